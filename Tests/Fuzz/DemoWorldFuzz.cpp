@@ -47,5 +47,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (match.sides.size() > DEMO_WORLD_SIDES_MAX)
             __builtin_trap();
     }
+    // The belongings: what the loopback server sends of them names only
+    // items and bags that exist, within their tables' limits.
+    if (world.items.size() > DEMO_WORLD_ITEMS_MAX || world.bags.size() > DEMO_WORLD_BAGS_MAX ||
+        world.henchmen.size() > DEMO_WORLD_HENCHMEN_MAX || world.tournaments.size() > DEMO_WORLD_TOURNAMENTS_MAX ||
+        world.entries.size() > DEMO_WORLD_ENTRIES_MAX || world.matches.size() > DEMO_WORLD_MATCHES_MAX ||
+        (!world.inventory && (!world.bags.empty() || !world.places.empty() || world.hasGold)))
+        __builtin_trap();
+    for (const DemoWorldItem& item : world.items) {
+        if (!item.id || item.id >= DEMO_WORLD_ITEM_LIMIT || !item.fileId || item.fileId > 0x7FFFFFFF ||
+            !item.quantity || item.code.size() > DEMO_WORLD_CODE_WORDS_MAX ||
+            (!item.code.empty() && item.code.back() == DEMO_WORLD_CODE_TERMINATOR))
+            __builtin_trap();
+    }
+    for (const DemoWorldBag& bag : world.bags) {
+        if (!bag.id || !bag.slots || (bag.container && !DemoWorldFindItem(world, bag.container)))
+            __builtin_trap();
+    }
+    for (const DemoWorldPlace& place : world.places) {
+        const DemoWorldBag* bag = DemoWorldFindBag(world, place.bag);
+        if (!DemoWorldFindItem(world, place.item) || !bag || place.slot >= bag->slots)
+            __builtin_trap();
+    }
+    for (const DemoWorldEntry& entry : world.entries) {
+        if (!DemoWorldFindTournament(world, entry.tournament))
+            __builtin_trap();
+    }
+    for (const DemoWorldMap& map : world.maps) {
+        if ((map.hasPartner && !DemoWorldFindItem(world, map.partner.item)) || map.bars.size() > DEMO_WORLD_BARS_MAX)
+            __builtin_trap();
+        for (const DemoWorldBar& bar : map.bars) {
+            if (bar.id >= DEMO_WORLD_BARS_MAX || !std::isfinite(bar.rate) || !(bar.fraction >= 0 && bar.fraction <= 1))
+                __builtin_trap();
+        }
+    }
     return 0;
 }

@@ -1,131 +1,17 @@
 #include "DemoWorld.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsSafeFile.h"
-#include "Tools/DemoAccount/DemoAccount.h"
+#include "DemoWorldFields.h"
 
 namespace {
 
-bool Fail(std::string* error, const std::string& text) {
-    if (error)
-        *error = text;
-    return false;
-}
-
-struct Token {
-    std::string text;
-    bool quoted;
-};
-
-// A line's fields, read in order; each failure names the line and the field.
-class Fields {
-public:
-    Fields(const std::string& where, std::string* error) : m_where(where), m_error(error) {}
-
-    bool Split(const std::string& value) {
-        size_t i = 0;
-        while (i < value.size()) {
-            if (value[i] == ' ' || value[i] == '\t') {
-                ++i;
-                continue;
-            }
-            if (value[i] == '"') {
-                const size_t close = value.find('"', i + 1);
-                if (close == std::string::npos)
-                    return Bad("a text without its closing quote");
-                m_tokens.push_back({value.substr(i + 1, close - i - 1), true});
-                i = close + 1;
-                if (i < value.size() && value[i] != ' ' && value[i] != '\t')
-                    return Bad("a closing quote not followed by a space");
-                continue;
-            }
-            size_t end = i;
-            while (end < value.size() && value[end] != ' ' && value[end] != '\t')
-                ++end;
-            m_tokens.push_back({value.substr(i, end - i), false});
-            i = end;
-        }
-        return true;
-    }
-
-    bool Done() const { return m_at == m_tokens.size(); }
-    // The next token when it is this word, taken; else false and nothing taken.
-    bool Word(const char* word) {
-        if (Done() || m_tokens[m_at].quoted || m_tokens[m_at].text != word)
-            return false;
-        ++m_at;
-        return true;
-    }
-    std::string Next() const { return Done() ? std::string() : m_tokens[m_at].text; }
-
-    bool Number(const char* what, u32 max, u32* out) {
-        if (Done())
-            return Bad(std::string("no ") + what);
-        const Token& token = m_tokens[m_at];
-        const char* text = token.text.c_str();
-        char* rest = nullptr;
-        errno = 0;
-        const unsigned long long value = std::strtoull(text, &rest, 0);
-        if (token.quoted || !*text || *text == '-' || *text == '+' || *rest || errno || value > max)
-            return Bad(std::string("the ") + what + " is not a number from 0 to " + std::to_string(max));
-        ++m_at;
-        *out = (u32)value;
-        return true;
-    }
-
-    bool Float(const char* what, float low, float high, float* out) {
-        if (Done())
-            return Bad(std::string("no ") + what);
-        const Token& token = m_tokens[m_at];
-        const char* text = token.text.c_str();
-        char* rest = nullptr;
-        errno = 0;
-        const float value = std::strtof(text, &rest);
-        if (token.quoted || !*text || *rest || errno || !std::isfinite(value) || value < low || value > high) {
-            char range[64];
-            std::snprintf(range, sizeof(range), " is not a number from %g to %g", low, high);
-            return Bad(std::string("the ") + what + range);
-        }
-        ++m_at;
-        *out = value;
-        return true;
-    }
-
-    // A quoted text, or one word.
-    bool Text(const char* what, u32 maxChars, std::u16string* out) {
-        if (Done())
-            return Bad(std::string("no ") + what);
-        std::u16string wide;
-        if (!DemoTextFromUtf8(m_tokens[m_at].text, &wide))
-            return Bad(std::string("the ") + what + " is not UTF-8 text");
-        if (wide.size() > maxChars)
-            return Bad(std::string("the ") + what + " is longer than " + std::to_string(maxChars) + " characters");
-        ++m_at;
-        *out = wide;
-        return true;
-    }
-
-    bool Bad(const std::string& why) { return Fail(m_error, m_where + why); }
-    bool Unknown() { return Bad("unknown field \"" + Next() + "\""); }
-
-private:
-    std::string m_where;
-    std::string* m_error;
-    std::vector<Token> m_tokens;
-    size_t m_at = 0;
-};
-
-// The next field's name, or an error naming what stands there instead.
-bool Expect(Fields& f, const char* word) {
-    return f.Word(word) || f.Bad(std::string("expected \"") + word + "\", not \"" + f.Next() + "\"");
-}
+using namespace demo_world;
 
 bool Point(Fields& f, const char* what, DemoWorldPoint* point) {
     return f.Float(what, -DEMO_WORLD_COORD_MAX, DEMO_WORLD_COORD_MAX, &point->x) &&
@@ -336,7 +222,11 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
             parsed.observes.push_back(match);
             return true;
         }
-        if (key != "npc" && key != "team" && key != "score")
+        bool known = false;
+        const bool belonging = ParseBelonging(key, f, &parsed, &known);
+        if (known)
+            return belonging;
+        if (key != "npc" && key != "team" && key != "score" && key != "partner" && key != "clock" && key != "bar")
             return Fail(error, where + "unknown key \"" + key + "\"");
         if (!map)
             return Fail(error, where + "a " + key + " line before any map line");
@@ -350,6 +240,15 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
             if (!ParseTeam(f, map, &team))
                 return false;
             map->teams.push_back(team);
+        } else if (key == "partner") {
+            return ParsePartner(f, parsed, map);
+        } else if (key == "clock") {
+            return ParseClock(f, map);
+        } else if (key == "bar") {
+            DemoWorldBar bar{};
+            if (!ParseBar(f, map, &bar))
+                return false;
+            map->bars.push_back(bar);
         } else {
             DemoWorldScore score{};
             if (!ParseScore(f, map, &score))

@@ -23,6 +23,44 @@
 //       [side ...]
 //     a match that may be watched: its game key, five values, and at most two
 //     sides, each of seven bytes, a 16-bit value, a byte and a name.
+//
+// The character's belongings, the same on every map (an item, bag or
+// tournament line comes before the lines that name it):
+//   inventory = 1
+//     the character's own inventory; the bag, place, set and gold lines need it.
+//   bag = type 1 index 0 id 10 slots 20 [container 105]
+//     a bag of the inventory: its type (1 carried, 2 equipment, 3 and 5
+//     auxiliary, 4 storage), its place in the inventory (0 to 4 for a carried
+//     bag, 7 to 20 for storage, 21 for equipment, 6 and 5 for the auxiliary
+//     ones), its id, its slots and the bag item that forms it (an item of type 3).
+//   item = id 101 type 27 file 385101 flags 0 quantity 1 name 100701
+//       [value 40] [slots 10] [code 0x2488160F ...]
+//     an item: its type, its picture's file id, flags, stack size, the text id
+//     of its name, the value of one unit in gold, the slots of a bag item and
+//     its modifier words. An item that lies nowhere is told of only when the
+//     trade partner offers it.
+//   place = item 101 bag 12 slot 0
+//   set = 0 main 101 off 102
+//     an equip set's main and off hand (0: none).
+//   gold = 1250 storage 4800
+//   henchman = party 4 agent 30 name "Edda Flint" values 1 3
+//     a henchman of the character's party (of that id), with its two values.
+//   tournament = id 3 kind 2 name 100760 delay 5400 state 1 [schedule 0]
+//     a tournament of the schedule, its name's text id, the seconds to its
+//     next event and its state.
+//   entry = tournament 3 value 1 state 1 name "Red Sails"
+//     the character's entry in a tournament.
+//   match = tournament 3 round 1 seed 1 team "Red Sails" tag "RS"
+//     a match of a tournament's round, sent when the client asks for the round.
+// Under a map:
+//   partner = agent 12 after 8000 gold 150 item 120 quantity 1
+//     that agent asks for a trade after ms from the map's start, offers the
+//     gold and the item, and ends the trade when the player accepts.
+//   clock = text 100770 flags 0 elapsed 0 limit 900000
+//   bar = id 0 text 100771 text2 0 value 0 rate 0.02 fraction 0.25
+//       value2 0 value3 0
+//     the mission clock and a progress bar (rate: of the bar a second), their
+//     texts named by text id (0: none).
 #pragma once
 
 #include <string>
@@ -31,6 +69,25 @@
 #include "Base/Rtl/RtlTypes.h"
 
 // Fixed limits of what a world holds.
+constexpr u32 DEMO_WORLD_ITEMS_MAX = 128;
+constexpr u32 DEMO_WORLD_BAGS_MAX = 24;
+constexpr u32 DEMO_WORLD_CODE_WORDS_MAX = 64;
+constexpr u32 DEMO_WORLD_HENCHMEN_MAX = 7;
+constexpr u32 DEMO_WORLD_TOURNAMENTS_MAX = 16;
+constexpr u32 DEMO_WORLD_ENTRIES_MAX = 16;
+constexpr u32 DEMO_WORLD_MATCHES_MAX = 64;
+constexpr u32 DEMO_WORLD_BARS_MAX = 32;           // per map; bar ids are below it
+constexpr u32 DEMO_WORLD_ITEM_LIMIT = 65536;      // item and tournament ids are below it
+constexpr u32 DEMO_WORLD_EQUIP_SETS = 4;
+constexpr u32 DEMO_WORLD_BAG_TYPE_CARRIED = 1;
+constexpr u32 DEMO_WORLD_BAG_TYPE_EQUIPMENT = 2;
+constexpr u32 DEMO_WORLD_BAG_TYPE_STORAGE = 4;
+constexpr u32 DEMO_WORLD_ITEM_TYPE_BAG = 3;
+constexpr u32 DEMO_WORLD_CODE_TERMINATOR = 0xC0000000;  // no item's words end with it
+// Texts of the belongings, in characters without the terminator.
+constexpr u32 DEMO_WORLD_HENCHMAN_NAME_MAX = 19;
+constexpr u32 DEMO_WORLD_ENTRY_NAME_MAX = 31;
+constexpr u32 DEMO_WORLD_TEAM_TAG_MAX = 5;
 constexpr u32 DEMO_WORLD_MAPS_MAX = 8;
 constexpr u32 DEMO_WORLD_NPCS_MAX = 64;           // per map
 constexpr u32 DEMO_WORLD_ROUTE_POINTS_MAX = 32;
@@ -99,6 +156,88 @@ struct DemoWorldObserve {
     std::vector<DemoWorldSide> sides;  // at most two
 };
 
+struct DemoWorldBag {
+    u32 type;
+    u32 index;  // its bag slot in the inventory
+    u32 id;     // 16 bits, not 0
+    u32 slots;  // byte
+    u32 container = 0;  // the bag item that forms it, or 0
+};
+
+struct DemoWorldItem {
+    u32 id;  // below DEMO_WORLD_ITEM_LIMIT, not 0
+    u32 type;  // byte
+    u32 fileId;  // 31 bits, not 0
+    u32 flags;
+    u32 quantity;  // 16 bits, not 0
+    u32 nameText;  // the text id of its base name
+    u32 value = 0;  // of one unit, in gold
+    u32 slots = 0;  // a bag item's
+    std::vector<u32> code;
+};
+
+struct DemoWorldPlace {
+    u32 item, bag, slot;
+};
+
+struct DemoWorldSet {
+    u32 set, main, off;
+};
+
+struct DemoWorldHenchman {
+    u32 agent;  // 16 bits
+    std::u16string name;
+    u32 valueA, valueB;  // bytes
+};
+
+struct DemoWorldTournament {
+    u32 id;  // below DEMO_WORLD_ITEM_LIMIT
+    u32 kind;  // byte
+    u32 nameText;
+    u32 delay;  // seconds to its next event
+    u32 state;  // byte
+    u32 schedule = 0;  // byte
+};
+
+struct DemoWorldEntry {
+    u32 tournament;
+    u32 value;  // 16 bits
+    u32 state;  // byte
+    std::u16string name;
+};
+
+struct DemoWorldMatch {
+    u32 tournament;
+    u32 round;  // 16 bits
+    u32 seed;   // 16 bits
+    std::u16string team;
+    std::u16string tag;
+};
+
+struct DemoWorldPartner {
+    u32 agent;
+    u32 afterMs;
+    u32 gold;
+    u32 item;
+    u32 quantity;  // byte
+};
+
+struct DemoWorldClock {
+    u32 text;  // a text id
+    u32 flags;  // byte
+    u32 elapsedMs;
+    u32 limitMs;  // 0: the clock counts up
+};
+
+struct DemoWorldBar {
+    u32 id;  // below DEMO_WORLD_BARS_MAX
+    u32 text1, text2;  // text ids; 0: no text
+    u32 value;  // byte
+    float rate;      // of the bar a second
+    float fraction;  // 0 to 1
+    u32 value2, value3;
+};
+
 struct DemoWorldMap {
     u32 id;
     u32 fileId;
@@ -112,11 +251,30 @@ struct DemoWorldMap {
     std::vector<DemoWorldNpc> npcs;
     std::vector<DemoWorldTeam> teams;
     std::vector<DemoWorldScore> scores;
+    bool hasPartner = false;
+    DemoWorldPartner partner{};
+    bool hasClock = false;
+    DemoWorldClock clock{};
+    std::vector<DemoWorldBar> bars;
 };
 
 struct DemoWorld {
     std::vector<DemoWorldMap> maps;
     std::vector<DemoWorldObserve> observes;
+    // The character's belongings; inventory 0: none.
+    u32 inventory = 0;
+    std::vector<DemoWorldBag> bags;
+    std::vector<DemoWorldItem> items;
+    std::vector<DemoWorldPlace> places;
+    std::vector<DemoWorldSet> sets;
+    bool hasGold = false;
+    u32 gold = 0, storageGold = 0;
+    // The character's party: its id (0: no party) and its henchmen.
+    u32 partyId = 0;
+    std::vector<DemoWorldHenchman> henchmen;
+    std::vector<DemoWorldTournament> tournaments;
+    std::vector<DemoWorldEntry> entries;
+    std::vector<DemoWorldMatch> matches;
 };
 
 // False with a message naming the line and why when the text is not a whole
@@ -126,3 +284,7 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
 bool DemoWorldRead(const std::string& path, DemoWorld* world, std::string* error);
 // The map of that id, or null.
 const DemoWorldMap* DemoWorldFindMap(const DemoWorld& world, u32 mapId);
+// The item, bag or tournament of that id, or null.
+const DemoWorldItem* DemoWorldFindItem(const DemoWorld& world, u32 itemId);
+const DemoWorldBag* DemoWorldFindBag(const DemoWorld& world, u32 bagId);
+const DemoWorldTournament* DemoWorldFindTournament(const DemoWorld& world, u32 tournamentId);

@@ -218,8 +218,13 @@ public:
     // The client is ready (0x91) at peer time now.
     std::vector<ServerPeerMsg> Ready(u64 now);
     bool IsReady() const { return m_ready; }
-    // Everything due by now: ticks with the NPCs' moves, the connect order.
+    // Everything due by now: ticks with the NPCs' moves, the connect order,
+    // the trade partner's request.
     std::vector<ServerPeerMsg> Advance(u64 now);
+    // The answer to a client's request of the belongings, the party, the
+    // tournaments or a trade (a decoded record); nothing for a request it
+    // does not take.
+    std::vector<ServerPeerMsg> Answer(const u32* record);
     // The peer time at which Advance has something to send; ~0 for never.
     u64 NextDue() const;
     // No tick from now for ms.
@@ -247,6 +252,14 @@ private:
         std::vector<ServerPeerSegment> segments;
     };
     void Tick(u64 at, std::vector<ServerPeerMsg>* out);
+    // The character's belongings, party, tournaments and the map's clock and
+    // bars, at the map's start.
+    void Belongings(std::vector<ServerPeerMsg>* out) const;
+    void AnswerMove(const u32* record, std::vector<ServerPeerMsg>* out);
+    void AnswerEquipBag(const u32* record, std::vector<ServerPeerMsg>* out);
+    void AnswerStorageGold(const u32* record, std::vector<ServerPeerMsg>* out);
+    void AnswerMatches(const u32* record, std::vector<ServerPeerMsg>* out) const;
+    void AnswerTrade(const u32* record, std::vector<ServerPeerMsg>* out);
 
     std::shared_ptr<const DemoWorld> m_world;
     const DemoWorldMap& m_map;
@@ -262,7 +275,63 @@ private:
     u64 m_silenceFrom = 0, m_silenceTo = 0;
     bool m_orderSent = false;
     bool m_disconnected = false;
+    // The belongings as the requests changed them.
+    std::vector<DemoWorldBag> m_bags;
+    std::vector<DemoWorldPlace> m_places;
+    u32 m_gold = 0, m_storageGold = 0;
+    // The partner's trade: asked, opened by the client, over (once a road).
+    bool m_tradeAsked = false, m_tradeOpen = false, m_tradeOver = false;
 };
+
+// The coded string of a text id, as the server names a localised text.
+std::u16string ServerPeerCodedText(u32 textId);
+// Message ids of the belongings, the party, the tournaments and trades.
+enum : u32 {
+    SERVER_PEER_C2S_TRADE_OPEN = 0,  // the client's answer to a partner's request
+    SERVER_PEER_C2S_TRADE_CANCEL = 1,
+    SERVER_PEER_C2S_TRADE_ACCEPT = 7,
+    SERVER_PEER_C2S_TRADE_LAST = 7,
+    SERVER_PEER_C2S_ITEM_FIRST = 101,
+    SERVER_PEER_C2S_EQUIP_BAG = 0x6B,
+    SERVER_PEER_C2S_ITEM_MOVE = 0x72,
+    SERVER_PEER_C2S_STORAGE_GOLD = 0x7C,
+    SERVER_PEER_C2S_ITEM_LAST = 135,
+    SERVER_PEER_C2S_MATCH_REQUEST = 0x96,
+    SERVER_PEER_C2S_PARTY_LOCK = 152,
+    SERVER_PEER_C2S_PARTY_FIRST = 152,
+    SERVER_PEER_C2S_PARTY_LAST = 178,
+    SERVER_PEER_S2C_TRADE_ASK = 0,
+    SERVER_PEER_S2C_TRADE_REPLY = 1,
+    SERVER_PEER_S2C_TRADE_GOLD = 3,
+    SERVER_PEER_S2C_TRADE_ITEM = 4,
+    SERVER_PEER_S2C_TRADE_END = 9,
+    SERVER_PEER_S2C_ITEM_PLACE = 0x13E,
+    SERVER_PEER_S2C_BAG_CREATE = 0x13F,
+    SERVER_PEER_S2C_GOLD = 0x140,
+    SERVER_PEER_S2C_STORAGE_GOLD = 0x141,
+    SERVER_PEER_S2C_INVENTORY_CREATE = 0x144,
+    SERVER_PEER_S2C_BAG_EQUIP = 0x146,
+    SERVER_PEER_S2C_SET_WRITE = 0x147,
+    SERVER_PEER_S2C_SET_SELECT = 0x148,
+    SERVER_PEER_S2C_ITEM_MOVE = 0x14B,
+    SERVER_PEER_S2C_ITEM_FULL = 0x161,
+    SERVER_PEER_S2C_TOURN_BEGIN = 0x16F,
+    SERVER_PEER_S2C_TOURN_END = 0x170,
+    SERVER_PEER_S2C_TOURN_ADD = 0x171,
+    SERVER_PEER_S2C_TOURN_ENTRY = 0x175,
+    SERVER_PEER_S2C_TOURN_MATCH = 0x178,
+    SERVER_PEER_S2C_TOURN_ROUND = 0x179,
+    SERVER_PEER_S2C_CLOCK_START = 0x180,
+    SERVER_PEER_S2C_BAR_ADD = 0x1A0,
+    SERVER_PEER_S2C_PARTY_OWN = 0x1B2,
+    SERVER_PEER_S2C_PARTY_LOCKED = 0x1B9,
+    SERVER_PEER_S2C_HENCHMAN_ADD = 0x1BF,
+    SERVER_PEER_S2C_PLAYER_ADD = 0x1CB,
+    SERVER_PEER_S2C_PARTY_BUILD = 0x1D2,
+    SERVER_PEER_S2C_PARTY_BUILT = 0x1D3,
+};
+// The trade reply that takes a request.
+constexpr u32 SERVER_PEER_TRADE_TAKEN = 0;
 
 
 // A friend request of the client, decoded: add (c2s 26), update (c2s 12) or
@@ -282,8 +351,8 @@ struct ServerPeerChatLine {
     std::u16string text;
 };
 
-// A character message of the client (game ids 14 to 98, 192 and 193) as the
-// peer decoded it.
+// A character message of the client (game ids 14 to 98, 192 and 193), or a
+// request of its item, party or trade client, as the peer decoded it.
 struct ServerPeerCharMsg {
     u32 msgId;
     // The decoded record at its descriptor's size; room that no field used
@@ -357,6 +426,11 @@ struct ServerPeerSeen {
     std::vector<u32> roadIds;
     u32 ticksSent = 0;
     std::vector<u32> roadMaps;  // the map of each road started, in order
+    // The item client's (game ids 101 to 135), the party client's (152 to
+    // 178) and the trade client's (0 to 7) requests, in order.
+    std::vector<ServerPeerCharMsg> itemRequests;
+    std::vector<ServerPeerCharMsg> partyRequests;
+    std::vector<ServerPeerCharMsg> tradeRequests;
 };
 
 // An account preference blob that sets the flags of these blob ids and says
@@ -463,6 +537,7 @@ private:
     void TickerLoop();
     void RecordGuildRequest(const u32* record);
     void RecordCharMsg(const u32* record);
+    void RecordRequest(const u32* record);
     // The creation requests: recorded and answered; false for other messages.
     bool AnswerCreate(MsgConn* conn, const u32* record);
     // The decoded client messages of the social clients, kept in m_seen.

@@ -162,21 +162,40 @@ private:
     u32 m_pos = 4;
 };
 
-}  // namespace
-
-void ServerPeer::RecordCharMsg(const u32* record) {
-    if (!IsCharMsg(record[0]))
-        return;
+// The request at its descriptor's size, its fields as text and as the wire
+// carries them; false when the channel has no such message.
+bool Decode(const u32* record, ServerPeerCharMsg* msg) {
     MsgChannel* channel = MsgChannelAcquire(MSG_CHANNEL_GAME, nullptr);
     if (!channel)
-        return;
+        return false;
     const MsgSendDef* def = MsgChannelGetSendDef(channel, record[0]);
-    ServerPeerCharMsg msg{record[0], std::vector<u8>(MsgDescriptorMaxBytes(def->cmds, def->count, MSG_FIELD_LIMIT_RECV)),
-                          {}, {}};
-    FieldWalk walk(record, &msg);
+    *msg = {record[0], std::vector<u8>(MsgDescriptorMaxBytes(def->cmds, def->count, MSG_FIELD_LIMIT_RECV)), {}, {}};
+    FieldWalk walk(record, msg);
     const u32* end = def->cmds + def->count;
     for (const u32* cmd = def->cmds + 1; cmd < end && walk.Field(cmd, end, &cmd);) {
     }
     MsgChannelRelease(channel);
-    m_seen.charMsgs.push_back(std::move(msg));
+    return true;
+}
+
+}  // namespace
+
+void ServerPeer::RecordCharMsg(const u32* record) {
+    ServerPeerCharMsg msg;
+    if (IsCharMsg(record[0]) && Decode(record, &msg))
+        m_seen.charMsgs.push_back(std::move(msg));
+}
+
+void ServerPeer::RecordRequest(const u32* record) {
+    const u32 id = record[0];
+    std::vector<ServerPeerCharMsg>* kept = nullptr;
+    if (id <= SERVER_PEER_C2S_TRADE_LAST)
+        kept = &m_seen.tradeRequests;
+    else if (id >= SERVER_PEER_C2S_ITEM_FIRST && id <= SERVER_PEER_C2S_ITEM_LAST)
+        kept = &m_seen.itemRequests;
+    else if (id >= SERVER_PEER_C2S_PARTY_FIRST && id <= SERVER_PEER_C2S_PARTY_LAST)
+        kept = &m_seen.partyRequests;
+    ServerPeerCharMsg msg;
+    if (kept && Decode(record, &msg))
+        kept->push_back(std::move(msg));
 }

@@ -97,6 +97,9 @@ void ServerPeer::SendMsgs(Session* session, const std::vector<ServerPeerMsg>& ms
 
 void ServerPeer::OnRoadMsg(Session* session, const u32* record) {
     const u32 id = record[0];
+    RecordRequest(record);
+    if (session->road)
+        SendMsgs(session, session->road->Answer(record));
     if (id != C2S_LAG_HIGH && id != C2S_LAG_LOW && (id < C2S_MISSION_FIRST || id > C2S_MISSION_LAST))
         return;
     m_seen.roadIds.push_back(id);

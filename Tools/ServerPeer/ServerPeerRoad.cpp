@@ -1,6 +1,7 @@
 // The map road of the loopback game server: the map's messages after the
 // hellos and the ready, then the ticks of its clock with the NPCs' walks.
 #include "ServerPeer.h"
+#include "ServerPeerMsgForm.h"
 
 #include <algorithm>
 #include <bit>
@@ -39,26 +40,19 @@ constexpr u32 HISTORY_MAX = 4096;  // segments kept per NPC
 constexpr u32 NPC_CLASS_NUMBER_MASK = 0x0FFFFFFF;
 
 uintptr_t Bits(float value) {
-    return std::bit_cast<u32>(value);
+    return ServerPeerBits(value);
 }
 
 ServerPeerMsg Msg(std::initializer_list<uintptr_t> args) {
-    ServerPeerMsg msg;
-    msg.args = args;
-    return msg;
+    return ServerPeerMake(args);
 }
 
-// A text or bytes the message keeps and points at.
 uintptr_t Hold(ServerPeerMsg* msg, const std::u16string& text) {
-    auto held = std::make_shared<std::u16string>(text);
-    msg->held.push_back(held);
-    return (uintptr_t)held->c_str();
+    return ServerPeerHold(msg, text);
 }
 
 uintptr_t Hold(ServerPeerMsg* msg, const void* bytes, size_t size) {
-    auto held = std::make_shared<std::vector<u8>>((const u8*)bytes, (const u8*)bytes + size);
-    msg->held.push_back(held);
-    return (uintptr_t)held->data();
+    return ServerPeerHold(msg, bytes, size);
 }
 
 bool Before(u32 a, u32 b) {
@@ -105,6 +99,10 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
         walker.y = npc.route[0].y;
         m_walkers.push_back(walker);
     }
+    m_bags = m_world->bags;
+    m_places = m_world->places;
+    m_gold = m_world->gold;
+    m_storageGold = m_world->storageGold;
 }
 
 std::vector<ServerPeerMsg> ServerPeerRoad::Start(u64 fileTime) {
@@ -176,6 +174,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
         msg.args.insert(msg.args.end(), {score.value2, score.value3, score.value4});
         out.push_back(std::move(msg));
     }
+    Belongings(&out);
     out.push_back(Msg({S2C_MAP_READY}));
     return out;
 }
@@ -222,6 +221,8 @@ u64 ServerPeerRoad::NextDue() const {
         due = std::min(due, m_readyAt + m_knobs.connectOrderAfterMs);
     if (m_knobs.disconnectAfterMs && !m_disconnected)
         due = std::min(due, m_readyAt + m_knobs.disconnectAfterMs);
+    if (m_map.hasPartner && !m_tradeAsked)
+        due = std::min(due, m_readyAt + m_map.partner.afterMs);
     return due;
 }
 
@@ -244,6 +245,10 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Advance(u64 now) {
     if (m_knobs.connectOrderMap && !m_orderSent && now >= m_readyAt + m_knobs.connectOrderAfterMs) {
         m_orderSent = true;
         out.push_back(ConnectOrder(m_knobs.connectOrderMap));
+    }
+    if (m_map.hasPartner && !m_tradeAsked && now >= m_readyAt + m_map.partner.afterMs) {
+        m_tradeAsked = true;
+        out.push_back(Msg({SERVER_PEER_S2C_TRADE_ASK, m_map.partner.agent}));
     }
     return out;
 }

@@ -156,6 +156,184 @@ TEST(DemoWorld, RefusedLines) {
     }
 }
 
+// The character's lines on no map, and the map's partner, clock and bars.
+const std::string BELONGINGS =
+    "inventory = 1\n"
+    "item = id 101 type 27 file 385101 flags 0 quantity 1 name 100701 value 85 code 0x2488160F 7\n"
+    "item = id 110 type 3 file 385108 flags 0x200000 quantity 1 name 100710 slots 10\n"
+    "item = id 120 type 18 file 385105 flags 0 quantity 1 name 100720\n"
+    "bag = type 1 index 1 id 11 slots 10 container 110\n"
+    "bag = type 2 index 21 id 12 slots 9\n"
+    "place = item 101 bag 12 slot 0\n"
+    "set = 0 main 101 off 0\n"
+    "gold = 1250 storage 4800\n"
+    "henchman = party 4 agent 30 name \"Edda Flint\" values 1 3\n"
+    "tournament = id 3 kind 2 name 100760 delay 5400 state 1 schedule 2\n"
+    "entry = tournament 3 value 1 state 1 name \"Red Sails\"\n"
+    "match = tournament 3 round 1 seed 4 team \"Quay Rats\" tag QR\n";
+const std::string TOWN = "map = 1 file 0x20001 spawn 0 0 facing 0 district 1\n"
+                         "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 10 0\n";
+
+TEST(DemoWorld, Belongings) {
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(BELONGINGS + TOWN +
+                                   "partner = agent 12 after 8000 gold 150 item 120 quantity 2\n"
+                                   "clock = text 100770 flags 1 elapsed 500 limit 900000\n"
+                                   "bar = id 31 text 100771 text2 0 value 255 rate -0.5 fraction 1 value2 7 value3 8\n",
+                               &world, &error))
+        << error;
+    EXPECT_EQ(world.inventory, 1u);
+    ASSERT_EQ(world.items.size(), 3u);
+    const DemoWorldItem& sword = world.items[0];
+    EXPECT_EQ((std::vector<u32>{sword.id, sword.type, sword.fileId, sword.flags, sword.quantity, sword.nameText,
+                                sword.value, sword.slots}),
+              (std::vector<u32>{101, 27, 385101, 0, 1, 100701, 85, 0}));
+    EXPECT_EQ(sword.code, (std::vector<u32>{0x2488160F, 7}));
+    EXPECT_EQ(world.items[1].slots, 10u);
+    ASSERT_EQ(world.bags.size(), 2u);
+    EXPECT_EQ((std::vector<u32>{world.bags[0].type, world.bags[0].index, world.bags[0].id, world.bags[0].slots,
+                                world.bags[0].container}),
+              (std::vector<u32>{1, 1, 11, 10, 110}));
+    EXPECT_EQ(world.bags[1].container, 0u);
+    ASSERT_EQ(world.places.size(), 1u);
+    EXPECT_EQ((std::vector<u32>{world.places[0].item, world.places[0].bag, world.places[0].slot}),
+              (std::vector<u32>{101, 12, 0}));
+    ASSERT_EQ(world.sets.size(), 1u);
+    EXPECT_EQ(world.sets[0].main, 101u);
+    EXPECT_EQ(world.sets[0].off, 0u);
+    EXPECT_TRUE(world.hasGold);
+    EXPECT_EQ(world.gold, 1250u);
+    EXPECT_EQ(world.storageGold, 4800u);
+    EXPECT_EQ(world.partyId, 4u);
+    ASSERT_EQ(world.henchmen.size(), 1u);
+    EXPECT_EQ(world.henchmen[0].name, u"Edda Flint");
+    EXPECT_EQ(world.henchmen[0].valueB, 3u);
+    ASSERT_EQ(world.tournaments.size(), 1u);
+    EXPECT_EQ((std::vector<u32>{world.tournaments[0].kind, world.tournaments[0].nameText, world.tournaments[0].delay,
+                                world.tournaments[0].state, world.tournaments[0].schedule}),
+              (std::vector<u32>{2, 100760, 5400, 1, 2}));
+    ASSERT_EQ(world.entries.size(), 1u);
+    EXPECT_EQ(world.entries[0].name, u"Red Sails");
+    ASSERT_EQ(world.matches.size(), 1u);
+    EXPECT_EQ(world.matches[0].seed, 4u);
+    EXPECT_EQ(world.matches[0].tag, u"QR");
+    const DemoWorldMap& town = world.maps[0];
+    ASSERT_TRUE(town.hasPartner);
+    EXPECT_EQ((std::vector<u32>{town.partner.agent, town.partner.afterMs, town.partner.gold, town.partner.item,
+                                town.partner.quantity}),
+              (std::vector<u32>{12, 8000, 150, 120, 2}));
+    ASSERT_TRUE(town.hasClock);
+    EXPECT_EQ((std::vector<u32>{town.clock.text, town.clock.flags, town.clock.elapsedMs, town.clock.limitMs}),
+              (std::vector<u32>{100770, 1, 500, 900000}));
+    ASSERT_EQ(town.bars.size(), 1u);
+    EXPECT_EQ(town.bars[0].id, 31u);
+    EXPECT_EQ(town.bars[0].value, 255u);
+    EXPECT_EQ(town.bars[0].rate, -0.5f);
+    EXPECT_EQ(town.bars[0].fraction, 1.0f);
+    EXPECT_EQ(town.bars[0].value3, 8u);
+    // A world without these lines has none of them.
+    DemoWorld bare;
+    ASSERT_TRUE(DemoWorldParse(MAP, &bare, &error));
+    EXPECT_EQ(bare.inventory, 0u);
+    EXPECT_EQ(bare.partyId, 0u);
+    EXPECT_FALSE(bare.maps[0].hasPartner || bare.maps[0].hasClock);
+}
+
+// Each refused line names its number and why, and what was read stays.
+TEST(DemoWorld, RefusedBelongings) {
+    // The fixture's 13 lines, the town's 2, then the line under test.
+    const std::string base = BELONGINGS + TOWN;
+    const std::string item = "item = id 130 type 9 file 385104 flags 0 quantity 1 name 100704";
+    struct Case {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"inventory = 2", "a second inventory"},
+        {"item = id 65536 type 9 file 1 flags 0 quantity 1 name 1", "the item id is not a number from 0 to 65535"},
+        {"item = id 0 type 9 file 1 flags 0 quantity 1 name 1",
+         "an item needs an id, a file id, a quantity and a name text (not 0)"},
+        {"item = id 130 type 9 file 0x80000000 flags 0 quantity 1 name 1",
+         "the file id is not a number from 0 to 2147483647"},
+        {"item = id 130 type 9 file 1 flags 0 quantity 0 name 1",
+         "an item needs an id, a file id, a quantity and a name text (not 0)"},
+        {"item = id 101 type 9 file 1 flags 0 quantity 1 name 1", "item 101 is described twice"},
+        {item + " code 1 0xC0000000", "the code ends with the terminator word"},
+        {item + " code", "no code word"},
+        {item + " code 1 code 2", "a second code"},
+        {item + " slots 4", "slots for an item that is no bag item"},
+        {item + " colour 3", "unknown field \"colour\""},
+        {"bag = type 1 index 5 id 20 slots 4", "bag index 5 does not fit a bag of type 1"},
+        {"bag = type 4 index 6 id 20 slots 4", "bag index 6 does not fit a bag of type 4"},
+        {"bag = type 2 index 21 id 20 slots 9", "bag slot 21 holds two bags"},
+        {"bag = type 1 index 0 id 11 slots 4", "bag 11 is described twice"},
+        {"bag = type 1 index 0 id 20 slots 0", "a bag needs an id and slots (not 0)"},
+        {"bag = type 1 index 0 id 20 slots 4 container 101", "item 101 is no bag item described above"},
+        {"bag = type 1 index 0 id 20 slots 4 container 110", "item 110 forms two bags"},
+        {"bag = type 6 index 21 id 20 slots 4", "the bag type is not a number from 0 to 5"},
+        {"place = item 120 bag 12 slot 9", "bag 12 has no slot 9"},
+        {"place = item 120 bag 12 slot 0", "slot 0 of bag 12 holds two items"},
+        {"place = item 101 bag 11 slot 0", "item 101 is placed twice"},
+        {"place = item 110 bag 12 slot 3", "item 110 forms a bag"},
+        {"place = item 130 bag 12 slot 3", "no item 130 above"},
+        {"place = item 120 bag 13 slot 3", "no bag 13 above"},
+        {"set = 4 main 101 off 0", "the equip set is not a number from 0 to 3"},
+        {"set = 0 main 101 off 0", "equip set 0 is described twice"},
+        {"set = 1 main 130 off 0", "no item 130 above"},
+        {"gold = 1 storage 2", "a second gold line"},
+        {"henchman = party 5 agent 31 name Bram values 0 0", "party 5 is not the party of the henchmen above"},
+        {"henchman = party 4 agent 30 name Bram values 0 0", "agent 30 is a henchman twice"},
+        {"henchman = party 4 agent 31 name \"Twenty characters xx\" values 0 0",
+         "the henchman name is longer than 19 characters"},
+        {"tournament = id 3 kind 0 name 1 delay 0 state 0", "tournament 3 is described twice"},
+        {"tournament = id 70000 kind 0 name 1 delay 0 state 0", "the tournament id is not a number from 0 to 65535"},
+        {"entry = tournament 9 value 1 state 1 name x", "no tournament 9 above"},
+        {"match = tournament 3 round 1 seed 1 team x tag SIXSIX", "the team tag is longer than 5 characters"},
+        {"partner = agent 13 after 0 gold 0 item 120 quantity 1", "agent 13 is no NPC of the map above"},
+        {"partner = agent 12 after 0 gold 0 item 101 quantity 1", "item 101 lies in the character's bags"},
+        {"partner = agent 12 after 0 gold 0 item 120 quantity 0",
+         "the partner offers no item described above, or none of it"},
+        {"clock = text 0 flags 0 elapsed 0 limit 0", "a clock needs a text"},
+        {"bar = id 32 text 1 text2 0 value 0 rate 0 fraction 0 value2 0 value3 0",
+         "the bar id is not a number from 0 to 31"},
+        {"bar = id 0 text 1 text2 0 value 0 rate nan fraction 0 value2 0 value3 0",
+         "the rate is not a number from -10 to 10"},
+        {"bar = id 0 text 1 text2 0 value 0 rate 0 fraction 1.5 value2 0 value3 0",
+         "the fraction is not a number from 0 to 1"},
+    };
+    for (const Case& c : cases) {
+        DemoWorld world;
+        world.observes.push_back({99, {}, {}});
+        std::string error;
+        EXPECT_FALSE(DemoWorldParse(base + c.line + "\n", &world, &error)) << c.line;
+        EXPECT_EQ(error, "line 16: " + c.error) << c.line;
+        EXPECT_EQ(world.observes.size(), 1u) << c.line;
+    }
+    // Lines that need an earlier one.
+    const Case early[] = {
+        {"bag = type 1 index 0 id 10 slots 20", "line 1: a bag line before the inventory line"},
+        {"gold = 1 storage 0", "line 1: a gold line before the inventory line"},
+        {"partner = agent 12 after 0 gold 0 item 1 quantity 1", "line 1: a partner line before any map line"},
+        {"bar = id 0 text 1 text2 0 value 0 rate 0 fraction 0 value2 0 value3 0",
+         "line 1: a bar line before any map line"},
+    };
+    for (const Case& c : early) {
+        DemoWorld world;
+        std::string error;
+        EXPECT_FALSE(DemoWorldParse(c.line + "\n" + MAP, &world, &error)) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+    }
+    DemoWorld world;
+    std::string error;
+    std::string bars = base;
+    for (u32 id = 0; id < DEMO_WORLD_BARS_MAX; ++id)
+        bars += "bar = id " + std::to_string(id) + " text 1 text2 0 value 0 rate 0 fraction 0 value2 0 value3 0\n";
+    EXPECT_TRUE(DemoWorldParse(bars, &world, &error)) << error;
+    EXPECT_FALSE(DemoWorldParse(bars + "bar = id 0 text 1 text2 0 value 0 rate 0 fraction 0 value2 0 value3 0\n",
+                                &world, &error));
+    EXPECT_EQ(error, "line 48: bar 0 is on the map twice");
+}
+
 // Counts stop at their limits, with the line that goes past one named.
 TEST(DemoWorld, Limits) {
     // n records of a kind, one text a line.
@@ -177,11 +355,25 @@ TEST(DemoWorld, Limits) {
             text += " " + std::to_string(p * 10) + " 0";
         return text + "\n";
     };
+    const auto items = [](u32 n) {
+        std::string text = MAP;
+        for (u32 i = 1; i <= n; ++i)
+            text += "item = id " + std::to_string(i) + " type 9 file 385104 flags 0 quantity 1 name 100704\n";
+        return text;
+    };
+    const auto code = [](u32 n) {
+        std::string text = MAP + "item = id 1 type 9 file 385104 flags 0 quantity 1 name 100704 code";
+        for (u32 i = 0; i < n; ++i)
+            text += " " + std::to_string(i);
+        return text + "\n";
+    };
     struct Case {
         std::string atLimit;
         std::string past;
         std::string error;
     } cases[] = {
+        {items(DEMO_WORLD_ITEMS_MAX), items(DEMO_WORLD_ITEMS_MAX + 1), "line 130: more than 128 items"},
+        {code(DEMO_WORLD_CODE_WORDS_MAX), code(DEMO_WORLD_CODE_WORDS_MAX + 1), "line 2: more than 64 code words"},
         {maps(DEMO_WORLD_MAPS_MAX), maps(DEMO_WORLD_MAPS_MAX + 1), "line 9: more than 8 maps"},
         {npcs(DEMO_WORLD_NPCS_MAX), npcs(DEMO_WORLD_NPCS_MAX + 1), "line 66: more than 64 NPCs on the map"},
         {route(DEMO_WORLD_ROUTE_POINTS_MAX), route(DEMO_WORLD_ROUTE_POINTS_MAX + 1),

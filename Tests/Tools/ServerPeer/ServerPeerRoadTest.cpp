@@ -316,3 +316,106 @@ TEST(ServerPeerRoad, CommittedWorldStaysOnItsRoutes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text id as the server names it: the value in base 0x7F00 from 0x100 up,
+// every digit but the last marked.
+TEST(ServerPeerRoad, CodedTexts) {
+    const std::pair<u32, std::u16string> cases[] = {
+        {0, {0x100}},
+        {2357, {0x100 + 2357}},
+        {0x7EFF, {0x7FFF}},
+        {0x7F00, {0x8101, 0x100}},
+        {100701, {0x8103, 0x100 + 100701 - 3 * 0x7F00}},
+    };
+    for (const auto& [id, coded] : cases)
+        EXPECT_EQ(ServerPeerCodedText(id), coded) << id;
+}
+
+const std::string BELONGINGS_WORLD =
+    "inventory = 7\n"
+    "item = id 101 type 27 file 385101 flags 0x10 quantity 1 name 100701 value 85 code 0x2488160F 0x21080010\n"
+    "item = id 110 type 3 file 385108 flags 0 quantity 1 name 100710 slots 10\n"
+    "item = id 104 type 9 file 385104 flags 0x20000000 quantity 5 name 100704\n"
+    "item = id 120 type 18 file 385105 flags 0 quantity 1 name 100720\n"
+    "bag = type 2 index 21 id 12 slots 9\n"
+    "bag = type 1 index 1 id 11 slots 10 container 110\n"
+    "place = item 104 bag 11 slot 3\n"
+    "place = item 101 bag 12 slot 0\n"
+    "set = 0 main 101 off 0\n"
+    "gold = 1250 storage 4800\n"
+    "henchman = party 4 agent 30 name \"Edda Flint\" values 1 3\n"
+    "tournament = id 3 kind 2 name 100760 delay 5400 state 1 schedule 2\n"
+    "entry = tournament 3 value 1 state 1 name \"Red Sails\"\n"
+    "map = 1 file 0x20001 spawn 0 0 facing 0 district 1 player 6\n"
+    "clock = text 100770 flags 1 elapsed 500 limit 900000\n"
+    "bar = id 3 text 100771 text2 0 value 2 rate 0.5 fraction 0.25 value2 7 value3 8\n";
+
+// The belongings at the map's start, after the agents and before map ready:
+// a bag item before its bag, each placed item with its place (the unplaced
+// one waits for a trade), the set, gold, the party built and named the
+// player's, the tournament batch, the map's clock and bars.
+TEST(ServerPeerRoad, BelongingsAtTheStart) {
+    Road road(BELONGINGS_WORLD);
+    const std::vector<ServerPeerMsg> msgs = road.road->Ready(0);
+    ASSERT_EQ(Ids(msgs), (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 0x144, 0x13F, 0x161, 0x13F, 0x161,
+                                           0x13E, 0x161, 0x13E, 0x147, 0x148, 0x140, 0x141, 0x1D2, 0x1CB, 0x1BF,
+                                           0x1D3, 0x1B2, 0x16F, 0x171, 0x175, 0x170, 0x180, 0x1A0, 0x18E}));
+    const auto words = [&](size_t i, size_t from, size_t to) {
+        std::vector<u32> out;
+        for (size_t w = from; w < to; ++w)
+            out.push_back(msgs[i].Word(w));
+        return out;
+    };
+    EXPECT_EQ(words(5, 1, 3), (std::vector<u32>{7, 0}));
+    EXPECT_EQ(words(6, 1, 7), (std::vector<u32>{7, 2, 21, 12, 9, 0}));
+    EXPECT_EQ(msgs[7].Word(1), 110u);
+    EXPECT_EQ(words(8, 1, 7), (std::vector<u32>{7, 1, 1, 11, 10, 110}));
+    // {item, file, type, dye variant, dye colour, formula + 1, multiplier,
+    // flags, unit value, catalog id, quantity, base name, code count, words}
+    const ServerPeerMsg& sword = msgs[11];
+    ASSERT_EQ(sword.args.size(), 16u);
+    // An undyed item's colour word is the default of its encoding.
+    EXPECT_EQ(words(11, 1, 12), (std::vector<u32>{101, 385101, 27, 0, 57400, 0, 0, 0x10, 85, 0, 1}));
+    EXPECT_EQ(Text(sword, 12), ServerPeerCodedText(100701));
+    EXPECT_EQ(words(11, 13, 16), (std::vector<u32>{2, 0x2488160F, 0x21080010}));
+    EXPECT_EQ(words(9, 5, 6), std::vector<u32>{0});    // the second encoding's undyed colour
+    EXPECT_EQ(words(9, 11, 12), std::vector<u32>{5});  // the draughts' quantity
+    EXPECT_EQ(msgs[9].Word(13), 0u);                 // and no code words
+    EXPECT_EQ(words(10, 1, 5), (std::vector<u32>{7, 104, 11, 3}));
+    EXPECT_EQ(words(13, 1, 5), (std::vector<u32>{7, 0, 101, 0}));
+    EXPECT_EQ(words(14, 1, 3), (std::vector<u32>{7, 0}));
+    EXPECT_EQ(words(15, 1, 3), (std::vector<u32>{7, 1250}));
+    EXPECT_EQ(words(16, 1, 3), (std::vector<u32>{7, 4800}));
+    // The party: the player by the map's number, the henchman, the leader flag.
+    EXPECT_EQ(words(17, 1, 2), std::vector<u32>{4});
+    EXPECT_EQ(words(18, 1, 4), (std::vector<u32>{4, 6, 0}));
+    EXPECT_EQ(words(19, 1, 3), (std::vector<u32>{4, 30}));
+    EXPECT_EQ(Text(msgs[19], 3), u"Edda Flint");
+    EXPECT_EQ(words(19, 4, 6), (std::vector<u32>{1, 3}));
+    EXPECT_EQ(words(21, 1, 3), (std::vector<u32>{4, 1}));
+    // {id, kind, name, value 1, age, values 2 and 3, delay, two bytes, value 4,
+    // schedule, value 5, five 16-bit values, value 6, two bytes, value 7, state}
+    ASSERT_EQ(msgs[23].args.size(), 24u);
+    EXPECT_EQ(words(23, 1, 9), (std::vector<u32>{3, 2, 100760, 0, 0, 0, 0, 5400}));
+    EXPECT_EQ(msgs[23].Word(12), 2u);
+    EXPECT_EQ(msgs[23].Word(23), 1u);
+    EXPECT_EQ(words(24, 1, 4), (std::vector<u32>{3, 1, 1}));
+    EXPECT_EQ(Text(msgs[24], 4), u"Red Sails");
+    EXPECT_EQ(Text(msgs[26], 1), ServerPeerCodedText(100770));
+    EXPECT_EQ(words(26, 2, 5), (std::vector<u32>{1, 500, 900000}));
+    EXPECT_EQ(msgs[27].Word(1), 3u);
+    EXPECT_EQ(Text(msgs[27], 2), ServerPeerCodedText(100771));
+    EXPECT_EQ(Text(msgs[27], 3), u"");
+    EXPECT_EQ((std::vector<u32>{msgs[27].Word(4), msgs[27].Word(5), msgs[27].Word(6), msgs[27].Word(7),
+                                msgs[27].Word(8)}),
+              (std::vector<u32>{2, Bits(0.5f), Bits(0.25f), 7, 8}));
+    // Nothing is answered before the ready.
+    Road early(BELONGINGS_WORLD);
+    const u32 move[] = {0x72, 104, 11, 4};
+    EXPECT_TRUE(early.road->Answer(move).empty());
+    EXPECT_EQ(Ids(road.road->Answer(move)), std::vector<u32>{0x14B});
+}
+
+}  // namespace

@@ -28,9 +28,14 @@ constexpr u32 TEST_CHANNEL = 0x21;
 constexpr int WAIT_MS = 10000;
 constexpr u32 GAME_PREAMBLE_MAGIC = 0x000C0500;
 // Client messages the raw client sends.
-constexpr u32 SEND_IDS[] = {10, 11, 12, 13, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150};
+constexpr u32 SEND_IDS[] = {0,   1,   2,   3,   7,   10,  11,  12,  13,  107, 114, 124, 134, 136, 137,
+                             138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 152, 153};
 constexpr u32 C2S_HELLO = 10, C2S_HELLO_PLATFORM = 11, C2S_LAG_HIGH = 12, C2S_LAG_LOW = 13, C2S_MAP_FAILED = 0x8C,
               C2S_OBSERVE_REFRESH = 0x8F, C2S_READY = 0x91;
+// Requests of the belongings, the party, the tournaments and the trade.
+constexpr u32 C2S_EQUIP_BAG = 0x6B, C2S_MOVE = 0x72, C2S_PVP_ITEM = 0x86, C2S_STORAGE_GOLD = 0x7C, C2S_MATCHES = 0x96, C2S_LOCK = 152,
+              C2S_UNLOCK = 153, C2S_TRADE_OPEN = 0, C2S_TRADE_CANCEL = 1, C2S_TRADE_OFFER = 2,
+              C2S_TRADE_SUBMIT = 3, C2S_TRADE_ACCEPT = 7;
 
 u32 Record(const u32* record, void* context);
 u32 KeyAgreed(void* context, u32 code);
@@ -289,6 +294,24 @@ protected:
     u8 peerCharacterId[16] = {1, 2, 3, 4};  // the peer's default character
 };
 
+// The committed world's belongings at a map's start, before its map ready:
+// the inventory, each bag (the satchel's item first), each placed item with
+// its place, set 0 and gold; the party built and named the player's; the
+// tournament batch.
+const std::vector<u32> BELONGINGS = {0x144, 0x13F, 0x161, 0x13F, 0x13F, 0x13F, 0x161, 0x13E, 0x161, 0x13E,
+                                     0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E,
+                                     0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x147, 0x148, 0x140, 0x141,
+                                     0x1D2, 0x1CB, 0x1BF, 0x1D3, 0x1B2, 0x16F, 0x171, 0x171, 0x171, 0x175,
+                                     0x170};
+// The town square's start: the agents, the belongings, map ready.
+const size_t TOWN_START = 19 + BELONGINGS.size() + 1;
+
+std::vector<u32> Joined(std::vector<u32> a, const std::vector<u32>& b, const std::vector<u32>& c = {}) {
+    a.insert(a.end(), b.begin(), b.end());
+    a.insert(a.end(), c.begin(), c.end());
+    return a;
+}
+
 float FloatAt(const std::vector<u8>& r, size_t word) {
     return std::bit_cast<float>(RawClient::Word(r, word));
 }
@@ -315,11 +338,12 @@ TEST_F(ServerPeerWire, RoadInOrder) {
     EXPECT_EQ(client->Count(), 2u);
 
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(2 + 18);
-    // Each of the six NPCs' classes is described (86) before the NPC.
+    const std::vector<u32> start = Received(2 + TOWN_START);
+    // Each of the seven NPCs' classes is described (86) before the NPC.
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86,
-                                0x20, 0x18E}));
+              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86,
+                      0x20},
+                     BELONGINGS, {0x18E}));
     {
         const std::vector<u8> player = client->At(5);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(player, 1), RawClient::Word(player, 2)}),
@@ -371,7 +395,7 @@ TEST_F(ServerPeerWire, SilenceAndClock) {
     Connect(1, 1);
     Received(2);
     client->Send(C2S_READY);
-    Received(2 + 18);
+    Received(2 + TOWN_START);
     StepAndReceive(500);
     peer->SilenceTicks(2000);
     EXPECT_TRUE(StepAndReceive(1750).empty());
@@ -425,7 +449,7 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     Connect(1, 1);
     Received(2);
     client->Send(C2S_READY);
-    Received(2 + 18);
+    Received(2 + TOWN_START);
     StepAndReceive(1000);
     ASSERT_TRUE(client->WaitFor([&] { return RawClient::Word(client->records.back(), 0) == 0x1A5; }));
     const std::vector<u8> order = client->At(client->Count() - 1);
@@ -439,9 +463,10 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
     EXPECT_EQ(RawClient::Word(client->At(0), 2), 2u);
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(2 + 12);
+    const std::vector<u32> start = Received(2 + 13 + BELONGINGS.size() + 3);
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              (std::vector<u32>{0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6, 0x18E}));
+              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6}, BELONGINGS,
+                     {0x180, 0x1A0, 0x18E}));
     EXPECT_EQ(peer->Seen().roadMaps, (std::vector<u32>{1, 2}));
     EXPECT_TRUE(peer->SendConnectOrder(1));
 }
@@ -489,7 +514,7 @@ TEST_F(ServerPeerWire, ScriptedDisconnect) {
     Connect(1, 1);
     Received(2);
     client->Send(C2S_READY);
-    Received(2 + 18);
+    Received(2 + TOWN_START);
     peer->Step(250);
     {
         std::lock_guard<std::recursive_mutex> guard(client->lock);
@@ -499,6 +524,123 @@ TEST_F(ServerPeerWire, ScriptedDisconnect) {
     ASSERT_TRUE(client->WaitFor([&] { return client->closed; }));
     const std::vector<u8> last = client->At(client->Count() - 1);
     EXPECT_EQ((std::vector<u32>{RawClient::Word(last, 0), RawClient::Word(last, 1)}), (std::vector<u32>{11, 3}));
+}
+
+// The answers to the client's requests, each after the messages before it:
+// a move into a free slot (one into a taken slot gets none), a bag item
+// equipped as a carried bag under a new bag id, a deposit as two additions,
+// a party lock, a round's matches and the round; and each request kept with
+// its fields.
+TEST_F(ServerPeerWire, AnswersTheRequests) {
+    Start({});
+    Connect(1, 1);
+    Received(2);
+    client->Send(C2S_READY);
+    size_t n = 2 + TOWN_START;
+    Received(n);
+    const auto answered = [&](size_t count) {
+        const std::vector<u32> ids = Received(n + count);
+        n += count;
+        return std::vector<u32>(ids.end() - count, ids.end());
+    };
+    const auto words = [&](size_t fromEnd, size_t count) {
+        const std::vector<u8> r = client->At(client->Count() - fromEnd);
+        std::vector<u32> out;
+        for (size_t i = 0; i < count; ++i)
+            out.push_back(RawClient::Word(r, i));
+        return out;
+    };
+
+    client->Send(C2S_MOVE, {104, 10, 5});  // the draughts to the pack's sixth slot
+    ASSERT_EQ(answered(1), std::vector<u32>{0x14B});
+    EXPECT_EQ(words(1, 5), (std::vector<u32>{0x14B, 1, 104, 10, 5}));
+    client->Send(C2S_MOVE, {105, 10, 5});   // taken now
+    client->Send(C2S_MOVE, {105, 12, 9});   // the equipment has slots 0 to 8
+    client->Send(C2S_MOVE, {999, 10, 7});   // no such item
+    client->Send(C2S_EQUIP_BAG, {111, 3});  // the sack into bag slot 2
+    ASSERT_EQ(answered(1), std::vector<u32>{0x146});
+    EXPECT_EQ(words(1, 6), (std::vector<u32>{0x146, 1, 2, 14, 8, 111}));
+    client->Send(C2S_EQUIP_BAG, {111, 4});  // it forms a bag now
+    client->Send(C2S_STORAGE_GOLD, {1000, 5100});  // more than there is
+    client->Send(C2S_STORAGE_GOLD, {1000, 5050});  // 250 into storage
+    ASSERT_EQ(answered(2), (std::vector<u32>{0x140, 0x141}));
+    EXPECT_EQ(words(2, 3), (std::vector<u32>{0x140, 1, u32(-250)}));
+    EXPECT_EQ(words(1, 3), (std::vector<u32>{0x141, 1, 250}));
+    // {inventory, PvP item, unlock ids (a count, then four 16-bit slots), colour, equip slot, value}
+    client->Send(C2S_PVP_ITEM, {1, 40, 2, 7 | 9 << 16, 0, 3, 1, 0});
+    client->Send(C2S_LOCK);
+    ASSERT_EQ(answered(1), std::vector<u32>{0x1B9});
+    client->Send(C2S_MATCHES, {3, 1, 0});
+    ASSERT_EQ(answered(5), (std::vector<u32>{0x178, 0x178, 0x178, 0x178, 0x179}));
+    EXPECT_EQ(words(5, 2), (std::vector<u32>{0x178, 1}));
+    EXPECT_EQ(std::u16string((const char16_t*)(client->At(client->Count() - 5).data() + 8)), u"Red Sails");
+    EXPECT_EQ(words(1, 4), (std::vector<u32>{0x179, 3, 1, 1}));
+    client->Send(C2S_MATCHES, {9, 1, 0});  // no such tournament
+    client->Send(C2S_MATCHES, {3, 2, 0});  // a round with no matches yet
+    ASSERT_EQ(answered(1), std::vector<u32>{0x179});
+    EXPECT_EQ(words(1, 4), (std::vector<u32>{0x179, 3, 2, 1}));
+
+    ASSERT_TRUE(peer->WaitFor([](const ServerPeerSeen& seen) { return seen.roadIds.size() >= 4; }, WAIT_MS));
+    const ServerPeerSeen seen = peer->Seen();
+    std::vector<u32> itemIds;
+    for (const ServerPeerCharMsg& msg : seen.itemRequests)
+        itemIds.push_back(msg.msgId);
+    EXPECT_EQ(itemIds, (std::vector<u32>{C2S_MOVE, C2S_MOVE, C2S_MOVE, C2S_MOVE, C2S_EQUIP_BAG, C2S_EQUIP_BAG,
+                                         C2S_STORAGE_GOLD, C2S_STORAGE_GOLD, C2S_PVP_ITEM}));
+    EXPECT_EQ(seen.itemRequests[0].fields, "u32 104, u16 10, u8 5");
+    EXPECT_EQ(seen.itemRequests[4].fields, "u32 111, u8 3");
+    EXPECT_EQ(seen.itemRequests[8].fields, "u16 1, u16 40, a2[2] {7, 9}, u8 3, u8 1, u8 0");
+    ASSERT_EQ(seen.partyRequests.size(), 1u);
+    EXPECT_EQ(seen.partyRequests[0].msgId, C2S_LOCK);
+    EXPECT_TRUE(seen.tradeRequests.empty());
+}
+
+// The town's trader asks for a trade 8 s after the ready; the client's answer
+// opens it and the trader offers gold and the ring (told of first); each
+// request is taken, and the acceptance ends the trade. Requests outside the
+// trade get no answer.
+TEST_F(ServerPeerWire, TradeWithThePartner) {
+    Start({});
+    Connect(1, 1);
+    Received(2);
+    client->Send(C2S_READY);
+    Received(2 + TOWN_START);
+    client->Send(C2S_TRADE_OPEN, {12});  // before the trader asked
+    std::vector<u32> due = StepAndReceive(7750);
+    EXPECT_EQ(std::count(due.begin(), due.end(), 0u), 0);
+    peer->Step(250);
+    ASSERT_TRUE(client->WaitFor([&] { return RawClient::Word(client->records.back(), 0) == 0; }));
+    EXPECT_EQ(RawClient::Word(client->At(client->Count() - 1), 1), 12u);
+
+    size_t n = client->Count();
+    client->Send(C2S_TRADE_OPEN, {13});  // not the trader
+    client->Send(C2S_TRADE_OPEN, {12});
+    const std::vector<u32> offer = Received(n + 3);
+    ASSERT_EQ(std::vector<u32>(offer.begin() + n, offer.end()), (std::vector<u32>{3, 0x161, 4}));
+    EXPECT_EQ(RawClient::Word(client->At(n), 1), 150u);
+    EXPECT_EQ(RawClient::Word(client->At(n + 1), 1), 120u);
+    EXPECT_EQ((std::vector<u32>{RawClient::Word(client->At(n + 2), 1), RawClient::Word(client->At(n + 2), 2)}),
+              (std::vector<u32>{120, 1}));
+    n += 3;
+    client->Send(C2S_TRADE_OFFER, {104, 2});
+    client->Send(C2S_TRADE_SUBMIT, {40});
+    client->Send(C2S_TRADE_ACCEPT);
+    const std::vector<u32> ids = Received(n + 4);
+    EXPECT_EQ(std::vector<u32>(ids.begin() + n, ids.end()), (std::vector<u32>{1, 1, 1, 9}));
+    for (size_t i = n; i < n + 3; ++i)
+        EXPECT_EQ(RawClient::Word(client->At(i), 1), SERVER_PEER_TRADE_TAKEN);
+    n += 4;
+    client->Send(C2S_TRADE_CANCEL);  // the trade is over
+    client->Send(C2S_TRADE_OPEN, {12});  // and the trader does not trade again
+    client->Send(C2S_UNLOCK);
+    ASSERT_TRUE(peer->WaitFor([](const ServerPeerSeen& seen) { return !seen.partyRequests.empty(); }, WAIT_MS));
+    EXPECT_EQ(client->Count(), n);
+    std::vector<u32> tradeIds;
+    for (const ServerPeerCharMsg& msg : peer->Seen().tradeRequests)
+        tradeIds.push_back(msg.msgId);
+    EXPECT_EQ(tradeIds, (std::vector<u32>{C2S_TRADE_OPEN, C2S_TRADE_OPEN, C2S_TRADE_OPEN, C2S_TRADE_OFFER,
+                                          C2S_TRADE_SUBMIT, C2S_TRADE_ACCEPT, C2S_TRADE_CANCEL, C2S_TRADE_OPEN}));
+    EXPECT_EQ(peer->Seen().tradeRequests[3].fields, "u32 104, u8 2");
 }
 
 }  // namespace
