@@ -263,7 +263,17 @@ void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)());
 // The guild client's calls on the road, handed over the same way: its start
 // on a connected map, and its sequence number, which each connect carries.
 void MissionCliSetGuildCalls(void (*beginMap)(), u32 (*sequence)());
+// The party client's reset, which calls the mission client itself: handed
+// over the same way (null: none).
+void MissionCliSetPartyReset(void (*partyReset)());
 void MissionCliSendCreateCharacter(const wchar* name, const u8 value[8], u32 optionBits);
+
+// Tournaments: the listed one of that id (null for none), whether the player
+// has an entry for it, and the recount of the countdown notice.
+struct MissionTourn;
+const MissionTourn* MissionCliTournGet(u32 tournamentId);
+bool MissionCliTournHasEntry(u32 tournamentId);
+void MissionCliTournUpdateNotice();
 
 // The resume record (archive file 11): 73 bytes, little-endian.
 constexpr u32 MISSION_RESUME_FILE_ID = 11;

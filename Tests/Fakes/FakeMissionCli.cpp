@@ -199,6 +199,21 @@ void MissionCliStaticInit() {}
 
 void MissionCliSetClientResets(void (*)(), void (*)()) {}
 void MissionCliSetGuildCalls(void (*)(), u32 (*)()) {}
+void MissionCliSetPartyReset(void (*)()) {}
+
+const MissionTourn* MissionCliTournGet(u32 tournamentId) {
+    // The record stays opaque to the fake's callers: any non-null pointer.
+    static const int s_listed = 0;
+    return FakeMissionCliGet().tournaments.count(tournamentId) ? (const MissionTourn*)&s_listed : nullptr;
+}
+
+bool MissionCliTournHasEntry(u32 tournamentId) {
+    return FakeMissionCliGet().tournamentEntries.count(tournamentId) != 0;
+}
+
+void MissionCliTournUpdateNotice() {
+    FakeCalls().push_back("MissionCliTournUpdateNotice");
+}
 
 void MissionCliSetCharacterId(const u8 id[MISSION_CHAR_ID_BYTES]) {
     std::memcpy(FakeMissionCliGet().characterId, id, MISSION_CHAR_ID_BYTES);

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct FakeMissionCli {
     u32 chapterMaskResets = 0;
     u32 pveChapterMask = 0x3F;  // MissionCliGetPveChapterMask: every chapter
     u32 pvpChapterMask = 0x3F;
+    // Tournaments: those listed (MissionCliTournGet) and those the player has
+    // an entry for; MissionCliTournUpdateNotice goes to FakeCalls.
+    std::set<u32> tournaments;
+    std::set<u32> tournamentEntries;
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();
