@@ -94,7 +94,13 @@ void PartyCliSetPlayerAgentLookup(u32 (*lookup)(u32 playerId)) {
 
 PartyContext* PartyCliGetContext() {
     auto* context = static_cast<PartyContext*>(PropGet(PROP_SLOT_PARTY));
-    ASSERTMSG(context, "context");
+    if (!context) {
+        // A binary whose start-up left the party messages out registers the
+        // slot on first use; the context's end destroys it as any other.
+        PartyCliStaticInit();
+        context = static_cast<PartyContext*>(Create());
+        PropSet(PROP_SLOT_PARTY, context);
+    }
     return context;
 }
 
