@@ -447,6 +447,14 @@ u32 OnPlayerAdd(const u32* record, void*) {
     PartyRecord* target = AddTarget(RECV_PLAYER_ADD, party, &building);
     if (!target)
         return 1;
+    // A second row of the player would list its heroes twice in the members
+    // view, and the finds would reach one row only.
+    for (const PartyPlayer& player : target->players) {
+        if (player.playerId == playerId) {
+            PARTY_DROP(RECV_PLAYER_ADD, "player %u already in party %u", playerId, party);
+            return 1;
+        }
+    }
     target->players.push_back({playerId, 0, flags, 0});
     target->dirty = true;
     if (building)

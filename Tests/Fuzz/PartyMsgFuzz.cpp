@@ -11,8 +11,9 @@
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeCommCli.h"
 #include "Fuzz/FuzzFrames.h"
-#include "Fuzz/MsgFuzzPieces.h"
+// FuzzInit.h, which MsgFuzzPieces.h includes, calls the start-up declared here.
 #include "Fuzz/PartyMsgFuzzInit.h"
+#include "Fuzz/MsgFuzzPieces.h"
 #include "Ov/Party/PartyMsg.h"
 
 void PartyMsgFuzzStaticInit() {

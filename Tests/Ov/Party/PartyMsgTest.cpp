@@ -162,6 +162,7 @@ TEST_F(PartyMsgTest, MessagesForMissingThingsAreDropped) {
     TakeUi();
     TakeCalls();
     const Case cases[] = {
+        {"second row of a player", 0x1CB, {4, 11, 1}},
         {"player flag of a missing player", 0x1CE, {4, 99}},
         {"player flag 2 of a missing party", 0x1CD, {5, 11}},
         {"player flag 1 of a missing player", 0x1D1, {4, 99, 1}},
