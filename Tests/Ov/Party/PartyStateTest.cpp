@@ -84,6 +84,10 @@ TEST_F(PartyStateTest, MarksFollowTheirPlayersWhenAnEarlierPlayerLeaves) {
     Msg(0x1D0, {PARTY_OWN, 13});
     EXPECT_EQ(PartyCliGetMarkedPlayer(0)->playerId, 11u);
     EXPECT_EQ(PartyCliGetMarkedPlayer(1), nullptr);
+    // Another own party: the marks named the old one's rows.
+    OwnParty(5, true, {21});
+    EXPECT_EQ(PartyCliGetMarkedPlayer(0), nullptr);
+    EXPECT_FALSE(PartyCliIsPlayerFlag1(PARTY_OWN, 11));  // asked after the player left
 }
 
 TEST_F(PartyStateTest, BattleListShowsEntriesByTypeAndTournamentEntry) {
