@@ -202,17 +202,19 @@ void MissionCliSetGuildCalls(void (*)(), u32 (*)()) {}
 void MissionCliSetPartyReset(void (*)()) {}
 
 const MissionTourn* MissionCliTournGet(u32 tournamentId) {
-    // The record stays opaque to the fake's callers: any non-null pointer.
-    static const int s_listed = 0;
-    return FakeMissionCliGet().tournaments.count(tournamentId) ? (const MissionTourn*)&s_listed : nullptr;
+    const auto found = FakeMissionCliGet().tourns.find(tournamentId);
+    return found == FakeMissionCliGet().tourns.end() ? nullptr : found->second;
 }
 
 bool MissionCliTournHasEntry(u32 tournamentId) {
-    return FakeMissionCliGet().tournamentEntries.count(tournamentId) != 0;
+    for (u32 id : FakeMissionCliGet().tournEntries)
+        if (id == tournamentId)
+            return true;
+    return false;
 }
 
 void MissionCliTournUpdateNotice() {
-    FakeCalls().push_back("MissionCliTournUpdateNotice");
+    ++FakeMissionCliGet().tournNoticeUpdates;
 }
 
 void MissionCliSetCharacterId(const u8 id[MISSION_CHAR_ID_BYTES]) {

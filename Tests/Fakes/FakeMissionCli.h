@@ -5,7 +5,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,9 @@ struct FakeMissionCli {
     u32 chapterMaskResets = 0;
     u32 pveChapterMask = 0x3F;  // MissionCliGetPveChapterMask: every chapter
     u32 pvpChapterMask = 0x3F;
-    // Tournaments: those listed (MissionCliTournGet) and those the player has
-    // an entry for; MissionCliTournUpdateNotice goes to FakeCalls.
-    std::set<u32> tournaments;
-    std::set<u32> tournamentEntries;
+    std::map<u32, const MissionTourn*> tourns;  // MissionCliTournGet; null for others
+    std::vector<u32> tournEntries;              // MissionCliTournHasEntry
+    u32 tournNoticeUpdates = 0;                 // MissionCliTournUpdateNotice calls
 };
 // The script every call reads; reset it with FakeMissionCliGet() = {}.
 FakeMissionCli& FakeMissionCliGet();

@@ -220,18 +220,18 @@ TEST_F(PartyMsgTest, QueueStateTwiceSendsNothingTheSecondTimeButSetsTheFlags) {
     Msg(0x1D9, {});  // nothing changes from 0 to 0
     Dispatch(Rec(0x1D9).W(3).W(1).S(u"Queued", 122));
     EXPECT_EQ(TakeUi(), (Lines{"0x1000012A {1}", "0x10000130 {1}", "0x1000012D {'Queued', 1, 0}"}));
-    EXPECT_EQ(TakeCalls(), Lines{"MissionCliTournUpdateNotice"});
+    EXPECT_EQ(FakeMissionCliGet().tournNoticeUpdates, 1u);
     EXPECT_TRUE(PartyCliCheckQueueState());
     Context()->flags |= PARTY_FLAG_STATUS_PENDING | PARTY_FLAG_QUEUE_PENDING;
     Dispatch(Rec(0x1D9).W(3).W(0).S(u"Queued", 122));
     EXPECT_EQ(TakeUi(), Lines{});
-    EXPECT_EQ(TakeCalls(), Lines{});
+    EXPECT_EQ(FakeMissionCliGet().tournNoticeUpdates, 1u);
     EXPECT_EQ(Context()->flags & (PARTY_FLAGS_PENDING | PARTY_FLAG_QUEUE_NOTICE), 0u);
     EXPECT_TRUE(PartyCliIsQueued());
     // Between two queued states only the state changes.
     Msg(0x1D9, {1, 1});
     EXPECT_EQ(TakeUi(), Lines{});
-    EXPECT_EQ(TakeCalls(), Lines{"MissionCliTournUpdateNotice"});
+    EXPECT_EQ(FakeMissionCliGet().tournNoticeUpdates, 2u);
     EXPECT_EQ(Context()->flags & PARTY_FLAG_QUEUE_NOTICE, PARTY_FLAG_QUEUE_NOTICE);
     EXPECT_FALSE(PartyCliCheckQueueState());
 }

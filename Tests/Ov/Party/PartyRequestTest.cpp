@@ -78,8 +78,8 @@ TEST_F(PartyRequestTest, BattleRequestsNeedAnEntryTheLeaderAndALockedUnqueuedPar
 }
 
 TEST_F(PartyRequestTest, TournamentRequestTakesTheFirstShownEntryOfThatTournament) {
-    FakeMissionCliGet().tournaments = {70};
-    FakeMissionCliGet().tournamentEntries = {70};
+    FakeMissionCliGet().tourns = {{70, Listed()}};
+    FakeMissionCliGet().tournEntries = {70};
     OwnParty(4, true);
     Msg(0x1B9, {});
     Battle(0x1B5, 3, 6, 70);  // hidden: the player has an entry

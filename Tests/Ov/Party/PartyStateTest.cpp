@@ -91,8 +91,8 @@ TEST_F(PartyStateTest, MarksFollowTheirPlayersWhenAnEarlierPlayerLeaves) {
 }
 
 TEST_F(PartyStateTest, BattleListShowsEntriesByTypeAndTournamentEntry) {
-    FakeMissionCliGet().tournaments = {70, 80};
-    FakeMissionCliGet().tournamentEntries = {80};
+    FakeMissionCliGet().tourns = {{70, Listed()}, {80, Listed()}};
+    FakeMissionCliGet().tournEntries = {80};
     struct Case {
         u32 type;
         u32 tournament;

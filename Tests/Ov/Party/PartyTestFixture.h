@@ -255,6 +255,12 @@ protected:
         return lines;
     }
     static PartyContext* Context() { return PartyCliGetContext(); }
+    // A tournament the mission client lists: any record will do, the party
+    // client only asks whether there is one.
+    static const MissionTourn* Listed() {
+        static const int s_record = 0;
+        return reinterpret_cast<const MissionTourn*>(&s_record);
+    }
 
     TestContext m_props;
 };
