@@ -35,7 +35,7 @@ ov_service(FileCli     REAL Ov::NetFileCli                                   FAK
 ov_service(MissionCli  REAL Ov::OvMission                                    FAKE OvFakeMissionCli)
 ov_service(MissionManifest STANDIN Ov::OvMissionManifestStandIn)
 ov_service(CinematicCli STANDIN Ov::OvCinematicCliStandIn                   FAKE OvFakeCinematicCli)
-ov_service(PartyCli    STANDIN Ov::OvPartyStandIn                            FAKE OvFakePartyCli)
+ov_service(PartyCli    REAL Ov::OvPartyCli                                   FAKE OvFakePartyCli)
 ov_service(TradeCli    REAL Ov::OvTrade                                      FAKE OvFakeTradeCli)
 ov_service(Agent       REAL Ov::EngineAgent                                  FAKE OvFakeAgent)
 ov_service(AgentView   STANDIN Ov::OvAgentViewStandIn                        FAKE OvFakeAgentView)

@@ -27,6 +27,10 @@ void AvCreatePlayerView(u32 agent, u32 classId, u32 player);
 void AvDestroyView(u32 agent);
 // A player of another team is gone.
 void AvForgetPlayer(u32 agent);
+// The party membership a character view shows: of that agent, or of every
+// character view.
+void AvCharRefreshParty(u32 agent);
+void AvCharRefreshPartyAll();
 void AvSetRelation(u32 agent, u32 relation);
 // Broadcasts 0x10000022 {agent}.
 void AvSetViewTarget(u32 agent);

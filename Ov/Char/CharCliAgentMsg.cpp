@@ -211,7 +211,7 @@ void CharCliOnAgentDisplay(u32 agent, u32 owner, u32 classId) {
     if (CharCliDisplayFind(context, agent, &at))
         return;
     CharSortedInsertAt(&context->displays, at, Display{agent, owner, classId});
-    CharCliDisplayMinions(owner, agent, PartyCliMinionAdd);
+    CharCliDisplayMinions(owner, agent, PartyCliAddMinion);
 }
 
 void CharCliOnAgentClass(u32 agent, u32 n) {

@@ -219,7 +219,7 @@ void CharCliOnAgentRemove(u32 agent) {
     CharCliContext* context = CharCliGetContext();
     u32 at;
     if (const Display* display = CharCliDisplayFind(context, agent, &at)) {
-        CharCliDisplayMinions(display->owner, agent, PartyCliMinionRemove);
+        CharCliDisplayMinions(display->owner, agent, PartyCliRemoveMinion);
         CharSortedRemoveAt(&context->displays, at);
         AvShow(agent, AV_SHOW_FORGET, AvValues{});
     }

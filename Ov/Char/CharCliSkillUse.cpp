@@ -112,8 +112,8 @@ u32 Relation(u32 agent, CharClassId classId) {
 
 bool InOwnParty(u32 agent, CharClassId classId) {
     if (IsPlayerClass(classId))
-        return PartyCliFindMemberByPlayer(PARTY_OWN, classId & ~CHAR_CLASS_BASE_MASK);
-    return PartyCliFindMemberByAgent(PARTY_OWN, agent);
+        return PartyCliFindMemberByPlayer(PARTY_OWN, classId & ~CHAR_CLASS_BASE_MASK) != nullptr;
+    return PartyCliFindMemberByAgent(PARTY_OWN, agent) != nullptr;
 }
 
 bool OwnPet(u32 agent, u32 controlled) {

@@ -266,6 +266,9 @@ void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)());
 // The guild client's calls on the road, handed over the same way: its start
 // on a connected map, and its sequence number, which each connect carries.
 void MissionCliSetGuildCalls(void (*beginMap)(), u32 (*sequence)());
+// The party client's reset, which calls the mission client itself: handed
+// over the same way (null: none).
+void MissionCliSetPartyReset(void (*partyReset)());
 void MissionCliSendCreateCharacter(const wchar* name, const u8 value[8], u32 optionBits);
 
 // The resume record (archive file 11): 73 bytes, little-endian.

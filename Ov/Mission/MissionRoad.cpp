@@ -16,7 +16,6 @@
 #include "Ov/Lang/Lang.h"
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Trade/TradeCli.h"
 
@@ -35,6 +34,7 @@ constexpr u32 REASON_KEEP_RESUME = 7;
 
 void (*s_charReset)();
 void (*s_guildReset)();
+void (*s_partyReset)();
 void (*s_guildBeginMap)();
 u32 (*s_guildSequence)();
 
@@ -101,7 +101,8 @@ void ResetClients(MissionCliContext* context) {
     AccountCliReset();
     CinematicCliReset();
     CommCliReset();
-    PartyCliReset();
+    if (s_partyReset)
+        s_partyReset();
     if (s_charReset)
         s_charReset();
     ItemCliReset();
@@ -370,6 +371,10 @@ void MissionCliOnLeave() {
 void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)()) {
     s_charReset = charReset;
     s_guildReset = guildReset;
+}
+
+void MissionCliSetPartyReset(void (*partyReset)()) {
+    s_partyReset = partyReset;
 }
 
 void MissionCliSetGuildCalls(void (*beginMap)(), u32 (*sequence)()) {

@@ -1,8 +1,8 @@
 // The party client's message descriptors on the game-server channel: the wire
 // format both sides must agree on, one array per message.
-#include "PartyMsgHandlers.h"
-
 #include "Base/Os/OsInit.h"
+#include "Ov/Party/PartyCli.h"
+#include "Ov/Party/PartyMsgTable.h"
 
 namespace {
 
@@ -180,6 +180,7 @@ const MsgRecvDef s_recv[] = {
 
 void PartyMsgStaticInit() {
     BaseStaticInit();
+    PartyCliStaticInit();
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
                                  g_partyMsgHandlers.data(), PARTY_MSG_RECV_FIRST, PARTY_MSG_RECV_SPAN);
 }

@@ -13,5 +13,5 @@ enum : u32 {
 };
 
 // The module's start-up step: registers its message tables on the game-server
-// channel, once.
+// channel, once, and the client's start-up step (PartyCliStaticInit).
 void PartyMsgStaticInit();

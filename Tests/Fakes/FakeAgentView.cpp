@@ -83,6 +83,14 @@ void AvForgetPlayer(u32 agent) {
     Record("AvForgetPlayer %u", agent);
 }
 
+void AvCharRefreshParty(u32 agent) {
+    Record("AvCharRefreshParty %u", agent);
+}
+
+void AvCharRefreshPartyAll() {
+    FakeCalls().push_back("AvCharRefreshPartyAll");
+}
+
 void AvSetRelation(u32 agent, u32 relation) {
     Record("AvSetRelation %u %u", agent, relation);
 }

@@ -83,6 +83,11 @@ void CharCliReset() {
     FakeCalls().push_back("CharCliReset");
 }
 
+u32 CharCliPlayerGetAgent(u32 playerId) {
+    const auto found = FakeCharCliGet().playerAgents.find(playerId);
+    return found == FakeCharCliGet().playerAgents.end() ? 0 : found->second;
+}
+
 const CBitArray* CharCliGetDoneQuestBits() {
     return &FakeCharCliGet().doneQuestBits;
 }

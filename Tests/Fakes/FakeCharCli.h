@@ -15,6 +15,7 @@ struct FakeCharCli {
     CharCliPrefsHandler prefsHandler = nullptr;
     std::map<u32, std::u16string> playerNames;  // names by player id; others give null (FindByName reads them too)
     u32 controlledAgent = 0;                      // CharCliAgentGetControlled
+    std::map<u32, u32> playerAgents;              // CharCliPlayerGetAgent by player id; others 0
     std::vector<HeroActive> heroes;               // CharCliHeroEnum order; FindByAgent searches them
     std::map<std::pair<u32, u32>, AttribRecord> attribs;  // by {agent, attribute}; others give null
     std::map<u32, std::pair<u32, u32>> professions;  // {primary, secondary} by agent; others have none

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Fakes/FakeCalls.h"
+#include "Ov/Party/PartyMsgTable.h"
 
 FakePartyCli& FakePartyCliGet() {
     static FakePartyCli s_fake;
@@ -40,31 +41,38 @@ bool PartyCliFindPlayer(u32 party, u32 playerId, u32* position) {
     return false;
 }
 
-bool PartyCliFindMemberByPlayer(u32 party, u32 playerId) {
-    return PartyCliFindPlayer(party, playerId, nullptr);
+const PartyMember* PartyCliFindMemberByPlayer(u32 party, u32 playerId) {
+    static PartyMember s_member;
+    if (!PartyCliFindPlayer(party, playerId, nullptr))
+        return nullptr;
+    s_member = {0, PARTY_MEMBER_PLAYER, playerId};
+    return &s_member;
 }
 
-bool PartyCliFindMemberByAgent(u32 party, u32 agent) {
+const PartyMember* PartyCliFindMemberByAgent(u32 party, u32 agent) {
+    static PartyMember s_member;
     const auto found = FakePartyCliGet().memberAgents.find(party);
     if (found == FakePartyCliGet().memberAgents.end())
-        return false;
+        return nullptr;
     for (u32 member : found->second) {
-        if (member == agent)
-            return true;
+        if (member == agent) {
+            s_member = {0, PARTY_MEMBER_AGENT, agent};
+            return &s_member;
+        }
     }
-    return false;
+    return nullptr;
 }
 
 void PartyCliSetMemberAgent(u32 playerId, u32 agent) {
     FakeCalls().push_back("PartyCliSetMemberAgent " + std::to_string(playerId) + " " + std::to_string(agent));
 }
 
-void PartyCliMinionAdd(u32 teamEntry, u32 agent) {
-    FakeCalls().push_back("PartyCliMinionAdd " + std::to_string(teamEntry) + " " + std::to_string(agent));
+void PartyCliAddMinion(u32 party, u32 agent) {
+    FakeCalls().push_back("PartyCliAddMinion " + std::to_string(party) + " " + std::to_string(agent));
 }
 
-void PartyCliMinionRemove(u32 teamEntry, u32 agent) {
-    FakeCalls().push_back("PartyCliMinionRemove " + std::to_string(teamEntry) + " " + std::to_string(agent));
+void PartyCliRemoveMinion(u32 party, u32 agent) {
+    FakeCalls().push_back("PartyCliRemoveMinion " + std::to_string(party) + " " + std::to_string(agent));
 }
 
 u32 PartyCliGetPlayerPartyId() {
@@ -86,3 +94,10 @@ bool PartyCliCheckQueueState() {
 void PartyCliReset() {
     FakeCalls().push_back("PartyCliReset");
 }
+
+void PartyCliStaticInit() {}
+
+void PartyCliSetPlayerAgentLookup(u32 (*)(u32)) {}
+
+constinit const std::array<MsgHandler, PARTY_MSG_RECV_SPAN> g_partyMsgHandlers =
+    MsgHandlersNotHandled<PARTY_MSG_RECV_SPAN>();

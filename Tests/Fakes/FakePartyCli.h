@@ -17,9 +17,11 @@ struct FakePartyCli {
     bool queued = false;
     bool queueState = false;  // PartyCliCheckQueueState
 };
-// The script every call reads; reset it with FakePartyCliGet() = {}.
+// The script every call reads; reset it with FakePartyCliGet() = {}. The
+// members found are rows of their own (position 0). The party messages are
+// taken and dropped.
 // PartyCliSetMemberAgent goes to FakeCalls ("PartyCliSetMemberAgent 3 42"), as
-// do the minion lists' changes ("PartyCliMinionAdd 7 42", "PartyCliMinionRemove 7 42").
+// do the minion lists' changes ("PartyCliAddMinion 7 42", "PartyCliRemoveMinion 7 42").
 FakePartyCli& FakePartyCliGet();
 
 struct FakeTradeCli {

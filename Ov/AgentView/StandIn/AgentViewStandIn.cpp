@@ -40,6 +40,10 @@ void AvDestroyView(u32) {}
 
 void AvForgetPlayer(u32) {}
 
+void AvCharRefreshParty(u32) {}
+
+void AvCharRefreshPartyAll() {}
+
 void AvSetRelation(u32, u32) {}
 
 void AvSetViewTarget(u32) {}

@@ -11,6 +11,7 @@
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetCli.h"
+#include "Ov/Party/PartyCli.h"
 #include "Ov/Party/PartyMsg.h"
 #include "Ov/Trade/TradeMsg.h"
 
@@ -29,5 +30,9 @@ void ChannelGameStaticInit() {
     MissionCliSetClientResets(CharCliReset, GuildCliReset);
     MissionCliSetGuildCalls(GuildCliClearPlayerGuild, GuildCliGetHighMark);
     PartyMsgStaticInit();
+    // The mission client resets the party client, which asks the character
+    // client for a player's agent: calls handed over against the include order.
+    MissionCliSetPartyReset(PartyCliReset);
+    PartyCliSetPlayerAgentLookup(CharCliPlayerGetAgent);
     GuildCliMsgStaticInit();
 }

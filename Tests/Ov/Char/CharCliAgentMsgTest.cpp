@@ -175,7 +175,7 @@ TEST_F(AgentMsg, DisplaysStaySortedAndJoinTheOwnersTeamsOnAGameMap) {
     CharCliOnAgentDisplay(3, AGENT, NPC_CLASS);
     CharCliOnAgentDisplay(3, AGENT, NPC_CLASS);  // already displayed
     CharCliOnAgentDisplay(20, 6, NPC_CLASS);     // an owner without a team
-    EXPECT_EQ(Take(), (Lines{"PartyCliMinionAdd 11 3", "PartyCliMinionAdd 12 3"}));
+    EXPECT_EQ(Take(), (Lines{"PartyCliAddMinion 11 3", "PartyCliAddMinion 12 3"}));
 
     CharCliOnAgentDisplay(21, AGENT, CHAR_CLASS_PLAYER_BASE + 1);  // not an NPC class
     EXPECT_EQ(Take(), Lines{});
@@ -191,7 +191,7 @@ TEST_F(AgentMsg, DisplaysStaySortedAndJoinTheOwnersTeamsOnAGameMap) {
     EXPECT_TRUE(CharCliAgentHasDisplay(20));
     EXPECT_FALSE(CharCliAgentHasDisplay(4));
     CharCliOnAgentRemove(3);
-    EXPECT_EQ(Take(), (Lines{"PartyCliMinionRemove 11 3", "PartyCliMinionRemove 12 3", "AvShow 3 forget"}));
+    EXPECT_EQ(Take(), (Lines{"PartyCliRemoveMinion 11 3", "PartyCliRemoveMinion 12 3", "AvShow 3 forget"}));
     EXPECT_FALSE(CharCliAgentHasDisplay(3));
     EXPECT_TRUE(CharCliAgentHasDisplay(DISPLAYED));
     EXPECT_TRUE(CharCliAgentHasDisplay(20));

@@ -176,7 +176,7 @@ TEST_F(ChatEdit, WhisperNamesKeepTheEightMostRecent) {
 }
 
 TEST_F(ChatEdit, NameSetOrderAndBroadcasts) {
-    FakePartyCliGet().parties[PARTY_OWN] = {{1, PARTY_PLAYER_PRESENT}, {2, PARTY_PLAYER_PRESENT}, {3, 0}};
+    FakePartyCliGet().parties[PARTY_OWN] = {{1, 0, PARTY_PLAYER_PRESENT}, {2, 0, PARTY_PLAYER_PRESENT}, {3, 0, 0}};
     FakeCharCliGet().playerNames = {{1, u"Me"}, {2, u"Dana (2)"}, {3, u"Away"}};
     FriendAdd(u"Fay", u"Fay", FRIEND_CATEGORY_LOCAL);
     FriendAdd(u"Me", u"Alt", FRIEND_CATEGORY_LOCAL);

@@ -267,7 +267,7 @@ TEST_F(ChatLogTest, KnownSendersOnlyWhenTheFlagIsSet) {
     FriendAdd(u"Other", u"Other", FRIEND_CATEGORY_LOCAL_2);
     FakeTradeCliGet().partner = u"Trader";
     FakeCharCliGet().playerNames = {{4, u"Mate"}, {5, u"Stranger"}};
-    FakePartyCliGet().parties[PARTY_OWN] = {{4, PARTY_PLAYER_PRESENT}};
+    FakePartyCliGet().parties[PARTY_OWN] = {{4, 0, PARTY_PLAYER_PRESENT}};
     ChatWhispersSetReady();
     for (const char* name : {"Ally", "Local", "Trader", "Other", "Mate", "Stranger", "Nobody"})
         Whisper(name, "hi");

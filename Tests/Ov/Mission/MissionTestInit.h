@@ -8,6 +8,7 @@
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Party/PartyCli.h"
 
 // The account and comm clients run for real: leaving resets them.
 inline void MissionTestStaticInit() {
@@ -17,4 +18,5 @@ inline void MissionTestStaticInit() {
     MissionMsgStaticInit();
     MissionCliSetClientResets(CharCliReset, GuildCliReset);
     MissionCliSetGuildCalls(GuildCliClearPlayerGuild, GuildCliGetHighMark);
+    MissionCliSetPartyReset(PartyCliReset);
 }

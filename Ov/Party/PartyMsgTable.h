@@ -1,4 +1,6 @@
-// Inside the party client: the handlers of its received messages.
+// The party client's handlers of its received messages, indexed by id -
+// PARTY_MSG_RECV_FIRST: the message tables register them, and the client (or
+// its fake) defines them.
 #pragma once
 
 #include <array>
@@ -7,5 +9,4 @@
 #include "Ov/Party/PartyMsg.h"
 
 constexpr u32 PARTY_MSG_RECV_SPAN = PARTY_MSG_RECV_LAST - PARTY_MSG_RECV_FIRST + 1;
-// Indexed by id - PARTY_MSG_RECV_FIRST; an entry per id, used or not.
 extern const std::array<MsgHandler, PARTY_MSG_RECV_SPAN> g_partyMsgHandlers;
