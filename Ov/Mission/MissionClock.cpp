@@ -18,7 +18,6 @@
 #include "Engine/Text/Text.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Party/PartyCli.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ void Announce(u32 event, u32 token) {
         party = MissionTeamFind(MissionTeamFindMember(token, 0));
     }
     const bool observer = (MissionCliGetContext()->playerFlags & PLAYER_FLAG_OBSERVER) != 0;
-    const TeamParty* ownParty = MissionTeamFind(PartyCliGetPlayerPartyId());
+    const TeamParty* ownParty = MissionTeamFind(PartyCall(&MissionPartyCalls::playerPartyId));
     const bool own = party && ownParty && ownParty->token == party->token;
 
     u32 colour = own || observer ? MISSION_COLOR_GREEN : MISSION_COLOR_RED;

@@ -266,9 +266,21 @@ void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)());
 // The guild client's calls on the road, handed over the same way: its start
 // on a connected map, and its sequence number, which each connect carries.
 void MissionCliSetGuildCalls(void (*beginMap)(), u32 (*sequence)());
-// The party client's reset, which calls the mission client itself: handed
-// over the same way (null: none).
-void MissionCliSetPartyReset(void (*partyReset)());
+// The party client's calls, which calls the mission client itself: handed
+// over the same way. Its reset on leaving, and the own party as notices and
+// announcements read it: its party id (0 when none), whether the player leads
+// it, whether it is queued, whether its queue state or status word marks it.
+// A null call does nothing and answers 0.
+struct MissionPartyCalls {
+    void (*reset)();
+    u32 (*playerPartyId)();
+    bool (*isLeader)();
+    bool (*isQueued)();
+    bool (*checkQueueState)();
+};
+void MissionCliSetPartyCalls(const MissionPartyCalls& calls);
+// The party calls as they were handed over.
+const MissionPartyCalls& MissionCliPartyCalls();
 void MissionCliSendCreateCharacter(const wchar* name, const u8 value[8], u32 optionBits);
 
 // The resume record (archive file 11): 73 bytes, little-endian.

@@ -34,7 +34,7 @@ constexpr u32 REASON_KEEP_RESUME = 7;
 
 void (*s_charReset)();
 void (*s_guildReset)();
-void (*s_partyReset)();
+MissionPartyCalls s_party;
 void (*s_guildBeginMap)();
 u32 (*s_guildSequence)();
 
@@ -101,8 +101,8 @@ void ResetClients(MissionCliContext* context) {
     AccountCliReset();
     CinematicCliReset();
     CommCliReset();
-    if (s_partyReset)
-        s_partyReset();
+    if (s_party.reset)
+        s_party.reset();
     if (s_charReset)
         s_charReset();
     ItemCliReset();
@@ -373,8 +373,12 @@ void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)()) {
     s_guildReset = guildReset;
 }
 
-void MissionCliSetPartyReset(void (*partyReset)()) {
-    s_partyReset = partyReset;
+void MissionCliSetPartyCalls(const MissionPartyCalls& calls) {
+    s_party = calls;
+}
+
+const MissionPartyCalls& MissionCliPartyCalls() {
+    return s_party;
 }
 
 void MissionCliSetGuildCalls(void (*beginMap)(), u32 (*sequence)()) {

@@ -17,7 +17,6 @@
 #include "Net/Msg/Msg.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Party/PartyCli.h"
 
 namespace {
 
@@ -103,9 +102,9 @@ const wchar* NoticeText(const MissionTourn& tourn, const MissionTournEntry& entr
         TextId text = 61782;
         if (entry.state == 1) {
             text = 63053;
-        } else if (PartyCliCheckQueueState()) {
+        } else if (PartyCall(&MissionPartyCalls::checkQueueState)) {
             text = 59885;
-            if (PartyCliIsQueued() && PartyCliIsLeader())
+            if (PartyCall(&MissionPartyCalls::isQueued) && PartyCall(&MissionPartyCalls::isLeader))
                 *kind = NOTICE_KIND_QUEUED_LEADER;
         } else {
             *kind = NOTICE_KIND_QUEUE;

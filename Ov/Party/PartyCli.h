@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Ov/Mission/MissionMsg.h"
 
 template <class T>
 class TGrowArray;
@@ -139,6 +140,11 @@ bool PartyCliCheckQueueState();
 
 // Forgets every party of the map (leaving a map); no UI message.
 void PartyCliReset();
+// The calls the mission client makes of the party client, which it cannot
+// include: for MissionCliSetPartyCalls.
+inline MissionPartyCalls PartyCliMissionCalls() {
+    return {PartyCliReset, PartyCliGetPlayerPartyId, PartyCliIsLeader, PartyCliIsQueued, PartyCliCheckQueueState};
+}
 
 // ---- Requests --------------------------------------------------------------
 // Result codes: 0 to 80 name a text; 81 is success and never shown.

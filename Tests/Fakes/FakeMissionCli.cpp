@@ -215,7 +215,7 @@ void MissionCliStaticInit() {}
 
 void MissionCliSetClientResets(void (*)(), void (*)()) {}
 void MissionCliSetGuildCalls(void (*)(), u32 (*)()) {}
-void MissionCliSetPartyReset(void (*)()) {}
+void MissionCliSetPartyCalls(const MissionPartyCalls&) {}
 
 void MissionCliSetCharacterId(const u8 id[MISSION_CHAR_ID_BYTES]) {
     std::memcpy(FakeMissionCliGet().characterId, id, MISSION_CHAR_ID_BYTES);

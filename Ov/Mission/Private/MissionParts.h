@@ -3,6 +3,14 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Ov/Mission/MissionMsg.h"
+
+// A party call as the party client handed it over; 0 before it did.
+template <class R>
+R PartyCall(R (*MissionPartyCalls::*call)()) {
+    R (*const f)() = MissionCliPartyCalls().*call;
+    return f ? f() : R{};
+}
 
 // Empties the team table and the score lines.
 void MissionTeamReset();

@@ -32,7 +32,7 @@ void ChannelGameStaticInit() {
     PartyMsgStaticInit();
     // The mission client resets the party client, which asks the character
     // client for a player's agent: calls handed over against the include order.
-    MissionCliSetPartyReset(PartyCliReset);
+    MissionCliSetPartyCalls(PartyCliMissionCalls());
     PartyCliSetPlayerAgentLookup(CharCliPlayerGetAgent);
     GuildCliMsgStaticInit();
 }

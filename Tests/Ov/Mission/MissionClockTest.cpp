@@ -51,6 +51,7 @@ protected:
     void SetUp() override {
         MissionPartsTest::SetUp();
         FakePartyCliGet() = {};
+        MissionCliSetPartyCalls(PartyCliMissionCalls());
     }
 
     static void StartClock(u32 flags, u32 elapsed, u32 limit, const wchar* text = u"Time") {

@@ -18,5 +18,5 @@ inline void MissionTestStaticInit() {
     MissionMsgStaticInit();
     MissionCliSetClientResets(CharCliReset, GuildCliReset);
     MissionCliSetGuildCalls(GuildCliClearPlayerGuild, GuildCliGetHighMark);
-    MissionCliSetPartyReset(PartyCliReset);
+    MissionCliSetPartyCalls(PartyCliMissionCalls());
 }

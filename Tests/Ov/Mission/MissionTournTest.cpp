@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         MissionPartsTest::SetUp();
         FakePartyCliGet() = {};
+        MissionCliSetPartyCalls(PartyCliMissionCalls());
         FakeConstMaps()[MAP_TOURNEY].words[CONST_MISSION_WORD_TYPE] = 4;
         FakeConstMaps()[MAP_OTHER].words[CONST_MISSION_WORD_TYPE] = 2;
         MissionCliGetContext()->mapId = MAP_OTHER;
