@@ -13,6 +13,7 @@
 #include "Net/Msg/Msg.h"
 #include "Ov/AgentView/AgentView.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionTourn.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "Engine/Text/Text.h"
 #include "Ov/AgentView/AgentView.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionTourn.h"
 #include "Ov/Party/PartyMsgTable.h"
 
 namespace {
