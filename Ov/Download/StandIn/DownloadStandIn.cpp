@@ -87,3 +87,10 @@ void DownloadSetMode(u32) {}
 bool DownloadIsBusy() {
     return false;
 }
+
+// Nothing is ever pending.
+void DownloadAddCompletionCallback(DownloadCallback callback, u32) {
+    callback();
+}
+
+void DownloadRemoveCompletionCallback(DownloadCallback) {}

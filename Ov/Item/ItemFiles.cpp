@@ -1,0 +1,87 @@
+// The item file table: which data files the known items need, asked for once
+// each, and the items that wait for them.
+#include "ItemParts.h"
+
+#include "Base/Rtl/RtlLog.h"
+#include "Engine/Frame/FrameMsg.h"
+#include "Ov/Download/Download.h"
+
+namespace ItemClient {
+
+namespace {
+
+// The downloader's callback takes no argument: it reaches the table of the
+// thread that owns the item client.
+thread_local CFileTable* t_table;
+
+}  // namespace
+
+CFileTable::CFileTable() {
+    if (!t_table)
+        t_table = this;
+}
+
+CFileTable::~CFileTable() {
+    Clear();
+    if (t_table == this)
+        t_table = nullptr;
+}
+
+const CFileTable::FileDef* CFileTable::Find(u32 fileId) const {
+    const auto it = m_files.find(fileId);
+    return it == m_files.end() ? nullptr : &it->second;
+}
+
+void CFileTable::Add(u32 item, u32 count, const u32* fileIds) {
+    bool added = false;
+    for (u32 i = 0; i < count; ++i) {
+        if (m_files.try_emplace(fileIds[i], FileDef{fileIds[i], 0}).second)
+            added = true;
+    }
+    if (!added)
+        return;
+    DownloadRequest(count, fileIds, ITEM_FILE_DOWNLOAD_FLAGS);
+    if (!m_tracking)
+        return;
+    // The item waits before the callback is registered: with nothing pending
+    // the downloader runs it at once, and it must find the item waiting and
+    // leave the flag clear for the next add.
+    m_waiting.push_back(item);
+    if (m_callbackRegistered)
+        return;
+    m_callbackRegistered = 1;
+    DownloadAddCompletionCallback(OnDownloaded, 1);
+}
+
+void CFileTable::OnDownloaded() {
+    if (t_table)
+        t_table->Downloaded();
+}
+
+void CFileTable::Downloaded() {
+    for (auto& [id, def] : m_files)
+        def.downloaded = 1;
+    // A listener may add files and wait anew: the list is taken first.
+    std::vector<u32> waiting;
+    waiting.swap(m_waiting);
+    m_callbackRegistered = 0;
+    if (!m_tracking)
+        return;
+    for (u32 item : waiting) {
+        const u32 payload = item;
+        FrameBroadcastMessage(ITEM_UI_ITEM_FILES_READY, &payload, nullptr);
+    }
+}
+
+void CFileTable::Clear() {
+    m_files.clear();
+    m_tracking = 0;
+    if (m_callbackRegistered) {
+        DownloadRemoveCompletionCallback(OnDownloaded);
+        m_callbackRegistered = 0;
+    }
+    m_waiting.clear();
+    m_scratch.clear();
+}
+
+}  // namespace ItemClient
