@@ -4,6 +4,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
 
 namespace ItemClient {
@@ -53,6 +54,13 @@ void CFileTable::Add(u32 item, u32 count, const u32* fileIds) {
     DownloadAddCompletionCallback(OnDownloaded, 1);
 }
 
+void CFileTable::RequestComposite(u32 fileId) {
+    m_scratch.SetCount(0);
+    CompositeGetManifestFiles(1, &fileId, &m_scratch);
+    if (m_scratch.Count())
+        DownloadRequest(m_scratch.Count(), m_scratch.Ptr(), ITEM_COMPOSITE_DOWNLOAD_FLAGS);
+}
+
 void CFileTable::OnDownloaded() {
     if (t_table)
         t_table->Downloaded();
@@ -81,7 +89,7 @@ void CFileTable::Clear() {
         m_callbackRegistered = 0;
     }
     m_waiting.clear();
-    m_scratch.clear();
+    m_scratch.SetCount(0);
 }
 
 }  // namespace ItemClient

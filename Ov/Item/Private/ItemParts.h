@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Agent/Agent.h"
 
@@ -50,6 +51,9 @@ public:
     // Records the files of an item; a list with at least one new file is
     // requested whole, and while tracking the item waits for it.
     void Add(u32 item, u32 count, const u32* fileIds);
+    // Asks for the component files of a composite item's file that are not
+    // here yet.
+    void RequestComposite(u32 fileId);
     // From now on items wait for their new files.
     void EnableTracking() { m_tracking = 1; }
     bool IsTracking() const { return m_tracking != 0; }
@@ -62,14 +66,12 @@ public:
     const FileDef* Find(u32 fileId) const;
     const std::vector<u32>& Waiting() const { return m_waiting; }
     bool IsCallbackRegistered() const { return m_callbackRegistered != 0; }
-    // The scratch list that composite requests fill.
-    std::vector<u32>& Scratch() { return m_scratch; }
 
 private:
     void Downloaded();
 
     std::unordered_map<u32, FileDef> m_files;
-    std::vector<u32> m_scratch;
+    TGrowArray<u32> m_scratch{64};  // composite requests
     std::vector<u32> m_waiting;
     u32 m_callbackRegistered = 0;
     u32 m_tracking = 0;

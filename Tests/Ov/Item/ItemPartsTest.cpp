@@ -1,5 +1,7 @@
 #include "ItemPartsFixture.h"
 
+#include "Fakes/FakeComposite.h"
+
 namespace item_test {
 namespace {
 
@@ -93,6 +95,20 @@ TEST_F(ItemFiles, ClearTakesTheCallbackBack) {
     // Known no longer: asked for again.
     table.Add(9, 1, files);
     EXPECT_EQ(2u, FakeDownloadGet().requests.size());
+}
+
+// A composite item's missing component files are asked for with their own
+// flags, apart from the table; with none missing nothing is asked.
+TEST_F(ItemFiles, CompositeFilesAskForTheMissingComponents) {
+    CFileTable table;
+    FakeCompositeGet().missingFiles[500] = {501, 502};
+    table.RequestComposite(500);
+    table.RequestComposite(600);
+    ASSERT_EQ(1u, FakeDownloadGet().requests.size());
+    EXPECT_EQ((Ids{501, 502}), RequestIds(0));
+    EXPECT_EQ(ITEM_COMPOSITE_DOWNLOAD_FLAGS, FakeDownloadGet().requests[0].flags);
+    EXPECT_EQ(nullptr, table.Find(501));
+    FakeCompositeGet() = {};
 }
 
 // --- book texts ---
