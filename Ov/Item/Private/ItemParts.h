@@ -217,3 +217,25 @@ private:
 // A duration of message 0x135, float seconds in 32 bits, as whole ms; false
 // for a negative, NaN or too long one (2^31 ms or more).
 bool ItemAssignDurationMs(u32 floatBits, u32* ms);
+
+// --- on the item client's context ---
+namespace ItemClient {
+struct CItem;
+}
+// Records the files of an item in the context's file table.
+void ItemCliFileTableAdd(u32 itemId, u32 count, const u32* fileIds);
+// Asks for the missing component files of a composite item's file.
+void ItemCliFileTableRequestComposite(u32 fileId);
+// Ends the item's assignment, if any: its timer goes, its view loses the
+// assignee and the assigned bit clears.
+void ItemUnassign(ItemClient::CItem* item);
+// The end of an assignment whose time is up (an ItemAssignEndFn).
+bool ItemAssignEnd(u32 itemId);
+
+// The handlers of the messages these parts take.
+u32 ItemOnAssign(const u32* record, void* context);
+u32 ItemOnBookText(const u32* record, void* context);
+u32 ItemOnFile(const u32* record, void* context);
+u32 ItemOnMarketStage(const u32* record, void* context);
+u32 ItemOnMarketCommit(const u32* record, void* context);
+u32 ItemOnPickUp(const u32* record, void* context);
