@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Ov/Item/ItemMsgTable.h"
+
 std::map<u32, ItemData>& FakeItemCliItems() {
     static std::map<u32, ItemData> s_items;
     return s_items;
@@ -71,7 +73,7 @@ u32 ItemCliGetEquipSlot(u32 itemId) {
     return found == FakeItemCliEquipSlots().end() ? ITEM_EQUIP_SLOT_NONE : found->second;
 }
 
-void ItemCliSetSlotColor(u32 equipSlot, u32 color) {
+void ItemCliRequestEquipColor(u32 equipSlot, u32 color) {
     FakeCalls().push_back("item slot colour " + std::to_string(equipSlot) + " " + std::to_string(color));
 }
 
@@ -82,3 +84,9 @@ void ItemCliReset() {
 void ItemCliEnableFileTracking(u32 serverNumber) {
     FakeCalls().push_back("ItemCliEnableFileTracking " + std::to_string(serverNumber));
 }
+
+// The tables register; the messages are logged and dropped.
+constinit const std::array<MsgHandler, ITEM_MSG_RECV_SPAN> g_itemMsgHandlers =
+    MsgHandlersNotHandled<ITEM_MSG_RECV_SPAN>();
+
+void ItemCliRegister() {}
