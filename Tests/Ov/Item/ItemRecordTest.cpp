@@ -89,6 +89,44 @@ TEST_F(ItemRecordTest, FullDataMakesAnItemWithItsDetailsWithoutAWord) {
     EXPECT_EQ(ItemCliGetQuantity(9), 7u) << "16 bits kept";
 }
 
+// The decoder's record layout as the handlers read it: strings at their full
+// width, a repeat group's words packed after its count.
+TEST_F(ItemRecordTest, MessagesThroughTheChannelDecoder) {
+    Wire wire;
+    wire.U16(ITEM_MSG_FULL).U32(9).U32(0x80000123).U8(2).U8(1).U16(57400).U16(4).U8(3).U32(0x40).U32(25);
+    wire.U32(77).U32(6).Str(u"Arrows").U8(2).U32(ItemCodeMake(590, 3)).U32(ItemCodeMake(592, 7 << 8));
+    wire.U16(ITEM_MSG_EQUIP_SPEC).U16(1).U8(2);
+    for (u32 entry = 0; entry < 2; ++entry)
+        wire.U8(entry).U16(10 + entry).U8(1).U16(20 + entry).U16(0).U16(0).U16(3);
+    Inventory(1);
+    ItemCliRequestEquipSpec(1);
+    Feed(wire);
+    const ItemClient::CItem* item = ItemFind(9);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->data.fileId, 0x123u);
+    EXPECT_EQ(item->data.dyeVariant, 1);
+    EXPECT_EQ(item->data.dyeColor, 57400);
+    EXPECT_EQ(ItemCliGetKindCode(9), 3u);
+    EXPECT_EQ(ItemCliGetFormulaMultiplier(9), 3u);
+    EXPECT_EQ(item->data.unitValue, 25u);
+    EXPECT_EQ(item->baseName, u"Arrows");
+    EXPECT_EQ(ItemCliGetQuantity(9), 6u);
+    u32 catalog = 0;
+    EXPECT_EQ(ItemCliGetAltCatalogId(9, &catalog), 1u);
+    EXPECT_EQ(catalog, 77u);
+    u32 components = 0;
+    EXPECT_EQ(ItemCliGetDyeColor(9, &components), 3u);
+    EXPECT_EQ(ItemCliGetElement(9), 7u);
+    ItemEquipSpecRecord spec;
+    ASSERT_EQ(ItemCliGetEquipSpec(1, &spec), 1u);
+    EXPECT_EQ(spec.count, 2u);
+    EXPECT_EQ(spec.entries[1].equipSlot, 1u);
+    EXPECT_EQ(spec.entries[1].pvpItemIndex, 11u);
+    EXPECT_EQ(spec.entries[1].unlockIds[0], 21u);
+    EXPECT_EQ(spec.entries[1].color, 3u);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 TEST_F(ItemRecordTest, MalformedGeneralDataAndDetailsAreDropped) {
     Item(9, 2, 0, 3, u"Arrows");
     TakeUi();

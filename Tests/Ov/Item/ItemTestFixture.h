@@ -60,6 +60,27 @@ inline std::string FormatUi(u32 msgId, const void* msg) {
     return shortHead + (space == std::string::npos ? "" : line.substr(space));
 }
 
+// A message as the server writes it: the id, each number in its own width,
+// a string as its length and its characters, a repeat group's count a byte,
+// an array's count 16 bits.
+struct Wire {
+    std::vector<u8> bytes;
+    Wire& U8(u32 v) { return Put(v, 1); }
+    Wire& U16(u32 v) { return Put(v, 2); }
+    Wire& U32(u32 v) { return Put(v, 4); }
+    Wire& Str(const std::u16string& text) {
+        U16(u32(text.size()));
+        for (char16_t c : text)
+            U16(c);
+        return *this;
+    }
+    Wire& Put(u32 v, u32 size) {
+        for (u32 k = 0; k < size; ++k)
+            bytes.push_back(u8(v >> 8 * k));
+        return *this;
+    }
+};
+
 inline MsgTestRecord Record(u32 id) {
     return std::move(MsgTestRecord().Dword(id));
 }
@@ -118,6 +139,13 @@ protected:
     }
     static void Place(u32 inventory, u32 item, u32 bagId, u32 slot) {
         Msg(ITEM_MSG_PLACE, {inventory, item, bagId, slot});
+    }
+    // Through the game channel's decoder into the receiving table, as the
+    // game connection would take it.
+    static void Feed(const Wire& wire) {
+        MsgTestPipe pipe(MSG_CHANNEL_GAME);
+        ASSERT_EQ(pipe.Open(), 1u);
+        ASSERT_EQ(pipe.Feed(wire.bytes), 1u);
     }
     static Lines TakeUi() { return fr_test::UiLogTake(); }
     static Lines TakeErrors() {
