@@ -133,6 +133,10 @@ void ItemCliRegister();
 void ItemCliReset();
 // The game server's number: the item files that it names are tracked from now.
 void ItemCliEnableFileTracking(u32 serverNumber);
+// The composites that hold an item copy its data again when it changes: the
+// composite module hands its procedure over at its start (null: none).
+using ItemCliRefreshProc = void (*)(u32 itemId);
+void ItemCliSetCompositeRefresh(ItemCliRefreshProc refresh);
 
 // --- item queries ---
 // Queries meet ids that come from the server: an unknown id, or an item whose

@@ -6,7 +6,6 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Ov/AgentView/AgentView.h"
-#include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
 
 using namespace ItemClient;
@@ -14,6 +13,8 @@ using namespace ItemClient;
 namespace {
 
 constexpr u32 MODIFIER_BOOK = 647;
+
+ItemCliRefreshProc s_compositeRefresh;
 constexpr u32 BUILD_ALL = 255;
 
 std::u16string Copy(const wchar* text) {
@@ -49,8 +50,9 @@ void DropDetails(CItem* item) {
 // Nothing may keep pointing at a record that goes: the bag it forms, a bag
 // slot still holding it, the bundle and the equip sets.
 void Forget(ItemCliContext* context, CItem* item) {
-    if (item->formedBag && item->formedBag->container == item)
-        item->formedBag->container = nullptr;
+    for (auto& bag : context->bagArray)
+        if (bag && bag->container == item)
+            bag->container = nullptr;
     if (CBag* bag = item->holdingBag; bag && item->slot < bag->slots.size() && bag->slots[item->slot] == item) {
         bag->slots[item->slot] = nullptr;
         --bag->itemCount;
@@ -66,6 +68,10 @@ void Forget(ItemCliContext* context, CItem* item) {
 }
 
 }  // namespace
+
+void ItemCliSetCompositeRefresh(ItemCliRefreshProc refresh) {
+    s_compositeRefresh = refresh;
+}
 
 void ItemCliRegister() {
     PropRegisterCreateProc(PROP_SLOT_ITEM, Create);
@@ -253,7 +259,8 @@ void ItemRefresh(CItem* item) {
     if (item->agentId)
         AvItemRefresh(item->agentId);
     ItemBroadcast(ITEM_UI_ITEM_CHANGED, {item->itemId});
-    CompositeRefreshItem(item->itemId);
+    if (s_compositeRefresh)
+        s_compositeRefresh(item->itemId);
 }
 
 void ItemDestroy(CItem* item) {

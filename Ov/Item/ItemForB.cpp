@@ -33,7 +33,11 @@ void ItemCliRequestUpgrade(u32, u32) {}
 void ItemCliRequestInventoryItem(u32, u32) {}
 void ItemCliSendSignal81() {}
 void ItemCliSendSignal82() {}
-void ItemCliRequestEquipColor(u32, u32) {}
+// Until the request goes to the server, the slot is reported empty, which
+// answers the request as the server would for a bare creation agent.
+void ItemCliRequestEquipColor(u32, u32) {
+    ItemBroadcast(ITEM_UI_SLOT_REMOVED, {0});
+}
 void ItemCliRequestEquipSpec(u32 inventoryId) {
     if (ItemClient::CInventory* inventory = ItemInventoryFind(inventoryId)) {
         if (!inventory->equipSpec)

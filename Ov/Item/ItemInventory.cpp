@@ -139,6 +139,11 @@ void ItemInventoryDestroy(CInventory* inventory) {
         release(inventory->bagEquip);
         inventory->bagEquip = nullptr;
     }
+    // Its equip sets go with it: their items belong to no set any more.
+    for (auto& pair : inventory->equipSets)
+        for (CItem* hand : pair)
+            if (hand)
+                hand->equipSetMask = 0;
     // Bags removed earlier still name it.
     for (auto& bag : context->bagArray)
         if (bag && bag->inventory == inventory)
@@ -224,6 +229,12 @@ void ItemBagUnequip(CInventory* inventory, CItem* bagItem, CBag* target, u32 slo
             ItemBroadcast(ITEM_UI_ITEM_REMOVED, {inventory->inventoryId, item->itemId, bag->bagIndex, s});
     ItemBroadcast(ITEM_UI_BAG_REMOVED, {inventory->inventoryId, bag->bagIndex});
     bagItem->formedBag = nullptr;
+    // The bag is in no inventory now, and no item forms it.
+    bag->container = nullptr;
+    bag->inventory = nullptr;
+    for (CItem* item : bag->slots)
+        if (item)
+            item->internalFlags &= ~ITEM_FLAG_INTERNAL_INVENTORY;
     ItemPlace(inventory, bagItem, target, slot);
 }
 

@@ -182,7 +182,11 @@ u32 OnEquipSetWrite(const u32* record, void*) {
     FIND_INVENTORY("an equip set", record[1]);
     if (record[2] >= ITEM_PLAYER_EQUIP_SETS)
         return Drop("equip set %u", record[2]);
-    ItemEquipSetWrite(inventory, record[2], ItemOrNull(record[3]), ItemOrNull(record[4]));
+    CItem* main = ItemOrNull(record[3]);
+    CItem* off = ItemOrNull(record[4]);
+    if (main && main == off)
+        return Drop("equip set %u with item %u in both hands", record[2], record[3]);
+    ItemEquipSetWrite(inventory, record[2], main, off);
     return 1;
 }
 

@@ -58,8 +58,18 @@ u32 ItemCliPvpUnlockDescribe(u32 unlockIndex, u32 flags, u32 valueCount, const u
                              u32* value) {
     FakeItemCliDescribe& describe = FakeItemCliDescribeGet();
     describe.calls.push_back({unlockIndex, flags, std::vector<u32>(values, values + valueCount)});
-    *text = describe.text.c_str();
-    *value = describe.value;
+    if (!describe.text.empty()) {
+        *text = describe.text.c_str();
+        *value = describe.value;
+        return describe.result;
+    }
+    thread_local std::u16string s_text;
+    std::string narrow = "PvP unlock " + std::to_string(unlockIndex);
+    for (u32 i = 0; i < valueCount; ++i)
+        narrow += (i ? ", " : ": ") + std::to_string(values[i]);
+    s_text.assign(narrow.begin(), narrow.end());
+    *text = s_text.c_str();
+    *value = valueCount ? values[0] : 0;
     return describe.result;
 }
 
@@ -90,3 +100,5 @@ constinit const std::array<MsgHandler, ITEM_MSG_RECV_SPAN> g_itemMsgHandlers =
     MsgHandlersNotHandled<ITEM_MSG_RECV_SPAN>();
 
 void ItemCliRegister() {}
+
+void ItemCliSetCompositeRefresh(ItemCliRefreshProc) {}

@@ -30,7 +30,9 @@ struct FakeItemCliDescribeCall {
 };
 struct FakeItemCliDescribe {
     u32 result = 1;
-    std::u16string text = u"unlock";
+    // Empty: the text reads "PvP unlock <index>: <values>" and the value is
+    // the first value.
+    std::u16string text;
     u32 value = 0;
     std::vector<FakeItemCliDescribeCall> calls;
 };

@@ -46,7 +46,10 @@ void ReadBack() {
     for (const auto& item : context->itemArray) {
         if (!item)
             continue;
-        if (item->holdingBag && item->holdingBag->slots.size() <= item->slot)
+        if (item->holdingBag && (item->holdingBag->slots.size() <= item->slot ||
+                                 item->holdingBag->slots[item->slot] != item.get()))
+            __builtin_trap();
+        if (item->formedBag && item->formedBag->container != item.get())
             __builtin_trap();
         if (item->equipSetMask & ~ITEM_EQUIP_SET_MASK)
             __builtin_trap();

@@ -11,7 +11,9 @@ namespace {
 constexpr u32 ICON_FILE_FLAGS = 80;
 }  // namespace
 
-void CompositeStartup() {}
+void CompositeStartup() {
+    ItemCliSetCompositeRefresh(CompositeRefreshItem);
+}
 
 void CompositeShutdown() {}
 

@@ -14,6 +14,7 @@
 #include "Fakes/FakeCalls.h"
 #include "ItemContext.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Composite/Composite.h"
 #include "Net/Msg/MsgTestPipe.h"
 #include "Ov/Item/ItemMsgTable.h"
 #include "TestContext.h"
@@ -89,7 +90,7 @@ class ItemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ItemMsgStaticInit();
-        m_props.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK);
+        m_props.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK | TEST_CLOCK_NOW);
         std::vector<u32> ids;
         for (const auto& [id, words] : UiWords())
             ids.push_back(id);
@@ -98,8 +99,10 @@ protected:
         ErrorLines().clear();
         LogAddHandler(OnLog);
         FakeCalls().clear();
+        ItemCliSetCompositeRefresh(CompositeRefreshItem);
     }
     void TearDown() override {
+        ItemCliSetCompositeRefresh(nullptr);
         ItemCliReset();
         LogRemoveHandler(OnLog);
         fr_test::UiLogStop();
