@@ -282,6 +282,7 @@ TEST_F(ItemInventoryTest, MessagesNamingWhatTheClientDoesNotHoldAreDropped) {
         {"a bag formed by an item past the table", ITEM_MSG_BAG_CREATE, {INV, ITEM_BAG_TYPE_CARRIED, 1, 61, 9, 80000}},
         {"a bag formed by an item in a bag", ITEM_MSG_BAG_CREATE, {INV, ITEM_BAG_TYPE_CARRIED, 1, 61, 9, SWORD}},
         {"equip set 4", ITEM_MSG_EQUIP_SET_WRITE, {INV, 4, SWORD, 0}},
+        {"one item in both hands", ITEM_MSG_EQUIP_SET_WRITE, {INV, 1, SWORD, SWORD}},
         {"select equip set 4", ITEM_MSG_EQUIP_SET_SELECT, {INV, 4}},
         {"swap bag slot 5", ITEM_MSG_BAGS_SWAP, {INV, 0, 5}},
         {"swap from an empty bag slot", ITEM_MSG_BAGS_SWAP, {INV, 3, 4}},

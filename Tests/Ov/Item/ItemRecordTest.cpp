@@ -193,6 +193,45 @@ TEST_F(ItemRecordTest, AReplacedBagItemLeavesNoBagPointingAtIt) {
     Msg(ITEM_MSG_REPLACE, {0, 30});
     EXPECT_FALSE(ItemCliValidate(30));
     EXPECT_EQ(ItemCliGetBagItem(1), 0u);
+
+    // A bag whose item was unequipped forgets it: the item may go, and the
+    // bag's id come again.
+    Bag(1, ITEM_BAG_TYPE_CARRIED, 0, 60, 10);
+    Item(31, ITEM_TYPE_BAG);
+    Bag(1, ITEM_BAG_TYPE_CARRIED, 2, 62, 4, 31);
+    Msg(ITEM_MSG_BAG_UNEQUIP, {1, 31, 60, 0});
+    EXPECT_EQ(ItemCliGetBagId(2), 0u);
+    EXPECT_EQ(ItemBagFind(62)->container, nullptr);
+    Msg(ITEM_MSG_REPLACE, {0, 31});
+    Bag(1, ITEM_BAG_TYPE_CARRIED, 2, 62, 4);
+    EXPECT_EQ(ItemCliGetBagId(2), 62u);
+    EXPECT_EQ(ItemCliGetBagItemCount(0), 0u);
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+TEST_F(ItemRecordTest, ADestroyedInventoryFreesTheItemsOfItsSets) {
+    Inventory(1);
+    Bag(1, ITEM_BAG_TYPE_CARRIED, 0, 60, 10);
+    Item(7, 2);
+    Place(1, 7, 60, 0);
+    Msg(ITEM_MSG_EQUIP_SET_WRITE, {1, 1, 7, 0});
+    Msg(ITEM_MSG_INVENTORY_DESTROY, {1});
+    EXPECT_EQ(ItemCliGetEquipSetMask(7), 0u);
+    // In the next inventory it belongs to no set, and leaving storage's way
+    // touches none.
+    Inventory(1);
+    Bag(1, ITEM_BAG_TYPE_CARRIED, 0, 60, 10);
+    Bag(1, ITEM_BAG_TYPE_STORAGE, 8, 70, 10);
+    Item(8, 2);
+    Place(1, 8, 60, 1);
+    Msg(ITEM_MSG_EQUIP_SET_WRITE, {1, 1, 8, 0});
+    Place(1, 7, 60, 0);
+    TakeUi();
+    Msg(ITEM_MSG_MOVE, {1, 7, 70, 0});
+    EXPECT_EQ(TakeUi(), (Lines{"F1 {1, 7, 0, 0}", "EE {1, 7, 8, 0}"}));
+    u32 pair[2];
+    ItemCliGetEquipSetItems(1, pair);
+    EXPECT_EQ(pair[0], 8u);
 }
 
 TEST_F(ItemRecordTest, PricesAndCustomisationRefreshTheItem) {
