@@ -401,6 +401,10 @@ bool ItemCliHasEquipSpec(u32 inventoryId) {
     return inventory && inventory->equipSpec && inventory->equipSpec->valid;
 }
 
-void ItemCliEnableFileTracking(u32) {
-    // files: the file table's tracking of waiting items starts here.
+// No item lies in the world as an agent of its own kind: an agent names no
+// item.
+u32 ItemCliAgentGetItem(u32 agentId) {
+    if (agentId)
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: agent %u is no item agent", agentId);
+    return 0;
 }

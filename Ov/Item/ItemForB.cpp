@@ -1,5 +1,5 @@
 // Bodies that stand in until their parts of the item client join it: the
-// requests to the server, book texts, item agents and the name builder.
+// requests to the server, book texts, the file table and the name builder.
 #include <string>
 
 #include "ItemContext.h"
@@ -52,9 +52,7 @@ u32 ItemCliGetBookText(u32, u32, ItemBookTexts* texts) {
     return 0;
 }
 
-u32 ItemCliAgentGetItem(u32) {
-    return 0;
-}
+void ItemCliEnableFileTracking(u32) {}
 
 namespace {
 
