@@ -19,7 +19,6 @@ constexpr u32 FLAG_LAST_LINE = 0x10;
 constexpr u32 TEXT_SEPARATOR = 2;
 constexpr u32 TEXT_CUSTOMIZED_FOR = 2503;
 constexpr u32 TEXT_LAST_LINE = 77462;
-constexpr u32 TEXT_KIND_STRING = 7;
 constexpr u32 MODIFIER_PVP_ATTRIBUTE = 633;
 constexpr u32 MODIFIER_ATTRIBUTE = 1;
 constexpr u32 ATTRIBUTE_NONE = 51;
@@ -46,10 +45,10 @@ const wchar* AddLines(const CItem* item, u32 flags, const wchar* description) {
     if ((flags & FLAG_CUSTOMIZED_LINE) && item->customizedFor) {
         const wchar* line = nullptr;
         if (description && description[0])
-            line = TextAppendFormat(TextAppendId(description, TEXT_SEPARATOR), TEXT_CUSTOMIZED_FOR, TEXT_KIND_STRING,
-                                    item->customizedFor->c_str(), 0);
+            line = TextAppendFormat(TextAppendId(description, TEXT_SEPARATOR), TEXT_CUSTOMIZED_FOR, TEXT_PARAM_STR1,
+                                    item->customizedFor->c_str(), TEXT_PARAM_END);
         else
-            line = TextFormat(TEXT_CUSTOMIZED_FOR, TEXT_KIND_STRING, item->customizedFor->c_str(), 0);
+            line = TextFormat(TEXT_CUSTOMIZED_FOR, TEXT_PARAM_STR1, item->customizedFor->c_str(), TEXT_PARAM_END);
         description = line;
     }
     if ((flags & FLAG_LAST_LINE) && (item->data.flags & ITEM_DATA_FLAG_LAST_LINE)) {

@@ -25,6 +25,24 @@ TEST_F(ItemQueryTest, StandardNamesComeFromTheCacheAndOthersAreBuilt) {
     EXPECT_NE(ItemCliGetDescription(7, 3, 5), item->nameText.c_str());
 }
 
+// The customised-for line and the closing line follow the cached
+// description on request (flag bits 2 and 4), with a separator (text 2)
+// between lines; the fake text engine writes "?" for a coded string's start.
+TEST_F(ItemQueryTest, DescriptionsTakeTheirAddedLines) {
+    Item(7, 2, ITEM_DATA_FLAG_LAST_LINE);
+    MsgTestRecord record = Record(ITEM_MSG_CUSTOMIZED);
+    record.Dword(7).Str(u"Ayla", 32);
+    ASSERT_EQ(Dispatch(record), 1u);
+    const auto& cached = ItemFind(7)->description;
+    const std::string base = cached && !cached->empty() ? fr_test::Narrow(cached->c_str()) + "?2" : "";
+    const wchar* text = nullptr;
+    const wchar* description = nullptr;
+    ItemCliGetName(7, 0xFF, 0, 0, &text, &description);
+    EXPECT_EQ(fr_test::Narrow(description), base + "?2503[7:Ayla]?2?77462");
+    EXPECT_EQ(fr_test::Narrow(ItemCliGetInfoText(7, 0xF5, 0)), base + "?2503[7:Ayla]?2?77462");
+    EXPECT_EQ(fr_test::Narrow(ItemCliGetInfoText(7, 0xE5, 0)), base + "?2503[7:Ayla]") << "bit 4 clear";
+}
+
 TEST_F(ItemQueryTest, ModifiersAndTheirDefaults) {
     Item(1, 2);
     Item(2, 2, 0, 1, u"Dyed", {ItemCodeMake(590, 3), ItemCodeMake(592, 7 << 8), ItemCodeMake(598, 2)});
