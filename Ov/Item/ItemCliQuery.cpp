@@ -356,10 +356,12 @@ u32 ItemCliGetEquipped(u32 inventoryId, u32 slot, u32* shown) {
     if (shown)
         *shown = 0;
     ASSERTMSG(slot < ITEM_EQUIP_SLOTS, "slot < ITEM_EQUIP_SLOTS");
-    const CInventory* inventory = ItemInventoryFind(inventoryId);
+    // Inventory 0 names none: an agent without an inventory holds nothing.
+    const CInventory* inventory = inventoryId ? ItemInventoryFind(inventoryId) : nullptr;
     if (!inventory) {
-        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: the equipment of unknown inventory %u",
-                         inventoryId);
+        if (inventoryId)
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: the equipment of unknown inventory %u",
+                             inventoryId);
         return 0;
     }
     const CBag* bag = inventory->bagEquip;

@@ -132,6 +132,8 @@ TEST_F(ItemQueryTest, UnknownIdsAnswerTheirDefaultWithALine) {
         EXPECT_EQ(c.answer, c.expected) << c.what;
     }
     EXPECT_EQ(TakeErrors().size(), std::size(cases));
+    EXPECT_EQ(ItemCliGetEquipped(0, 0, nullptr), 0u);
+    EXPECT_TRUE(TakeErrors().empty()) << "inventory 0 names none";
     const wchar* text = u"unset";
     ItemCliGetName(6, 0xFF, 0, 0, &text, nullptr);
     EXPECT_EQ(text, nullptr);
