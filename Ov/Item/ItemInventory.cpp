@@ -427,7 +427,8 @@ void ItemEquipSetWrite(CInventory* inventory, u32 set, CItem* main, CItem* off) 
         CItem* item = wanted[hand];
         if (item == stored)
             continue;
-        if (stored) {
+        // An item that moves to the other hand of the set stays in it.
+        if (stored && stored != wanted[0] && stored != wanted[1]) {
             stored->equipSetMask &= u8(~(1u << set));
             ItemBroadcast(ITEM_UI_EQUIP_SET_MASK, {inventory->inventoryId, stored->itemId, stored->equipSetMask});
         }

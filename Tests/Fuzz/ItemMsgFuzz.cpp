@@ -5,6 +5,7 @@
 // slots, and every equip set holds items that know it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "Fuzz/ItemMsgFuzzInit.h"
 #include "Fuzz/MsgFuzzPieces.h"
@@ -20,6 +21,12 @@ namespace {
 
 using namespace ItemClient;
 
+// Names the broken rule, then stops.
+[[noreturn]] void Fail(const char* rule, u32 id) {
+    std::fprintf(stderr, "ItemMsgFuzz: %s (%u)\n", rule, id);
+    __builtin_trap();
+}
+
 void CheckBag(const CBag* bag) {
     u32 count = 0;
     for (u32 slot = 0; slot < bag->slots.size(); ++slot) {
@@ -28,14 +35,14 @@ void CheckBag(const CBag* bag) {
             continue;
         ++count;
         if (ItemFind(item->itemId) != item)
-            __builtin_trap();
+            Fail("a bag slot holds an item the table does not", item->itemId);
         if (bag->inventory && (item->holdingBag != bag || item->slot != slot))
-            __builtin_trap();
+            Fail("an item in an attached bag does not point back at its slot", item->itemId);
     }
     if (count != bag->itemCount)
-        __builtin_trap();
+        Fail("a bag's count is not its occupied slots", bag->bagId);
     if (bag->container && ItemFind(bag->container->itemId) != bag->container)
-        __builtin_trap();
+        Fail("a bag's item is not in the table", bag->bagId);
 }
 
 void ReadBack() {
@@ -48,11 +55,11 @@ void ReadBack() {
             continue;
         if (item->holdingBag && (item->holdingBag->slots.size() <= item->slot ||
                                  item->holdingBag->slots[item->slot] != item.get()))
-            __builtin_trap();
+            Fail("an item's bag slot does not hold it", item->itemId);
         if (item->formedBag && item->formedBag->container != item.get())
-            __builtin_trap();
+            Fail("an item's bag does not name it", item->itemId);
         if (item->equipSetMask & ~ITEM_EQUIP_SET_MASK)
-            __builtin_trap();
+            Fail("an equip set mask past the sets", item->itemId);
         u32 shown = 0;
         ItemCliGetEquipSlot(item->itemId);
         ItemCliGetInventoryOwner(item->itemId);
@@ -68,7 +75,7 @@ void ReadBack() {
         for (u32 set = 0; set < ITEM_PLAYER_EQUIP_SETS; ++set)
             for (const CItem* hand : inventory->equipSets[set])
                 if (hand && (ItemFind(hand->itemId) != hand || !(hand->equipSetMask & (1u << set))))
-                    __builtin_trap();
+                    Fail("an equip set holds an item that does not know it", hand->itemId);
         for (u32 slot = 0; slot < ITEM_EQUIP_SLOTS; ++slot) {
             u32 shown = 0;
             ItemCliGetEquipped(id, slot, &shown);
@@ -77,7 +84,7 @@ void ReadBack() {
         u32 count = 0;
         ItemCliCollectItems(id, 64, ids, &count);
         if (count > 64)
-            __builtin_trap();
+            Fail("more items collected than there is room", count);
     }
     if (ItemCliHasOwnInventory()) {
         for (u32 slot = 0; slot < ITEM_BAG_SLOTS; ++slot)

@@ -110,6 +110,12 @@ TEST_F(ItemInventoryTest, AnItemGoingIntoStorageLeavesItsSetsLowestFirst) {
     EXPECT_EQ(pair[0], 0u);
     EXPECT_EQ(pair[1], SHIELD);
 
+    // An item moving from the off hand to the main hand stays in the set.
+    Msg(ITEM_MSG_EQUIP_SET_WRITE, {INV, 3, 0, AXE});
+    TakeUi();
+    Msg(ITEM_MSG_EQUIP_SET_WRITE, {INV, 3, AXE, SHIELD});
+    EXPECT_EQ(TakeUi(), (Lines{"F0 {1, 12, 8}", "F0 {1, 11, 9}", "EB {1, 3}"}));
+    EXPECT_EQ(ItemCliGetEquipSetMask(AXE), 8u);
     // Writing the pair a set already holds says only that it was written.
     Msg(ITEM_MSG_EQUIP_SET_WRITE, {INV, 0, 0, SHIELD});
     EXPECT_EQ(TakeUi(), (Lines{"EB {1, 0}"}));
