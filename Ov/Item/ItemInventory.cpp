@@ -451,10 +451,12 @@ void ItemLeaveEquipSets(CInventory* inventory, CItem* item) {
     for (u32 set = 0; set < ITEM_PLAYER_EQUIP_SETS; ++set) {
         if (!(item->equipSetMask & (1u << set)))
             continue;
+        // The position that holds it goes, whichever hand its type has: the
+        // server may have written it into the other one.
         const auto& pair = inventory->equipSets[set];
-        if (hand == 0)
+        if (pair[0] == item)
             ItemEquipSetWrite(inventory, set, nullptr, pair[1]);
-        else
+        else if (pair[1] == item)
             ItemEquipSetWrite(inventory, set, pair[0], nullptr);
     }
 }

@@ -119,6 +119,17 @@ TEST_F(ItemInventoryTest, AnItemGoingIntoStorageLeavesItsSetsLowestFirst) {
     // Writing the pair a set already holds says only that it was written.
     Msg(ITEM_MSG_EQUIP_SET_WRITE, {INV, 0, 0, SHIELD});
     EXPECT_EQ(TakeUi(), (Lines{"EB {1, 0}"}));
+    // An axe the server wrote into the off hand of set 2 leaves from there,
+    // and the main hand keeps its item; then it leaves set 3.
+    Place(INV, AXE, PACK, 1);
+    Msg(ITEM_MSG_EQUIP_SET_WRITE, {INV, 2, SHIELD, AXE});
+    TakeUi();
+    Msg(ITEM_MSG_MOVE, {INV, AXE, 70, 5});
+    EXPECT_EQ(TakeUi(), (Lines{"F1 {1, 12, 0, 1}", "EE {1, 12, 9, 5}", "F0 {1, 12, 8}", "EB {1, 2}",
+                               "F0 {1, 12, 0}", "EB {1, 3}"}));
+    ItemCliGetEquipSetItems(2, pair);
+    EXPECT_EQ(pair[0], SHIELD);
+    EXPECT_EQ(pair[1], 0u);
     Msg(ITEM_MSG_BAG_REMOVE, {INV, 70});
     EXPECT_EQ(ItemCliGetStorageBagCount(), 0u);
 }
