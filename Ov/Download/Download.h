@@ -186,3 +186,7 @@ enum : u32 {
 };
 // Whether the server's tuning value of the feature's name (or its default) is on.
 bool AccountFeatureIsEnabled(u32 feature);
+// The mission client's tuning values, (name, default) -> whether set, handed
+// over at start-up; without them every feature takes its default.
+using DownloadFeatureQuery = bool (*)(const wchar* name, u32 defaultValue);
+void DownloadSetFeatureQuery(DownloadFeatureQuery query);

@@ -36,7 +36,7 @@ bool ItemBookText::Set(u32 row, u32 column, const wchar* const* texts) {
     return true;
 }
 
-u32 ItemBookText::Get(u32 row, u32 column, ItemBookTextOut* out) const {
+u32 ItemBookText::Get(u32 row, u32 column, ItemBookTexts* out) const {
     *out = {};
     if (row >= m_rows.size() || column >= m_rows[row].size())
         return 0;

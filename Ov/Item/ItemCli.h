@@ -123,10 +123,15 @@ struct ItemEquipSpecRecord {
 };
 // A book's four texts of one column.
 struct ItemBookTexts {
-    wchar text[4][8];
+    const wchar* text[4];  // null: none
 };
 
 // --- control ---
+// The composite models' list of the missing component files of composite
+// items, which the item client asks for when such an item is placed in a
+// bag; handed over when the composites start (null: none are asked for).
+using ItemCompositeManifestQuery = void (*)(u32 count, const u32* compositeIds, TGrowArray<u32>* fileIds);
+void ItemCliSetCompositeManifestQuery(ItemCompositeManifestQuery query);
 // Registers the client's slot procedures; part of the start-up step.
 void ItemCliRegister();
 // Forgets the items of the map and the player's inventory (leaving a map).

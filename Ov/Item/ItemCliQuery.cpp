@@ -403,6 +403,10 @@ bool ItemCliHasEquipSpec(u32 inventoryId) {
     return inventory && inventory->equipSpec && inventory->equipSpec->valid;
 }
 
+void ItemCliEnableFileTracking(u32) {
+    ItemCliGetContext()->files.EnableTracking();
+}
+
 // No item lies in the world as an agent of its own kind: an agent names no
 // item.
 u32 ItemCliAgentGetItem(u32 agentId) {

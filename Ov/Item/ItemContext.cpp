@@ -111,8 +111,9 @@ void ItemCliContextClear(ItemCliContext* context) {
     for (auto& item : context->itemArray)
         if (item)
             ItemDestroy(item.get());
-    // files: the file table is emptied here.
-    // markets: the markets are emptied here.
+    context->assignments.Clear();
+    context->files.Clear();
+    context->markets.Clear();
 }
 
 void ItemCliReset() {
@@ -154,8 +155,7 @@ bool ItemApplyGeneral(const ItemGeneralData& general) {
     if (item) {
         price = item->price;
         inInventory = item->internalFlags & ITEM_FLAG_INTERNAL_INVENTORY;
-        // timers: an assigned item's assignment ends here.
-        item->internalFlags &= ~ITEM_FLAG_INTERNAL_ASSIGNED;
+        ItemCliUnassign(item->itemId);
         DropDetails(item);
     } else {
         if (context->itemArray.size() <= general.itemId)
@@ -185,8 +185,10 @@ bool ItemApplyGeneral(const ItemGeneralData& general) {
         item->slot = 0;
         item->equipSetMask = 0;
     }
-    // files: with bit 31 of the wire file id and without the composite flag
-    // the file id is tracked for this item here.
+    if ((general.wireFileId & ITEM_FILE_ID_TRACK) && !(general.flags & ITEM_DATA_FLAG_COMPOSITE)) {
+        const u32 fileId = general.wireFileId & ~ITEM_FILE_ID_TRACK;
+        ItemCliFileTableAdd(general.itemId, 1, &fileId);
+    }
     return existed;
 }
 
@@ -204,7 +206,7 @@ void ItemApplyDetails(CItem* item, u32 catalogId, u32 quantity, const wchar* bas
         if (const u32* word = item->FindCode(MODIFIER_BOOK)) {
             // The value is a signed 18-bit number.
             const i32 book = i32(ItemCodeValue(*word) << 14) >> 14;
-            if (book != i32(ITEM_BOOKS) && book >= 0 && ConstItemGetBook(u32(book))) {
+            if (book >= 0 && book < i32(ITEM_BOOKS) && ConstItemGetBook(u32(book))) {
                 // files: the book's page files and its own file are tracked for
                 // this item here, as one list.
             }
@@ -265,8 +267,7 @@ void ItemRefresh(CItem* item) {
 
 void ItemDestroy(CItem* item) {
     ItemCliContext* context = ItemCliGetContext();
-    // timers: an assigned item's assignment ends here.
-    item->internalFlags &= ~ITEM_FLAG_INTERNAL_ASSIGNED;
+    ItemCliUnassign(item->itemId);
     DropDetails(item);
     ASSERTMSG(context->itemArray[item->itemId].get() == item, "m_itemArray[itemId] == item");
     Forget(context, item);

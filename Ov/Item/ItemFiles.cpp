@@ -4,29 +4,21 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
-
-namespace ItemClient {
 
 namespace {
 
-// The downloader's callback takes no argument: it reaches the table of the
-// thread that owns the item client.
-thread_local CFileTable* t_table;
+// The composite models' list of an item's missing component files, handed
+// over when they start: the composites call the item client themselves.
+ItemCompositeManifestQuery s_manifestQuery;
 
 }  // namespace
 
-CFileTable::CFileTable() {
-    if (!t_table)
-        t_table = this;
+void ItemCliSetCompositeManifestQuery(ItemCompositeManifestQuery query) {
+    s_manifestQuery = query;
 }
 
-CFileTable::~CFileTable() {
-    Clear();
-    if (t_table == this)
-        t_table = nullptr;
-}
+namespace ItemClient {
 
 const CFileTable::FileDef* CFileTable::Find(u32 fileId) const {
     const auto it = m_files.find(fileId);
@@ -51,22 +43,19 @@ void CFileTable::Add(u32 item, u32 count, const u32* fileIds) {
     if (m_callbackRegistered)
         return;
     m_callbackRegistered = 1;
-    DownloadAddCompletionCallback(OnDownloaded, 1);
+    DownloadAddCompletionCallback(m_onDownloaded, 1);
 }
 
 void CFileTable::RequestComposite(u32 fileId) {
     m_scratch.SetCount(0);
-    CompositeGetManifestFiles(1, &fileId, &m_scratch);
+    if (!s_manifestQuery)
+        return;
+    s_manifestQuery(1, &fileId, &m_scratch);
     if (m_scratch.Count())
         DownloadRequest(m_scratch.Count(), m_scratch.Ptr(), ITEM_COMPOSITE_DOWNLOAD_FLAGS);
 }
 
 void CFileTable::OnDownloaded() {
-    if (t_table)
-        t_table->Downloaded();
-}
-
-void CFileTable::Downloaded() {
     for (auto& [id, def] : m_files)
         def.downloaded = 1;
     // A listener may add files and wait anew: the list is taken first.
@@ -85,7 +74,7 @@ void CFileTable::Clear() {
     m_files.clear();
     m_tracking = 0;
     if (m_callbackRegistered) {
-        DownloadRemoveCompletionCallback(OnDownloaded);
+        DownloadRemoveCompletionCallback(m_onDownloaded);
         m_callbackRegistered = 0;
     }
     m_waiting.clear();

@@ -1,58 +1,8 @@
 // Bodies that stand in until their parts of the item client join it: the
-// requests to the server, book texts, the file table and the name builder.
+// name builder.
 #include <string>
 
 #include "ItemContext.h"
-
-void ItemCliRequestBook(u32) {}
-void ItemCliRequestBookInsert(u32, u32, u32) {}
-void ItemCliRequestBookExtract(u32, u32, i32, i32) {}
-void ItemCliRequestDestroy(u32) {}
-void ItemCliRequestDye(u32, u32, const u32*) {}
-void ItemCliRequestEquipBag(u32, u32) {}
-void ItemCliRequestApply(u32, u32) {}
-void ItemCliRequestUseTome(u32, u32) {}
-void ItemCliRequestOffer(u32) {}
-u32 ItemCliRequestMove(u32, i32, u32) {
-    return 0;
-}
-void ItemCliRequestAuxBag(u32) {}
-void ItemCliRequestBagSlot(i32, i32) {}
-u32 ItemCliRequestMoveQuantity(u32, u32, i32, u32) {
-    return 0;
-}
-void ItemCliRequestTransfer(u32, u32, u32) {}
-void ItemCliSendSignal78() {}
-void ItemCliSendSignal79() {}
-void ItemCliSendSignal7A() {}
-void ItemCliSendChoice(u32) {}
-void ItemCliRequestStorageGold(u32, u32) {}
-void ItemCliRequestUnequipBag(u32, u32, u32) {}
-void ItemCliRequestUse(u32) {}
-void ItemCliRequestUpgrade(u32, u32) {}
-void ItemCliRequestInventoryItem(u32, u32) {}
-void ItemCliSendSignal81() {}
-void ItemCliSendSignal82() {}
-// Until the request goes to the server, the slot is reported empty, which
-// answers the request as the server would for a bare creation agent.
-void ItemCliRequestEquipColor(u32, u32) {
-    ItemBroadcast(ITEM_UI_SLOT_REMOVED, {0});
-}
-void ItemCliRequestEquipSpec(u32 inventoryId) {
-    if (ItemClient::CInventory* inventory = ItemInventoryFind(inventoryId)) {
-        if (!inventory->equipSpec)
-            inventory->equipSpec = std::make_unique<ItemClient::ItemEquipSpec>();
-        inventory->equipSpec->valid = 0;
-    }
-}
-void ItemCliRequestPvpItem(u32, u32, u32, const u32*, u32, u32, u32) {}
-
-u32 ItemCliGetBookText(u32, u32, ItemBookTexts* texts) {
-    *texts = {};
-    return 0;
-}
-
-void ItemCliEnableFileTracking(u32) {}
 
 namespace {
 

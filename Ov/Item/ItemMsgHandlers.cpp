@@ -98,7 +98,8 @@ u32 OnPlace(const u32* record, void*) {
     if (item->holdingBag || item->formedBag)
         return Drop("placing item %u, which is in a bag already", itemId);
     ItemPlace(inventory, item, bag, slot);
-    // files: a composite item's composite files are requested here.
+    if (item->data.flags & ITEM_DATA_FLAG_COMPOSITE)
+        ItemCliFileTableRequestComposite(item->data.fileId);
     return 1;
 }
 
@@ -417,7 +418,7 @@ void ReplaceOld(u32 itemId) {
         if (CInventory* inventory = ItemGetInventory(old))
             ItemRemoveFromInventory(inventory, old);
     ItemDestroy(old);
-    // markets: the item's entries leave every market here.
+    ItemCliMarketsRemoveItem(itemId);
 }
 
 u32 OnGeneral(const u32* record, void*) {
@@ -554,7 +555,13 @@ constexpr std::array<MsgHandler, ITEM_MSG_RECV_SPAN> MakeHandlers() {
     handlers[At(ITEM_MSG_SIGNAL_16B)] = OnEmpty<ITEM_UI_SIGNAL_10A>;
     handlers[At(ITEM_MSG_SIGNAL_16C)] = OnEmpty<ITEM_UI_SIGNAL_10B>;
     handlers[At(ITEM_MSG_SIGNAL_16D)] = OnOneWord<ITEM_UI_SIGNAL_10C>;
-    // Assignment, book texts, files, markets and pick-up: their block follows.
+    // Assignment, book texts, files, markets and pick-up.
+    handlers[At(ITEM_MSG_ASSIGN)] = ItemOnAssign;
+    handlers[At(ITEM_MSG_BOOK_TEXT)] = ItemOnBookText;
+    handlers[At(ITEM_MSG_FILE)] = ItemOnFile;
+    handlers[At(ITEM_MSG_MARKET_STAGE)] = ItemOnMarketStage;
+    handlers[At(ITEM_MSG_MARKET_COMMIT)] = ItemOnMarketCommit;
+    handlers[At(ITEM_MSG_PICK_UP)] = ItemOnPickUp;
     return handlers;
 }
 

@@ -37,17 +37,57 @@ void ItemCliFileTableRequestComposite(u32 fileId) {
     ItemCliGetContext()->files.RequestComposite(fileId);
 }
 
+void ItemCliFileTableOnDownloaded() {
+    ItemCliGetContext()->files.OnDownloaded();
+}
+
+void ItemCliMarketStage(u32 itemId, u32 value, u32 argument, u32 age) {
+    ItemCliGetContext()->markets.Stage(itemId, value, argument, age);
+}
+
+void ItemCliMarketCommit(u32 index, u32 value) {
+    ItemCliGetContext()->markets.Commit(index, value);
+}
+
+void ItemCliMarketsRemoveItem(u32 itemId) {
+    ItemCliGetContext()->markets.RemoveItem(itemId);
+}
+
+void ItemCliMarketsClear() {
+    ItemCliGetContext()->markets.Clear();
+}
+
+void ItemCliAssign(u32 delayMs, u32 assignee, u32 itemId) {
+    ItemCliGetContext()->assignments.Assign(delayMs, assignee, itemId);
+}
+
+u32 ItemCliGetBookText(u32 itemId, u32 column, ItemBookTexts* texts) {
+    *texts = {};
+    const CItem* item = ItemOrNull(itemId);
+    if (!item || !item->IsDetailHigh()) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: book texts of unknown item %u", itemId);
+        return 0;
+    }
+    return ItemCliGetContext()->books.Get(ItemCliGetBook(itemId), column, texts);
+}
+
 bool ItemAssignEnd(u32 itemId) {
     CItem* item = ItemFind(itemId);
     if (!item || !item->IsAssigned())
         return false;
+    // The bit first: a view that unassigns in turn finds nothing to end.
+    item->internalFlags &= ~ITEM_FLAG_INTERNAL_ASSIGNED;
     if (item->agentId)
         AvItemSetAssignee(item->agentId, 0);
-    item->internalFlags &= ~ITEM_FLAG_INTERNAL_ASSIGNED;
     return true;
 }
 
-void ItemUnassign(CItem* item) {
+void ItemCliUnassign(u32 itemId) {
+    CItem* item = ItemFind(itemId);
+    if (!item) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: unassigning unknown item %u", itemId);
+        return;
+    }
     if (!item->IsAssigned())
         return;
     ItemCliGetContext()->assignments.DropTimer(item->itemId);
@@ -67,9 +107,9 @@ u32 ItemOnAssign(const u32* record, void*) {
         return Drop("ItemCli: assignment of item %u for %g s dropped", itemId,
                     (double)std::bit_cast<float>(record[3]));
     // A running assignment ends first: only the new one expires.
-    ItemUnassign(item);
+    ItemCliUnassign(itemId);
     item->internalFlags |= ITEM_FLAG_INTERNAL_ASSIGNED;
-    ItemCliGetContext()->assignments.Assign(ms, assignee, itemId);
+    ItemCliAssign(ms, assignee, itemId);
     return 1;
 }
 
@@ -96,12 +136,12 @@ u32 ItemOnFile(const u32* record, void*) {
 u32 ItemOnMarketStage(const u32* record, void*) {
     if (record[1] >= ITEM_ITEM_ID_LIMIT)
         return Drop("ItemCli: market entry of item %u dropped", record[1]);
-    ItemCliGetContext()->markets.Stage(record[1], record[2], record[3], record[4]);
+    ItemCliMarketStage(record[1], record[2], record[3], record[4]);
     return 1;
 }
 
 u32 ItemOnMarketCommit(const u32* record, void*) {
-    ItemCliGetContext()->markets.Commit(record[1], record[2]);
+    ItemCliMarketCommit(record[1], record[2]);
     return 1;
 }
 
@@ -109,7 +149,7 @@ u32 ItemOnPickUp(const u32* record, void*) {
     CItem* item = ItemOrNull(record[1]);
     if (!item)
         return Drop("ItemCli: pick-up of unknown item %u dropped", record[1]);
-    ItemUnassign(item);
+    ItemCliUnassign(item->itemId);
     item->data.flags &= ~ITEM_DATA_FLAG_PICK_UP;
     if (item->agentId)
         AvItemPickUp(item->agentId, record[2]);

@@ -121,6 +121,9 @@ bool DownloadIsBusy() {
     return FakeDownloadGet().busy;
 }
 
+// The features are the script's featureMask.
+void DownloadSetFeatureQuery(DownloadFeatureQuery) {}
+
 void DownloadAddCompletionCallback(DownloadCallback callback, u32 list) {
     FakeDownload& fake = FakeDownloadGet();
     if (!fake.busy) {

@@ -95,6 +95,9 @@ void ItemCliEnableFileTracking(u32 serverNumber) {
     FakeCalls().push_back("ItemCliEnableFileTracking " + std::to_string(serverNumber));
 }
 
+// The composites' start-up hands it over; the fake asks for no files.
+void ItemCliSetCompositeManifestQuery(ItemCompositeManifestQuery) {}
+
 // The tables register; the messages are logged and dropped.
 constinit const std::array<MsgHandler, ITEM_MSG_RECV_SPAN> g_itemMsgHandlers =
     MsgHandlersNotHandled<ITEM_MSG_RECV_SPAN>();

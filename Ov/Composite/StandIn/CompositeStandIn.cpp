@@ -13,6 +13,7 @@ constexpr u32 ICON_FILE_FLAGS = 80;
 
 void CompositeStartup() {
     ItemCliSetCompositeRefresh(CompositeRefreshItem);
+    ItemCliSetCompositeManifestQuery(CompositeGetManifestFiles);
 }
 
 void CompositeShutdown() {}

@@ -88,6 +88,8 @@ bool DownloadIsBusy() {
     return false;
 }
 
+void DownloadSetFeatureQuery(DownloadFeatureQuery) {}
+
 // Nothing is ever pending.
 void DownloadAddCompletionCallback(DownloadCallback callback, u32) {
     callback();

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ItemParts.h"
 #include "Ov/Item/ItemCli.h"
 
 namespace ItemClient {
@@ -87,15 +88,17 @@ struct CInventory {
 }  // namespace ItemClient
 
 struct ItemCliContext {
-    // timers: the assignment timers of assigned items, keyed by item id.
+    // The assignment timers of assigned items, keyed by item id.
+    ItemAssignments assignments{ItemAssignEnd};
     // The bag store: positions with a stack of free ones.
     std::vector<std::unique_ptr<ItemClient::CBag>> bagArray;
     std::vector<u32> bagFree;
-    // books, files: the book text table and the file table.
+    ItemBookText books;
+    ItemClient::CFileTable files{ItemCliFileTableOnDownloaded};
     std::vector<std::unique_ptr<ItemClient::CItem>> itemArray;  // by item id; null: no such item
     std::unordered_map<u32, std::unique_ptr<ItemClient::CInventory>> inventoryTable;
     ItemClient::CInventory* ownInventory = nullptr;
-    // markets.
+    ItemMarkets markets;
 };
 
 // The thread's context (created on first use).

@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Agent/Agent.h"
+#include "Ov/Item/ItemCli.h"
 
 // UI messages of these stores (payload: one u32).
 enum : u32 {
@@ -27,6 +28,9 @@ constexpr u32 ITEM_BOOK_COLUMNS = 256;
 constexpr u32 ITEM_BOOK_TEXTS = 4;
 constexpr u32 ITEM_MARKETS = 6;
 constexpr u32 ITEM_MARKET_STAGED_MAX = 1024;
+
+// Bit 31 of a file id from the server: track the file for the item.
+constexpr u32 ITEM_FILE_ID_TRACK = 0x80000000;
 
 // The download flags of item files and of composite component files.
 constexpr u32 ITEM_FILE_DOWNLOAD_FLAGS = 20;
@@ -43,8 +47,10 @@ public:
         u32 downloaded = 0;  // set by the next completion after it was recorded
     };
 
-    CFileTable();
-    ~CFileTable();
+    // onDownloaded: the downloader's completion callback, which takes no
+    // argument; it finds the table and calls its OnDownloaded.
+    explicit CFileTable(void (*onDownloaded)()) : m_onDownloaded(onDownloaded) {}
+    ~CFileTable() { Clear(); }
     CFileTable(const CFileTable&) = delete;
     CFileTable& operator=(const CFileTable&) = delete;
 
@@ -60,16 +66,16 @@ public:
     // Forgets every file and waiting item and stops tracking.
     void Clear();
 
-    // The downloader's completion callback: finds the thread's table.
-    static void OnDownloaded();
+    // The downloads finished: the waiting items are announced and every file
+    // counts as downloaded.
+    void OnDownloaded();
 
     const FileDef* Find(u32 fileId) const;
     const std::vector<u32>& Waiting() const { return m_waiting; }
     bool IsCallbackRegistered() const { return m_callbackRegistered != 0; }
 
 private:
-    void Downloaded();
-
+    void (*m_onDownloaded)();
     std::unordered_map<u32, FileDef> m_files;
     TGrowArray<u32> m_scratch{64};  // composite requests
     std::vector<u32> m_waiting;
@@ -81,9 +87,6 @@ private:
 
 // Short texts per book row and column; rows and columns grow on demand and
 // stay until the store goes.
-struct ItemBookTextOut {
-    const wchar* text[ITEM_BOOK_TEXTS];
-};
 class ItemBookText {
 public:
     // Copies the four texts (null: none) into the entry; false, with a log
@@ -91,7 +94,7 @@ public:
     bool Set(u32 row, u32 column, const wchar* const* texts);
     // 1 with the entry's texts (valid until it is set again), else 0 with
     // the out record cleared.
-    u32 Get(u32 row, u32 column, ItemBookTextOut* out) const;
+    u32 Get(u32 row, u32 column, ItemBookTexts* out) const;
 
 private:
     struct Entry {
@@ -219,16 +222,21 @@ private:
 bool ItemAssignDurationMs(u32 floatBits, u32* ms);
 
 // --- on the item client's context ---
-namespace ItemClient {
-struct CItem;
-}
 // Records the files of an item in the context's file table.
 void ItemCliFileTableAdd(u32 itemId, u32 count, const u32* fileIds);
 // Asks for the missing component files of a composite item's file.
 void ItemCliFileTableRequestComposite(u32 fileId);
+// The context's file table's completion callback.
+void ItemCliFileTableOnDownloaded();
+void ItemCliMarketStage(u32 itemId, u32 value, u32 argument, u32 age);
+void ItemCliMarketCommit(u32 index, u32 value);
+void ItemCliMarketsRemoveItem(u32 itemId);
+void ItemCliMarketsClear();
+// The item (known, assigned bit set by the caller) is assigned for delayMs.
+void ItemCliAssign(u32 delayMs, u32 assignee, u32 itemId);
 // Ends the item's assignment, if any: its timer goes, its view loses the
-// assignee and the assigned bit clears.
-void ItemUnassign(ItemClient::CItem* item);
+// assignee and the assigned bit clears. An unknown item is logged.
+void ItemCliUnassign(u32 itemId);
 // The end of an assignment whose time is up (an ItemAssignEndFn).
 bool ItemAssignEnd(u32 itemId);
 

@@ -8,6 +8,16 @@ namespace {
 using Ids = std::vector<u32>;
 using ItemClient::CFileTable;
 
+// The downloader's callback reaches the table under test.
+CFileTable* s_table;
+void TableDownloaded() {
+    s_table->OnDownloaded();
+}
+
+struct TestTable : CFileTable {
+    TestTable() : CFileTable(TableDownloaded) { s_table = this; }
+};
+
 Ids RequestIds(std::size_t index) {
     return FakeDownloadGet().requests.at(index).baseIds;
 }
@@ -20,7 +30,7 @@ using ItemFiles = ItemPartsTest;
 // asked for again. Items that waited are announced in order once the
 // downloads finish, and every record is then downloaded.
 TEST_F(ItemFiles, NewFilesAreRequestedWholeAndWaitingItemsAnnounced) {
-    CFileTable table;
+    TestTable table;
     table.EnableTracking();
     FakeDownloadGet().busy = true;
     const u32 first[] = {10};
@@ -48,14 +58,14 @@ TEST_F(ItemFiles, NewFilesAreRequestedWholeAndWaitingItemsAnnounced) {
 // Without tracking no item waits and nothing is announced, but the
 // completion still marks every record downloaded.
 TEST_F(ItemFiles, WithoutTrackingNothingWaits) {
-    CFileTable table;
+    TestTable table;
     FakeDownloadGet().busy = true;
     const u32 files[] = {20, 21};
     table.Add(5, 2, files);
     EXPECT_EQ(1u, FakeDownloadGet().requests.size());
     EXPECT_TRUE(table.Waiting().empty());
     EXPECT_TRUE(FakeDownloadGet().completion[1].empty());
-    CFileTable::OnDownloaded();
+    TableDownloaded();
     EXPECT_TRUE(TakeUi().empty());
     EXPECT_EQ(1u, table.Find(20)->downloaded);
 }
@@ -63,7 +73,7 @@ TEST_F(ItemFiles, WithoutTrackingNothingWaits) {
 // An idle downloader runs the callback at once: the item is announced then,
 // and the next new file registers the callback again.
 TEST_F(ItemFiles, CallbackRunAtOnceLeavesNothingBehind) {
-    CFileTable table;
+    TestTable table;
     table.EnableTracking();
     const u32 first[] = {30};
     table.Add(7, 1, first);
@@ -81,7 +91,7 @@ TEST_F(ItemFiles, CallbackRunAtOnceLeavesNothingBehind) {
 
 // Clearing forgets the files, stops tracking and takes the callback back.
 TEST_F(ItemFiles, ClearTakesTheCallbackBack) {
-    CFileTable table;
+    TestTable table;
     table.EnableTracking();
     FakeDownloadGet().busy = true;
     const u32 files[] = {40};
@@ -100,7 +110,9 @@ TEST_F(ItemFiles, ClearTakesTheCallbackBack) {
 // A composite item's missing component files are asked for with their own
 // flags, apart from the table; with none missing nothing is asked.
 TEST_F(ItemFiles, CompositeFilesAskForTheMissingComponents) {
-    CFileTable table;
+    TestTable table;
+    table.RequestComposite(500);  // no composites to ask: nothing
+    ItemCliSetCompositeManifestQuery(CompositeGetManifestFiles);
     FakeCompositeGet().missingFiles[500] = {501, 502};
     table.RequestComposite(500);
     table.RequestComposite(600);
@@ -109,6 +121,7 @@ TEST_F(ItemFiles, CompositeFilesAskForTheMissingComponents) {
     EXPECT_EQ(ITEM_COMPOSITE_DOWNLOAD_FLAGS, FakeDownloadGet().requests[0].flags);
     EXPECT_EQ(nullptr, table.Find(501));
     FakeCompositeGet() = {};
+    ItemCliSetCompositeManifestQuery(nullptr);
 }
 
 // --- book texts ---
@@ -123,7 +136,7 @@ TEST_F(ItemBooks, RowsAndColumnsGrowOnDemandUpToTheLastBook) {
     ItemBookText books;
     const wchar* texts[] = {u"a", u"b", nullptr, u""};
     ASSERT_TRUE(books.Set(3, 2, texts));
-    ItemBookTextOut out;
+    ItemBookTexts out;
     ASSERT_EQ(1u, books.Get(3, 2, &out));
     EXPECT_EQ("a b (none) ", Text(out.text[0]) + " " + Text(out.text[1]) + " " + Text(out.text[2]) + " " +
                                  Text(out.text[3]));
