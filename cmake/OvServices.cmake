@@ -63,7 +63,7 @@ ov_service(Archive     REAL Ov::BaseRtlExe                                   FAK
 ov_service(Sspi        REAL Ov::PlatformSspi                                 FAKE OvFakeSspi)
 ov_service(Web         REAL Ov::OvNetCliWeb                                  FAKE OvFakeWeb)
 ov_service(Steam       REAL Ov::PlatformSteam                                FAKE OvFakeSteam)
-ov_service(ItemCli     STANDIN Ov::OvItemCliStandIn                          FAKE OvFakeItemCli)
+ov_service(ItemCli     REAL Ov::OvItem                                       FAKE OvFakeItemCli)
 ov_service(Fmod        REAL Ov::PlatformFmod                                 FAKE OvFakeFmod)
 ov_service(DirectSound REAL Ov::PlatformDirectSound                          FAKE OvFakeDirectSound)
 ov_service(MusicPlugin REAL Ov::PlatformMusicPlugin                          FAKE OvFakeMusicPlugin)

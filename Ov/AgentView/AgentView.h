@@ -104,3 +104,11 @@ struct AvValues {
     u32 extraCount = 0;
 };
 void AvShow(u32 agent, EAvShow kind, const AvValues& values);
+
+// Item views: an item lying in the world (its agent) shows its item's data
+// afresh, its assignee, or being picked up by an agent; an agent's item
+// event (the server's value) plays on its view.
+void AvItemRefresh(u32 agent);
+void AvItemSetAssignee(u32 agent, u32 assignee);
+void AvItemPickUp(u32 agent, u32 picker);
+void AvAgentItemEvent(u32 value, u32 agent);

@@ -12,7 +12,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Text/Text.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/AgentView/AgentView.h"
 

@@ -9,7 +9,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/AgentView/AgentView.h"
 
 namespace {

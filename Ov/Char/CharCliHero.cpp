@@ -11,7 +11,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 
 namespace {

@@ -53,6 +53,8 @@ u32 CompositeGetSummary(HCompositePlayer composite, CompositeSummary* out);
 void CompositeGetChoiceCount(u32 kind, u32 race, u32 profession, u32* count);
 // Runs the steps of pending composite-model jobs.
 void CompositePollPending();
+// The composites that hold the item copy its data again.
+void CompositeRefreshItem(u32 itemId);
 // A composite's kind: the top 10 bits of its first word; 20 for 0 or an
 // unknown id. Kinds 14 and above are items.
 enum : u32 {

@@ -226,6 +226,14 @@ void DownloadCancelWhenIdle(DownloadCallback callback) {
     s_api.afterComplete.erase(callback);
 }
 
+void DownloadAddCompletionCallback(DownloadCallback callback, u32 list) {
+    DownloadWhenIdle(callback, list);
+}
+
+void DownloadRemoveCompletionCallback(DownloadCallback callback) {
+    s_api.afterComplete.erase(callback);
+}
+
 void DnApiRunCallbacks(const FcProgress& progress, u32 state) {
     if (progress.downloadIndex != progress.totalFileCount)
         return;

@@ -3,7 +3,6 @@
 #include "Ov/Download/Download.h"
 
 #include "Base/Os/OsErr.h"
-#include "Ov/Mission/MissionMsg.h"
 
 namespace {
 
@@ -26,9 +25,16 @@ constexpr Feature FEATURES[CLIENT_FEATURES] = {
     {u"InGameStore", 1},
 };
 
+DownloadFeatureQuery s_query;
+
 }  // namespace
+
+void DownloadSetFeatureQuery(DownloadFeatureQuery query) {
+    s_query = query;
+}
 
 bool AccountFeatureIsEnabled(u32 feature) {
     ASSERT(feature < CLIENT_FEATURES);
-    return MissionCliConfigIsSet(FEATURES[feature].name, FEATURES[feature].defaultOn);
+    const Feature& f = FEATURES[feature];
+    return s_query ? s_query(f.name, f.defaultOn) : f.defaultOn != 0;
 }

@@ -126,6 +126,12 @@ void DownloadSetMode(u32 mode);
 // has been downloaded (afterComplete 0) or every request is complete (1).
 void DownloadWhenIdle(DownloadCallback callback, u32 afterComplete);
 void DownloadCancelWhenIdle(DownloadCallback callback);
+// The game modules' completion callbacks: list 1 runs once every request is
+// complete, list 0 once every requested file has arrived; with nothing
+// pending the callback runs at once, and a callback is in a list only once.
+void DownloadAddCompletionCallback(DownloadCallback callback, u32 list);
+// Takes the callback out of list 1.
+void DownloadRemoveCompletionCallback(DownloadCallback callback);
 bool DownloadIsBusy();
 // On the interactive thread: flushes the batch and drives the file client.
 void DownloadPoll();
@@ -180,3 +186,7 @@ enum : u32 {
 };
 // Whether the server's tuning value of the feature's name (or its default) is on.
 bool AccountFeatureIsEnabled(u32 feature);
+// The mission client's tuning values, (name, default) -> whether set, handed
+// over at start-up; without them every feature takes its default.
+using DownloadFeatureQuery = bool (*)(const wchar* name, u32 defaultValue);
+void DownloadSetFeatureQuery(DownloadFeatureQuery query);

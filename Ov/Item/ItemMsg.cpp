@@ -1,8 +1,9 @@
 // The item client's message descriptors on the game-server channel: the wire
 // format both sides must agree on, one array per message.
-#include "ItemMsgHandlers.h"
+#include "Ov/Item/ItemMsgTable.h"
 
 #include "Base/Os/OsInit.h"
+#include "Ov/Item/ItemCli.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ const MsgRecvDef s_recv[] = {
 
 void ItemMsgStaticInit() {
     BaseStaticInit();
+    ItemCliRegister();
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
                                  g_itemMsgHandlers.data(), ITEM_MSG_RECV_FIRST, ITEM_MSG_RECV_SPAN);
 }

@@ -12,62 +12,74 @@ enum : u32 {
     ITEM_MSG_RECV_LAST = 365,
 };
 
+// Server to client.
+enum : u32 {
+    ITEM_MSG_ASSIGN = 0x135,
+    ITEM_MSG_SIGNAL_136 = 0x136,
+    ITEM_MSG_SIGNAL_137 = 0x137,
+    ITEM_MSG_BOOK_TEXT = 0x138,
+    ITEM_MSG_QUANTITY = 0x139,
+    ITEM_MSG_CUSTOMIZED = 0x13A,
+    ITEM_MSG_FILE = 0x13B,
+    ITEM_MSG_SIGNAL_13C = 0x13C,
+    ITEM_MSG_IGNORED_13D = 0x13D,
+    ITEM_MSG_PLACE = 0x13E,
+    ITEM_MSG_BAG_CREATE = 0x13F,
+    ITEM_MSG_GOLD_ADD = 0x140,
+    ITEM_MSG_STORAGE_GOLD_ADD = 0x141,
+    ITEM_MSG_INVENTORY_DESTROY_142 = 0x142,
+    ITEM_MSG_BAG_COMPACT = 0x143,
+    ITEM_MSG_INVENTORY_CREATE = 0x144,
+    ITEM_MSG_INVENTORY_DESTROY = 0x145,
+    ITEM_MSG_BAG_EQUIP = 0x146,
+    ITEM_MSG_EQUIP_SET_WRITE = 0x147,
+    ITEM_MSG_EQUIP_SET_SELECT = 0x148,
+    ITEM_MSG_BAG_RESIZE = 0x149,
+    ITEM_MSG_MOVE = 0x14B,
+    ITEM_MSG_BAGS_SWAP = 0x14C,
+    ITEM_MSG_REMOVE = 0x14D,
+    ITEM_MSG_BAG_REMOVE = 0x14E,
+    ITEM_MSG_GOLD_SUB = 0x14F,
+    ITEM_MSG_STORAGE_GOLD_SUB = 0x150,
+    ITEM_MSG_BUNDLE = 0x151,
+    ITEM_MSG_SWAP = 0x152,
+    ITEM_MSG_BAG_UNEQUIP = 0x153,
+    ITEM_MSG_SIGNAL_154 = 0x154,
+    ITEM_MSG_PRICE = 0x155,
+    ITEM_MSG_PRICE_CLEAR = 0x156,
+    ITEM_MSG_MARKET_STAGE = 0x157,
+    ITEM_MSG_MARKET_COMMIT = 0x158,
+    ITEM_MSG_PICK_UP = 0x159,
+    ITEM_MSG_PROFESSION = 0x15A,
+    ITEM_MSG_SIGNAL_15B = 0x15B,
+    ITEM_MSG_EQUIP_SPEC = 0x15C,
+    ITEM_MSG_REPLACE = 0x15D,
+    ITEM_MSG_GENERAL = 0x15E,
+    ITEM_MSG_GENERAL_REPLACE = 0x15F,
+    ITEM_MSG_DETAILS = 0x160,
+    ITEM_MSG_FULL = 0x161,
+    ITEM_MSG_FULL_REPLACE = 0x162,
+    ITEM_MSG_SIGNAL_163 = 0x163,
+    ITEM_MSG_SIGNAL_164 = 0x164,
+    ITEM_MSG_SIGNAL_165 = 0x165,
+    ITEM_MSG_SIGNAL_166 = 0x166,
+    ITEM_MSG_SIGNAL_167 = 0x167,
+    ITEM_MSG_AGENT_EVENT = 0x168,
+    ITEM_MSG_SIGNAL_169 = 0x169,
+    ITEM_MSG_SIGNAL_16A = 0x16A,
+    ITEM_MSG_SIGNAL_16B = 0x16B,
+    ITEM_MSG_SIGNAL_16C = 0x16C,
+    ITEM_MSG_SIGNAL_16D = 0x16D,
+};
+
+// Client to server.
+enum : u32 {
+    ITEM_SEND_MOVE = 0x72,
+    ITEM_SEND_EQUIP_BAG = 0x6B,
+    ITEM_SEND_EQUIP_COLOR = 0x84,
+    ITEM_SEND_PVP_ITEM = 0x86,
+};
+
 // The module's start-up step: registers its message tables on the game-server
-// channel, once.
+// channel and the client's slot procedures, once.
 void ItemMsgStaticInit();
-
-// --- the item table as other modules read it ---
-// An item's data, read in place: its layout is an interface.
-struct ItemData {
-    u32 fileId;
-    u8 type;
-    u8 dyeVariant;
-    u16 dyeColor;
-    u32 unitValue;
-    u32 flags;  // ITEM_DATA_FLAG_*
-};
-enum : u32 {
-    ITEM_DATA_FLAG_COMPOSITE = 0x4,
-    ITEM_DATA_FLAG_TWO_HANDED = 0x200000,  // the off hand stays empty
-};
-// True when the id is in the item table.
-bool ItemCliValidate(u32 itemId);
-// The item's data; null for an id that is not in the table.
-const ItemData* ItemCliGetData(u32 itemId);
-// The item's quantity; 0 for an id that is not in the table.
-u32 ItemCliGetQuantity(u32 itemId);
-// The owner word of the own inventory; 0 while there is none.
-u32 ItemCliGetInventoryAgent();
-// The item in an equipment slot (< 9) of the owner's inventory, or 0;
-// visibility (may be null) takes the slot's visibility flags.
-u32 ItemCliGetEquipped(u32 owner, u32 slot, u32* visibility);
-
-// --- PvP unlocks as other modules describe them ---
-// The description of a PvP unlock (index < 390) read with the given modifier
-// values: the text (valid until the next call on the thread) and the value
-// it shows. Fatal for an index of 390 or more.
-u32 ItemCliPvpUnlockDescribe(u32 unlockIndex, u32 flags, u32 valueCount, const u32* values, const wchar** text,
-                             u32* value);
-
-// --- the creation agent's equipment ---
-// The UI messages of the item client (data: ItemUiItemMsg).
-enum : u32 {
-    ITEM_UI_SLOT_REPLACED = 0x100000F7,
-    ITEM_UI_SLOT_EQUIPPED = 0x100000F8,
-    ITEM_UI_SLOT_REMOVED = 0x100000F9,
-};
-struct ItemUiItemMsg {
-    u32 item;
-};
-constexpr u32 ITEM_EQUIP_SLOT_NONE = 9;
-// The equip slot (< 9) an item is worn in; ITEM_EQUIP_SLOT_NONE for one that
-// is not worn or not known.
-u32 ItemCliGetEquipSlot(u32 itemId);
-// Dyes an equip slot (< 9) of the creation agent with a colour (< 14); the
-// answer is one of the ITEM_UI_SLOT_* messages.
-void ItemCliSetSlotColor(u32 equipSlot, u32 color);
-
-// Forgets the items of the map and the player's inventory (leaving a map).
-void ItemCliReset();
-// The game server's number: the item files that it names are tracked from now.
-void ItemCliEnableFileTracking(u32 serverNumber);

@@ -4,7 +4,9 @@
 #include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"
+#include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Channel/Channel.h"
 #include "Ov/Param/Param.h"
 
@@ -24,4 +26,6 @@ void OvStaticInit() {
     // The game-server channel's message tables, in the one order both ends
     // of the channel hold.
     ChannelGameStaticInit();
+    // The downloader's feature switches are the mission client's tuning values.
+    DownloadSetFeatureQuery(MissionCliConfigIsSet);
 }

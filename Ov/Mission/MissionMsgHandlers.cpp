@@ -11,7 +11,7 @@
 #include "Engine/Map/Map.h"
 #include "Ov/AgentView/AgentView.h"
 #include "MissionContext.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionClock.h"
 #include "Ov/Mission/MissionFeat.h"

@@ -12,7 +12,7 @@
 #include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Comm/CommMsg.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Lang/Lang.h"
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Net/Cli/NetGameClient.h"

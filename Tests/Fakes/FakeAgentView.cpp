@@ -176,3 +176,19 @@ void AvShow(u32 agent, EAvShow kind, const AvValues& values) {
     }
     FakeCalls().push_back(line);
 }
+
+void AvItemRefresh(u32 agent) {
+    Record("AvItemRefresh %u", agent);
+}
+
+void AvItemSetAssignee(u32 agent, u32 assignee) {
+    Record("AvItemSetAssignee %u %u", agent, assignee);
+}
+
+void AvItemPickUp(u32 agent, u32 picker) {
+    Record("AvItemPickUp %u %u", agent, picker);
+}
+
+void AvAgentItemEvent(u32 value, u32 agent) {
+    Record("AvAgentItemEvent %u %u", value, agent);
+}

@@ -4,7 +4,8 @@
 // agents by id:
 //   "AvCreateNpcView 5 0x20000003", "AvCreatePlayerView 5 0x30000002 player 2",
 //   "AvDestroyView 5", "AvForgetPlayer 5", "AvSetRelation 5 3", "AvSetViewTarget 5",
-//   "AvFocusMarker 2", "AvSetTarget 5", "AvQueueCallback", "AvMusicSetTrack 3",
+//   "AvFocusMarker 2", "AvItemRefresh 5", "AvItemSetAssignee 5 9", "AvItemPickUp 5 9",
+//   "AvAgentItemEvent 3 5", "AvSetTarget 5", "AvQueueCallback", "AvMusicSetTrack 3",
 //   "AvCharRefreshParty 5", "AvCharRefreshPartyAll",
 //   "AvShow 5 aura 7 1" (the kind's name, then its words and floats ("f0.5") up to the
 //   last one not 0, then the path if any, then "+" and the extra words if any).

@@ -141,6 +141,10 @@ void CompositeGetChoiceCount(u32 kind, u32, u32, u32* count) {
     *count = found == FakeCompositeGet().choiceCounts.end() ? FakeCompositeGet().choiceCount : found->second;
 }
 
+void CompositeRefreshItem(u32 itemId) {
+    FakeCalls().push_back("CompositeRefreshItem " + std::to_string(itemId));
+}
+
 void CompositePollPending() {
     FakeCalls().push_back("CompositePollPending");
 }

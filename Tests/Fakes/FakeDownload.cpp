@@ -1,5 +1,6 @@
 #include "Fakes/FakeDownload.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Base/Os/OsErr.h"
@@ -118,5 +119,35 @@ void DownloadSetMode(u32 mode) {
 
 bool DownloadIsBusy() {
     return FakeDownloadGet().busy;
+}
+
+// The features are the script's featureMask.
+void DownloadSetFeatureQuery(DownloadFeatureQuery) {}
+
+void DownloadAddCompletionCallback(DownloadCallback callback, u32 list) {
+    FakeDownload& fake = FakeDownloadGet();
+    if (!fake.busy) {
+        callback();
+        return;
+    }
+    std::vector<DownloadCallback>& callbacks = fake.completion[list ? 1 : 0];
+    if (std::find(callbacks.begin(), callbacks.end(), callback) == callbacks.end())
+        callbacks.push_back(callback);
+}
+
+void DownloadRemoveCompletionCallback(DownloadCallback callback) {
+    std::vector<DownloadCallback>& callbacks = FakeDownloadGet().completion[1];
+    callbacks.erase(std::remove(callbacks.begin(), callbacks.end(), callback), callbacks.end());
+}
+
+void FakeDownloadComplete() {
+    FakeDownload& fake = FakeDownloadGet();
+    fake.busy = false;
+    for (std::vector<DownloadCallback>& list : fake.completion) {
+        std::vector<DownloadCallback> callbacks;
+        callbacks.swap(list);
+        for (DownloadCallback callback : callbacks)
+            callback();
+    }
 }
 

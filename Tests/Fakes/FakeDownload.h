@@ -32,6 +32,8 @@ struct FakeDownload {
     u32 featureMask = 0;   // AccountFeatureIsEnabled: bit n for feature n
     u32 pollFilesCalls = 0;
     bool busy = false;  // whether files wait
+    // The completion callbacks waiting in lists 0 and 1 while busy.
+    std::vector<DownloadCallback> completion[2];
 
     // The tracker: what DownloadGetStatus (the tracker's query) answers.
     // DownloadTrackBegin, DownloadTrackEnd, DownloadCancelAll and
@@ -45,3 +47,6 @@ struct FakeDownload {
 };
 // The script every call reads; reset it with FakeDownloadGet() = {}.
 FakeDownload& FakeDownloadGet();
+// The pending downloads finish: busy clears and the waiting completion
+// callbacks run, list 0 first, each in the order it was added.
+void FakeDownloadComplete();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Ov/Item/ItemMsgTable.h"
+
 std::map<u32, ItemData>& FakeItemCliItems() {
     static std::map<u32, ItemData> s_items;
     return s_items;
@@ -56,8 +58,18 @@ u32 ItemCliPvpUnlockDescribe(u32 unlockIndex, u32 flags, u32 valueCount, const u
                              u32* value) {
     FakeItemCliDescribe& describe = FakeItemCliDescribeGet();
     describe.calls.push_back({unlockIndex, flags, std::vector<u32>(values, values + valueCount)});
-    *text = describe.text.c_str();
-    *value = describe.value;
+    if (!describe.text.empty()) {
+        *text = describe.text.c_str();
+        *value = describe.value;
+        return describe.result;
+    }
+    thread_local std::u16string s_text;
+    std::string narrow = "PvP unlock " + std::to_string(unlockIndex);
+    for (u32 i = 0; i < valueCount; ++i)
+        narrow += (i ? ", " : ": ") + std::to_string(values[i]);
+    s_text.assign(narrow.begin(), narrow.end());
+    *text = s_text.c_str();
+    *value = valueCount ? values[0] : 0;
     return describe.result;
 }
 
@@ -71,7 +83,7 @@ u32 ItemCliGetEquipSlot(u32 itemId) {
     return found == FakeItemCliEquipSlots().end() ? ITEM_EQUIP_SLOT_NONE : found->second;
 }
 
-void ItemCliSetSlotColor(u32 equipSlot, u32 color) {
+void ItemCliRequestEquipColor(u32 equipSlot, u32 color) {
     FakeCalls().push_back("item slot colour " + std::to_string(equipSlot) + " " + std::to_string(color));
 }
 
@@ -82,3 +94,14 @@ void ItemCliReset() {
 void ItemCliEnableFileTracking(u32 serverNumber) {
     FakeCalls().push_back("ItemCliEnableFileTracking " + std::to_string(serverNumber));
 }
+
+// The composites' start-up hands it over; the fake asks for no files.
+void ItemCliSetCompositeManifestQuery(ItemCompositeManifestQuery) {}
+
+// The tables register; the messages are logged and dropped.
+constinit const std::array<MsgHandler, ITEM_MSG_RECV_SPAN> g_itemMsgHandlers =
+    MsgHandlersNotHandled<ITEM_MSG_RECV_SPAN>();
+
+void ItemCliRegister() {}
+
+void ItemCliSetCompositeRefresh(ItemCliRefreshProc) {}

@@ -1,4 +1,4 @@
-// Scriptable item client (Ov/Item/ItemMsg.h): the items a test puts in the
+// Scriptable item client (Ov/Item/ItemCli.h): the items a test puts in the
 // table are known, every other id is not; PvP unlock descriptions give a
 // scripted result and record their calls.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 
 std::map<u32, ItemData>& FakeItemCliItems();
 // ItemCliGetQuantity's answers by item id; 0 for the others.
@@ -19,7 +19,7 @@ struct FakeItemCliInventory {
 };
 FakeItemCliInventory& FakeItemCliInventoryGet();
 // ItemCliGetEquipSlot's answers by item id; ITEM_EQUIP_SLOT_NONE for the
-// others. ItemCliSetSlotColor records "item slot colour <equip slot> <colour>"
+// others. ItemCliRequestEquipColor records "item slot colour <equip slot> <colour>"
 // in FakeCalls.
 std::map<u32, u32>& FakeItemCliEquipSlots();
 
@@ -30,7 +30,9 @@ struct FakeItemCliDescribeCall {
 };
 struct FakeItemCliDescribe {
     u32 result = 1;
-    std::u16string text = u"unlock";
+    // Empty: the text reads "PvP unlock <index>: <values>" and the value is
+    // the first value.
+    std::u16string text;
     u32 value = 0;
     std::vector<FakeItemCliDescribeCall> calls;
 };

@@ -84,3 +84,9 @@ void AvQueueCallback(AvCallback proc) {
 void AvShow(u32, EAvShow kind, const AvValues&) {
     ASSERT(kind < AV_SHOWS);
 }
+
+// No item lies in the world without views.
+void AvItemRefresh(u32) {}
+void AvItemSetAssignee(u32, u32) {}
+void AvItemPickUp(u32, u32) {}
+void AvAgentItemEvent(u32, u32) {}

@@ -4,14 +4,17 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 
 namespace {
 // As icon files load everywhere.
 constexpr u32 ICON_FILE_FLAGS = 80;
 }  // namespace
 
-void CompositeStartup() {}
+void CompositeStartup() {
+    ItemCliSetCompositeRefresh(CompositeRefreshItem);
+    ItemCliSetCompositeManifestQuery(CompositeGetManifestFiles);
+}
 
 void CompositeShutdown() {}
 
@@ -114,6 +117,9 @@ bool CompositeIsItem(u32 compositeId) {
 }
 
 void CompositeGetManifestFiles(u32, const u32*, TGrowArray<u32>*) {}
+
+// No composite holds an item copy here.
+void CompositeRefreshItem(u32) {}
 
 // Capes without their art: the texture takes the cape's background colour
 // alone, so that a tabard still shows the guild's colour.

@@ -87,3 +87,12 @@ void DownloadSetMode(u32) {}
 bool DownloadIsBusy() {
     return false;
 }
+
+void DownloadSetFeatureQuery(DownloadFeatureQuery) {}
+
+// Nothing is ever pending.
+void DownloadAddCompletionCallback(DownloadCallback callback, u32) {
+    callback();
+}
+
+void DownloadRemoveCompletionCallback(DownloadCallback) {}

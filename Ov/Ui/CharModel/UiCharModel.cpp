@@ -3,7 +3,7 @@
 // and the stance that suits the item in the hands.
 #include "Base/Os/OsErr.h"
 #include "Engine/Model/Model.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Ui/CharModel/UiCharModel.h"
 
 namespace {

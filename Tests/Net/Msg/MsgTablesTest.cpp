@@ -370,9 +370,7 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
     } cases[] = {
         {CIN_MSG_RECV_LAST, u"message 261 not handled\n"},
         {GADGET_MSG_RECV_LAST, u"message 277 not handled\n"},
-        {309, u"message 309 not handled\n"},
         {317, u""},
-        {365, u"message 365 not handled\n"},
         {397, u""},
         {434, u"message 434 not handled\n"},
         {486, u"message 486 not handled\n"},

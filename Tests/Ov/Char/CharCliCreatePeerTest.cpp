@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/GcPeerGolden.h"
 #include "Ov/Net/Cli/GcPeerSession.h"

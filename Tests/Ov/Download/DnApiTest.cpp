@@ -195,6 +195,21 @@ TEST_F(DnApiTest, CancelWhenIdleRemovesFromBothSets) {
     EXPECT_TRUE(s_ran.empty());
 }
 
+// The modules' completion callbacks: removing takes a callback out of list 1
+// only.
+TEST_F(DnApiTest, RemoveCompletionCallbackLeavesListZero) {
+    s_ran.clear();
+    DownloadRequest(2, IDS, 0);
+    DownloadAddCompletionCallback(CallbackA, 0);
+    DownloadAddCompletionCallback(CallbackB, 1);
+    DownloadRemoveCompletionCallback(CallbackA);
+    DownloadRemoveCompletionCallback(CallbackB);
+    u64 bytes = 0;
+    SetProgress({.downloadIndex = 2, .bloatIndex = 2, .totalFileCount = 2}, FILECLI_STATE_COMPLETE);
+    DownloadGetBytes(&bytes);
+    EXPECT_EQ(s_ran, Calls{"A"});
+}
+
 TEST_F(DnApiTest, PollFlushesAndDrivesTheFileClient) {
     DownloadSetMode(2);
     DownloadRequest(2, IDS, 0);

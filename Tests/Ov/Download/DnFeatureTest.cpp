@@ -9,6 +9,7 @@ namespace {
 
 TEST(DnFeatureTest, DefaultsUntilTheServerSendsAValue) {
     FakeMissionCliGet() = {};
+    DownloadSetFeatureQuery(MissionCliConfigIsSet);
     const bool defaults[CLIENT_FEATURES] = {false, true, false, false, true, true, true, true, true, true, true};
     for (u32 feature = 0; feature < CLIENT_FEATURES; ++feature)
         EXPECT_EQ(AccountFeatureIsEnabled(feature), defaults[feature]) << feature;
@@ -19,6 +20,10 @@ TEST(DnFeatureTest, DefaultsUntilTheServerSendsAValue) {
     EXPECT_TRUE(AccountFeatureIsEnabled(CLIENT_FEATURE_GAMEPAD_AUTO_TARGET));
     EXPECT_DEATH(AccountFeatureIsEnabled(CLIENT_FEATURES), "feature < CLIENT_FEATURES");
     FakeMissionCliGet() = {};
+    // Without the mission client's values: the defaults.
+    DownloadSetFeatureQuery(nullptr);
+    EXPECT_TRUE(AccountFeatureIsEnabled(CLIENT_FEATURE_GAMEPAD));
+    EXPECT_FALSE(AccountFeatureIsEnabled(CLIENT_FEATURE_GAMEPAD_AUTO_TARGET));
 }
 
 }  // namespace

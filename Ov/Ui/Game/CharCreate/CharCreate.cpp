@@ -12,7 +12,7 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Composite.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"

@@ -13,7 +13,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/UiIcon.h"
 
@@ -376,7 +376,7 @@ void CrContext::SendProfession(u32 profession) {
     for (u32 slot = 0; slot < EQUIPMENT_SLOTS; ++slot) {
         const u32 equip = EQUIP_SLOTS[slot];
         if (equip != CR_EQUIP_SLOT_NONE)
-            ItemCliSetSlotColor(equip, m_slots[slot].color);
+            ItemCliRequestEquipColor(equip, m_slots[slot].color);
     }
 }
 
@@ -427,7 +427,7 @@ void CrContext::SendSlot(u32 slot) {
     m_requestedSlots |= 1u << slot;
     m_lastColorRequest = ExeTimeGetMs();
     MarkPending();
-    ItemCliSetSlotColor(EQUIP_SLOTS[slot], m_slots[slot].color);
+    ItemCliRequestEquipColor(EQUIP_SLOTS[slot], m_slots[slot].color);
     m_slots[slot].flags = 0;
 }
 

@@ -12,7 +12,7 @@
 #include "Engine/Model/Model.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Download/Download.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Ui/CharModel/UiCharScreens.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"

@@ -5,6 +5,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -20,8 +21,6 @@ constexpr TextId TEXT_SHOW_HEAD = 409;
 constexpr TextId TEXT_FIRST_LABEL = 385;
 constexpr u32 SHOW_HEAD_STYLES = CTL_BTN_STYLE_CHECKBOX;
 constexpr float BRIGHT = 1, FAINT = 0.1f, HIGHLIGHT_SECONDS = 0.25f;
-// Item data arrived for the item client's items.
-constexpr u32 UI_MSG_ITEM_DATA = 0x10000110;
 // Professions whose headgear keeps its own colour.
 constexpr bool KeepsHelmColor(u32 profession) {
     return profession == 6 || profession == 9;
@@ -125,7 +124,9 @@ void CreateSlot(FrameId slotFrame, const FrameMsgCreate* create) {
     FrameCreate(slotFrame, 0, CR_ITEM_SLOT_CHILD_COLORS, GmCtlColorPickProc, &pick, u"Colors");
     SelectColor(slotFrame, context.GetSlotColor(param.slot));
     ApplySlotForm(slotFrame, param.slot, context.GetProfession());
-    FrameRegisterMessage(slotFrame, UI_MSG_ITEM_DATA);
+    // An item's data changed, or the files of waiting items arrived.
+    FrameRegisterMessage(slotFrame, ITEM_UI_ITEM_CHANGED);
+    FrameRegisterMessage(slotFrame, ITEM_UI_FILES_ARRIVED);
 }
 
 int SlotProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
@@ -152,7 +153,8 @@ int SlotProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             SetItem(hdr->frameId, (u32)(unsigned_ptr)msg);
             return 1;
         case CR_ITEM_SLOT_MSG_REDRAW:
-        case UI_MSG_ITEM_DATA:
+        case ITEM_UI_ITEM_CHANGED:
+        case ITEM_UI_FILES_ARRIVED:
             FrameInvalidate(FrameGetChild(hdr->frameId, CR_ITEM_SLOT_CHILD_ICON));
             return 1;
         case FRAME_MSG_CHILD_NOTIFY: {

@@ -10,7 +10,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"

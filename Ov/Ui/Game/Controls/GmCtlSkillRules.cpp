@@ -5,7 +5,7 @@
 #include "Ov/AgentView/AgentView.h"
 #include "GmCtlSkillImage.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Item/ItemMsg.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
 

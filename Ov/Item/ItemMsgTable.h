@@ -1,4 +1,6 @@
-// Inside the item client: the handlers of its received messages.
+// The item client's handlers of its received messages, indexed by id -
+// ITEM_MSG_RECV_FIRST: the message tables register them, and the client (or
+// its fake) defines them.
 #pragma once
 
 #include <array>
@@ -7,5 +9,4 @@
 #include "Ov/Item/ItemMsg.h"
 
 constexpr u32 ITEM_MSG_RECV_SPAN = ITEM_MSG_RECV_LAST - ITEM_MSG_RECV_FIRST + 1;
-// Indexed by id - ITEM_MSG_RECV_FIRST; an entry per id, used or not.
 extern const std::array<MsgHandler, ITEM_MSG_RECV_SPAN> g_itemMsgHandlers;
