@@ -4,6 +4,7 @@
 
 #include "Base/Rtl/Rtl.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Item/ItemCli.h"
 
 // Display flags of ItemNameBuild.
 enum : u32 {
@@ -47,7 +48,6 @@ enum : u32 {
     ITEM_NAME_FLAG_PVP = 0x10000000,
 };
 
-constexpr u32 ITEM_TYPES = 46;
 constexpr u32 ITEM_NAME_EQUIP_SLOT_NONE = 9;
 constexpr u32 ITEM_NAME_TEXT_NONE = 100298;
 constexpr u32 ITEM_NAME_CHAR_KINDS = 12;
