@@ -85,6 +85,7 @@ protected:
                      u32 wireFileId = 1000) {
         Words words = {0x161, itemId, wireFileId, type, 0, 0, 0, 0, flags, 0, 7, quantity};
         words.resize(words.size() + NAME_WORDS, 0);
+        words[words.size() - NAME_WORDS] = 0x100;  // a coded name: its first character marks it
         words.push_back(u32(code.size()));
         words.insert(words.end(), code.begin(), code.end());
         Dispatch(words);

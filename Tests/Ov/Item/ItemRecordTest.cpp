@@ -72,7 +72,7 @@ TEST_F(ItemRecordTest, FullDataMakesAnItemWithItsDetailsWithoutAWord) {
     EXPECT_TRUE(item->IsDetailHigh());
     EXPECT_EQ(item->code.size(), 3u);
     EXPECT_EQ(item->code.back(), ITEM_CODE_TERMINATOR);
-    EXPECT_EQ(item->baseName, u"Arrows");
+    EXPECT_EQ(item->baseName, Coded(u"Arrows"));
     EXPECT_EQ(ItemCliGetQuantity(9), 3u);
     EXPECT_EQ(ItemCliGetWeaponVariant(9), 5u);
     EXPECT_EQ(ItemCliGetUseKind(9), 2u);
@@ -94,7 +94,7 @@ TEST_F(ItemRecordTest, FullDataMakesAnItemWithItsDetailsWithoutAWord) {
 TEST_F(ItemRecordTest, MessagesThroughTheChannelDecoder) {
     Wire wire;
     wire.U16(ITEM_MSG_FULL).U32(9).U32(0x80000123).U8(2).U8(1).U16(57400).U16(4).U8(3).U32(0x40).U32(25);
-    wire.U32(77).U32(6).Str(u"Arrows").U8(2).U32(ItemCodeMake(590, 3)).U32(ItemCodeMake(592, 7 << 8));
+    wire.U32(77).U32(6).Str(Coded(u"Arrows").c_str()).U8(2).U32(ItemCodeMake(590, 3)).U32(ItemCodeMake(592, 7 << 8));
     wire.U16(ITEM_MSG_EQUIP_SPEC).U16(1).U8(2);
     for (u32 entry = 0; entry < 2; ++entry)
         wire.U8(entry).U16(10 + entry).U8(1).U16(20 + entry).U16(0).U16(0).U16(3);
@@ -109,7 +109,7 @@ TEST_F(ItemRecordTest, MessagesThroughTheChannelDecoder) {
     EXPECT_EQ(ItemCliGetKindCode(9), 3u);
     EXPECT_EQ(ItemCliGetFormulaMultiplier(9), 3u);
     EXPECT_EQ(item->data.unitValue, 25u);
-    EXPECT_EQ(item->baseName, u"Arrows");
+    EXPECT_EQ(item->baseName, Coded(u"Arrows"));
     EXPECT_EQ(ItemCliGetQuantity(9), 6u);
     u32 catalog = 0;
     EXPECT_EQ(ItemCliGetAltCatalogId(9, &catalog), 1u);
@@ -138,14 +138,14 @@ TEST_F(ItemRecordTest, MalformedGeneralDataAndDetailsAreDropped) {
 
     // Details whose words end in the terminator.
     MsgTestRecord record = Record(ITEM_MSG_DETAILS);
-    record.Dword(9).Dword(0).Dword(6).Str(u"Bolts", 64).Dword(2).Dword(ItemCodeMake(590, 1)).Dword(ITEM_CODE_TERMINATOR);
+    record.Dword(9).Dword(0).Dword(6).Str(Coded(u"Bolts").c_str(), 64).Dword(2).Dword(ItemCodeMake(590, 1)).Dword(ITEM_CODE_TERMINATOR);
     EXPECT_EQ(Dispatch(record), 1u);
     EXPECT_EQ(TakeErrors().size(), 1u);
-    EXPECT_EQ(ItemFind(9)->baseName, u"Arrows");
+    EXPECT_EQ(ItemFind(9)->baseName, Coded(u"Arrows"));
     EXPECT_EQ(ItemCliGetQuantity(9), 3u);
     // Details for an item the client does not know.
     MsgTestRecord unknown = Record(ITEM_MSG_DETAILS);
-    unknown.Dword(12).Dword(0).Dword(6).Str(u"Bolts", 64).Dword(0);
+    unknown.Dword(12).Dword(0).Dword(6).Str(Coded(u"Bolts").c_str(), 64).Dword(0);
     EXPECT_EQ(Dispatch(unknown), 1u);
     EXPECT_EQ(TakeErrors().size(), 1u);
     EXPECT_FALSE(ItemCliValidate(12));

@@ -122,12 +122,15 @@ protected:
         ASSERT_EQ(Dispatch(record), 1u);
     }
 
+    // A base name as the server codes it, which the name builder checks: a
+    // literal's first character marks it.
+    static std::u16string Coded(const char16_t* name) { return std::u16string(u"\u0100") + name; }
     // 0x161: general data and details at once.
     static void Item(u32 itemId, u32 type, u32 flags = 0, u32 quantity = 1, const char16_t* name = u"Item",
                      std::vector<u32> code = {}, u32 catalogId = 0, u32 wireFileId = 100) {
         MsgTestRecord record = Record(ITEM_MSG_FULL);
         record.Dword(itemId).Dword(wireFileId).Dword(type).Dword(0).Dword(0).Dword(0).Dword(0).Dword(flags).Dword(10);
-        record.Dword(catalogId).Dword(quantity).Str(name, 64).Dword(u32(code.size()));
+        record.Dword(catalogId).Dword(quantity).Str(Coded(name).c_str(), 64).Dword(u32(code.size()));
         for (u32 word : code)
             record.Dword(word);
         ASSERT_EQ(Dispatch(record), 1u);
