@@ -14,25 +14,6 @@
 #include "Ov/Item/ItemMsgTable.h"
 
 namespace item_test {
-
-using Words = std::vector<u32>;
-
-inline std::vector<Words>& Sent() {
-    static std::vector<Words> s_sent;
-    return s_sent;
-}
-
-}  // namespace item_test
-
-// Every request goes through here; the linker sends the calls to
-// MsgConnSend this way.
-extern "C" void __real__Z11MsgConnSendP7MsgConnjPKv(MsgConn* conn, u32 bytes, const void* record);
-extern "C" __attribute__((used)) void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes, const void* record) {
-    const u32* words = (const u32*)record;
-    item_test::Sent().emplace_back(words, words + (bytes & ~MSGCONN_NEW_BATCH) / sizeof(u32));
-}
-
-namespace item_test {
 namespace {
 
 using ItemClient::CItem;

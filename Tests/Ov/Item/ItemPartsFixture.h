@@ -14,21 +14,12 @@
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeDownload.h"
 #include "ItemParts.h"
+#include "Net/Msg/MsgClientTestKit.h"
 #include "TestContext.h"
 
 namespace item_test {
 
-using Lines = std::vector<std::string>;
-
-inline Lines& ErrorLines() {
-    static Lines s_lines;
-    return s_lines;
-}
-
-inline void OnLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        ErrorLines().push_back(fr_test::Narrow(text));
-}
+using namespace msg_test;
 
 class ItemPartsTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "Fakes/FakeCalls.h"
 #include "ItemContext.h"
 #include "Net/Msg/Msg.h"
+#include "Net/Msg/MsgClientTestKit.h"
 #include "Ov/Composite/Composite.h"
 #include "Net/Msg/MsgTestPipe.h"
 #include "Ov/Item/ItemMsgTable.h"
@@ -21,17 +22,7 @@
 
 namespace item_test {
 
-using Lines = std::vector<std::string>;
-
-inline Lines& ErrorLines() {
-    static Lines s_lines;
-    return s_lines;
-}
-
-inline void OnLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        ErrorLines().push_back(fr_test::Narrow(text));
-}
+using namespace msg_test;
 
 // Payload words of each UI message the tests watch.
 inline const std::map<u32, int>& UiWords() {
@@ -61,30 +52,6 @@ inline std::string FormatUi(u32 msgId, const void* msg) {
     return shortHead + (space == std::string::npos ? "" : line.substr(space));
 }
 
-// A message as the server writes it: the id, each number in its own width,
-// a string as its length and its characters, a repeat group's count a byte,
-// an array's count 16 bits.
-struct Wire {
-    std::vector<u8> bytes;
-    Wire& U8(u32 v) { return Put(v, 1); }
-    Wire& U16(u32 v) { return Put(v, 2); }
-    Wire& U32(u32 v) { return Put(v, 4); }
-    Wire& Str(const std::u16string& text) {
-        U16(u32(text.size()));
-        for (char16_t c : text)
-            U16(c);
-        return *this;
-    }
-    Wire& Put(u32 v, u32 size) {
-        for (u32 k = 0; k < size; ++k)
-            bytes.push_back(u8(v >> 8 * k));
-        return *this;
-    }
-};
-
-inline MsgTestRecord Record(u32 id) {
-    return std::move(MsgTestRecord().Dword(id));
-}
 
 class ItemTest : public ::testing::Test {
 protected:

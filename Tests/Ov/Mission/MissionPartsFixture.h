@@ -17,65 +17,14 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeNetGameClient.h"
+#include "Net/Msg/MsgClientTestKit.h"
 #include "Net/Msg/Msg.h"
 #include "Net/Msg/MsgTestPipe.h"
 #include "TestContext.h"
 
 namespace mission_test {
 
-using Lines = std::vector<std::string>;
-using Words = std::vector<u32>;
-
-inline std::vector<Words>& Sent() {
-    static std::vector<Words> s_sent;
-    return s_sent;
-}
-
-}  // namespace mission_test
-
-// Every request of the tables goes through here; the linker sends the calls
-// to MsgConnSend this way.
-extern "C" __attribute__((used)) inline void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes,
-                                                                                 const void* record) {
-    const u32* words = (const u32*)record;
-    mission_test::Sent().emplace_back(words, words + (bytes & ~MSGCONN_NEW_BATCH) / sizeof(u32));
-}
-
-namespace mission_test {
-
-inline Lines& ErrorLines() {
-    static Lines s_lines;
-    return s_lines;
-}
-
-inline void OnLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        ErrorLines().push_back(fr_test::Narrow(text));
-}
-
-// A message as the server writes it: the id, each number in its own width,
-// a string as its length and its characters, a repeat group's count a byte.
-struct Wire {
-    std::vector<u8> bytes;
-    Wire& U8(u32 v) { return Put(v, 1); }
-    Wire& U16(u32 v) { return Put(v, 2); }
-    Wire& U32(u32 v) { return Put(v, 4); }
-    Wire& Str(const std::u16string& text) {
-        U16(u32(text.size()));
-        for (char16_t c : text)
-            U16(c);
-        return *this;
-    }
-    Wire& Put(u32 v, u32 size) {
-        for (u32 k = 0; k < size; ++k)
-            bytes.push_back(u8(v >> 8 * k));
-        return *this;
-    }
-};
-
-inline MsgTestRecord Record(u32 id) {
-    return std::move(MsgTestRecord().Dword(id));
-}
+using namespace msg_test;
 
 class MissionPartsTest : public ::testing::Test {
 protected:

@@ -328,20 +328,7 @@ TEST_F(PartyMsgTest, SearchListingsAndJoinRequests) {
 // Through the game channel's decoder, as the connection takes the server's
 // bytes: the own party, a player and a henchman.
 TEST_F(PartyMsgTest, MessagesThroughTheChannelDecoder) {
-    struct Wire {
-        std::vector<u8> bytes;
-        Wire& Put(u32 v, u32 size) {
-            for (u32 k = 0; k < size; ++k)
-                bytes.push_back(u8(v >> 8 * k));
-            return *this;
-        }
-        Wire& Str(const std::u16string& text) {
-            Put(u32(text.size()), 2);
-            for (char16_t c : text)
-                Put(c, 2);
-            return *this;
-        }
-    } wire;
+    Wire wire;
     wire.Put(0x1B2, 2).Put(4, 2).Put(1, 1);
     wire.Put(0x1CB, 2).Put(4, 2).Put(11, 2).Put(1, 1);
     wire.Put(0x1BF, 2).Put(4, 2).Put(201, 2).Str(u"Aidan").Put(1, 1).Put(2, 1);

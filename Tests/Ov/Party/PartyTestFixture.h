@@ -20,6 +20,7 @@
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
+#include "Net/Msg/MsgClientTestKit.h"
 #include "Net/Msg/Msg.h"
 #include "Net/Msg/MsgTestPipe.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -28,35 +29,7 @@
 
 namespace party_test {
 
-using Lines = std::vector<std::string>;
-using Words = std::vector<u32>;
-
-inline std::vector<Words>& Sent() {
-    static std::vector<Words> s_sent;
-    return s_sent;
-}
-
-}  // namespace party_test
-
-// Every request goes through here; the linker sends the calls to MsgConnSend
-// this way.
-extern "C" __attribute__((used)) inline void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes,
-                                                                                 const void* record) {
-    const u32* words = (const u32*)record;
-    party_test::Sent().emplace_back(words, words + (bytes & ~MSGCONN_NEW_BATCH) / sizeof(u32));
-}
-
-namespace party_test {
-
-inline Lines& ErrorLines() {
-    static Lines s_lines;
-    return s_lines;
-}
-
-inline void OnLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        ErrorLines().push_back(fr_test::Narrow(text));
-}
+using namespace msg_test;
 
 inline std::string Num(u32 value) {
     return std::to_string(value);

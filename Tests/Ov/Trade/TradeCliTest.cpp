@@ -14,35 +14,11 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeNetGameClient.h"
+#include "Net/Msg/MsgClientTestKit.h"
 #include "Net/Msg/MsgTestPipe.h"
 #include "TestContext.h"
 
-namespace {
-
-using Lines = std::vector<std::string>;
-using Words = std::vector<u32>;
-
-std::vector<Words>& Sent() {
-    static std::vector<Words> s_sent;
-    return s_sent;
-}
-
-Lines& ErrorLines() {
-    static Lines s_lines;
-    return s_lines;
-}
-
-void OnLog(int severity, const wchar* text) {
-    if (severity == LOG_ERROR)
-        ErrorLines().push_back(fr_test::Narrow(text));
-}
-
-}  // namespace
-
-extern "C" __attribute__((used)) void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes, const void* record) {
-    const u32* words = (const u32*)record;
-    Sent().emplace_back(words, words + (bytes & ~MSGCONN_NEW_BATCH) / sizeof(u32));
-}
+using namespace msg_test;
 
 inline bool operator==(const TradeItem& a, const TradeItem& b) {
     return a.itemId == b.itemId && a.quantity == b.quantity;
