@@ -103,7 +103,9 @@ constexpr u32 UI_IDS[] = {UI_ITEM_REMOVED, UI_ITEM_PLACED, PARTY_UI_NOTICE, TRAD
 std::string Format(u32 msgId, const void* msg) {
     if (msgId == UI_ITEM_REMOVED || msgId == UI_ITEM_PLACED)
         return fr_test::UiLogWords(msgId, msg, 4);  // inventory, item, bag index, slot
-    return fr_test::UiLogWords(msgId, msg, msgId == TRADE_UI_ENDED ? 0 : 1);
+    if (msgId == TRADE_UI_OPENED)
+        return fr_test::UiLogWords(msgId, msg, 2);  // asked by the partner, partner
+    return fr_test::UiLogWords(msgId, msg, msgId == PARTY_UI_NOTICE ? 1 : 0);
 }
 
 std::vector<std::string> UiLines() {
@@ -383,6 +385,75 @@ void Belongings() {
     CheckCleanLog();
 }
 
+// Waits, bounded, until the trade's request is answered.
+bool TradeAnswered() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (bool pending = true;;) {
+        OnContext([&] {
+            NetGameClientFlush();
+            pending = TradeCliIsPending();
+        });
+        if (!pending)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The trader asks for a trade 8 s after the ready and offers its gold and
+// the ring; the player offers an item and gold and accepts, which ends it.
+void PartnerTrade() {
+    EnterTown();
+    const DemoWorldPartner& partner = s_world->maps[0].partner;
+    CHECK(s_world->maps[0].hasPartner);
+    StepClocks(partner.afterMs - 1000);
+    CHECK(Requests(&ServerPeerSeen::tradeRequests, 0).empty());
+    StepClocks(1500);
+    CHECK(UiSees("0x10000165 {1, " + std::to_string(partner.agent) + "}"));
+    CHECK(UiSees("0x10000163"));
+    const auto offered = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (u32 rows = 0; !rows && std::chrono::steady_clock::now() < offered;) {
+        OnContext([&] {
+            u32 gold = 0;
+            const TradeItem* items = nullptr;
+            TradeCliGetPartnerOffer(&gold, &rows, &items);
+        });
+    }
+    OnContext([&] {
+        CHECK(TradeCliGetFlags() & TRADE_FLAG_OPEN);
+        u32 gold = 0, rows = 0;
+        const TradeItem* items = nullptr;
+        TradeCliGetPartnerOffer(&gold, &rows, &items);
+        CHECK(gold == partner.gold);
+        CHECK(rows == 1 && items[0].itemId == partner.item && items[0].quantity == partner.quantity);
+        CHECK(ItemCliValidate(partner.item));
+        CHECK(TradeCliOfferItem(104, 1));
+        // One request at a time.
+        CHECK(!TradeCliSubmitOffer(100));
+    });
+    CHECK(TradeAnswered());
+    OnContext([] { CHECK(TradeCliSubmitOffer(100)); });
+    CHECK(TradeAnswered());
+    OnContext([] {
+        u32 gold = 0, rows = 0;
+        const TradeItem* items = nullptr;
+        TradeCliGetOwnOffer(&gold, &rows, &items);
+        CHECK(gold == 100 && rows == 1 && items[0].itemId == 104 && items[0].quantity == 1);
+        CHECK(TradeCliGetFlags() & TRADE_FLAG_SUBMITTED);
+        CHECK(TradeCliAccept());
+    });
+    CHECK(UiSees("0x10000164"));
+    CHECK(TradeAnswered());
+    OnContext([] { CHECK(!(TradeCliGetFlags() & TRADE_FLAG_OPEN)); });
+    std::vector<u32> sent;
+    for (const ServerPeerCharMsg& msg : s_peer->Seen().tradeRequests)
+        sent.push_back(msg.msgId);
+    CHECK(sent == (std::vector<u32>{0, 2, 3, 7}));
+    CHECK(LastRequestFields(&ServerPeerSeen::tradeRequests, 0) == "u32 " + std::to_string(partner.agent));
+    CheckCleanLog();
+}
+
 void RunOnWorld(ServerPeerScript script, void (*scenario)()) {
     LogAddHandler(OnLog);
     LogAddHandler(OnErrorLog);
@@ -403,6 +474,10 @@ void RunOnWorld(ServerPeerScript script, void (*scenario)()) {
 
 TEST(MissionBelongPeer, TheBelongingsMatchTheWorldAndTheRequestsAreAnswered) {
     EXPECT_SCENARIO_CHILD(120, RunOnWorld({}, Belongings));
+}
+
+TEST(MissionBelongPeer, ThePartnersTradeRunsFromItsAskToItsEnd) {
+    EXPECT_SCENARIO_CHILD(120, RunOnWorld({}, PartnerTrade));
 }
 
 }  // namespace
