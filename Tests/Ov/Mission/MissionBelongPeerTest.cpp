@@ -303,6 +303,10 @@ void CheckBelongings() {
 void Belongings() {
     EnterTown();
     CheckBelongings();
+    // The run's log tells of the belongings, the party and the tournaments.
+    CHECK(Logged(u"ItemCli: the own inventory 1"));
+    CHECK(Logged(u"PartyCli: the own party is 4 (1 players, 1 henchmen), led by the player"));
+    CHECK(Logged(u"MissionCli: 3 tournaments"));
 
     // A move into a free slot of the pack: the bag's id and the slot go out,
     // and the answer takes the item out of its old place before it shows it
