@@ -23,6 +23,7 @@
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeArchive.h"
+#include "Ov/Comm/CommMsg.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Mission/MissionTourn.h"
@@ -97,12 +98,16 @@ void OnTick(const EventInfo*, const void* data) {
 }
 
 // The UI messages the scenarios look for, with their first word.
-constexpr u32 UI_IDS[] = {UI_ITEM_REMOVED, UI_ITEM_PLACED, PARTY_UI_NOTICE, TRADE_UI_OPENED, TRADE_UI_PARTNER_GOLD,
+constexpr u32 UI_IDS[] = {UI_MSG_COMM_LINE, UI_ITEM_REMOVED, UI_ITEM_PLACED, PARTY_UI_NOTICE, TRADE_UI_OPENED, TRADE_UI_PARTNER_GOLD,
                           TRADE_UI_ENDED, TRADE_UI_REQUEST_DONE, TRADE_UI_REQUEST_REFUSED};
 
 std::string Format(u32 msgId, const void* msg) {
     if (msgId == UI_ITEM_REMOVED || msgId == UI_ITEM_PLACED)
         return fr_test::UiLogWords(msgId, msg, 4);  // inventory, item, bag index, slot
+    if (msgId == UI_MSG_COMM_LINE) {
+        const auto* line = (const CommLineMsg*)msg;
+        return "chat " + std::to_string(line->commType) + " " + fr_test::Narrow(line->codedText);
+    }
     if (msgId == TRADE_UI_OPENED)
         return fr_test::UiLogWords(msgId, msg, 2);  // asked by the partner, partner
     return fr_test::UiLogWords(msgId, msg, msgId == PARTY_UI_NOTICE ? 1 : 0);
@@ -375,6 +380,11 @@ void Belongings() {
                            [](const ServerPeerCharMsg& m) { return m.msgId == C2S_PARTY_LOCK; });
     }));
     CHECK(UiSees("0x10000119 {2}"));
+    {
+        std::string busy;
+        OnContext([&] { busy = "chat 10 " + fr_test::Narrow(PartyCliResultText(2)); });
+        CHECK(UiSees(busy));
+    }
     const auto locked = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     for (bool isLocked = false; !isLocked && std::chrono::steady_clock::now() < locked;) {
         OnContext([&] {
