@@ -159,6 +159,9 @@ u32 OnBagCompact(const u32* record, void*) {
 u32 OnInventoryCreate(const u32* record, void*) {
     if (!ItemInventoryCreate(record[1], record[2]))
         return Drop("inventory %u made twice", record[1]);
+    // Once a map: the belongings that follow land in it.
+    if (!record[2])
+        LogMsgA(LOG_DEBUG, "ItemCli: the own inventory %u", record[1]);
     return 1;
 }
 

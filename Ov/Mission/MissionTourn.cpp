@@ -252,6 +252,7 @@ u32 MissionOnTournBatchEnd(const u32* record, void*) {
     TournState& state = State();
     Active().Clear();
     state.active = state.target;
+    LogMsgA(LOG_DEBUG, "MissionCli: %u tournaments", MissionCliTournGetCount());
     Broadcast(MISSION_UI_TOURN_ENTRIES);
     Broadcast(MISSION_UI_TOURN_LIST);
     UpdateNotice();

@@ -7,6 +7,7 @@
 
 #include "PartyContext.h"
 
+#include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Text/Text.h"
 #include "Ov/AgentView/AgentView.h"
@@ -148,6 +149,8 @@ u32 OnOwnSet(const u32* record, void*) {
     context->own = own;
     context->flags &= ~PARTY_FLAGS_PENDING;
     SetFlag(PARTY_FLAG_LEADER, leader);
+    LogMsgA(LOG_DEBUG, "PartyCli: the own party is %u (%u players, %u henchmen)%s", own->partyId,
+            (u32)own->players.size(), (u32)own->henchmen.size(), leader ? ", led by the player" : "");
     AvCharRefreshPartyAll();
     const PartyUiOwnSet set = {party, leader};
     PartyBroadcastOf(PARTY_UI_OWN_SET, set);

@@ -187,9 +187,10 @@ TEST_F(MainDemoState, AMadeCharacterAndTheAgreementSurviveARestart) {
 
 // Play on the selection takes the character along the loopback server's map
 // road into the town square: the server gets the ready, the client reaches
-// map ready, and while the NPCs walk through 4 s of the server's ticks the
-// client logs no error (no agent out of step with the server, no agent
-// message dropped) beyond the sound device's.
+// map ready with the character's belongings, party and tournament list
+// taken, and while the NPCs walk through 4 s of the server's ticks the
+// client logs no error (no agent out of step with the server, no message
+// dropped or not handled) beyond the sound device's.
 TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
     StartDisplay(true);
     if (IsSkipped() || HasFatalFailure())
@@ -222,10 +223,19 @@ TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
     ASSERT_TRUE(WaitUntil([&] { return Logged("MissionCli: map 1 ready"); }, std::chrono::seconds(120))) << Log();
     ASSERT_TRUE(WaitUntil([&] { return peerSaid("road: ticks 16"); }, std::chrono::seconds(120)))
         << ReadFile(authOut);
+    // The belongings, the party and the tournament list came before the map
+    // ready and were taken.
+    for (const char* taken : {"Debug: ItemCli: the own inventory 1",
+                              "Debug: PartyCli: the own party is 4 (1 players, 1 henchmen), led by the player",
+                              "Debug: MissionCli: 3 tournaments"})
+        EXPECT_TRUE(Logged(taken)) << taken << "\n" << Log();
     std::istringstream lines(Log());
     for (std::string line; std::getline(lines, line);) {
         const bool sound = line.find("OpenAL") != std::string::npos || line.find("Sound") != std::string::npos;
         EXPECT_FALSE(line.rfind("Error:", 0) == 0 && !sound) << line;
+        // The auth server's late transaction result is no game message.
+        const bool dropped = line.find("dropped") != std::string::npos && line.find("GcTrans:") == std::string::npos;
+        EXPECT_FALSE(dropped || line.find("not handled") != std::string::npos) << line;
     }
     EXPECT_EQ(0, QuitAndWait(pid));
 }
