@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Base/Rtl/RtlFile.h"
@@ -45,14 +46,30 @@ struct Items {
 };
 
 std::unique_ptr<Items> s_items;
+bool s_roundsAsked = false;
 
 void NoDownload(u32) {
     // The files are in the archive before the run starts.
 }
 
+// The colour tags the frames draw a text's colour by; the lines show the words.
+size_t ColourTag(const wchar* text) {
+    static const std::u16string_view CLOSE = u"</c>", OPEN = u"<c=#";
+    const std::u16string_view rest(text);
+    if (rest.starts_with(CLOSE))
+        return CLOSE.size();
+    if (rest.starts_with(OPEN) && rest.size() > OPEN.size() + 6 && rest[OPEN.size() + 6] == u'>')
+        return OPEN.size() + 7;
+    return 0;
+}
+
 std::string Utf8(const wchar* text) {
     std::string out;
     for (; text && *text; ++text) {
+        if (const size_t tag = ColourTag(text)) {
+            text += tag - 1;
+            continue;
+        }
         u32 c = *text;
         if (c >= 0xD800 && c < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
@@ -166,6 +183,12 @@ void Inventory() {
                 ItemLines("set " + N(set) + (hand ? " off" : " main") + current, pair[hand]);
         }
     }
+    const u32 inventory = ItemCliGetInventoryAgent();
+    for (u32 slot = 0; slot < ITEM_EQUIP_SLOTS; ++slot) {
+        u32 shown = 0;
+        if (const u32 itemId = ItemCliGetEquipped(inventory, slot, &shown))
+            ItemLines("equipped slot " + N(slot) + (shown ? "" : " (hidden)"), itemId);
+    }
     LineBuilder() << "gold " + N(ItemCliGetGold()) + " storage " + N(ItemCliGetStorageGold());
 }
 
@@ -272,6 +295,15 @@ void AgentTraceItemsTextInit() {
     }
     TextRegisterLanguageFiles(ENGLISH, CONST_TEXT_FILES, pointers);
     TextSetLanguage(ENGLISH);
+}
+
+void AgentTraceItemsAskRounds() {
+    if (s_roundsAsked || !MissionCliTournGetCount())
+        return;
+    s_roundsAsked = true;
+    u32 cursor = 0;
+    while (const MissionTourn* tourn = MissionCliTournNext(&cursor))
+        MissionCliTournRequestMatch(tourn->id, 1);
 }
 
 void AgentTraceItemsBegin(const std::function<void(const std::string&)>& say) {

@@ -15,6 +15,9 @@ struct HandleRec;
 bool AgentTraceItemsWriteStrings(HandleRec* archive, std::string* error);
 // Points the text engine at those files.
 void AgentTraceItemsTextInit();
+// Asks for the first round's matches of each tournament, as the tournament
+// window does when opened, once the list is there; call it on every tick.
+void AgentTraceItemsAskRounds();
 // Gathers the lines and asks for their texts.
 void AgentTraceItemsBegin(const std::function<void(const std::string&)>& say);
 // Moves the text engine on by ms; once every text arrived, or the decodes'

@@ -285,6 +285,8 @@ void OnTick(const EventInfo*, const void* data) {
         }
         s_trace->items = !AgentTraceItemsPoll(AGENT_TRACE_STEP_MS);
     } else if (s_trace->items) {
+        if (s_trace->mapReady)
+            AgentTraceItemsAskRounds();
         TextUpdate(AGENT_TRACE_STEP_MS);
     }
     if ((now >= s_trace->endMs && !s_trace->items) || s_trace->failed)
