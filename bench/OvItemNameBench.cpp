@@ -149,10 +149,6 @@ void ItemNamePlainLoop(benchmark::State& state) {
     }
 }
 
-// --- ItemCliGetName: cached (flags 0xFF) against built (quantity 5) ---
-// Joins this file with the item client: ItemCliGetName/Ov reads the cached
-// name, ItemCliGetName/Built asks for a quantity of 5, which builds.
-
 }  // namespace
 
 int main(int argc, char** argv) {

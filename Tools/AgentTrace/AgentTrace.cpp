@@ -38,6 +38,10 @@ bool AgentTraceParseArgs(int argc, const char* const* argv, AgentTraceOptions* o
     bool world = false, ms = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (!std::strcmp(arg, "-items") && !options.items) {
+            options.items = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             *error = std::string("no value after ") + arg;
             return false;

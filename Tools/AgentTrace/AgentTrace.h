@@ -25,15 +25,19 @@ constexpr int AGENT_TRACE_EXIT_OK = 0;
 constexpr int AGENT_TRACE_EXIT_FAILED = 1;  // the world does not parse, or the run failed
 constexpr int AGENT_TRACE_EXIT_USAGE = 2;
 
-constexpr const char* AGENT_TRACE_USAGE = "usage: OvAgentTrace -world <file> [-ms n]";
+constexpr const char* AGENT_TRACE_USAGE = "usage: OvAgentTrace -world <file> [-ms n] [-items]";
 
 struct AgentTraceOptions {
     std::string worldPath;
     u32 ms = AGENT_TRACE_DEFAULT_MS;
+    // At the run's end, what the item, party, trade and tournament clients
+    // hold, their coded texts decoded ("items: " lines).
+    bool items = false;
 };
 
-// False, with why, for arguments that are not "-world <file> [-ms n]" with
-// n from 1 to AGENT_TRACE_MAX_MS, in either order, each at most once.
+// False, with why, for arguments that are not "-world <file> [-ms n]
+// [-items]" with n from 1 to AGENT_TRACE_MAX_MS, in any order, each at most
+// once.
 bool AgentTraceParseArgs(int argc, const char* const* argv, AgentTraceOptions* out, std::string* error);
 
 // What a run saw.

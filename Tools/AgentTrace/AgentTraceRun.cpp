@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "AgentTrace.h"
+#include "AgentTraceItems.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -26,6 +27,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Text/Text.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Channel/Channel.h"
@@ -72,6 +74,8 @@ struct Trace {
     u32 lastServerTime = 0;
     bool resumeSaved = false;
     bool ended = false;
+    bool items = false;  // the items lines are still to come
+    bool itemsBegun = false;
 };
 
 Trace* s_trace;
@@ -272,7 +276,20 @@ void OnTick(const EventInfo*, const void* data) {
     }
     s_trace->lastServerTime = serverTime;
     s_trace->serverTime = serverTime;
-    if (now >= s_trace->endMs || s_trace->failed)
+    if (now >= s_trace->endMs && s_trace->items && !s_trace->failed) {
+        // The clients as they hold things at the end; the run ends once the
+        // lines' texts are decoded.
+        if (!s_trace->itemsBegun) {
+            s_trace->itemsBegun = true;
+            AgentTraceItemsBegin(Say);
+        }
+        s_trace->items = !AgentTraceItemsPoll(AGENT_TRACE_STEP_MS);
+    } else if (s_trace->items) {
+        if (s_trace->mapReady)
+            AgentTraceItemsAskRounds();
+        TextUpdate(AGENT_TRACE_STEP_MS);
+    }
+    if ((now >= s_trace->endMs && !s_trace->items) || s_trace->failed)
         EndRun();
     s_trace->seenMs = ExeTimeGetMs();
 }
@@ -305,6 +322,8 @@ void Create(const EventInfo*, const void*) {
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
     Pulse(nullptr, nullptr);
     PrefInitialize();
+    if (s_trace->items)
+        AgentTraceItemsTextInit();
     AgentRegisterDef(OV_AGENTDEF_CHAR, AgentFactory);
     FrameSystemInitHeadless();
     const FrameId screen = FrameCreate(0, 0, 0, ScreenProc, nullptr, nullptr);
@@ -440,7 +459,7 @@ bool MakeArchive(const std::string& folder, const DemoWorldMap& map, std::string
             return false;
         }
         FileArchiveSetDefault(s_trace->archive);
-        return true;
+        return !s_trace->items || AgentTraceItemsWriteStrings(s_trace->archive, error);
     }
     *error = "no demo map has file " + Hex(map.fileId);
     return false;
@@ -454,6 +473,7 @@ void AgentTraceStaticInit() {
     // The game channel's tables, which the server in the same process
     // shares; the client registers its other channels as it starts.
     ChannelGameStaticInit();
+    TextStaticInit();
 }
 
 int AgentTraceRun(const AgentTraceOptions& options, const std::function<void(const std::string&)>& out,
@@ -469,6 +489,7 @@ int AgentTraceRun(const AgentTraceOptions& options, const std::function<void(con
     trace.out = &out;
     trace.map = &world->maps.front();
     trace.runMs = options.ms;
+    trace.items = options.items;
     std::string folder = (std::filesystem::temp_directory_path() / "OvAgentTraceXXXXXX").string();
     if (!mkdtemp(folder.data())) {
         out("cannot make a temporary folder");

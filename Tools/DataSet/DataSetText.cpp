@@ -23,9 +23,10 @@ namespace {
 
 constexpr u32 STRINGS_PER_FILE = 1024;
 
-// Text ids 0 on of language 0.
+// Text ids 0 on of language 0. Id 2 is the line break that coded text puts
+// between sections (item descriptions, chat, statistics).
 constexpr const char16_t* ENGLISH_TEXTS[] = {
-    u"Orvane", u"Play", u"Options", u"Quit", u"Character", u"Welcome to Orvane!",
+    u"Orvane", u"Play", u"\n", u"Quit", u"Character", u"Welcome to Orvane!",
 };
 
 // The languages whose names the options list, each name in its own words,

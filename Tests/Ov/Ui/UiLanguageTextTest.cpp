@@ -86,6 +86,9 @@ TEST_F(UiLanguageText, DecodeFetchesTheTablesFileAndReadsTheDataSets) {
     EXPECT_EQ(s_texts, std::vector<std::u16string>{u"Play"});
     TextDecodeAsync(TextFromId(0), OnText, nullptr);  // cached: at once
     EXPECT_EQ(s_texts, (std::vector<std::u16string>{u"Play", u"Orvane"}));
+    // Text 2 is the line break between sections.
+    TextDecodeAsync(TextAppendId(TextAppendId(TextFromId(0), 2), 1), OnText, nullptr);
+    EXPECT_EQ(s_texts.back(), u"Orvane\nPlay");
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include "Engine/Event/EvtScenario.h"
 #include "Tools/AgentTrace/AgentTrace.h"
+#include "Tools/DataSet/DataSet.h"
+#include "Tools/DataSet/DataSetTexts.h"
 #include "Tools/DemoWorld/DemoWorld.h"
 
 namespace {
@@ -123,6 +125,66 @@ TEST(AgentTrace, TheDemoWorldsRoadReachesMapReadyWithItsNpcsOnTheirRoutes) {
     EXPECT_SCENARIO_CHILD(120, RoadAndRoutes());
 }
 
+bool HasItemLine(const std::string& head, const std::u16string& name) {
+    return Has("items: " + head + " name \"" + std::string(name.begin(), name.end()));
+}
+
+// The clients' belongings as the world gives them, their names decoded from
+// the demo's English strings; the trade partner's offer once it asked.
+void ItemsAgainstTheWorld() {
+    DemoWorld world;
+    std::string error;
+    CHECK(DemoWorldRead(WORLD, &world, &error));
+    const std::map<u32, std::u16string> texts = DataSetParseTexts(g_dataSetTexts);
+    const DemoWorldPartner& partner = world.maps.front().partner;
+    AgentTraceOptions options;
+    options.worldPath = WORLD;
+    options.ms = partner.afterMs + 1000;
+    options.items = true;
+    CHECK(AgentTraceRun(options, [](const std::string& line) { s_lines.push_back(line); }, &s_summary) ==
+          AGENT_TRACE_EXIT_OK);
+    CHECK(s_summary.errorsLogged == 0);
+    CHECK(!Has("(not decoded)"));
+
+    for (const DemoWorldPlace& place : world.places) {
+        const DemoWorldBag* bag = DemoWorldFindBag(world, place.bag);
+        const DemoWorldItem* item = DemoWorldFindItem(world, place.item);
+        CHECK(bag && item && texts.count(item->nameText));
+        if (!bag || !item || !texts.count(item->nameText))
+            continue;
+        const std::string where = bag->type == 2 ? "equipped slot " + std::to_string(place.slot)
+                                                 : "bag " + std::to_string(bag->index) + " slot " +
+                                                       std::to_string(place.slot);
+        if (!HasItemLine(where + " item " + std::to_string(item->id) + " quantity " + std::to_string(item->quantity),
+                         texts.at(item->nameText))) {
+            std::fprintf(stderr, "no line for item %u in bag %u\n", item->id, place.bag);
+            g_scenarioFailed = true;
+        }
+    }
+    CHECK(Has("items: gold " + std::to_string(world.gold) + " storage " + std::to_string(world.storageGold)));
+    // Set 0 holds the sword in the main hand and the shield in the other.
+    CHECK(HasItemLine("set 0 main (in hand) item 101 quantity 1", u"Harbourguard Sword"));
+    CHECK(HasItemLine("set 0 off (in hand) item 102 quantity 1", u"Oaken Buckler"));
+    CHECK(Has("items: party " + std::to_string(world.partyId) + " players 1 henchmen " +
+              std::to_string(world.henchmen.size())));
+    for (const DemoWorldTournament& tourn : world.tournaments) {
+        const std::u16string& name = texts.at(tourn.nameText);
+        CHECK(Has("items: tournament " + std::to_string(tourn.id) + " kind " + std::to_string(tourn.kind) +
+                  " name \"" + std::string(name.begin(), name.end()) + "\""));
+    }
+    CHECK(Has("items: tournament 3 round 1 match 4 team \"Gull Wardens\" tag \"GW\""));
+    CHECK(Has("items: trade partner offer gold " + std::to_string(partner.gold) + " items 1"));
+    CHECK(HasItemLine("trade partner offer item " + std::to_string(partner.item) + " quantity " +
+                          std::to_string(partner.quantity),
+                      u"Pearl Ring"));
+    if (g_scenarioFailed)
+        PrintLines();
+}
+
+TEST(AgentTrace, ItemsPrintTheWorldsBelongingsWithTheirNamesDecoded) {
+    EXPECT_SCENARIO_CHILD(120, ItemsAgainstTheWorld());
+}
+
 // The agent lines of a run, without their times, to a file.
 void AgentLinesTo(const std::string& path) {
     CHECK(Trace(2000) == AGENT_TRACE_EXIT_OK);
@@ -169,6 +231,8 @@ TEST(AgentTrace, BadArgumentsGiveTheUsageAndExitCode2) {
         {"-world", "w", "-world", "v"},
         {"-world", "w", "-ms", "5", "-ms", "6"},
         {"-world", "w", "-fast", "1"},
+        {"-world", "w", "-items", "-items"},
+        {"-items"},
         {"w"},
     };
     for (const auto& args : cases) {
@@ -189,10 +253,13 @@ TEST(AgentTrace, ArgumentsInEitherOrderWithTheDefaultTime) {
     const struct {
         std::vector<const char*> args;
         u32 ms;
+        bool items;
     } cases[] = {
-        {{"-world", "w.txt"}, AGENT_TRACE_DEFAULT_MS},
-        {{"-ms", "1", "-world", "w.txt"}, 1},
-        {{"-world", "w.txt", "-ms", "3600000"}, AGENT_TRACE_MAX_MS},
+        {{"-world", "w.txt"}, AGENT_TRACE_DEFAULT_MS, false},
+        {{"-ms", "1", "-world", "w.txt"}, 1, false},
+        {{"-world", "w.txt", "-ms", "3600000"}, AGENT_TRACE_MAX_MS, false},
+        {{"-items", "-world", "w.txt"}, AGENT_TRACE_DEFAULT_MS, true},
+        {{"-world", "w.txt", "-items", "-ms", "7"}, 7, true},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"OvAgentTrace"};
@@ -202,6 +269,7 @@ TEST(AgentTrace, ArgumentsInEitherOrderWithTheDefaultTime) {
         ASSERT_TRUE(AgentTraceParseArgs((int)argv.size(), argv.data(), &options, &error)) << error;
         EXPECT_EQ(options.worldPath, "w.txt");
         EXPECT_EQ(options.ms, c.ms);
+        EXPECT_EQ(options.items, c.items);
     }
 }
 
