@@ -532,10 +532,31 @@ struct ConstPvpUnlock {
 const ConstPvpItem* ConstItemPvpGetItem(u32 index);
 const ConstPvpUnlock* ConstItemPvpGetUnlock(u32 unlockIndex);
 u32 ConstItemGetAttributeName(u32 attribute);
+// A page of a book: the item that is the page (0xFFFFFFFF for none), its
+// number, CONST_BOOK_PAGE_* flags and its picture's file (0 for none).
+struct ConstItemPage {
+    u32 pageItemDef;
+    u32 pageNumber;
+    u32 flags;
+    u32 fileId;
+};
+enum : u32 {
+    CONST_BOOK_PAGE_MODEL = 0x1,     // the picture is a composite model, else a texture
+    CONST_BOOK_PAGE_ICON = 0x2,      // a 64 x 64 icon, else a 240 x 330 illustration
+    CONST_BOOK_PAGE_TAKE_OUT = 0x4,  // the left face offers the take-out button
+};
+// A book: its own index (ITEM_BOOKS in empty rows), its type (0 turning
+// pages, 1 model cover, 2 page collection, 3 single scroll, 4 empty), flags,
+// the empty contents page's text and picture (100298 and 0 for none), and
+// its pages.
 struct ConstItemBook {
-    u32 id;
-    u32 values[5];
-    const u32* data;
+    u32 book;
+    u32 bookType;
+    u32 flags;
+    u32 tocTextId;
+    u32 tocFileId;
+    const ConstItemPage* pageStart;
+    const ConstItemPage* pageTerm;  // one past the last page
 };
 const ConstItemBook* ConstItemGetBook(u32 book);
 u32 ConstItemGetDescription(u32 description);

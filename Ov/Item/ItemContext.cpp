@@ -207,9 +207,17 @@ void ItemApplyDetails(CItem* item, u32 catalogId, u32 quantity, const wchar* bas
         if (const u32* word = item->FindCode(MODIFIER_BOOK)) {
             // The value is a signed 18-bit number.
             const i32 book = i32(ItemCodeValue(*word) << 14) >> 14;
-            if (book >= 0 && book < i32(ITEM_BOOKS) && ConstItemGetBook(u32(book))) {
-                // files: the book's page files and its own file are tracked for
-                // this item here, as one list.
+            if (book >= 0 && book < i32(ITEM_BOOKS)) {
+                // The pages' pictures, then the book's own, as one list.
+                const ConstItemBook* record = ConstItemGetBook(u32(book));
+                std::vector<u32> files;
+                for (const ConstItemPage* page = record->pageStart; page < record->pageTerm; ++page)
+                    if (page->fileId)
+                        files.push_back(page->fileId);
+                if (record->tocFileId)
+                    files.push_back(record->tocFileId);
+                if (!files.empty())
+                    ItemCliFileTableAdd(item->itemId, u32(files.size()), files.data());
             }
         }
     }

@@ -128,19 +128,45 @@ std::string WriteItemTables(const ConstDataDesc& desc) {
         names.push_back(ConstDataPick(T_ATTRIBUTE, i, 0, 1, unnamed) == 1 ? TEXT_NONE : Text(T_ATTRIBUTE, i, 1));
     text += "const u32 s_itemAttributes[ITEM_ATTRIBUTES] = " + Numbers(names) + ";\n\n";
 
+    // Books: rows 5 and 16 to 19 are empty; the types by row as the book
+    // windows know them; 1 to 18 pages each.
     const u32 books = desc.U32("books");
-    std::vector<u32> bookData;
-    for (u32 i = 0; i < books; ++i)
-        for (u32 k = 0; k < 3; ++k)
-            bookData.push_back(ConstDataPick(T_BOOK, i, 10 + k, 0, 500));
-    text += "namespace {\nconst u32 s_itemBookData[] = " + Numbers(bookData) + ";\n}  // namespace\n\n";
+    std::string pages;
+    std::vector<u32> firsts, counts;
+    for (u32 i = 0; i < books; ++i) {
+        const bool empty = i == 5 || (i >= 16 && i <= 19);
+        const u32 count = empty ? 0 : ConstDataPick(T_BOOK, i, 9, 1, 18);
+        firsts.push_back(firsts.empty() ? 0 : firsts.back() + counts.back());
+        counts.push_back(count);
+        for (u32 k = 0; k < count; ++k) {
+            const u32 item = ConstDataPick(T_BOOK, i, 20 + 4 * k, 0, 8) == 0 ? 0xFFFFFFFF
+                                                                            : ConstDataPick(T_BOOK, i, 21 + 4 * k, 1, 5000);
+            const u32 file = ConstDataPick(T_BOOK, i, 22 + 4 * k, 0, 6) == 0 ? 0
+                                                                            : ConstDataPick(T_BOOK, i, 23 + 4 * k, 1, 1000);
+            pages += "    {" + std::to_string(item) + "u, " + std::to_string(k) + ", " +
+                     std::to_string(ConstDataPick(T_BOOK, i, 24 + 4 * k, 0, 8)) + ", " + std::to_string(file) + "},\n";
+        }
+    }
+    text += "namespace {\nconst ConstItemPage s_itemPages[] = {\n" + (pages.empty() ? "    {}\n" : pages) +
+            "};\n}  // namespace\n\n";
     text += "const ConstItemBook s_itemBooks[ITEM_BOOKS] = {\n";
     for (u32 i = 0; i < books; ++i) {
-        std::vector<u32> values = {Text(T_BOOK, i, 1), ConstDataPick(T_BOOK, i, 2, 1, 20),
-                                   ConstDataPick(T_BOOK, i, 3, 0, 3), ConstDataPick(T_BOOK, i, 4, 0, 1000),
-                                   ConstDataPick(T_BOOK, i, 5, 0, 1000)};
-        text += "    {" + std::to_string(i) + ", " + ConstDataList(values) + ", s_itemBookData + " +
-                std::to_string(3 * i) + "},\n";
+        const bool empty = counts[i] == 0;
+        u32 type = 0;
+        if (empty)
+            type = 4;
+        else if (i == 3 || i == 12)
+            type = 1;
+        else if (i == 2 || i == 4 || i == 6)
+            type = 2;
+        else if (i == 1 || (i >= 13 && i <= 15) || i == 32)
+            type = 3;
+        const u32 tocText = empty || ConstDataPick(T_BOOK, i, 3, 0, 3) == 0 ? TEXT_NONE : Text(T_BOOK, i, 1);
+        const u32 tocFile = empty || ConstDataPick(T_BOOK, i, 4, 0, 3) == 0 ? 0 : ConstDataPick(T_BOOK, i, 5, 1, 1000);
+        const u32 flags = empty ? 0 : ConstDataPick(T_BOOK, i, 2, 0, 4);
+        text += "    {" + std::to_string(empty ? books : i) + ", " + std::to_string(type) + ", " + std::to_string(flags) +
+                ", " + std::to_string(tocText) + ", " + std::to_string(tocFile) + ", s_itemPages + " +
+                std::to_string(firsts[i]) + ", s_itemPages + " + std::to_string(firsts[i] + counts[i]) + "},\n";
     }
     text += "};\n\n";
 

@@ -41,7 +41,18 @@ TEST(ConstItem, ItemTablesHoldTheirFixedRows) {
         const u32 value = ConstItemGetElement(element)->value;
         EXPECT_TRUE(value == 1 || value == 2) << element;
     }
-    EXPECT_NE(ConstItemGetBook(ITEM_BOOKS - 1)->data, nullptr);
+    // Books: the empty rows have no pages and name no book; the others hold
+    // 1 to 18 pages numbered by their place.
+    for (u32 book = 0; book < ITEM_BOOKS; ++book) {
+        const ConstItemBook* record = ConstItemGetBook(book);
+        const bool empty = book == 5 || (book >= 16 && book <= 19);
+        EXPECT_EQ(record->book, empty ? ITEM_BOOKS : book);
+        EXPECT_EQ(record->bookType == 4, empty) << book;
+        const auto pages = record->pageTerm - record->pageStart;
+        EXPECT_TRUE(empty ? pages == 0 : pages >= 1 && pages <= 18) << book;
+        for (const ConstItemPage* page = record->pageStart; page < record->pageTerm; ++page)
+            EXPECT_EQ(page->pageNumber, u32(page - record->pageStart)) << book;
+    }
     EXPECT_NE(ConstItemGetFormula(ITEM_FORMULAS - 1)->data, nullptr);
     EXPECT_NE(ConstItemGetDescription(ITEM_DESCRIPTIONS - 1), 0u);
 }

@@ -11,6 +11,7 @@
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "MsgTestPipe.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsgTable.h"
 
 namespace item_test {
@@ -191,6 +192,29 @@ TEST_F(ItemMsgParts, FilesOfGeneralDataAndPlacing) {
     ASSERT_EQ(3u, FakeDownloadGet().requests.size());
     EXPECT_EQ((Words{410, 411}), FakeDownloadGet().requests[2].baseIds);
     EXPECT_EQ(ITEM_COMPOSITE_DOWNLOAD_FLAGS, FakeDownloadGet().requests[2].flags);
+}
+
+// A book's details track its pages' pictures, then its own, as one list;
+// the empty book's value tracks nothing.
+TEST_F(ItemMsgParts, BookDetailsTrackTheBooksFiles) {
+    ItemCliEnableFileTracking(1);
+    FakeDownloadGet().busy = true;
+    u32 book = 0;
+    Words files;
+    for (; book < ITEM_BOOKS && files.empty(); ++book) {
+        const ConstItemBook* record = ConstItemGetBook(book);
+        for (const ConstItemPage* page = record->pageStart; page < record->pageTerm; ++page)
+            if (page->fileId)
+                files.push_back(page->fileId);
+        if (record->tocFileId)
+            files.push_back(record->tocFileId);
+    }
+    ASSERT_FALSE(files.empty());
+    Full(15, ITEM_TYPE_BOOK, 1, 0, {ItemCodeMake(MODIFIER_BOOK, book - 1)});
+    Full(16, ITEM_TYPE_BOOK, 1, 0, {ItemCodeMake(MODIFIER_BOOK, ITEM_BOOKS)});
+    ASSERT_EQ(1u, FakeDownloadGet().requests.size());
+    EXPECT_EQ(files, FakeDownloadGet().requests[0].baseIds);
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 // A replaced item leaves the markets that list it, announced in index
