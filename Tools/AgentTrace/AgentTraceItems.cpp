@@ -3,6 +3,7 @@
 // so they come out in the order they were gathered.
 #include "AgentTraceItems.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,9 +25,11 @@ namespace {
 
 constexpr u32 STRINGS_PER_FILE = 1024;
 constexpr u32 ENGLISH = 0;
-// The trace's time the texts may take: the files are in the archive, so only
-// a text the files lack waits this long.
-constexpr u32 DECODE_LIMIT_MS = 5000;
+// The real time the texts may take: the files are in the archive, so only a
+// text the files lack waits this long. The decoder runs on its own thread,
+// which the trace's stepped clock does not wait for: on a loaded machine its
+// time runs far ahead of the decoder's.
+constexpr auto DECODE_LIMIT = std::chrono::seconds(30);
 // The inventory window's form of a name: the cached one, with its stack.
 constexpr u32 NAME_FLAGS = 0xFF;
 
@@ -42,7 +45,7 @@ struct Items {
     std::vector<std::string> texts;
     std::vector<bool> arrived;
     u32 waiting = 0;
-    u32 waitedMs = 0;
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
 };
 
 std::unique_ptr<Items> s_items;
@@ -319,8 +322,7 @@ bool AgentTraceItemsPoll(u32 ms) {
     if (!s_items)
         return true;
     TextUpdate(ms);
-    s_items->waitedMs += ms;
-    if (s_items->waiting && s_items->waitedMs < DECODE_LIMIT_MS)
+    if (s_items->waiting && std::chrono::steady_clock::now() - s_items->since < DECODE_LIMIT)
         return false;
     for (size_t index = 0; index < s_items->arrived.size(); ++index) {
         if (!s_items->arrived[index])
