@@ -108,7 +108,7 @@ struct ItemUiItemMsg {
     u32 item;
 };
 
-// The PvP equipment specification of an inventory, as ItemCliGetEquipSpec
+// The PvP equipment record of an inventory, as ItemCliGetEquipSpec
 // copies it out.
 struct ItemEquipSpecEntry {
     u32 equipSlot;

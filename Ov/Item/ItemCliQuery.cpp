@@ -388,7 +388,7 @@ u32 ItemCliGetEquipSpec(u32 inventoryId, ItemEquipSpecRecord* spec) {
     *spec = {};
     const CInventory* inventory = ItemInventoryFind(inventoryId);
     if (!inventory) {
-        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: the specification of unknown inventory %u",
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: the PvP equipment of unknown inventory %u",
                          inventoryId);
         return 0;
     }

@@ -327,7 +327,7 @@ u32 OnEquipSpec(const u32* record, void*) {
         return 1;
     const u32 count = record[2];
     if (count > ITEM_EQUIP_SPEC_ENTRIES)
-        return Drop("an equipment specification of %u entries", count);
+        return Drop("a PvP equipment record of %u entries", count);
     ItemEquipSpecRecord spec{};
     spec.count = count;
     const u32* at = record + 3;
@@ -338,7 +338,7 @@ u32 OnEquipSpec(const u32* record, void*) {
         for (u32 k = 0; !bad && k < entry.unlockCount; ++k)
             bad = entry.unlockIds[k] >= PVP_UNLOCK_LIMIT;
         if (bad)
-            return Drop("an equipment specification with PvP item %u and %u unlocks", entry.pvpItemIndex,
+            return Drop("a PvP equipment record with PvP item %u and %u unlocks", entry.pvpItemIndex,
                         entry.unlockCount);
         for (u32 k = entry.unlockCount; k < ITEM_UPGRADE_SLOTS; ++k)
             entry.unlockIds[k] = 0;

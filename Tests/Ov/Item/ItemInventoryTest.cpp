@@ -337,7 +337,7 @@ TEST_F(ItemInventoryTest, TheEquipmentSpecificationArrivesOnlyWhenAsked) {
     EXPECT_EQ(TakeUi(), Lines{});
     EXPECT_FALSE(ItemCliHasEquipSpec(INV));
     ItemCliRequestEquipSpec(INV);
-    // An unlock past its table drops the whole specification.
+    // An unlock past its table drops the whole PvP equipment record.
     Msg(ITEM_MSG_EQUIP_SPEC, {INV, 1, 3, 7, 2, 100, 390, 0, 5});
     EXPECT_EQ(TakeErrors().size(), 1u);
     EXPECT_FALSE(ItemCliHasEquipSpec(INV));
