@@ -112,3 +112,19 @@ void AvItemRefresh(u32 agent);
 void AvItemSetAssignee(u32 agent, u32 assignee);
 void AvItemPickUp(u32 agent, u32 picker);
 void AvAgentItemEvent(u32 value, u32 agent);
+
+// ---- The agent-view module itself (Ov::OvAgentView). The program still
+// runs the stand-in above; these are what the tools and the views call.
+
+// The camera the views measure from: fading and floating texts use the
+// distance to the eye, picking and texts the directions. An eye on its
+// target keeps the previous directions.
+void AvSetCamera(const float eye[3], const float target[3]);
+const float* AvGetCameraEye();
+const float* AvGetCameraTarget();
+// The unit eye-to-target direction and its horizontal part, normalised.
+const float* AvGetCameraDirection();
+const float* AvGetCameraDirection2d();
+float AvGetCameraDistance(const float point[3]);
+// Eye at the origin looking along +x; the module's start-up state.
+void AvCameraReset();
