@@ -92,23 +92,22 @@ enum : u32 {
 // views never call it.
 using AvCharActionProc = void (*)(u32 value);
 
-// The queues every character view holds (CAvChar embeds it as m_queues).
+// The queues every character view holds (CAvChar embeds it as m_queue).
 // Actions live in m_actionQueue until they play; blocking ones wait in
 // m_actionSidelineQueue for their trigger.
-struct AvCharQueues {
-    AvCharQueues();
+struct AvCharQueueState {
+    AvCharQueueState();
     TList<IAgentView::ActionChar> m_actionQueue;
     TList<IAgentView::ActionChar> m_actionSidelineQueue;
     TList<IAgentView::EffectChar> m_effectQueue;
 };
 
-// Module life: the character views' start-up hands over the world view (the
-// view without an agent that holds the callbacks and effects at map
-// points); shutdown frees whatever the sequence list still holds and
-// restores every static.
-void AvCharQueueInitialize(CAvChar* worldView);
+// Module life, from the character views' start-up and shutdown: shutdown
+// frees whatever the sequence list still holds and restores every static.
+// The world view (AvCharGetWorldView) holds the callbacks that belong to no
+// agent and the effects at map points.
+void AvCharQueueInitialize();
 void AvCharQueueShutdown();
-CAvChar* AvCharGetWorldView();
 
 // ---- Actions.
 IAgentView::ActionChar* AvCharQueueAction(CAvChar* view, u32 code);
@@ -158,7 +157,6 @@ void AvCharDrainAll(CAvChar* view);
 // Frees the view's effects and actions without playing them (its
 // destructor); effects of other views attached to its actions go free.
 void AvCharFreeQueues(CAvChar* view);
-void AvCharFlushWorldView();
 // The oldest action anywhere is over 5 s old and the clock is past 30 s.
 bool AvCharIsSequenceCongested();
 
