@@ -78,11 +78,11 @@ enum : u32 {
     AV_CHAR_TRIGGER_KINDS = 22,
 };
 
-// Status bits of the shown data that the views read.
+// Status bits of the shown data that the views read (CHAR_STATUS_DEAD is
+// the store's).
 enum : u32 {
     CHAR_STATUS_MODEL_EFFECT = 0x4,
     CHAR_STATUS_MOVE_WOUNDED = 0x8,
-    CHAR_STATUS_DEAD = 0x10,
     CHAR_STATUS_LINK_STATUS = 0x200,
     CHAR_STATUS_SEATED = 0x1000,
     CHAR_STATUS_IDLE_1 = 0x2000,
@@ -143,7 +143,7 @@ public:
     i32 m_sequenceIndex = -1;
     HandleRec* m_voiceSound = nullptr;
     // Pending triggers of this view, by their list link.
-    TList<IAgentView::CTrigger> m_triggerList;
+    LIST_DECLARE(IAgentView::CTrigger, m_link) m_triggerList;
     u8 m_comboStage = 0;
     u8 m_allegiance = 0;
     u8 m_impactSoundClass = 0;
