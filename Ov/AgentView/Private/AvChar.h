@@ -3,6 +3,7 @@
 // drive it. The queues it carries are AvCharQueue.h's.
 #pragma once
 
+#include "AvAnimData.h"
 #include "AvCharData.h"
 #include "AvCharQueue.h"
 #include "AvTrigger.h"
@@ -11,11 +12,10 @@
 #include "Base/Rtl/RtlList.h"
 #include "Base/Rtl/RtlTypes.h"
 
-struct CharAnimData;
 struct HandleRec;
 
-// Character views are kind AV_TYPE_CHAR (219) of the base view.
-constexpr u32 CHAR_ANIMATIONS = 63;
+// Character views are kind AV_TYPE_CHAR (219) of the base view; 63 is no
+// animation.
 constexpr u32 CHAR_ANIMATION_NONE = CHAR_ANIMATIONS;
 
 // m_charFlags.
@@ -112,7 +112,7 @@ public:
 
     void Update(float elapsed) override;
     void FlushQueue() override;
-    int CollectModels(int culled, float elapsed, TGrowArray<HModel>* models) override;
+    int CollectModels(int culled, float elapsed, TGrowArray<HGrModel>* models) override;
     u32 MatchFilter(u32 mask, float* penalty) override;
     void OnTrigger(IAgentView::CTrigger* trigger) override;
 
