@@ -92,9 +92,14 @@ enum : u32 {
     EFFECT_STAT_SKILL = 4,
     EFFECT_STAT_FLAGS = 5,
 };
-// A damage effect whose hit reaction is skipped (a death or knock-down
-// follows it in the same batch).
-constexpr u32 EFFECT_DAMAGE_FLAG_NO_FLINCH = 0x10000;
+// Flags of the damage and stat-change effects: KEEP_DATA leaves the latest
+// data alone (the server set it already); a damage with NO_FLINCH skips its
+// hit reaction (a death or knock-down follows it in the same batch).
+enum : u32 {
+    EFFECT_STAT_FLAG_KEEP_DATA = 0x1,
+    EFFECT_DAMAGE_FLAG_KEEP_DATA = 0x2,
+    EFFECT_DAMAGE_FLAG_NO_FLINCH = 0x10000,
+};
 
 // UI messages of the queues (the level and professions messages are the
 // data store's).
@@ -184,7 +189,7 @@ void AvCharDrainAll(CAvChar* view);
 // destructor); effects of other views attached to its actions go free.
 void AvCharFreeQueues(CAvChar* view);
 // The oldest action anywhere is over 5 s old and the clock is past 30 s.
-bool AvCharIsSequenceCongested();
+int AvCharIsSequenceCongested();
 
 // The view's OnTrigger hands over triggers 6 (end), 7 (recoil), 8 (impact)
 // and 14 (callback or arrival) here.
