@@ -48,10 +48,11 @@ void AvModuleShutdown()
 
 void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models)
 {
-    if (elapsed == 0.0f)
-        return;
-    AvTriggerAdvance(elapsed);
-    ManagerUpdate(elapsed);
+    // A frame of no time steps nothing; its models are still drawn.
+    if (elapsed != 0.0f) {
+        AvTriggerAdvance(elapsed);
+        ManagerUpdate(elapsed);
+    }
     AvGhostUpdateAll(elapsed, models);
     ManagerCollectModels(elapsed, models);
     if (AvProjUpdateAll)
