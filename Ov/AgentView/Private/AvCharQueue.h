@@ -8,7 +8,9 @@
 #include "Base/Rtl/RtlList.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Ov/AgentView/AgentView.h"
+#include "AvCharData.h"
 #include "AvCharRecords.h"
+#include "AvTrigger.h"
 
 class CAvChar;
 
@@ -75,22 +77,50 @@ enum EEffectChar : u32 {
     EFFECT_CHARS = 20,
 };
 
-// A damage effect whose hit reaction is skipped (a death or knock-down
-// follows it in the same batch).
-constexpr u32 EFFECT_CHAR_DAMAGE_NO_FLINCH = 0x10000;
-
-// UI messages of the queues.
+// Argument words of the damage and stat-change effects; applied is the
+// change the latest data took.
 enum : u32 {
-    AV_UI_MSG_CHAR_COMBO_STAGE = 0x1000000A,    // {agent, stage}
-    AV_UI_MSG_CHAR_LEVEL = 0x10000014,          // {agent, level}
-    AV_UI_MSG_CHAR_PROFESSIONS = 0x1000001D,    // {agent, primary, secondary}
-    AV_UI_MSG_CHAR_SKILL_DONE = 0x10000024,     // {agent, skill id}
-    AV_UI_MSG_CHAR_SHAKE = 0x10000073,          // {float 16, float 0.25, agent}
+    EFFECT_DAMAGE_SOURCE = 0,
+    EFFECT_DAMAGE_AMOUNT = 1,
+    EFFECT_DAMAGE_APPLIED = 2,
+    EFFECT_DAMAGE_SKILL = 3,
+    EFFECT_DAMAGE_FLAGS = 4,
+    EFFECT_STAT_SOURCE = 0,
+    EFFECT_STAT_INDEX = 1,
+    EFFECT_STAT_DELTA = 2,
+    EFFECT_STAT_APPLIED = 3,
+    EFFECT_STAT_SKILL = 4,
+    EFFECT_STAT_FLAGS = 5,
+};
+// Flags of the damage and stat-change effects: KEEP_DATA leaves the latest
+// data alone (the server set it already); a damage with NO_FLINCH skips its
+// hit reaction (a death or knock-down follows it in the same batch).
+enum : u32 {
+    EFFECT_STAT_FLAG_KEEP_DATA = 0x1,
+    EFFECT_DAMAGE_FLAG_KEEP_DATA = 0x2,
+    EFFECT_DAMAGE_FLAG_NO_FLINCH = 0x10000,
 };
 
-// Code-12 actions and their trigger 14 are keyed by this callback; the
-// views never call it.
-using AvCharActionProc = void (*)(u32 value);
+// UI messages of the queues (the level and professions messages are the
+// data store's).
+enum : u32 {
+    AV_UI_MSG_CHAR_COMBO_STAGE = 0x1000000A,  // AvCharComboStageMsg
+    AV_UI_MSG_CHAR_SKILL_DONE = 0x10000024,   // AvCharSkillDoneMsg
+    AV_UI_MSG_CHAR_SHAKE = 0x10000073,        // AvCharShakeMsg
+};
+struct AvCharComboStageMsg {
+    u32 agentId;
+    u32 stage;
+};
+struct AvCharSkillDoneMsg {
+    u32 agentId;
+    u32 skillId;
+};
+struct AvCharShakeMsg {
+    float strength;  // 16
+    float seconds;   // 0.25
+    u32 agentId;
+};
 
 // The queues every character view holds (CAvChar embeds it as m_queue).
 // Actions live in m_actionQueue until they play; blocking ones wait in
@@ -122,8 +152,9 @@ void AvCharQueueSequenceCount(CAvChar* view, u32 sequenceId, u32 count);
 void AvCharQueueEquip(CAvChar* view, u32 slot, u32 itemId);
 void AvCharQueueProjectile(CAvChar* view, float x, float y, u32 plane, float flightSeconds, u32 value,
                            u32 triggerValue);
-// On a view, or on the world view (view null).
-void AvCharQueueCallback(CAvChar* view, AvCharActionProc callback, u32 value);
+// On a view, or on the world view (view null). The action and its trigger
+// 14 are keyed by the callback; the views never call it.
+void AvCharQueueCallback(CAvChar* view, AvCallback callback, u32 value);
 void AvCharQueuePickUp(CAvChar* view, u32 value);
 void AvCharQueueAttachParts(CAvChar* view);
 void AvCharQueueSkillImpact(CAvChar* view);
@@ -141,7 +172,7 @@ void AvCharMarkNextAttack();
 // Calls proc once every action queued so far anywhere is released (at once
 // when none is queued).
 void AvCharQueueSequenceCallback(AvCallback proc);
-void AvCharCancelCallback(AvCharActionProc callback);
+void AvCharCancelCallback(AvCallback callback);
 void AvCharReleaseAction(CAvChar* view, IAgentView::ActionChar* action);
 void AvCharRunSequenceCallbacks();
 void AvCharSidelineAction(CAvChar* view, IAgentView::ActionChar* action, bool leaveSequence);
@@ -158,7 +189,7 @@ void AvCharDrainAll(CAvChar* view);
 // destructor); effects of other views attached to its actions go free.
 void AvCharFreeQueues(CAvChar* view);
 // The oldest action anywhere is over 5 s old and the clock is past 30 s.
-bool AvCharIsSequenceCongested();
+int AvCharIsSequenceCongested();
 
 // The view's OnTrigger hands over triggers 6 (end), 7 (recoil), 8 (impact)
 // and 14 (callback or arrival) here.
