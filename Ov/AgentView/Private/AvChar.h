@@ -173,7 +173,7 @@ float AvCharGetPointerPhase();
 void AvCharCarryItem(u32 itemAgent, u32 carrierAgent);
 u32 AvCharCarriedItemCount();
 // Whether the camera and listener follow this view (called by the manager).
-void AvCharSetFollowed(CAvChar* view, bool on);
+void AvCharSetFollowed(CAvChar* view, int on);
 
 // A character view made and registered as the agent-view API makes it:
 // allegiance from the character client; broadcasts 0x10000007 {agent}.
