@@ -397,6 +397,35 @@ TEST_F(AvCharQueueTest, FlushQueueLeavesEveryListEmpty) {
     EXPECT_EQ(AvCharSequenceCount(), 0u);
 }
 
+TEST_F(AvCharQueueTest, ABurstOfReportsPlaysOnAndFlushesWithoutStopping) {
+    // More actions than one pass plays: the rest play at the next frame.
+    for (int i = 0; i < 600; ++i)
+        AvCharQueueEmote(m_a, 0x1234, 0, 0);
+    Frame(m_a);
+    EXPECT_EQ(Queued(m_a), 100u);
+    EXPECT_EQ(CountLog("ActionChar queue: 500 actions in one pass"), 1);
+    Frame(m_a);
+    EXPECT_EQ(Queued(m_a), 0u);
+
+    // Blocks interleaved with plain actions need more drain passes than a
+    // flush takes: what is left is released unplayed, with B's effects
+    // going free.
+    for (int i = 0; i < 300; ++i) {
+        AvCharQueueImpact(m_a);
+        AvCharQueueEmote(m_a, 0x1234, 0, 0);
+    }
+    AvCharQueueImpact(m_a);
+    AvCharQueueNumber(m_b, 0, 1);
+    AvCharQueueSequenceCallback(Called);
+    m_a->FlushQueue();
+    ExpectAllEmpty(m_a);
+    EXPECT_EQ(s_calls, 1);
+    EXPECT_EQ(CountLog("released unplayed"), 1);
+    EXPECT_EQ(AvCharSequenceCount(), 0u);
+    Frame(m_b);
+    EXPECT_EQ(Effects(m_b), 0u);
+}
+
 TEST_F(AvCharQueueTest, CreatingOperationsSetArgumentsAndMarks) {
     // Marks: an attachable action names its view, the others name none,
     // and some leave them as they were.
