@@ -160,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The fakes' records of calls would grow over the run.
     FakeCalls().clear();
     FakeModelGet() = {};
+    // Effect models play one short sequence, as the content's do.
+    FakeModelGet().sequences[0] = {0.5f};
     FakeAgentGet() = {};
     FakeMapGet() = {};
     FakeMapGet().rect = {-6144, -6144, 6144, 6144};
