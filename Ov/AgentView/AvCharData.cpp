@@ -18,7 +18,7 @@ namespace {
 const char CHAR_DATA_TAG[] = "IAgentView::CCharData";
 
 TGrowArray<CCharData*> s_charData;
-CPool s_dataPool;
+CPool s_charDataPool;
 
 CCharData* CharDataFind(AgentId agentId)
 {
@@ -29,7 +29,8 @@ CCharData* CharDataFind(AgentId agentId)
 CCharStat* CharDataStatOf(AgentId agentId, u32 stat, const char* what)
 {
     if (stat >= AV_CHAR_STATS) {
-        LogMsgA(LOG_ERROR, "AvCharData: %s for agent %u names stat %u; dropped", what, agentId, stat);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvCharData: %s for agent %u names stat %u; dropped", what,
+                         agentId, stat);
         return nullptr;
     }
     CCharData* data = AvCharDataGet(agentId);
@@ -110,14 +111,15 @@ void AvCharStatSetMax(CCharStat* stat, u32 newMax)
 CCharData* AvCharDataGet(AgentId agentId)
 {
     if (agentId >= AV_CHAR_DATA_AGENT_LIMIT) {
-        LogMsgA(LOG_ERROR, "AvCharData: agent %u is beyond the character client's ids; dropped", agentId);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
+                         "AvCharData: agent %u is beyond the character client's ids; dropped", agentId);
         return nullptr;
     }
     if (agentId >= s_charData.Count())
         s_charData.SetCount(agentId + 1);  // the new slots are empty
     CCharData*& slot = s_charData[agentId];
     if (!slot)
-        slot = new (s_dataPool.Alloc(sizeof(CCharData), CHAR_DATA_TAG)) CCharData;
+        slot = new (s_charDataPool.Alloc(sizeof(CCharData), CHAR_DATA_TAG)) CCharData;
     return slot;
 }
 
@@ -194,11 +196,11 @@ void AvCharDataShutdown()
     for (CCharData* data : s_charData) {
         if (data) {
             data->~CCharData();
-            s_dataPool.Free(data);
+            s_charDataPool.Free(data);
         }
     }
     s_charData.Clear();
-    s_dataPool.FreeAll(CHAR_DATA_TAG);
+    s_charDataPool.FreeAll(CHAR_DATA_TAG);
 }
 
 void AvCharDataSetGuild(AgentId agentId, u32 guildId)
@@ -286,7 +288,8 @@ void AvCharDataChangeHealth(AgentId agentId, float delta, u32 flags)
 void AvCharDataChangeEnergy(AgentId agentId, u32 stat, float delta)
 {
     if (stat != AV_CHAR_STAT_ENERGY) {
-        LogMsgA(LOG_ERROR, "AvCharData: energy change for agent %u names stat %u; dropped", agentId, stat);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvCharData: energy change for agent %u names stat %u; dropped",
+                         agentId, stat);
         return;
     }
     if (CCharStat* s = CharDataStatOf(agentId, stat, "energy")) {
