@@ -17,6 +17,29 @@ struct HandleRec;
 // Character views are kind AV_TYPE_CHAR (219) of the base view; 63 is no
 // animation.
 constexpr u32 CHAR_ANIMATION_NONE = CHAR_ANIMATIONS;
+// A sequence played for this long keeps its own pace.
+constexpr float AV_CHAR_DURATION_ENDLESS = __builtin_inff();
+
+// Animations that the view's own rules name.
+enum : u32 {
+    AV_CHAR_ANIM_IDLE_0 = 0,
+    AV_CHAR_ANIM_IDLE_1 = 1,
+    AV_CHAR_ANIM_IDLE = 2,
+    AV_CHAR_ANIM_STANCE = 3,
+    AV_CHAR_ANIM_IDLE_0_VARIANT = 4,
+    AV_CHAR_ANIM_IDLE_1_VARIANT = 5,
+    AV_CHAR_ANIM_IDLE_VARIANT = 6,
+    AV_CHAR_ANIM_STANCE_VARIANT = 7,
+    AV_CHAR_ANIM_EMOTE = 12,
+    AV_CHAR_ANIM_DANCE = 13,
+    AV_CHAR_ANIM_WALK = 17,
+    AV_CHAR_ANIM_TURN_RIGHT = 31,
+    AV_CHAR_ANIM_TURN_LEFT = 32,
+    AV_CHAR_ANIM_KNOCKED_DOWN = 57,
+    AV_CHAR_ANIM_CINEMATIC_ONCE = 59,
+    AV_CHAR_ANIM_CINEMATIC_LOOP = 60,
+    AV_CHAR_ANIM_DEAD = 61,
+};
 
 // m_charFlags.
 enum : u32 {
