@@ -145,7 +145,7 @@ void PlayEffectModel(CAvChar* view, const EffectChar* effect) {
     float position[3];
     ViewPosition(view, position);
     AvGhost* ghost = MakeGhost(EffectFile(effect->param[1].u), 0, 0.0f, position,
-                               IsFollowed(view) ? GHOST_FLAG_MODEL_OPTION : 0);
+                               IsFollowed(view) ? (u32)GHOST_FLAG_MODEL_OPTION : 0u);
     const u32 target = effect->param[0].u;
     if (ghost && target && ManagerFindAgent(target))
         AvGhostSetTargetAgent(ghost, target);
