@@ -372,6 +372,8 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance
     // A second report of the agent replaces its view.
     if (CAvAgent* old = ManagerFindAgent(agentId))
         ManagerDestroyView(old);
+    if (!allegiance)
+        allegiance = CharCliAgentGetRelation(agentId);
     if (!allegiance || allegiance > ALLEGIANCE_MAX)
         allegiance = ALLEGIANCE_MAX;
     auto* view = new CAvChar(agentId, AV_TYPE_CHAR, classId, (u8)allegiance, playerId);
@@ -390,14 +392,13 @@ void AvCharCreate(u32 agentId, u32 classId)
 
 void AvCharCreatePlayer(u32 agentId, u32 classId, u32 playerId)
 {
-    // The character client knows only its own agents' relation.
-    const u32 allegiance = agentId && agentId < AV_CHAR_DATA_AGENT_LIMIT ? CharCliAgentGetRelation(agentId) : 0;
-    AvCharCreateView(agentId, classId, playerId, allegiance);
+    AvCharCreateView(agentId, classId, playerId, 0);
 }
 
 void AvCharCreateAs(u32 agentId, u32 classId, u32 playerId, u32 allegiance)
 {
-    AvCharCreateView(agentId, classId, playerId, allegiance);
+    // The character client knows only its own agents' relation.
+    AvCharCreateView(agentId, classId, playerId, allegiance ? allegiance : ALLEGIANCE_MAX);
 }
 
 void AvCharDestroy(u32 agentId)
