@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr float INFINITE_DURATION = __builtin_inff();
 // An animation step must stay below this many seconds (a machine resumed
 // from sleep reports hours); longer ones are cut to the largest allowed.
 constexpr float STEP_LIMIT = 10000.0f;
@@ -38,10 +37,8 @@ constexpr u32 CLASS_FLAG_SPECIAL_DATA = 0x200;
 constexpr u32 APPEARANCE_FIELD_6 = 6;
 constexpr u32 ITEM_KIND_NONE = 46;
 constexpr u32 MODEL_EFFECT_STATUS = 3;
-constexpr u32 ANIM_EMOTE = 12;
-constexpr u32 ANIM_DANCE = 13;
-constexpr u32 AV_UI_MSG_CHAR_CREATED = 0x10000007;
-constexpr u32 AV_UI_MSG_CHAR_DESTROYED = 0x10000008;
+constexpr u32 UI_MSG_CHAR_CREATED = 0x10000007;
+constexpr u32 UI_MSG_CHAR_DESTROYED = 0x10000008;
 constexpr u8 ALLEGIANCE_WORLD = 1;
 constexpr u8 ALLEGIANCE_MAX = 6;
 
@@ -95,7 +92,7 @@ void StartWaterEffects(CAvChar* view)
     if (AvGhost* splash = WaterGhost(view, models.splash, 0, 0.0f, 0))
         AvGhostSetTargetAgent(splash, view->m_agent);
     const u32 sequence = (view->m_animFlags & AV_ANIM_FLAG_MOVEMENT) ? SEQ_WAKE_MOVING : SEQ_WAKE_STILL;
-    if (AvGhost* wake = WaterGhost(view, models.wake, sequence, INFINITE_DURATION,
+    if (AvGhost* wake = WaterGhost(view, models.wake, sequence, AV_CHAR_DURATION_ENDLESS,
                                    GHOST_FLAG_WATER_EFFECT | GHOST_FLAG_MODEL_OPTION))
         AvGhostAttachToAgent(wake, view->m_agent);
 }
@@ -252,8 +249,8 @@ void CAvChar::Update(float elapsed)
     AvCharPumpActions(this);
     UpdateMovementAnimation(this);
     UpdateFade(this, elapsed);
-    if ((m_charFlags & (AV_CHAR_FLAG_EMOTE_PROPS | AV_CHAR_FLAG_DANCER)) && m_animation != ANIM_EMOTE &&
-        m_animation != ANIM_DANCE)
+    if ((m_charFlags & (AV_CHAR_FLAG_EMOTE_PROPS | AV_CHAR_FLAG_DANCER)) && m_animation != AV_CHAR_ANIM_EMOTE &&
+        m_animation != AV_CHAR_ANIM_DANCE)
         m_charFlags &= ~(AV_CHAR_FLAG_EMOTE_PROPS | AV_CHAR_FLAG_DANCER);
     if (m_charFlags & AV_CHAR_FLAG_SHOWN_DEAD)
         return;
@@ -366,7 +363,7 @@ u32 AvCharGetClassFlags(const CAvChar* view)
     return record ? record[CHAR_CLASS_WORD_FLAGS] : 0;
 }
 
-CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId)
+CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance)
 {
     if (!agentId || agentId >= AV_CHAR_DATA_AGENT_LIMIT) {
         LogMsgA(LOG_ERROR, "AvCharCreate: agent %u is outside the character agents; no view", agentId);
@@ -375,7 +372,8 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId)
     // A second report of the agent replaces its view.
     if (CAvAgent* old = ManagerFindAgent(agentId))
         ManagerDestroyView(old);
-    u32 allegiance = CharCliAgentGetRelation(agentId);
+    if (!allegiance)
+        allegiance = CharCliAgentGetRelation(agentId);
     if (!allegiance || allegiance > ALLEGIANCE_MAX)
         allegiance = ALLEGIANCE_MAX;
     auto* view = new CAvChar(agentId, AV_TYPE_CHAR, classId, (u8)allegiance, playerId);
@@ -383,23 +381,29 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId)
         delete view;
         return nullptr;
     }
-    FrameBroadcastMessage(AV_UI_MSG_CHAR_CREATED, (const void*)(uintptr_t)agentId, nullptr);
+    FrameBroadcastMessage(UI_MSG_CHAR_CREATED, (const void*)(uintptr_t)agentId, nullptr);
     return view;
 }
 
 void AvCharCreate(u32 agentId, u32 classId)
 {
-    AvCharCreateView(agentId, classId, 0);
+    AvCharCreatePlayer(agentId, classId, 0);
 }
 
 void AvCharCreatePlayer(u32 agentId, u32 classId, u32 playerId)
 {
-    AvCharCreateView(agentId, classId, playerId);
+    AvCharCreateView(agentId, classId, playerId, 0);
+}
+
+void AvCharCreateAs(u32 agentId, u32 classId, u32 playerId, u32 allegiance)
+{
+    // The character client knows only its own agents' relation.
+    AvCharCreateView(agentId, classId, playerId, allegiance ? allegiance : ALLEGIANCE_MAX);
 }
 
 void AvCharDestroy(u32 agentId)
 {
     if (CAvChar* view = ManagerFindChar(agentId))
         ManagerDestroyView(view);
-    FrameBroadcastMessage(AV_UI_MSG_CHAR_DESTROYED, (const void*)(uintptr_t)agentId, nullptr);
+    FrameBroadcastMessage(UI_MSG_CHAR_DESTROYED, (const void*)(uintptr_t)agentId, nullptr);
 }

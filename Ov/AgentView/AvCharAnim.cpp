@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float INFINITE_DURATION = __builtin_inff();
 constexpr float ANIM_SCALE_LIMIT = 50.0f;
 constexpr float COMBAT_STANCE_SECONDS = 4.0f;
 // Sequence start: bit 0x4 of the play flags keeps a looping sequence going
@@ -33,31 +32,12 @@ constexpr u32 KEEP_SWING_PAIR = 0x20;
 constexpr u32 MODEL_EFFECT_HURT_FLASH = 8;
 constexpr u32 CLASS_FLAG_RESTLESS = 0x8000;
 constexpr u32 CLASS_FLAG_SPECIAL_IDLE = 0x200;
-constexpr u32 AV_UI_MSG_CHAR_DYING_DONE = 0x1000008D;
+constexpr u32 UI_MSG_CHAR_DYING_DONE = 0x1000008D;
 // Squared speeds of a run (players) and of a walk at full pace.
 constexpr float PLAYER_RUN_SPEED2 = 99225.0f;  // 315 units/s
 constexpr float RUN_SPEED2 = 22500.0f;         // 150 units/s
 constexpr float COS_22_5 = 0.92388f;
 constexpr float COS_67_5 = 0.382683f;
-
-// Animations the rules name.
-enum : u32 {
-    ANIM_IDLE_0 = 0,
-    ANIM_IDLE_1 = 1,
-    ANIM_IDLE = 2,
-    ANIM_STANCE = 3,
-    ANIM_IDLE_0_VARIANT = 4,
-    ANIM_IDLE_1_VARIANT = 5,
-    ANIM_IDLE_VARIANT = 6,
-    ANIM_STANCE_VARIANT = 7,
-    ANIM_EMOTE = 12,
-    ANIM_TURN_RIGHT = 31,
-    ANIM_TURN_LEFT = 32,
-    ANIM_KNOCKED_DOWN = 57,
-    ANIM_CINEMATIC_ONCE = 59,
-    ANIM_CINEMATIC_LOOP = 60,
-    ANIM_DEAD = 61,
-};
 
 // What follows when an animation ends.
 enum EAnimEnd : u8 {
@@ -154,7 +134,7 @@ void AvCharAnimFlags(u32 current, u32 next, u32* set, u32* clear)
 {
     ASSERTMSG(next < CHAR_ANIMATIONS, "animation < CHAR_ANIMATIONS");
     *set = RowFlags(next);
-    *clear = (AvCharAnimGetAnimation(next)->keepFlags & KEEP_SWING_PAIR) ? 0 : AV_ANIM_FLAG_SWING_PAIR;
+    *clear = (AvCharAnimGetAnimation(next)->keepFlags & KEEP_SWING_PAIR) ? 0u : (u32)AV_ANIM_FLAG_SWING_PAIR;
     if (current < CHAR_ANIMATIONS)
         *clear |= RowFlags(current);
 }
@@ -196,7 +176,7 @@ void AvCharChooseAnimationTimed(CAvChar* view, u32 animation, float duration)
 
 void AvCharChooseAnimation(CAvChar* view, u32 animation)
 {
-    AvCharChooseAnimationTimed(view, animation, INFINITE_DURATION);
+    AvCharChooseAnimationTimed(view, animation, AV_CHAR_DURATION_ENDLESS);
 }
 
 void AvCharStartSequence(CAvChar* view, u32 sequenceId, i32 sequenceIndex, float duration)
@@ -213,7 +193,7 @@ void AvCharStartSequence(CAvChar* view, u32 sequenceId, i32 sequenceIndex, float
         // once, over and over: such a sequence counts as one second long.
         if (length > 0.0f && std::isfinite(length))
             view->m_sequenceLength = length;
-        if (duration != INFINITE_DURATION)
+        if (duration != AV_CHAR_DURATION_ENDLESS)
             scale = view->m_sequenceLength / duration;
     }
     // Also a duration of 0, below 0 or not a number: the sequence keeps
@@ -274,9 +254,9 @@ u32 AvCharMovementAnimation(const CAvChar* view)
     const float s2 = vx * vx + vy * vy;
     if (s2 == 0.0f) {
         if (view->m_flags & AV_STATE_TURNED_CW)
-            return ANIM_TURN_RIGHT;
+            return AV_CHAR_ANIM_TURN_RIGHT;
         if (view->m_flags & AV_STATE_TURNED_CCW)
-            return ANIM_TURN_LEFT;
+            return AV_CHAR_ANIM_TURN_LEFT;
         return CHAR_ANIMATION_NONE;
     }
     const float s = std::sqrt(s2);
@@ -311,21 +291,21 @@ u32 AvCharMovementAnimation(const CAvChar* view)
 u32 AvCharIdleAnimation(const CAvChar* view)
 {
     if (view->m_charFlags & AV_CHAR_FLAG_SHOWN_DEAD)
-        return ANIM_DEAD;
+        return AV_CHAR_ANIM_DEAD;
     if (view->m_dataVisible.TestStatus(CHAR_STATUS_IDLE_0))
-        return ANIM_IDLE_0;
+        return AV_CHAR_ANIM_IDLE_0;
     if (view->m_dataVisible.TestStatus(CHAR_STATUS_IDLE_1))
-        return ANIM_IDLE_1;
+        return AV_CHAR_ANIM_IDLE_1;
     if ((view->m_charFlags & AV_CHAR_FLAG_COMBAT_STANCE) ||
         ((AvCharGetClassFlags(view) & CLASS_FLAG_RESTLESS) && RandomGet() % 4 == 3))
-        return RandomGet() % 8 < 5 ? ANIM_STANCE_VARIANT : ANIM_STANCE;
-    return ANIM_IDLE;
+        return RandomGet() % 8 < 5 ? AV_CHAR_ANIM_STANCE_VARIANT : AV_CHAR_ANIM_STANCE;
+    return AV_CHAR_ANIM_IDLE;
 }
 
 u32 AvCharBaseAnimation(const CAvChar* view)
 {
     if (view->m_charFlags & AV_CHAR_FLAG_SHOWN_DEAD)
-        return ANIM_DEAD;
+        return AV_CHAR_ANIM_DEAD;
     const u32 movement = AvCharMovementAnimation(view);
     return movement != CHAR_ANIMATION_NONE ? movement : AvCharIdleAnimation(view);
 }
@@ -338,10 +318,10 @@ void AvCharOnAnimationEnd(CAvChar* view, u32 animation)
     switch (end.rule) {
         case END_REPLAY: AvCharChooseAnimation(view, animation); break;
         case END_REPLAY_SEQUENCE:
-            AvCharPlayAnimation(view, {animation, view->m_sequenceId, view->m_sequenceIndex, INFINITE_DURATION});
+            AvCharPlayAnimation(view, {animation, view->m_sequenceId, view->m_sequenceIndex, AV_CHAR_DURATION_ENDLESS});
             break;
         case END_RESTART_SEQUENCE:
-            AvCharStartSequence(view, view->m_sequenceId, view->m_sequenceIndex, INFINITE_DURATION);
+            AvCharStartSequence(view, view->m_sequenceId, view->m_sequenceIndex, AV_CHAR_DURATION_ENDLESS);
             break;
         case END_REPLAY_CURRENT:
             if (view->m_animation < CHAR_ANIMATIONS)
@@ -357,19 +337,19 @@ void AvCharOnAnimationEnd(CAvChar* view, u32 animation)
             break;
         case END_STANCE_IDLE:
             if (view->m_charFlags & AV_CHAR_FLAG_COMBAT_STANCE)
-                AvCharChooseAnimation(view, RandomGet() % 8 < 5 ? ANIM_STANCE_VARIANT : ANIM_STANCE);
+                AvCharChooseAnimation(view, RandomGet() % 8 < 5 ? AV_CHAR_ANIM_STANCE_VARIANT : AV_CHAR_ANIM_STANCE);
             else
                 AvCharChooseAnimation(view, AvCharIdleAnimation(view));
             break;
         case END_KNOCKED_DOWN:
-            if (AvCharAnimPriority(view->m_animation) <= AvCharAnimPriority(ANIM_KNOCKED_DOWN))
-                AvCharChooseAnimation(view, ANIM_KNOCKED_DOWN);
+            if (AvCharAnimPriority(view->m_animation) <= AvCharAnimPriority(AV_CHAR_ANIM_KNOCKED_DOWN))
+                AvCharChooseAnimation(view, AV_CHAR_ANIM_KNOCKED_DOWN);
             break;
         case END_DYING:
             while (IAgentView::ActionChar* action = view->m_queue.m_actionQueue.Head())
                 AvCharReleaseAction(view, action);
             if (view->m_charFlags & AV_CHAR_FLAG_FOLLOWED)
-                FrameBroadcastMessage(AV_UI_MSG_CHAR_DYING_DONE, nullptr, nullptr);
+                FrameBroadcastMessage(UI_MSG_CHAR_DYING_DONE, nullptr, nullptr);
             break;
     }
 }
@@ -383,8 +363,8 @@ void AvCharEnterCombatStance(CAvChar* view)
     } else {
         if (view->m_charFlags & AV_CHAR_FLAG_PARTY_MEMBER)
             ManagerAlertAdd();
-        if (view->m_animation == ANIM_IDLE || view->m_animation == ANIM_IDLE_VARIANT)
-            AvCharChooseAnimation(view, ANIM_STANCE);
+        if (view->m_animation == AV_CHAR_ANIM_IDLE || view->m_animation == AV_CHAR_ANIM_IDLE_VARIANT)
+            AvCharChooseAnimation(view, AV_CHAR_ANIM_STANCE);
         view->m_charFlags |= AV_CHAR_FLAG_COMBAT_STANCE;
     }
     AvCharAddTrigger(view, COMBAT_STANCE_SECONDS, AV_CHAR_TRIGGER_STANCE_END, 0, nullptr);
@@ -399,8 +379,8 @@ void AvCharLeaveCombatStance(CAvChar* view, bool fromTrigger)
         AvCharCancelTrigger(view, AV_CHAR_TRIGGER_STANCE_END);
     if (view->m_charFlags & AV_CHAR_FLAG_PARTY_MEMBER)
         ManagerAlertRemove();
-    if (view->m_animation == ANIM_STANCE || view->m_animation == ANIM_STANCE_VARIANT)
-        AvCharChooseAnimation(view, ANIM_IDLE);
+    if (view->m_animation == AV_CHAR_ANIM_STANCE || view->m_animation == AV_CHAR_ANIM_STANCE_VARIANT)
+        AvCharChooseAnimation(view, AV_CHAR_ANIM_IDLE);
 }
 
 void AvCharScheduleIdleVariant(CAvChar* view)
@@ -426,9 +406,9 @@ void PlayIdleVariant(CAvChar* view)
     if (CinematicCliIsPlaying())
         return;
     switch (view->m_animation) {
-        case ANIM_IDLE_1: AvCharChooseAnimation(view, ANIM_IDLE_1_VARIANT); break;
-        case ANIM_IDLE_0: AvCharChooseAnimation(view, ANIM_IDLE_0_VARIANT); break;
-        case ANIM_IDLE: {
+        case AV_CHAR_ANIM_IDLE_1: AvCharChooseAnimation(view, AV_CHAR_ANIM_IDLE_1_VARIANT); break;
+        case AV_CHAR_ANIM_IDLE_0: AvCharChooseAnimation(view, AV_CHAR_ANIM_IDLE_0_VARIANT); break;
+        case AV_CHAR_ANIM_IDLE: {
             // Some NPCs have idles of their own in place of the variant.
             CharAnimData* data = AnimData(view);
             const u32 special = data && !view->m_playerId && (AvCharGetClassFlags(view) & CLASS_FLAG_SPECIAL_IDLE)
@@ -436,9 +416,9 @@ void PlayIdleVariant(CAvChar* view)
                                     : AV_SEQ_NONE;
             const i32 index = special != AV_SEQ_NONE && view->m_model ? AvSeqPick(view->m_model, special, 0) : -1;
             if (index != -1)
-                AvCharPlayAnimation(view, {ANIM_EMOTE, special, index, INFINITE_DURATION});
+                AvCharPlayAnimation(view, {AV_CHAR_ANIM_EMOTE, special, index, AV_CHAR_DURATION_ENDLESS});
             else
-                AvCharChooseAnimation(view, ANIM_IDLE_VARIANT);
+                AvCharChooseAnimation(view, AV_CHAR_ANIM_IDLE_VARIANT);
             break;
         }
         default: break;
@@ -450,7 +430,7 @@ void PlayIdleVariant(CAvChar* view)
 
 // --- triggers ---
 
-IAgentView::CTrigger* AvCharAddTrigger(CAvChar* view, float delay, u32 kind, u32 value, void* argument)
+IAgentView::CTrigger* AvCharAddTrigger(CAvChar* view, float delay, u32 kind, std::uintptr_t value, void* argument)
 {
     view->m_animFlags |= TriggerBit(kind);
     IAgentView::CTrigger* trigger =
@@ -543,15 +523,15 @@ void CAvChar::OnTrigger(IAgentView::CTrigger* trigger)
 
 void AvCharPlayCinematicSequence(CAvChar* view, u32 sequenceId, bool loop, u32 variant)
 {
-    if (AvCharAnimPriority(view->m_animation) > AvCharAnimPriority(ANIM_CINEMATIC_ONCE))
+    if (AvCharAnimPriority(view->m_animation) > AvCharAnimPriority(AV_CHAR_ANIM_CINEMATIC_ONCE))
         return;
     const i32 index = view->m_model ? AvSeqPick(view->m_model, sequenceId, variant) : -1;
-    AvCharPlayAnimation(view, {loop ? ANIM_CINEMATIC_LOOP : ANIM_CINEMATIC_ONCE, sequenceId, index, INFINITE_DURATION});
+    AvCharPlayAnimation(view, {loop ? AV_CHAR_ANIM_CINEMATIC_LOOP : AV_CHAR_ANIM_CINEMATIC_ONCE, sequenceId, index, AV_CHAR_DURATION_ENDLESS});
 }
 
 void AvCharStopCinematicSequence(CAvChar* view)
 {
-    if (view->m_animation == ANIM_CINEMATIC_LOOP)
+    if (view->m_animation == AV_CHAR_ANIM_CINEMATIC_LOOP)
         AvCharChooseAnimation(view, AvCharBaseAnimation(view));
 }
 
