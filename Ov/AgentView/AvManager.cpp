@@ -294,6 +294,7 @@ void ManagerCollectModels(float elapsed, TGrowArray<HGrModel>* models) {
     const u32 stamp = NextStamp();
     MarkVisible(eye, stamp);
     if (!s_charList.Empty()) {
+        const u32 first = s_frameModels.Count();
         GrTransPush(GR_TRANS_VIEW);
         GrTransPush(GR_TRANS_PROJECTION);
         CAvAgent* next;
@@ -306,8 +307,8 @@ void ManagerCollectModels(float elapsed, TGrowArray<HGrModel>* models) {
         GrTransPop(GR_TRANS_PROJECTION, 1);
         // The view state of this pass goes to the character models it
         // collected.
-        if (s_frameModels.Count())
-            GrModelAttachViewStateArray(s_frameModels.Count(), s_frameModels.Ptr());
+        if (s_frameModels.Count() > first)
+            GrModelAttachViewStateArray(s_frameModels.Count() - first, s_frameModels.Ptr() + first);
     }
     CAvAgent* next;
     for (CAvAgent* view = s_otherList.Head(); view; view = next) {

@@ -377,6 +377,9 @@ float AvViewGroundHeight(CAvAgent* view, const MapPoint* point, Vec3* normal) {
 }
 
 int AvViewTurn(CAvAgent* view, float elapsed) {
+    // An agent on its way out keeps the last facing its view showed.
+    if (!view->m_agent || !AgentValidate(view->m_agent))
+        return 0;
     const Vec2 f = AgentFacing(view->m_agent);
     if (f.x == view->m_facing.x && f.y == view->m_facing.y) {
         view->m_flags &= ~(AV_STATE_TURNED_CW | AV_STATE_TURNED_CCW);
