@@ -165,6 +165,10 @@ u32 ModelGetFileFlags(HModel model) {
     return MdlGetModel(model)->m_geom->m_data.classFlags;
 }
 
+u32 ModelGetFlags(HModel model) {
+    return MdlGetModel(model)->m_geom->m_data.geometryFlags;
+}
+
 u32 ModelGetSkeletonFlags(HModel model) {
     return Skel(MdlGetModel(model)).classFlags;
 }
@@ -258,6 +262,13 @@ void ModelGetSoundFiles(HModel model, u32 key, TGrowArray<const wchar*>* files) 
         if (skel.soundFiles[i].pathIndex < names.count)
             files->Add(names.names[skel.soundFiles[i].pathIndex]);
     }
+}
+
+// Our model files carry no skeleton id table yet, so there is nothing to
+// append; the character views then take their default launch point.
+void ModelGetSkeletonIds(HModel model, TGrowArray<u32>* ids) {
+    MdlGetModel(model);
+    ASSERTMSG(ids, "ids");
 }
 
 void ModelGetAnimatedCamera(HModel model, u32 cameraId, Vec3* position, float rotation[4], float* fov) {

@@ -30,6 +30,9 @@ void ModelSetRetainUnused(u32 retain);
 u32 ModelIsLoaded(HModel model);
 u32 ModelHasPose(HModel model);
 u32 ModelGetFileFlags(HModel model);
+// The geometry's flag word (8: the model tilts along the ground's slope;
+// attached effects: 0x10 follows the owner, 0x20 faces the target).
+u32 ModelGetFlags(HModel model);
 u32 ModelGetSkeletonFlags(HModel model);
 void ModelGetFileName(HModel model, u32 chars, wchar* filename);
 u32 ModelGetLinkKey(HModel model);
@@ -39,6 +42,9 @@ void ModelGetLinkPointKeys(HModel model, TGrowArray<u32>* keys);
 void ModelGetLinkPoints(HModel model, u32 key, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second);
 u32 ModelGetLinkSphere(HModel model, u32 kind, Vec3* position, float* radius);
 void ModelGetSoundFiles(HModel model, u32 key, TGrowArray<const wchar*>* files);
+// Appends the ids of the model's skeleton id table (the character views look
+// for a skeleton's own launch point by them); none when the file has no table.
+void ModelGetSkeletonIds(HModel model, TGrowArray<u32>* ids);
 // Position, rotation quaternion (x, y, z, w) and field of view of an animated camera.
 void ModelGetAnimatedCamera(HModel model, u32 cameraId, Vec3* position, float rotation[4], float* fov);
 void ModelGetTexture(HModel model, u32 blitTexId, HGrTexture* texture, HGrTexture* original);
