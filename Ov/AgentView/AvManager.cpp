@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "AvChar.h"
 #include "AvView.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -325,9 +326,8 @@ CAvAgent* ManagerFindAgent(u32 agentId) {
 }
 
 CAvChar* ManagerFindChar(u32 agentId) {
-    // Every character view is a CAvChar, whose base CAvAgent is its first
-    // and only one.
-    return reinterpret_cast<CAvChar*>(FindKind(agentId, AV_TYPE_CHAR));
+    // Every view of the character kind is a CAvChar.
+    return static_cast<CAvChar*>(FindKind(agentId, AV_TYPE_CHAR));
 }
 
 CAvAgent* ManagerFindGadget(u32 agentId) {
