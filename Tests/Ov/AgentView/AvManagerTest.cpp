@@ -124,8 +124,10 @@ TEST_F(AvManagerTest, DisableAndEnableNest) {
 TEST_F(AvManagerTest, FollowingAnAgentOrAMarker) {
     FakeMissionCliGet().playerId = 3;
     FakeCharCliGet().playerAgents[3] = 1;
-    AddView(1, 0, 0, AV_TYPE_CHAR);
-    AddView(2, 0, 0, AV_TYPE_CHAR);
+    // Views of a kind of their own: the character views hear of being
+    // followed in calls of their own.
+    AddView(1);
+    AddView(2);
     ManagerSetViewAgent(2);
     EXPECT_EQ(ManagerGetViewAgent(), 2u);
     EXPECT_TRUE(ManagerTestMode(AV_MODE_OBSERVING));
