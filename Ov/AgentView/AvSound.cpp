@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr u32 TABLE_CATEGORIES = 7;
-constexpr u32 IMPACT_FILES[TABLE_CATEGORIES][AV_SOUND_TARGET_BITS] = {
+constexpr u32 SOUND_TABLE_CATEGORIES = 7;
+constexpr u32 SOUND_IMPACT_FILES[SOUND_TABLE_CATEGORIES][AV_SOUND_TARGET_BITS] = {
     {0x010139C6, 0x010156E4, 0x010139CD, 0x010139D3, 0x0102AF5D, 0x01016080, 0x010139DE, 0x010139DF, 0x0102AF63,
      0x010139DE},
     {0x010133E5, 0x0101B6EE, 0x010133FB, 0x01013406, 0x0102AF69, 0x0101B6EE, 0x01013411, 0x010134B9, 0x0102AF6D,
@@ -32,7 +32,7 @@ constexpr u32 IMPACT_FILES[TABLE_CATEGORIES][AV_SOUND_TARGET_BITS] = {
 };
 // By category; 0: none.
 constexpr u32 CROWD_FILES[AV_SOUND_CATEGORIES] = {0, 0, 0x01013667, 0x01013668, 0x0102AF7A, 0x010326E8, 0, 0x010089D2};
-constexpr u32 DEFAULT_FILES[AV_SOUND_CATEGORIES] = {0,          0,          0,          0,          0,
+constexpr u32 SOUND_DEFAULT_FILES[AV_SOUND_CATEGORIES] = {0,          0,          0,          0,          0,
                                                     0,          0,          0,          0x0101B6F1, 0x0101A6E1,
                                                     0x0101B6F2, 0x0101A6D9, 0x0101B6F4, 0x0101A6DD, 0x0101B6F3};
 // The attacker model's impact sounds by target bit index, then a last try.
@@ -45,7 +45,7 @@ constexpr u32 MODEL_IMPACT_LAST_ID = 0x371374D6;
 // A category whose row the attacker model's sounds fall back to.
 constexpr u32 MODEL_IMPACT_CATEGORY = 3;
 
-constexpr u32 TILE_IDS[AV_SOUND_TILE_IDS] = {
+constexpr u32 SOUND_TILE_IDS[AV_SOUND_TILE_IDS] = {
     0xD5197425, 0xD51974AF, 0xD5197636, 0xD51976C0, 0xD5197214, 0xD519729E, 0xD519639D, 0xD5196427, 0xD519618C,
     0xD5196216, 0xD51965AE, 0xD5196638, 0xD5195D6A, 0xD5195DF4, 0xD519829C, 0xD5198326, 0xD5197C69, 0xD5197CF3,
     0xD519808B, 0xD5198115, 0x3634EAA8, 0x3634EB32, 0x3634ECB9, 0x3634ED43, 0x3634E897, 0x3634E921, 0x3634DA20,
@@ -83,8 +83,8 @@ constexpr u32 MOVEMENT_FILES[2][4] = {
 };
 constexpr u32 BETWEEN_FILE = 0x01049D39;
 constexpr float BETWEEN_POINT = 0.9f;
-constexpr u32 SCRIPTED_FILE = 0x01043E45;
-constexpr u32 EFFECT_FILES[SOUND_EFFECTS] = {0x01038731};
+constexpr u32 SOUND_SCRIPTED_FILE = 0x01043E45;
+constexpr u32 SOUND_EFFECT_FILES[SOUND_EFFECTS] = {0x01038731};
 constexpr u32 MODEL_SLOT_IDS[AV_SOUND_MODEL_SLOTS] = {0x300F0AA8, 0xC0933155, 0x9D240AA8,
                                                       0x4FA575C2, 0x7F99CF5D, 0x3282286F};
 
@@ -109,31 +109,31 @@ CrowdCounter s_crowd;
 std::unordered_map<u32, u32> s_impactFiles;
 TGrowArray<const wchar*> s_reusableFileArray;
 
-u32 ImpactKey(u32 category, u32 bit) {
+u32 SoundImpactKey(u32 category, u32 bit) {
     return category << 16 | bit;
 }
 
-u32 TableFile(u32 category, u32 bit) {
-    const auto found = s_impactFiles.find(ImpactKey(category, bit));
+u32 SoundTableFile(u32 category, u32 bit) {
+    const auto found = s_impactFiles.find(SoundImpactKey(category, bit));
     return found == s_impactFiles.end() ? 0 : found->second;
 }
 
-u32 PlayFlags(u32 base, bool important) {
+u32 SoundPlayFlags(u32 base, bool important) {
     return important ? base | SND_FLAG_IMPORTANT : base;
 }
 
 // Started at once; the sound is not kept.
-void PlayAndForget(const wchar* file, const Vec3* position, float distance, bool important) {
-    HandleCloseSafe(SndPlay3d(file, PlayFlags(AV_SOUND_PLAY_AT_ONCE, important), position, distance));
+void SoundPlayAndForget(const wchar* file, const Vec3* position, float distance, bool important) {
+    HandleCloseSafe(SndPlay3d(file, SoundPlayFlags(AV_SOUND_PLAY_AT_ONCE, important), position, distance));
 }
 
-void PlayAndForget(u32 fileId, const Vec3* position, float distance, bool important) {
+void SoundPlayAndForget(u32 fileId, const Vec3* position, float distance, bool important) {
     const AvSoundFileRef ref = AvSoundFileRefOf(fileId);
-    PlayAndForget(ref.chars, position, distance, important);
+    SoundPlayAndForget(ref.chars, position, distance, important);
 }
 
 // Counts one impact at the trigger clock's now; true when a crowd is heard.
-bool CountImpact() {
+bool SoundCountImpact() {
     CrowdCounter& c = s_crowd;
     const float now = (float)AvTriggerGetTime();
     u32 offset = 0;
@@ -163,7 +163,7 @@ bool CountImpact() {
 }
 
 // One of the set target bits at random.
-u32 PickTargetBit(u32 targets) {
+u32 SoundPickTargetBit(u32 targets) {
     const u32 count = (u32)std::popcount(targets);
     if (count > 1) {
         for (u32 k = RandomGet() % count; k; --k)
@@ -180,9 +180,9 @@ AvSoundFileRef AvSoundFileRefOf(u32 fileId) {
 
 void AvSoundInit() {
     s_impactFiles.clear();
-    for (u32 category = 1; category <= TABLE_CATEGORIES; ++category)
+    for (u32 category = 1; category <= SOUND_TABLE_CATEGORIES; ++category)
         for (u32 i = 0; i < AV_SOUND_TARGET_BITS; ++i)
-            s_impactFiles[ImpactKey(category, 1u << i)] = IMPACT_FILES[category - 1][i];
+            s_impactFiles[SoundImpactKey(category, 1u << i)] = SOUND_IMPACT_FILES[category - 1][i];
     s_crowd = {};
     s_crowd.length = CROWD_BUCKET_SECONDS;
     s_crowd.reciprocal = 1.0f / CROWD_BUCKET_SECONDS;
@@ -212,18 +212,18 @@ const wchar* AvSoundPickModelFile(HModel model, u32 id) {
 void AvSoundPlayImpact(HModel attacker, u32 category, u32 targets, const Vec3* position, float distance, bool flagA,
                        bool flagB, bool important) {
     ASSERT(position);
-    if (CountImpact() && category < AV_SOUND_CATEGORIES && CROWD_FILES[category] && RandomGet() % CROWD_CHANCE == 0)
-        PlayAndForget(CROWD_FILES[category], position, distance, false);
+    if (SoundCountImpact() && category < AV_SOUND_CATEGORIES && CROWD_FILES[category] && RandomGet() % CROWD_CHANCE == 0)
+        SoundPlayAndForget(CROWD_FILES[category], position, distance, false);
 
     // Nothing at all was hit (a slot without an item, a monster): the first kind.
-    const u32 bit = PickTargetBit(targets ? targets : 1);
+    const u32 bit = SoundPickTargetBit(targets ? targets : 1);
     const u32 bitIndex = (u32)std::countr_zero(bit);
     AvSoundFileRef ref{};
     const wchar* file = nullptr;
     if (category >= AV_SOUND_CATEGORIES) {
         return;
     } else if (category) {
-        const u32 id = TableFile(category, bit) ? TableFile(category, bit) : DEFAULT_FILES[category];
+        const u32 id = SoundTableFile(category, bit) ? SoundTableFile(category, bit) : SOUND_DEFAULT_FILES[category];
         if (!id)
             return;
         ref = AvSoundFileRefOf(id);
@@ -238,14 +238,14 @@ void AvSoundPlayImpact(HModel attacker, u32 category, u32 targets, const Vec3* p
         if (!file)
             file = AvSoundPickModelFile(attacker, MODEL_IMPACT_LAST_ID);
         if (!file) {
-            const u32 id = TableFile(MODEL_IMPACT_CATEGORY, bit);
+            const u32 id = SoundTableFile(MODEL_IMPACT_CATEGORY, bit);
             if (!id)
                 return;
             ref = AvSoundFileRefOf(id);
             file = ref.chars;
         }
     }
-    HSound sound = SndPlay3d(file, PlayFlags(AV_SOUND_PLAY_SCRIPTED, important), position, distance);
+    HSound sound = SndPlay3d(file, SoundPlayFlags(AV_SOUND_PLAY_SCRIPTED, important), position, distance);
     if (flagA)
         SndSetScriptVar(sound, AV_SOUND_VAR_IMPACT_A, 1);
     if (flagB)
@@ -264,8 +264,8 @@ void AvSoundPlayTile(HModel model, u32 index, u32 variant, u32 tileType, const V
     const u64 k = 20ull * (tileType - 1) + 2ull * (variant - 1) + index;
     if (k >= AV_SOUND_TILE_IDS)
         return;
-    if (const wchar* file = AvSoundPickModelFile(model, TILE_IDS[k]))
-        PlayAndForget(file, position, 0, important);
+    if (const wchar* file = AvSoundPickModelFile(model, SOUND_TILE_IDS[k]))
+        SoundPlayAndForget(file, position, 0, important);
 }
 
 void AvSoundPlayMovement(u32 kind, u32 stateBits, const Vec3* position, bool important) {
@@ -277,7 +277,7 @@ void AvSoundPlayMovement(u32 kind, u32 stateBits, const Vec3* position, bool imp
         return;
     for (u32 i = 0; i < std::size(MOVEMENT_BITS); ++i) {
         if (stateBits & MOVEMENT_BITS[i]) {
-            PlayAndForget(MOVEMENT_FILES[kind][i], position, 0, important);
+            SoundPlayAndForget(MOVEMENT_FILES[kind][i], position, 0, important);
             return;
         }
     }
@@ -291,13 +291,13 @@ HSound AvSoundPlayModelSound(HModel model, u32 slot, const Vec3* position, bool 
 
 HSound AvSoundPlayFile(const wchar* file, const Vec3* position, bool important) {
     ASSERT(file && position);
-    return SndPlay3d(file, PlayFlags(AV_SOUND_PLAY_AT_ONCE, important), position, 0);
+    return SndPlay3d(file, SoundPlayFlags(AV_SOUND_PLAY_AT_ONCE, important), position, 0);
 }
 
 void AvSoundPlayEffect(u32 effect, const Vec3* position, bool important) {
     ASSERTMSG(effect < SOUND_EFFECTS, "effect < SOUND_EFFECTS");
-    if (EFFECT_FILES[effect])
-        PlayAndForget(EFFECT_FILES[effect], position, 0, important);
+    if (SOUND_EFFECT_FILES[effect])
+        SoundPlayAndForget(SOUND_EFFECT_FILES[effect], position, 0, important);
 }
 
 void AvSoundPlayBetween(float value, const Vec3* from, const Vec3* to, bool important) {
@@ -305,7 +305,7 @@ void AvSoundPlayBetween(float value, const Vec3* from, const Vec3* to, bool impo
     const Vec3 at = {from->x + BETWEEN_POINT * (to->x - from->x), from->y + BETWEEN_POINT * (to->y - from->y),
                      from->z + BETWEEN_POINT * (to->z - from->z)};
     const AvSoundFileRef ref = AvSoundFileRefOf(BETWEEN_FILE);
-    HSound sound = SndPlay3d(ref.chars, PlayFlags(AV_SOUND_PLAY_SCRIPTED, important), &at, 0);
+    HSound sound = SndPlay3d(ref.chars, SoundPlayFlags(AV_SOUND_PLAY_SCRIPTED, important), &at, 0);
     const float scaled = (value - 0.22f) * 1000;
     // Past the integer range (or NaN) the floor of 100 holds.
     const i32 script = scaled > 100 && scaled < 2.0e9f ? (i32)scaled : 100;
@@ -316,8 +316,8 @@ void AvSoundPlayBetween(float value, const Vec3* from, const Vec3* to, bool impo
 
 void AvSoundPlayScripted(u32 valueA, u32 bitsB, u32 valueC, const Vec3* position, bool important) {
     ASSERT(position);
-    const AvSoundFileRef ref = AvSoundFileRefOf(SCRIPTED_FILE);
-    HSound sound = SndPlay3d(ref.chars, PlayFlags(AV_SOUND_PLAY_SCRIPTED, important), position, 0);
+    const AvSoundFileRef ref = AvSoundFileRefOf(SOUND_SCRIPTED_FILE);
+    HSound sound = SndPlay3d(ref.chars, SoundPlayFlags(AV_SOUND_PLAY_SCRIPTED, important), position, 0);
     SndSetScriptVar(sound, AV_SOUND_VAR_SCRIPTED_A, (i32)valueA);
     SndSetScriptVar(sound, AV_SOUND_VAR_SCRIPTED_C, (i32)valueC);
     SndSetScriptVar(sound, AV_SOUND_VAR_SCRIPTED_BIT, (i32)MathHighBitPos(bitsB));

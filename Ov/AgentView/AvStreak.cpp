@@ -16,18 +16,18 @@
 namespace {
 
 constexpr u32 STREAK_FVF = GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS(1);
-constexpr u32 SEGMENT_VERTICES = 6;
-constexpr u32 PLAIN_COLOR = 0xFFC04040;
+constexpr u32 STREAK_SEGMENT_VERTICES = 6;
+constexpr u32 STREAK_PLAIN_COLOR = 0xFFC04040;
 // The texture is modified by the colour shift; the layer blends by the
 // vertices' alpha; the material waits for its texture and draws both sides.
-constexpr u32 TEXTURE_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION;
-constexpr u32 LAYER_OP = GR_TEXOP_BLEND;
-constexpr u32 LAYER_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_ALPHA;
-constexpr u32 MATERIAL_FLAGS = 0xC2;
+constexpr u32 STREAK_TEXTURE_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION;
+constexpr u32 STREAK_LAYER_OP = GR_TEXOP_BLEND;
+constexpr u32 STREAK_LAYER_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_DIFFUSE_ALPHA;
+constexpr u32 STREAK_MATERIAL_FLAGS = 0xC2;
 constexpr u32 STREAK_LAYER = 2;
-constexpr float SEGMENT_U = 0.1f;
+constexpr float STREAK_SEGMENT_U = 0.1f;
 // Half the height of the ribbon a model without trail points gets.
-constexpr float FALLBACK_HALF_HEIGHT = 5.0f;
+constexpr float STREAK_FALLBACK_HALF_HEIGHT = 5.0f;
 
 struct StreakVertex {
     float x, y, z;
@@ -36,10 +36,10 @@ struct StreakVertex {
 };
 static_assert(sizeof(StreakVertex) == 24);
 
-u8 AlphaOf(const StreakVertex& vertex) {
+u8 StreakAlphaOf(const StreakVertex& vertex) {
     return (u8)(vertex.color >> 24);
 }
-void SetAlpha(StreakVertex* vertex, u32 alpha) {
+void StreakSetAlpha(StreakVertex* vertex, u32 alpha) {
     vertex->color = (vertex->color & 0x00FFFFFF) | alpha << 24;
 }
 
@@ -75,13 +75,13 @@ std::vector<CStreak*> s_streaks;
 TGrowArray<u32> s_freeIndices;
 TGrowArray<Vec3> s_linkPoints;
 
-bool Finite(const Vec3& p) {
+bool StreakFinite(const Vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 // The two trail points of the model, or with fallback a short vertical
 // ribbon on its link point 0. False when the model has neither.
-bool SamplePoints(HModel model, bool fallback, Vec3* a, Vec3* b) {
+bool StreakSample(HModel model, bool fallback, Vec3* a, Vec3* b) {
     s_linkPoints.SetCount(0);
     ModelGetLinkPoints(model, STREAK_LINK_KEY, &s_linkPoints, nullptr);
     if (s_linkPoints.Count() >= 2) {
@@ -98,73 +98,82 @@ bool SamplePoints(HModel model, bool fallback, Vec3* a, Vec3* b) {
         return false;
     const Vec3 p = s_linkPoints[0];
     s_linkPoints.SetCount(0);
-    *a = {p.x, p.y, p.z - FALLBACK_HALF_HEIGHT};
-    *b = {p.x, p.y, p.z + FALLBACK_HALF_HEIGHT};
+    *a = {p.x, p.y, p.z - STREAK_FALLBACK_HALF_HEIGHT};
+    *b = {p.x, p.y, p.z + STREAK_FALLBACK_HALF_HEIGHT};
     return true;
 }
 
-void GrowBounds(CStreak* streak, const Vec3& p) {
+void StreakGrowBounds(CStreak* streak, const Vec3& p) {
     streak->m_max = {std::fmax(streak->m_max.x, p.x), std::fmax(streak->m_max.y, p.y),
                      std::fmax(streak->m_max.z, p.z)};
     streak->m_min = {std::fmin(streak->m_min.x, p.x), std::fmin(streak->m_min.y, p.y),
                      std::fmin(streak->m_min.z, p.z)};
 }
 
-u32 LerpAlpha(float x, u32 target, u32 from) {
+u32 StreakLerpAlpha(float x, u32 target, u32 from) {
     return MathRoundToUnsigned(x * ((float)target - (float)from) + (float)from);
 }
 
 // Segment `index` from the last segment's new edge (or the last sample) to
 // the point at fraction x of the curve toward a and b.
-void BuildSegment(CStreak* streak, StreakVertex* vertices, u32 index, float x, const Vec3& a, const Vec3& b) {
+void StreakBuildSegment(CStreak* streak, StreakVertex* vertices, u32 index, float x, const Vec3& a, const Vec3& b) {
     const u32 alpha = streak->m_class.alpha;
     Vec3 oldA = streak->m_a1, oldB = streak->m_b1;
     u32 oldAlphaA = alpha, oldAlphaB = alpha;
     if (streak->m_lastSegment >= 0) {
-        const StreakVertex* last = vertices + (u32)streak->m_lastSegment * SEGMENT_VERTICES;
+        const StreakVertex* last = vertices + (u32)streak->m_lastSegment * STREAK_SEGMENT_VERTICES;
         oldA = {last[4].x, last[4].y, last[4].z};
-        oldAlphaA = AlphaOf(last[4]);
+        oldAlphaA = StreakAlphaOf(last[4]);
         oldB = {last[5].x, last[5].y, last[5].z};
-        oldAlphaB = AlphaOf(last[5]);
+        oldAlphaB = StreakAlphaOf(last[5]);
     }
     Vec3 newA = a, newB = b;
     u32 newAlphaA = alpha, newAlphaB = alpha;
     if (x != 1.0f) {
         newA = AvStreakCurvePoint(x, streak->m_a0, streak->m_a1, a);
         newB = AvStreakCurvePoint(x, streak->m_b0, streak->m_b1, b);
-        newAlphaA = LerpAlpha(x, alpha, oldAlphaA);
-        newAlphaB = LerpAlpha(x, alpha, oldAlphaB);
+        newAlphaA = StreakLerpAlpha(x, alpha, oldAlphaA);
+        newAlphaB = StreakLerpAlpha(x, alpha, oldAlphaB);
     }
-    const float u0 = (float)streak->m_emitted * SEGMENT_U;
-    const float u1 = u0 + SEGMENT_U;
-    StreakVertex* v = vertices + index * SEGMENT_VERTICES;
+    const float u0 = (float)streak->m_emitted * STREAK_SEGMENT_U;
+    const float u1 = u0 + STREAK_SEGMENT_U;
+    StreakVertex* v = vertices + index * STREAK_SEGMENT_VERTICES;
     v[0] = {oldB.x, oldB.y, oldB.z, oldAlphaB << 24, u0, 0};
     v[1] = {oldA.x, oldA.y, oldA.z, oldAlphaA << 24, u0, 1};
     v[2] = {newA.x, newA.y, newA.z, newAlphaA << 24, u1, 1};
     v[3] = v[0];
     v[4] = v[2];
     v[5] = {newB.x, newB.y, newB.z, newAlphaB << 24, u1, 0};
-    GrowBounds(streak, newA);
-    GrowBounds(streak, newB);
+    StreakGrowBounds(streak, newA);
+    StreakGrowBounds(streak, newB);
 }
 
-StreakVertex* Lock(CStreak* streak) {
-    return (StreakVertex*)GrDynasetLockVertices(streak->m_dynaset, streak->m_allocated * SEGMENT_VERTICES);
+void StreakUnlock(CStreak* streak) {
+    const float lo[3] = {streak->m_min.x, streak->m_min.y, streak->m_min.z};
+    const float hi[3] = {streak->m_max.x, streak->m_max.y, streak->m_max.z};
+    GrDynasetUnlockVertices(streak->m_dynaset, lo, hi);
+}
+
+// Room for every allocated segment; a lock held for fewer is given up first.
+StreakVertex* StreakLock(CStreak* streak, StreakVertex* held) {
+    if (held)
+        StreakUnlock(streak);
+    return (StreakVertex*)GrDynasetLockVertices(streak->m_dynaset, streak->m_allocated * STREAK_SEGMENT_VERTICES);
 }
 
 // Fades the segments that exist, recycling the dead ones; true when one still shows.
-bool Fade(CStreak* streak, StreakVertex* vertices, float seconds) {
+bool StreakFade(CStreak* streak, StreakVertex* vertices, float seconds) {
     bool live = false;
     const u32 fade = MathRoundToUnsigned(seconds * streak->m_fadeRate);
     for (u32 i = 0; i < streak->m_allocated; ++i) {
-        StreakVertex* v = vertices + i * SEGMENT_VERTICES;
+        StreakVertex* v = vertices + i * STREAK_SEGMENT_VERTICES;
         for (u32 k : {0u, 1u, 2u, 5u}) {
-            const u32 alpha = AlphaOf(v[k]);
-            SetAlpha(&v[k], alpha > fade ? alpha - fade : 0);
+            const u32 alpha = StreakAlphaOf(v[k]);
+            StreakSetAlpha(&v[k], alpha > fade ? alpha - fade : 0);
         }
-        SetAlpha(&v[3], AlphaOf(v[0]));
-        SetAlpha(&v[4], AlphaOf(v[2]));
-        if (!AlphaOf(v[2]) && !AlphaOf(v[5])) {
+        StreakSetAlpha(&v[3], StreakAlphaOf(v[0]));
+        StreakSetAlpha(&v[4], StreakAlphaOf(v[2]));
+        if (!StreakAlphaOf(v[2]) && !StreakAlphaOf(v[5])) {
             s_freeIndices.Add(i);
             if (streak->m_lastSegment == (i32)i)
                 streak->m_lastSegment = -1;
@@ -176,13 +185,13 @@ bool Fade(CStreak* streak, StreakVertex* vertices, float seconds) {
 }
 
 // One frame of a streak; true when it is finished.
-bool Update(CStreak* streak, float seconds) {
+bool StreakUpdate(CStreak* streak, float seconds) {
     bool finished = true;
     s_freeIndices.SetCount(0);
     StreakVertex* vertices = nullptr;
     if (streak->m_allocated) {
-        vertices = Lock(streak);
-        if (Fade(streak, vertices, seconds))
+        vertices = StreakLock(streak, nullptr);
+        if (StreakFade(streak, vertices, seconds))
             finished = false;
     }
     if (!streak->m_emitted)
@@ -196,13 +205,13 @@ bool Update(CStreak* streak, float seconds) {
     if (streak->m_emitted < target) {
         Vec3 a, b;
         // A model that lost its points (or was never placed) is gone.
-        if (!SamplePoints(streak->m_model, true, &a, &b) || !Finite(a) || !Finite(b)) {
+        if (!StreakSample(streak->m_model, true, &a, &b) || !StreakFinite(a) || !StreakFinite(b)) {
             finished = true;
         } else {
             finished = false;
             if (!streak->m_emitted) {
-                GrowBounds(streak, a);
-                GrowBounds(streak, b);
+                StreakGrowBounds(streak, a);
+                StreakGrowBounds(streak, b);
             }
             const u32 count = target - streak->m_emitted;
             const float step = 1.0f / (float)count;
@@ -213,9 +222,9 @@ bool Update(CStreak* streak, float seconds) {
                     s_freeIndices.SetCount(s_freeIndices.Count() - 1);
                 } else {
                     index = streak->m_allocated++;
-                    vertices = Lock(streak);
+                    vertices = StreakLock(streak, vertices);
                 }
-                BuildSegment(streak, vertices, index, n == count ? 1.0f : step * (float)n, a, b);
+                StreakBuildSegment(streak, vertices, index, n == count ? 1.0f : step * (float)n, a, b);
                 streak->m_lastSegment = (i32)index;
                 ++streak->m_emitted;
             }
@@ -225,29 +234,26 @@ bool Update(CStreak* streak, float seconds) {
             streak->m_b1 = b;
         }
     }
-    if (vertices) {
-        const float lo[3] = {streak->m_min.x, streak->m_min.y, streak->m_min.z};
-        const float hi[3] = {streak->m_max.x, streak->m_max.y, streak->m_max.z};
-        GrDynasetUnlockVertices(streak->m_dynaset, lo, hi);
-    }
+    if (vertices)
+        StreakUnlock(streak);
     return finished;
 }
 
-void MakeGraphics(CStreak* streak) {
+void StreakMakeGraphics(CStreak* streak) {
     streak->m_dynaset = GrDynasetCreate(STREAK_FVF, 0);
     HGrTexture texture;
     if (streak->m_class.textureFile) {
         wchar name[FILE_ID_PATH_CHARS];
         FileIdToPath(streak->m_class.textureFile, name);
-        texture = GrTextureCreateFromFile(name, TEXTURE_FLAGS);
+        texture = GrTextureCreateFromFile(name, STREAK_TEXTURE_FLAGS);
     } else {
-        texture = GrTextureCreateColorEx(&PLAIN_COLOR, TEXTURE_FLAGS);
+        texture = GrTextureCreateColorEx(&STREAK_PLAIN_COLOR, STREAK_TEXTURE_FLAGS);
     }
     float hsv[3];
     ConstColorHueScale(streak->m_class.hue, streak->m_class.saturation, streak->m_class.value, hsv);
     GrTextureAdjustColor(texture, 0, 1, hsv[0], hsv[1], hsv[2]);
-    const u32 op = LAYER_OP, layerFlags = LAYER_FLAGS;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layerFlags, nullptr, nullptr, MATERIAL_FLAGS, 0);
+    const u32 op = STREAK_LAYER_OP, layerFlags = STREAK_LAYER_FLAGS;
+    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layerFlags, nullptr, nullptr, STREAK_MATERIAL_FLAGS, 0);
     HGrGeoset geometry = streak->m_dynaset;
     streak->m_grModel = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
     GrTransIdentity(GR_TRANSFORM_WORLD);
@@ -257,7 +263,7 @@ void MakeGraphics(CStreak* streak) {
     HandleClose(material);
 }
 
-void Release(CStreak* streak) {
+void StreakRelease(CStreak* streak) {
     HandleClose(streak->m_listHandle);
 }
 
@@ -294,7 +300,7 @@ HStreak AvStreakCreate(u32 streakClass, HModel model, float duration, u32 flags,
         return nullptr;
     }
     Vec3 a, b;
-    if (!SamplePoints(model, allowFallback, &a, &b) || !Finite(a) || !Finite(b))
+    if (!StreakSample(model, allowFallback, &a, &b) || !StreakFinite(a) || !StreakFinite(b))
         return nullptr;
 
     auto* streak = new CStreak;
@@ -305,7 +311,7 @@ HStreak AvStreakCreate(u32 streakClass, HModel model, float duration, u32 flags,
     streak->m_model = HandleDuplicate(model);
     streak->m_a0 = streak->m_a1 = a;
     streak->m_b0 = streak->m_b1 = b;
-    MakeGraphics(streak);
+    StreakMakeGraphics(streak);
     streak->m_listHandle = HandleCreate(streak, "HStreak", 0, nullptr, nullptr);
     s_streaks.push_back(streak);
     if (flags & STREAK_FLAG_NO_HANDLE)
@@ -320,8 +326,8 @@ u32 AvStreakUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) {
     size_t kept = 0;
     for (size_t i = 0; i < s_streaks.size(); ++i) {
         CStreak* streak = s_streaks[i];
-        if (Update(streak, seconds)) {
-            Release(streak);
+        if (StreakUpdate(streak, seconds)) {
+            StreakRelease(streak);
             continue;
         }
         renderList->Add(streak->m_grModel);
@@ -338,7 +344,7 @@ void AvStreakShutdown() {
     std::vector<CStreak*> streaks;
     streaks.swap(s_streaks);
     for (CStreak* streak : streaks)
-        Release(streak);
+        StreakRelease(streak);
     s_freeIndices.Clear();
     s_linkPoints.Clear();
 }

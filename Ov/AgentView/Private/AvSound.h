@@ -25,8 +25,8 @@ constexpr u32 AV_SOUND_MODEL_SLOTS = 6;
 // Play flags: started at once (no handle kept), or started after the
 // script's values are set.
 enum : u32 {
-    AV_SOUND_PLAY_AT_ONCE = SND_TYPE_EFFECT | SND_FLAG_NO_HANDLE,
-    AV_SOUND_PLAY_SCRIPTED = SND_TYPE_EFFECT,
+    AV_SOUND_PLAY_AT_ONCE = (u32)SND_TYPE_EFFECT | (u32)SND_FLAG_NO_HANDLE,
+    AV_SOUND_PLAY_SCRIPTED = (u32)SND_TYPE_EFFECT,
 };
 
 // Script values the sounds read.
