@@ -74,5 +74,8 @@ AvGhost* AvGhostFindWaterEffect(AgentId agent);
 u32 AvGhostUpdateAll(float seconds, TGrowArray<HGrModel>* view);
 // Releases and frees every ghost and the water-effect table.
 void AvGhostShutdown();
+// The callback of every ghost trigger (end start, end, sequence change); data
+// is the ghost.
+void AvGhostOnTrigger(IAgentView::CTrigger* trigger);
 // Ghosts alive (created, not destroyed).
 u32 AvGhostLiveCount();
