@@ -45,7 +45,7 @@ protected:
     }
     // The segments of the streak drawn by the only graphics model of a frame.
     static std::vector<Vertex> Vertices(HGrModel grModel) {
-        auto* object = static_cast<FakeGrModel*>(HandleGetObject(grModel, 0));
+        const FakeGrModel* object = FakeGrModelOf(grModel);
         const FakeGrDynaset* dynaset = FakeGrDynasetOf(object->geoset);
         std::vector<Vertex> out(dynaset->vertices.size() / sizeof(Vertex));
         std::memcpy(out.data(), dynaset->vertices.data(), out.size() * sizeof(Vertex));
@@ -147,8 +147,9 @@ TEST_F(AvStreakTest, SegmentsFadeAndTheStreakEndsWithTheLast) {
         const std::vector<Vertex> v = Vertices(drawn[0]);
         EXPECT_EQ(Alpha(v[2]), 128 - 2 * frame) << frame;
         EXPECT_EQ(Alpha(v[4]), Alpha(v[2])) << frame;
-        if (frame == 3)
+        if (frame == 3) {
             EXPECT_EQ(v.size(), 128u * 6);
+        }
     }
     // The last segments came at the third frame: their 64th fade ends the streak.
     for (u32 frame = 65; frame < 67; ++frame)
@@ -203,7 +204,7 @@ TEST_F(AvStreakTest, ListOwnsTheDrawingAndAGoneModelEndsIt) {
     EXPECT_EQ(AvStreakUpdateAll(FRAME, &list), 1u);
     EXPECT_EQ(list.Count(), 2u);
     for (HGrModel grModel : list)
-        EXPECT_EQ(static_cast<FakeGrModel*>(HandleGetObject(grModel, 0))->viewStates, 1u);
+        EXPECT_EQ(FakeGrModelOf(grModel)->viewStates, 1u);
 
     FakeModelGet().linkPoints.clear();
     list.SetCount(0);
@@ -226,18 +227,17 @@ TEST_F(AvStreakTest, TextureAndMaterialFollowTheClass) {
     const std::vector<HGrModel> drawn = Step();
     ASSERT_EQ(drawn.size(), 2u);
     for (HGrModel grModel : drawn) {
-        const auto* object = static_cast<FakeGrModel*>(HandleGetObject(grModel, 0));
+        const FakeGrModel* object = FakeGrModelOf(grModel);
         EXPECT_EQ(object->layer, 2u);
         EXPECT_EQ(FakeGrDynasetOf(object->geoset)->fvf, 0x109u);
-        const auto* material = static_cast<FakeGrMaterial*>(HandleGetObject(object->material, 0));
+        const FakeGrMaterial* material = FakeGrMaterialOf(object->material);
         ASSERT_EQ(material->texOps.size(), 1u);
         EXPECT_EQ(material->texOps[0], (u32)GR_TEXOP_BLEND);
         EXPECT_EQ(material->layerFlags[0], 66u);
         EXPECT_EQ(material->renderFlags, 0xC2u);
     }
-    const auto* plain = static_cast<FakeGrMaterial*>(
-        HandleGetObject(static_cast<FakeGrModel*>(HandleGetObject(drawn[1], 0))->material, 0));
-    EXPECT_EQ(static_cast<FakeGrTexture*>(HandleGetObject(plain->textures[0], 0))->color, 0xFFC04040u);
+    const FakeGrMaterial* plain = FakeGrMaterialOf(FakeGrModelOf(drawn[1])->material);
+    EXPECT_EQ(FakeGrTextureOf(plain->textures[0])->color, 0xFFC04040u);
 }
 
 }  // namespace
