@@ -325,6 +325,10 @@ void AvSoundPlayScripted(u32 valueA, u32 bitsB, u32 valueC, const Vec3* position
     HandleCloseSafe(sound);
 }
 
+u32 AvSoundCrowdCount() {
+    return s_crowd.total;
+}
+
 u32 AvSoundCategoryOfItemType(u32 itemType) {
     switch (itemType) {
     case 3: return 9;

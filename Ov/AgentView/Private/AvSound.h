@@ -59,6 +59,8 @@ void AvSoundPlayEffect(u32 effect, const Vec3* position, bool important);
 void AvSoundPlayBetween(float value, const Vec3* from, const Vec3* to, bool important);
 void AvSoundPlayScripted(u32 valueA, u32 bitsB, u32 valueC, const Vec3* position, bool important);
 u32 AvSoundCategoryOfItemType(u32 itemType);
+// Impacts the crowd counter holds over its four buckets.
+u32 AvSoundCrowdCount();
 
 // One of the files the model lists under the id, at random; null for none.
 const wchar* AvSoundPickModelFile(HModel model, u32 id);
