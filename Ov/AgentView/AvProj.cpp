@@ -97,7 +97,8 @@ bool AvProjComputeArc(AvProjectile* proj) {
     const float rise = last.z, reach = last.x;
     const float time = proj->flightTime;
     const float speed = reach / time;
-    if (speed == 0)
+    // A flight time too short for a float's range would fly at infinite speed.
+    if (speed == 0 || !std::isfinite(speed))
         return false;
     proj->g = AV_PROJ_GRAVITY;
     proj->vz0 = rise / time - proj->g * time;

@@ -256,8 +256,11 @@ void StreakMakeGraphics(CStreak* streak) {
     HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layerFlags, nullptr, nullptr, STREAK_MATERIAL_FLAGS, 0);
     HGrGeoset geometry = streak->m_dynaset;
     streak->m_grModel = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+    // Segments are written in world space; the caller's world matrix is left as it was.
+    GrTransPush(GR_TRANSFORM_WORLD);
     GrTransIdentity(GR_TRANSFORM_WORLD);
     GrModelSetTransform(streak->m_grModel, 0);
+    GrTransPop(GR_TRANSFORM_WORLD, 1);
     GrModelSetLayer(streak->m_grModel, STREAK_LAYER);
     HandleClose(texture);
     HandleClose(material);
