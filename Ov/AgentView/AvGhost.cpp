@@ -64,7 +64,7 @@ bool GhostViewAnimated(const CAvAgent* view)
 // The view model's link point of the key, else the view's body centre.
 void GhostViewPoint(const CAvAgent* view, u32 linkKey, float out[4])
 {
-    if (!AvUtilGetLinkPoint(view->m_model, linkKey, out))
+    if (!view->m_model || !AvUtilGetLinkPoint(view->m_model, linkKey, out))
         GhostViewPosition(view, true, out);
     out[3] = 0;
 }
@@ -159,6 +159,8 @@ void GhostRelease(AvGhost* ghost)
 void GhostEndStart(AvGhost* ghost, CTrigger* trigger)
 {
     ghost->triggers.Unlink(trigger);
+    if (ghost->state != GHOST_STATE_LIVE)
+        return;
     // An end already under way (a delayed destruction of a ghost that also
     // has a life span) is not started twice: the end callback runs once.
     if (ghost->flags & GHOST_FLAG_ENDING)
@@ -200,7 +202,10 @@ void GhostFollow(AvGhost* ghost)
             GhostWaterRule(ghost);
             return;
         }
-        if (AvUtilGetLinkPoint(view->m_model, ghost->linkKey, ghost->position)) {
+        float point[3];
+        if (view->m_model && AvUtilGetLinkPoint(view->m_model, ghost->linkKey, point)) {
+            for (int i = 0; i < 3; ++i)
+                ghost->position[i] = point[i];
             GhostWaterRule(ghost);
             return;
         }
@@ -324,6 +329,9 @@ void AvGhostDestroy(AvGhost* ghost)
 
 void AvGhostDestroyDelayed(AvGhost* ghost, float delay)
 {
+    // A destroyed ghost's record may soon be another ghost's.
+    if (ghost->state != GHOST_STATE_LIVE)
+        return;
     if (ghost->flags & GHOST_FLAG_WATER_EFFECT)
         GhostWaterRemove(ghost);
     GhostLinkTrigger(ghost, AvTriggerCreate(TRIGGER_TYPE_GHOST_DESTROY_START, delay, (std::uintptr_t)ghost, nullptr,

@@ -22,9 +22,10 @@ constexpr u32 CHAR_ANIM_ID_CALLER_4 = (u32)-4;
 constexpr u32 CHAR_ANIM_SEQ_BASE = 0xE0000000;
 // Animation flags (CharAnimation::flags).
 constexpr u32 CHAR_ANIM_FLAG_OWN_SET_FIRST = 0x1;  // the first attempt tries only the set's own letter
-// Slot values beside a run index.
+// Slot values beside a run index; run indices stay below both, so that a
+// model of many sequence ids can play every one of them.
 constexpr u16 CHAR_ANIM_SLOT_UNRESOLVED = 0;
-constexpr u16 CHAR_ANIM_SLOT_NOTHING = 255;
+constexpr u16 CHAR_ANIM_SLOT_NOTHING = 0xFFFF;
 // Special sequences a model may carry, at most.
 constexpr u32 CHAR_ANIM_SPECIALS = 6;
 
@@ -69,7 +70,7 @@ u32 AvCharAnimHasSkeletonId(CharAnimData* data, u32 id);
 void AvCharAnimShutdown();
 
 // What the cache holds, for tests and the log: entries in all, the slot
-// value of a set and animation (0 unresolved, 255 nothing, else a run), the
+// value of a set and animation (unresolved, nothing, else a run), the
 // references of an entry and the runs a data has (with the zero entry).
 u32 AvCharAnimCacheCount();
 u32 AvCharAnimGetSlotValue(const CharAnimData* data, u32 set, u32 animation);
