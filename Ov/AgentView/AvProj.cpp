@@ -1,17 +1,17 @@
 // Projectiles: an arc from start to end in the flight time, raised where the
 // terrain between would cut it; the model turns along its flight, may trail
 // a streak and sounds its impact on arrival.
-#include "AvProj.h"
+#include "Ov/AgentView/Private/AvProj.h"
 
 #include <cmath>
 #include <vector>
 
-#include "AvSound.h"
-#include "AvStreak.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Map/Map.h"
+#include "Ov/AgentView/Private/AvSound.h"
+#include "Ov/AgentView/Private/AvStreak.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Streaks: each frame a streak samples two points of its model, lays new
 // segments along a smooth curve from the last sample to the new one, and
 // fades every segment it has; one dynaset per streak holds them all.
-#include "AvStreak.h"
+#include "Ov/AgentView/Private/AvStreak.h"
 
 #include <cmath>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Gr/GrScene.h"
+#include "Ov/AgentView/Private/AvUtil.h"
 
 namespace {
 
@@ -73,7 +74,6 @@ public:
 std::vector<CStreak*> s_streaks;
 // Dead segments of the streak being updated.
 TGrowArray<u32> s_freeIndices;
-TGrowArray<Vec3> s_linkPoints;
 
 bool StreakFinite(const Vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -82,24 +82,17 @@ bool StreakFinite(const Vec3& p) {
 // The two trail points of the model, or with fallback a short vertical
 // ribbon on its link point 0. False when the model has neither.
 bool StreakSample(HModel model, bool fallback, Vec3* a, Vec3* b) {
-    s_linkPoints.SetCount(0);
-    ModelGetLinkPoints(model, STREAK_LINK_KEY, &s_linkPoints, nullptr);
-    if (s_linkPoints.Count() >= 2) {
-        *a = s_linkPoints[0];
-        *b = s_linkPoints[1];
-        s_linkPoints.SetCount(0);
+    float points[2][3];
+    if (AvUtilGetLinkPoints(model, STREAK_LINK_KEY, 2, points)) {
+        *a = {points[0][0], points[0][1], points[0][2]};
+        *b = {points[1][0], points[1][1], points[1][2]};
         return true;
     }
-    s_linkPoints.SetCount(0);
-    if (!fallback)
+    float p[3];
+    if (!fallback || !AvUtilGetLinkPoint(model, 0, p))
         return false;
-    ModelGetLinkPoints(model, 0, &s_linkPoints, nullptr);
-    if (!s_linkPoints.Count())
-        return false;
-    const Vec3 p = s_linkPoints[0];
-    s_linkPoints.SetCount(0);
-    *a = {p.x, p.y, p.z - STREAK_FALLBACK_HALF_HEIGHT};
-    *b = {p.x, p.y, p.z + STREAK_FALLBACK_HALF_HEIGHT};
+    *a = {p[0], p[1], p[2] - STREAK_FALLBACK_HALF_HEIGHT};
+    *b = {p[0], p[1], p[2] + STREAK_FALLBACK_HALF_HEIGHT};
     return true;
 }
 
@@ -349,7 +342,6 @@ void AvStreakShutdown() {
     for (CStreak* streak : streaks)
         StreakRelease(streak);
     s_freeIndices.Clear();
-    s_linkPoints.Clear();
 }
 
 u32 AvStreakCount() {
