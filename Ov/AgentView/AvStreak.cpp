@@ -157,7 +157,8 @@ StreakVertex* StreakLock(CStreak* streak, StreakVertex* held) {
 // Fades the segments that exist, recycling the dead ones; true when one still shows.
 bool StreakFade(CStreak* streak, StreakVertex* vertices, float seconds) {
     bool live = false;
-    const u32 fade = MathRoundToUnsigned(seconds * streak->m_fadeRate);
+    // No segment holds more than a byte of alpha, however long the step.
+    const u32 fade = MathRoundToUnsigned(std::fmin(seconds * streak->m_fadeRate, 255.0f));
     for (u32 i = 0; i < streak->m_allocated; ++i) {
         StreakVertex* v = vertices + i * STREAK_SEGMENT_VERTICES;
         for (u32 k : {0u, 1u, 2u, 5u}) {
