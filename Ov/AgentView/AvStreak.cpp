@@ -296,12 +296,16 @@ HStreak AvStreakCreate(u32 streakClass, HModel model, float duration, u32 flags,
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Streak: duration %g s refused", (double)duration);
         return nullptr;
     }
+    // A class without segments would never draw, and so never end.
+    const AvStreakClass look = AvStreakGetClass(streakClass);
+    if (!look.segmentCount)
+        return nullptr;
     Vec3 a, b;
     if (!StreakSample(model, allowFallback, &a, &b) || !StreakFinite(a) || !StreakFinite(b))
         return nullptr;
 
     auto* streak = new CStreak;
-    streak->m_class = AvStreakGetClass(streakClass);
+    streak->m_class = look;
     streak->m_createRate = (float)streak->m_class.segmentCount / duration;
     streak->m_fadeTime = streak->m_class.fadeTime;
     streak->m_fadeRate = streak->m_fadeTime > 0 ? (float)streak->m_class.alpha / streak->m_fadeTime : 0;

@@ -204,6 +204,8 @@ TEST_F(AvStreakTest, UnusableCreationsMakeNoStreak) {
         EXPECT_EQ(AvStreakCreate(12, model, duration, 0, true), nullptr);
     }
     EXPECT_EQ(AvStreakCreate(12, nullptr, 1.0f, 0, true), nullptr);
+    // Class 0 has no segments: it would never end.
+    EXPECT_EQ(AvStreakCreate(0, model, 1.0f, 0, true), nullptr);
     FakeModelGet().linkPoints.clear();
     EXPECT_EQ(AvStreakCreate(12, model, 1.0f, 0, true), nullptr);
     SetPoints({0, 0, 0}, {INFINITY, 0, 0});
