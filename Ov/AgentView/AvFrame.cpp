@@ -7,25 +7,19 @@
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
+#include "AvProj.h"
+#include "AvSound.h"
+#include "AvStreak.h"
 #include "AvTrigger.h"
 
 #include "Base/Rtl/RtlHandle.h"
-
-// The sounds, streaks and projectiles join the frame when they are built.
-void AvSoundInit() __attribute__((weak));
-void AvSoundShutdown() __attribute__((weak));
-u32 AvStreakUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) __attribute__((weak));
-void AvStreakShutdown() __attribute__((weak));
-u32 AvProjUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) __attribute__((weak));
-void AvProjShutdown() __attribute__((weak));
 
 void AvModuleInit()
 {
     ManagerInitialize();
     AvMapInitialize();
     AvCharInitialize();
-    if (AvSoundInit)
-        AvSoundInit();
+    AvSoundInit();
     AvTriggerReset();
 }
 
@@ -35,12 +29,9 @@ void AvModuleShutdown()
     // what follows frees what they still hold.
     ManagerShutdown();
     AvGhostShutdown();
-    if (AvStreakShutdown)
-        AvStreakShutdown();
-    if (AvProjShutdown)
-        AvProjShutdown();
-    if (AvSoundShutdown)
-        AvSoundShutdown();
+    AvStreakShutdown();
+    AvProjShutdown();
+    AvSoundShutdown();
     AvTriggerShutdown();
     AvCharShutdown();
     AvCharAnimShutdown();
@@ -72,9 +63,7 @@ void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models)
     AvGhostUpdateAll(elapsed, &lent);
     AppendReferenced(&lent, models);
     ManagerCollectModels(elapsed, models);
-    if (AvProjUpdateAll)
-        AvProjUpdateAll(elapsed, &lent);
-    if (AvStreakUpdateAll)
-        AvStreakUpdateAll(elapsed, &lent);
+    AvProjUpdateAll(elapsed, &lent);
+    AvStreakUpdateAll(elapsed, &lent);
     AppendReferenced(&lent, models);
 }
