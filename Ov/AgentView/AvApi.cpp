@@ -1,5 +1,5 @@
 // The camera points that the views measure fading, texts and picking from.
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The views' start-up, shutdown and frame in the order the game runs them,
 // for the tools and tests until the whole agent-view interface is built.
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 #include "AvAnimData.h"
 #include "AvChar.h"

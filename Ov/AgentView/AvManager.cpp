@@ -14,7 +14,7 @@
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Services/Services.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
 

@@ -14,7 +14,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Text/Text.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Const/Const.h"
 
 namespace {

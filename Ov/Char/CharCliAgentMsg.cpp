@@ -15,7 +15,7 @@
 #include "Engine/Map/Map.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Party/PartyCli.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 

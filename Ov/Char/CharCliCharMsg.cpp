@@ -10,7 +10,7 @@
 #include "Engine/Model/Model.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemCli.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 

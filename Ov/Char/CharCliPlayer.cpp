@@ -8,7 +8,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Mission/MissionMsg.h"

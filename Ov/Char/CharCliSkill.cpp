@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Const/Const.h"

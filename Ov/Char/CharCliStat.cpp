@@ -6,7 +6,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Comm/CommMsg.h"

@@ -12,7 +12,7 @@
 #include "Ov/Download/Download.h"
 #include "Ov/Friend/Friend.h"
 #include "Ov/Party/PartyCli.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 

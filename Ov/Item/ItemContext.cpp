@@ -5,7 +5,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Const/Const.h"
 
 using namespace ItemClient;

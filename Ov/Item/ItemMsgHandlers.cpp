@@ -8,7 +8,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "ItemContext.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 using namespace ItemClient;
 

@@ -9,7 +9,7 @@
 #include "ItemContext.h"
 #include "ItemParts.h"
 #include "Net/Msg/Msg.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 using namespace ItemClient;
 

@@ -9,7 +9,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "MissionContext.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/Manifest/MissionManifest.h"

@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Net/Msg/Msg.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Mission/MissionTourn.h"
 #include "Ov/Net/Cli/NetGameClient.h"

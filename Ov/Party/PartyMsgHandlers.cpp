@@ -10,7 +10,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Text/Text.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Mission/MissionTourn.h"
 #include "Ov/Party/PartyMsgTable.h"

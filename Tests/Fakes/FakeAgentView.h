@@ -1,4 +1,4 @@
-// Recording fake of the agent views (Ov/AgentView/AgentView.h): the
+// Recording fake of the agent views (Ov/AgentView/Api/AgentView.h): the
 // preference is kept, and disabling, enabling and setting it go to
 // FakeCalls; every view operation goes to FakeCalls as one line naming
 // agents by id:
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Fakes/FakeCalls.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 // A character view's allegiance, state byte and flags.
 struct FakeCharView {

@@ -15,7 +15,7 @@
 #include "Fakes/FakeModel.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/AgentView/Private/AvChar.h"
 #include "Ov/AgentView/Private/AvCharQueue.h"
 #include "Ov/AgentView/Private/AvManager.h"

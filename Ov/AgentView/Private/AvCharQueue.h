@@ -7,7 +7,7 @@
 
 #include "Base/Rtl/RtlList.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "AvCharData.h"
 #include "AvCharRecords.h"
 #include "AvTrigger.h"

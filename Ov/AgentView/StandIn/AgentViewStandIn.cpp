@@ -2,7 +2,7 @@
 // world there are no views to create, show or select, and nothing is ever
 // queued, so a call-back runs at once; the shadow quality is kept for the
 // views to come.
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 #include "Base/Os/OsErr.h"
 

@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/GrDdi.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Services/PostProc/PostProc.h"
 #include "Ov/Download/Download.h"

@@ -9,7 +9,7 @@
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Map/Map.h"

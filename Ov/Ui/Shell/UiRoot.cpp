@@ -12,7 +12,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Services/SvcUrl.h"
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Sound/Sound.h"

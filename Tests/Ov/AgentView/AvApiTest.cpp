@@ -1,4 +1,4 @@
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "Fakes/FakeMap.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeModel.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace av_char_test {
 

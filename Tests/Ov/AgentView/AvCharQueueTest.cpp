@@ -18,7 +18,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeModel.h"
 #include "FrUiMsgLog.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 using IAgentView::ActionChar;
 using IAgentView::CTrigger;

@@ -20,7 +20,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeModel.h"
 #include "FrUiMsgLog.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace av_test {
 

@@ -23,7 +23,7 @@
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeMap.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
 #include "Ov/Net/Cli/NetGameClient.h"

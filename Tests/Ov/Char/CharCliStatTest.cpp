@@ -4,7 +4,7 @@
 
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCommCli.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 

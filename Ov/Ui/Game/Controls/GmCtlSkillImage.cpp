@@ -1,7 +1,7 @@
 // The skill image: one skill's icon inside a frame that tells its kind, with
 // the overlay children that show its transient states.
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Gr/GrScene.h"
 #include "GmCtlSkillImage.h"
 #include "GmCtlTextureCache.h"

@@ -2,7 +2,7 @@
 // links it provides and needs, the weapon it needs and whether the player's
 // agent meets those needs now.
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "GmCtlSkillImage.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Item/ItemCli.h"

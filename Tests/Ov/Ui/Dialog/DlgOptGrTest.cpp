@@ -15,7 +15,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Agent/Agent.h"
-#include "Ov/AgentView/AgentView.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/GrDdi.h"
