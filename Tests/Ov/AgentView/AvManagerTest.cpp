@@ -53,10 +53,13 @@ TEST_F(AvManagerTest, IdsPastTheSimulationsCapAreRefused) {
 }
 
 TEST_F(AvManagerTest, LookupsByKind) {
+    // The test's view of the character kind is no CAvChar: only the other
+    // lookups may be asked about it (the character views' tests find theirs).
     TestView* character = AddView(1, 0, 0, AV_TYPE_CHAR);
     TestView* gadget = AddView(2, 0, 0, AV_TYPE_GADGET);
     TestView* item = AddView(3, 0, 0, AV_TYPE_ITEM);
-    EXPECT_EQ((void*)ManagerFindChar(1), (void*)character);
+    EXPECT_EQ(ManagerFindAgent(1), character);
+    EXPECT_FALSE(ManagerFindGadget(1));
     EXPECT_FALSE(ManagerFindChar(2));
     EXPECT_EQ(ManagerFindGadget(2), gadget);
     EXPECT_FALSE(ManagerFindGadget(3));
