@@ -53,10 +53,13 @@ TEST_F(AvManagerTest, IdsPastTheSimulationsCapAreRefused) {
 }
 
 TEST_F(AvManagerTest, LookupsByKind) {
+    // The test's view of the character kind is no CAvChar: only the other
+    // lookups may be asked about it (the character views' tests find theirs).
     TestView* character = AddView(1, 0, 0, AV_TYPE_CHAR);
     TestView* gadget = AddView(2, 0, 0, AV_TYPE_GADGET);
     TestView* item = AddView(3, 0, 0, AV_TYPE_ITEM);
-    EXPECT_EQ((void*)ManagerFindChar(1), (void*)character);
+    EXPECT_EQ(ManagerFindAgent(1), character);
+    EXPECT_FALSE(ManagerFindGadget(1));
     EXPECT_FALSE(ManagerFindChar(2));
     EXPECT_EQ(ManagerFindGadget(2), gadget);
     EXPECT_FALSE(ManagerFindGadget(3));
@@ -240,6 +243,38 @@ TEST_F(AvManagerTest, ModelsOfTheViewsInSightCharactersFirst) {
     EXPECT_EQ(models.Count(), 2u);
     for (HGrModel model : models)
         HandleClose(model);
+}
+
+TEST_F(AvManagerTest, TheLargestMapsTakeCoarserCells) {
+    // 393,216 units a side, the most a map file may give: 512 cells of 8
+    // tiles, more than the partition holds; cells of 32 tiles fit.
+    ManagerShutdown();
+    FakeMapGet().rect = {-196608, -196608, 196608, 196608};
+    ManagerInitialize();
+    TestView* view = AddDrawnView(1, 150000, -150000);
+    TGrowArray<u32> found;
+    const MapRect around = {149000, -151000, 151000, -149000};
+    ManagerEnumAgentsInRect(&around, AV_TYPE_GADGET, &found);
+    EXPECT_EQ(found.Count(), 1u);
+    // Seen through the rows of the matching level, 4, one bit a cell: the
+    // view stands in the eye's own chunk, (12, 12) of the window.
+    const float eye[3] = {150000, -150500, -1000}, target[3] = {150000, -150000, 0};
+    AvSetCamera(eye, target);
+    FakeMapVisSetAll(0, false);
+    FakeMapVisSetAll(1, false);
+    FakeMapVisSet(0, 4, 12, 12, true);
+    TGrowArray<HGrModel> models;
+    ManagerCollectModels(0.02f, &models);
+    EXPECT_EQ(view->m_culled, 0);
+    EXPECT_EQ(models.Count(), 1u);
+    for (HGrModel model : models)
+        HandleClose(model);
+    FakeMapVisSet(0, 4, 12, 12, false);
+    FakeMapVisSet(0, 2, 12, 12, true);
+    models.SetCount(0);
+    ManagerCollectModels(0.02f, &models);
+    EXPECT_EQ(view->m_culled, 1);
+    EXPECT_EQ(models.Count(), 0u);
 }
 
 TEST_F(AvManagerTest, ShutdownEndsEveryViewAndStartsOver) {
