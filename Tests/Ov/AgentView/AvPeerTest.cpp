@@ -181,26 +181,8 @@ bool ConnectUntilPeerSees(u32 id) {
     return true;
 }
 
-// The peer's clock and the client's move on together, a step at a time; the
-// client takes each tick before its own clock moves past it.
 void StepClocks(u32 ms) {
-    for (u32 done = 0; done < ms; done += STEP_MS) {
-        s_peer->Step(STEP_MS);
-        const u32 serverTime = s_peer->ServerTime(TOWN);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-        for (u32 clientTime = 0;;) {
-            OnContext([&] { clientTime = AgentGetTime(); });
-            if (clientTime == serverTime)
-                break;
-            if (std::chrono::steady_clock::now() > end) {
-                CHECK(!"tick taken");
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ExeTimeTestStep(STEP_MS);
-        NextPass();
-    }
+    StepPeerClocks(ms, TOWN, STEP_MS);
 }
 
 void WalkersAndTheirViews() {

@@ -163,26 +163,8 @@ void EnterTown() {
     }
 }
 
-// Moves both clocks on by ms; the client takes each tick before its clock
-// moves past it.
 void StepClocks(u32 ms) {
-    for (u32 done = 0; done < ms; done += STEP_MS) {
-        s_peer->Step(STEP_MS);
-        const u32 serverTime = s_peer->ServerTime(TOWN);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-        for (u32 clientTime = 0;;) {
-            OnContext([&] { clientTime = AgentGetTime(); });
-            if (clientTime == serverTime)
-                break;
-            if (std::chrono::steady_clock::now() > end) {
-                CHECK(!"tick taken");
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ExeTimeTestStep(STEP_MS);
-        NextPass();
-    }
+    StepPeerClocks(ms, TOWN, STEP_MS);
 }
 
 // Waits, bounded, until the peer's record of the client's requests passes

@@ -208,27 +208,8 @@ bool ConnectUntilPeerSees(u32 id, u32 count) {
     return true;
 }
 
-// Moves the peer's clock and the client's on by ms, a step at a time; the
-// client takes each tick the peer sent before its own clock moves past it.
 void StepClocks(u32 ms, u32 mapId) {
-    for (u32 done = 0; done < ms; done += STEP_MS) {
-        s_peer->Step(STEP_MS);
-        const u32 serverTime = s_peer->ServerTime(mapId);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-        for (u32 clientTime = 0;;) {
-            OnContext([&] { clientTime = AgentGetTime(); });
-            if (clientTime == serverTime)
-                break;
-            if (std::chrono::steady_clock::now() > end) {
-                std::fprintf(stderr, "the client's server clock stays at %u, not %u\n", clientTime, serverTime);
-                CHECK(!"tick taken");
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ExeTimeTestStep(STEP_MS);
-        NextPass();
-    }
+    StepPeerClocks(ms, mapId, STEP_MS);
 }
 
 // Login, the first map change and its connect, up to the map ready on the

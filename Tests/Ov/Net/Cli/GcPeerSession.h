@@ -3,6 +3,11 @@
 // and the play and game connection, each checked as it completes.
 #pragma once
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "Engine/Agent/Agent.h"
 #include "GcNet.h"
 #include "GcScenario.h"
 #include "Ov/Net/Cli/NetCli.h"
@@ -52,6 +57,30 @@ inline void RunOnPeer(EventHandler create, void (*scenario)(), void (*end)()) {
     s_peer = &peer;
     CHECK(peer.AuthPort() && peer.GamePort());
     Run(create, scenario, end);
+}
+
+// Moves the peer's clock and the client's on by ms, stepMs at a time; the
+// client takes each tick the peer sent for the map before its own clock
+// moves past it.
+inline void StepPeerClocks(u32 ms, u32 mapId, u32 stepMs) {
+    for (u32 done = 0; done < ms; done += stepMs) {
+        s_peer->Step(stepMs);
+        const u32 serverTime = s_peer->ServerTime(mapId);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        for (u32 clientTime = 0;;) {
+            OnContext([&] { clientTime = AgentGetTime(); });
+            if (clientTime == serverTime)
+                break;
+            if (std::chrono::steady_clock::now() > end) {
+                std::fprintf(stderr, "the client's server clock stays at %u, not %u\n", clientTime, serverTime);
+                CHECK(!"tick taken");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ExeTimeTestStep(stepMs);
+        NextPass();
+    }
 }
 
 }  // namespace GcScenario
