@@ -6,6 +6,7 @@
 //
 // Units are 40 a metre, -z is up, the figure stands on its origin and faces +y.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -24,6 +25,8 @@ constexpr float PI = MODEL_WRITE_PI;
 constexpr u32 SECOND = 100000;  // model time units
 constexpr u32 TEX = 64;
 constexpr u32 SPARK_SEQUENCE = 0x5C3E0002;
+// Sparks fly where a blow lands: chest high on a figure standing at the spark's origin.
+constexpr float SPARK_HEIGHT = -40;
 
 // --- bones ---
 
@@ -680,25 +683,33 @@ std::vector<u8> ArrowGeometry(std::vector<u32>* textures) {
     return ModelWriteSceneGeometry({{0x0, 1, 0, 0}, {0x0, 1, 0, 1}}, {shaft.Done(0), head.Done(1)});
 }
 
-// A star of crossed glowing blades round the origin, r across.
-Geoset Burst(float r, u32 blades) {
+// A star of crossed glowing blades, r across, round a point at height z.
+Geoset Burst(float r, u32 blades, float z) {
     Mesh m;
     for (u32 k = 0; k < blades; ++k) {
         const float a = PI * (float)k / (float)blades;
         const float c = std::cos(a) * r, s = std::sin(a) * r;
-        const float p0[3] = {-c, -s, 0}, p1[3] = {0, 0, -r * 0.25f}, p2[3] = {c, s, 0}, p3[3] = {0, 0, r * 0.25f};
-        const float q0[3] = {-c, -s, 0}, q1[3] = {-s * 0.25f, c * 0.25f, 0}, q2[3] = {c, s, 0},
-                    q3[3] = {s * 0.25f, -c * 0.25f, 0};
-        const float in[3] = {s, -c, 0}, up[3] = {0, 0, 1};
-        m.Face({p0, p1, p2, p3}, in, 1.0f / (2 * r));
-        m.Face({q0, q1, q2, q3}, up, 1.0f / (2 * r));
+        const float p0[3] = {-c, -s, z}, p1[3] = {0, 0, z - r * 0.25f}, p2[3] = {c, s, z}, p3[3] = {0, 0, z + r * 0.25f};
+        const float q0[3] = {-c, -s, z}, q1[3] = {-s * 0.25f, c * 0.25f, z}, q2[3] = {c, s, z},
+                    q3[3] = {s * 0.25f, -c * 0.25f, z};
+        // The glow's heart at each blade's middle.
+        const float side[3] = {s, -c, 0}, up[3] = {0, 0, -1};
+        for (const auto& [quad, n] : {std::pair{std::array{p0, p1, p2, p3}, side}, std::pair{std::array{q0, q1, q2, q3}, up}}) {
+            const float uv[4][2] = {{0, 0.5f}, {0.5f, 0}, {1, 0.5f}, {0.5f, 1}};
+            u16 v[4];
+            for (u32 i = 0; i < 4; ++i)
+                v[i] = m.Vert(quad[i][0], quad[i][1], quad[i][2], n, uv[i][0], uv[i][1]);
+            m.Tri(v[0], v[1], v[2]);
+            m.Tri(v[0], v[2], v[3]);
+        }
     }
     return m.Done(0);
 }
 
 // A flash that swells and dies away, its node spinning.
-Desc Flash(u32 seconds100, float spin, float peak) {
-    Desc d = ModelWriteStill(SPARK_SEQUENCE, 1, 24, 24);
+Desc Flash(u32 seconds100, float spin, float peak, float height) {
+    Desc d = ModelWriteStill(SPARK_SEQUENCE, 1, 24, 24 - height);
+    d.nodes[0].pivot[2] = height;
     d.sequences[0].end = seconds100 * 1000;
     Desc::Track& scale = d.nodes[0].scale;
     Desc::Track& turn = d.nodes[0].rotation;
@@ -770,27 +781,27 @@ std::vector<Small> Models() {
     out.push_back(std::move(arrow));
 
     // Hit sparks: a blade's white sparks, a blocked blow's wider flash, a
-    // spell's slow violet bloom (the colour comes from the glow's tint).
+    // spell's slower, larger bloom.
     const struct {
         u32 fileId;
         float r;
         u32 blades, hundredths;
         float spin, peak;
-    } flashes[] = {{MODEL_WRITE_SPARK_HIT, 10, 4, 30, 1.2f, 1.0f},
-                   {MODEL_WRITE_SPARK_BLOCK, 14, 6, 35, -0.8f, 1.2f},
-                   {MODEL_WRITE_SPARK_SPELL, 12, 5, 60, 2.0f, 1.4f}};
+    } flashes[] = {{MODEL_WRITE_SPARK_HIT, 14, 4, 30, 1.2f, 1.0f},
+                   {MODEL_WRITE_SPARK_BLOCK, 18, 6, 35, -0.8f, 1.2f},
+                   {MODEL_WRITE_SPARK_SPELL, 16, 5, 60, 2.0f, 1.4f}};
     for (const auto& f : flashes) {
-        Small spark{f.fileId, ModelWriteSceneGeometry({GLOW}, {Burst(f.r, f.blades)}),
-                    Flash(f.hundredths, f.spin, f.peak), {MODEL_WRITE_FIGURE_TEXTURES + T_GLOW}, {}};
+        Small spark{f.fileId, ModelWriteSceneGeometry({GLOW}, {Burst(f.r, f.blades, SPARK_HEIGHT)}),
+                    Flash(f.hundredths, f.spin, f.peak, SPARK_HEIGHT), {MODEL_WRITE_FIGURE_TEXTURES + T_GLOW}, {}};
         out.push_back(std::move(spark));
     }
 
     // Level-up: a column of light round the figure that rises, turning, and fades.
     Mesh column;
     column.Cone(0, 0, 0, -90, 26, 20, 16, 2, 1, 0);
-    Geoset ring = Burst(30, 8);
+    Geoset ring = Burst(30, 8, 0);
     Small level{MODEL_WRITE_LEVEL_UP, ModelWriteSceneGeometry({GLOW}, {column.Done(0), std::move(ring)}),
-                Flash(150, 3.0f, 1.0f), {MODEL_WRITE_FIGURE_TEXTURES + T_GLOW}, {}};
+                Flash(150, 3.0f, 1.0f, 0), {MODEL_WRITE_FIGURE_TEXTURES + T_GLOW}, {}};
     out.push_back(std::move(level));
     return out;
 }
