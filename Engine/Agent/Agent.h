@@ -70,6 +70,9 @@ void AgentSetConnection(MsgConn* conn);
 
 // An agent's id: its index in each world's agent array; 0 is never an agent.
 using AgentId = u32;
+// Ids from outside at or above this are refused: arrays indexed by agent
+// id (here and in the modules that keep a record per agent) grow to id + 1.
+constexpr u32 AGENT_ID_LIMIT = 4096;
 // A point of the simulation: plane is the walkable layer of the path map;
 // reserved is 0 in every point the simulation builds. x = y = +infinity is
 // no point (AGENT_INVALID_POSITION).

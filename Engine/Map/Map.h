@@ -115,6 +115,10 @@ float MapGetTerrainAltitude(const float xy[2], float reserved);
 bool MapIntersectRay(const Vec3* origin, const Vec3* dir, Vec3* outHit, u32* outPathValue);
 bool MapIntersectProps(const Vec3* from, const Vec3* to, Vec3* inOutHit, u32* outPropIndex);
 bool MapIntersectTerrain(const Vec3* from, const Vec3* to, float* outFraction);
+// The ground along the segment from one point to the other: points (x, y, z)
+// in order, the last at the end point, into out (emptied first). False
+// (out empty) without a map or its ground.
+bool MapQueryTerrainLine(const Vec2* from, const Vec2* to, TGrowArray<Vec3>* out);
 // The ground's surface code under a point (4 for plain ground, 0 unknown),
 // and the code of a prop's walkable surface from its model's file flags.
 u32 MapGetSurface(const MapPoint* point);

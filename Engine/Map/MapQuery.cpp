@@ -123,6 +123,19 @@ bool MapIntersectTerrain(const Vec3* from, const Vec3* to, float* outFraction) {
     return map->terrain && TrnIntersectSegment(map->terrain, from, to, outFraction);
 }
 
+bool MapQueryTerrainLine(const Vec2* from, const Vec2* to, TGrowArray<Vec3>* out) {
+    ASSERT(from && to && out);
+    out->SetCount(0);
+    Map* map = MapGetCurrent();
+    if (!map || !map->terrain)
+        return false;
+    if (!TrnQueryLine(map->terrain, from, to, out)) {
+        out->SetCount(0);
+        return false;
+    }
+    return out->Count() != 0;
+}
+
 u32 MapSurfaceOfModelFlags(u32 fileFlags) {
     if (fileFlags & 0x100)
         return 28;

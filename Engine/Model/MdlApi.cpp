@@ -260,6 +260,13 @@ void ModelGetSoundFiles(HModel model, u32 key, TGrowArray<const wchar*>* files) 
     }
 }
 
+// Our model files carry no skeleton id table yet, so there is nothing to
+// append; the character views then take their default launch point.
+void ModelGetSkeletonIds(HModel model, TGrowArray<u32>* ids) {
+    MdlGetModel(model);
+    ASSERTMSG(ids, "ids");
+}
+
 void ModelGetAnimatedCamera(HModel model, u32 cameraId, Vec3* position, float rotation[4], float* fov) {
     CModel* object = MdlGetModel(model);
     ASSERT(position && rotation && fov);

@@ -39,6 +39,9 @@ void ModelGetLinkPointKeys(HModel model, TGrowArray<u32>* keys);
 void ModelGetLinkPoints(HModel model, u32 key, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second);
 u32 ModelGetLinkSphere(HModel model, u32 kind, Vec3* position, float* radius);
 void ModelGetSoundFiles(HModel model, u32 key, TGrowArray<const wchar*>* files);
+// Appends the ids of the model's skeleton id table (the character views look
+// for a skeleton's own launch point by them); none when the file has no table.
+void ModelGetSkeletonIds(HModel model, TGrowArray<u32>* ids);
 // Position, rotation quaternion (x, y, z, w) and field of view of an animated camera.
 void ModelGetAnimatedCamera(HModel model, u32 cameraId, Vec3* position, float rotation[4], float* fov);
 void ModelGetTexture(HModel model, u32 blitTexId, HGrTexture* texture, HGrTexture* original);

@@ -2,6 +2,7 @@
 // views of characters and items with what they show, and the selection.
 #pragma once
 
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
 // Agent views: their preferences (0 shadow quality) and a nesting count of
@@ -128,3 +129,16 @@ const float* AvGetCameraDirection2d();
 float AvGetCameraDistance(const float point[3]);
 // Eye at the origin looking along +x; the module's start-up state.
 void AvCameraReset();
+
+// The module's start-up and shutdown in the order the game runs them.
+void AvModuleInit();
+void AvModuleShutdown();
+// One frame of the views: due triggers and every view's step, then the
+// ghosts, the views' models, projectiles and streaks appended to models.
+struct HandleRec;
+void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models);
+// A character agent's view, made and registered (broadcasting 0x10000007
+// {agent}); destroying one broadcasts 0x10000008 {agent}, view or not.
+void AvCharCreate(u32 agentId, u32 classId);
+void AvCharCreatePlayer(u32 agentId, u32 classId, u32 playerId);
+void AvCharDestroy(u32 agentId);

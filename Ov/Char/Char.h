@@ -671,6 +671,18 @@ u32 CharCliAgentGetRelation(u32 agent);
 bool CharCliAgentHasDisplay(u32 agent);
 const u32* CharCliDisplayGetClass(u32 agent);
 const u32* CharCliClassGetRecord(u32 classId);
+// The same record, or null for a class id outside both class ranges or past
+// the client's tables (ids that came from outside).
+const u32* CharCliClassFindRecord(u32 classId);
+// The words of a class record that the agent views read.
+enum : u32 {
+    CHAR_CLASS_WORD_MODEL_FILE = 0,
+    CHAR_CLASS_WORD_SKIN_FILE = 1,
+    CHAR_CLASS_WORD_APPEARANCE = 3,
+    CHAR_CLASS_WORD_FLAGS = 4,
+    CHAR_CLASS_WORD_PROFESSION = 5,
+    CHAR_CLASS_WORD_LEVEL = 6,  // low byte: the default level
+};
 // The flag point; x and y are +infinity when there is none.
 void CharCliGetFlagPoint(MapPoint* point);
 

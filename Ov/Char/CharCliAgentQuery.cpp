@@ -203,6 +203,18 @@ const u32* CharCliClassGetRecord(u32 classId) {
     return ClassWords(CharCliGetContext(), classId);
 }
 
+const u32* CharCliClassFindRecord(u32 classId) {
+    CharCliContext* context = CharCliGetContext();
+    const u32 index = classId & ~CHAR_CLASS_BASE_MASK;
+    switch (classId & CHAR_CLASS_BASE_MASK) {
+        case CHAR_CLASS_MONSTER_BASE:
+            return index < context->npcClasses.Count() ? context->npcClasses[index].words : nullptr;
+        case CHAR_CLASS_PLAYER_BASE:
+            return index < context->playerRecords.Count() ? context->playerRecords[index].data : nullptr;
+        default: return nullptr;
+    }
+}
+
 // --- The controlled character ---
 
 u32 CharCliGetControlledBundle() {

@@ -3,3 +3,6 @@
 
 // Stops what plays and forgets the map's cinematics (leaving a map).
 void CinematicCliReset();
+// Whether a cinematic is playing (the character views hold their idle
+// variants meanwhile).
+bool CinematicCliIsPlaying();

@@ -69,6 +69,15 @@ void CompositeGetManifestFiles(u32 count, const u32* compositeIds, TGrowArray<u3
 // The id of the player's composite geometry for a file; 0 when there is none.
 u32 CpsGetCompositeFileId(u32 fileId);
 
+// --- a character's composite made from its class ---
+// The body of a monster or NPC (and, until player bodies are built, of a
+// player by its class): the class record's model file at the position, on
+// model layer 1. model takes a new handle on the body and scale its scale
+// (either may be null); null when the character client does not know the
+// class. Closed with HandleClose.
+using HComposite = HandleRec*;
+HComposite CompositeCreateMonster(u32 agent, u32 classId, const Vec3* position, HModel* model, float* scale);
+
 // --- guild capes (tabards) ---
 // A modifiable texture for a cape picture; resolution 1 is the full size, 0
 // half of it. The caller closes it.

@@ -108,3 +108,19 @@ const CBitArray* CharCliGetMapBitsAlt2() {
 void CharCliSendMsg96(u32 value1, u32 value2) {
     FakeCalls().push_back("char profession " + std::to_string(value1) + " " + std::to_string(value2));
 }
+
+const u32* CharCliClassFindRecord(u32 classId) {
+    const auto found = FakeCharCliGet().classes.find(classId);
+    return found == FakeCharCliGet().classes.end() ? nullptr : found->second.data();
+}
+
+const u32* CharCliClassGetRecord(u32 classId) {
+    const u32* record = CharCliClassFindRecord(classId);
+    ASSERTMSG(record, "baseClass == CHAR_CLASS_PLAYER_BASE");
+    return record;
+}
+
+u32 CharCliAgentGetRelation(u32 agent) {
+    const auto found = FakeCharCliGet().relations.find(agent);
+    return found == FakeCharCliGet().relations.end() ? 3 : found->second;
+}

@@ -2,6 +2,7 @@
 // character preference blobs sent.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ struct FakeCharCli {
     CBitArray doneQuestBits;
     CBitArray mapLocBits[2];
     CBitArray mapLocBitsAlt[2];
+    // Class records by class id (CharCliClassFindRecord, CharCliClassGetRecord);
+    // other ids have none.
+    std::map<u32, std::array<u32, 8>> classes;
+    // CharCliAgentGetRelation by agent; others answer 3 (hostile).
+    std::map<u32, u32> relations;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

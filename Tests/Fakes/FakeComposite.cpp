@@ -110,6 +110,46 @@ HCompositePlayer CompositePlayerCreate(u32 kind, u32, u32 appearance, const Vec3
     return composite;
 }
 
+// Monster composites hold a model of the model fake; the view takes its own
+// handle on it.
+namespace {
+constexpr u32 KEY_MONSTER = HANDLE_KEY('c', 'p', 'm', 'o');
+u32 s_liveMonsters = 0;
+struct FakeMonster final : CHandleObject {
+    FakeMonster() { ++s_liveMonsters; }
+    ~FakeMonster() override {
+        --s_liveMonsters;
+        HandleClose(model);
+    }
+    HModel model = nullptr;
+};
+}  // namespace
+
+u32 FakeCompositeLiveMonsters() {
+    return s_liveMonsters;
+}
+
+HComposite CompositeCreateMonster(u32 agent, u32 classId, const Vec3* position, HModel* model, float* scale) {
+    if (model)
+        *model = nullptr;
+    if (scale)
+        *scale = 1.0f;
+    if (FakeCompositeGet().failCreate) {
+        FakeCalls().push_back("CompositeCreateMonster failed");
+        return nullptr;
+    }
+    FakeCalls().push_back("CompositeCreateMonster " + std::to_string(agent) + " " + std::to_string(classId));
+    auto* monster = new FakeMonster;
+    monster->model = FakeModelCreateBare();
+    if (position) {
+        const Vec3 forward{0, 1, 0};
+        ModelSetPositionForward(monster->model, position, &forward);
+    }
+    if (model)
+        *model = HandleDuplicate(monster->model);
+    return HandleCreate(monster, "HComposite", KEY_MONSTER, nullptr, nullptr);
+}
+
 bool CompositePlayerSetAppearance(HCompositePlayer composite, u32 appearance, Vec3* anchor) {
     FakeCalls().push_back("CompositePlayerSetAppearance " + Tag(composite) + " " + std::to_string(appearance));
     if (anchor)

@@ -43,6 +43,10 @@ struct FakeComposite {
 };
 FakeComposite& FakeCompositeGet();
 u32 FakeCompositeLivePlayers();
+// Monster composites (CompositeCreateMonster, "CompositeCreateMonster <agent>
+// <class>"; failCreate answers null) not yet closed. Each body is a model of
+// the model fake, whatever the class.
+u32 FakeCompositeLiveMonsters();
 // The composite the service focuses (null: none).
 HCompositePlayer FakeCompositeFocus();
 

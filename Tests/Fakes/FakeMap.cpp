@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 
 FakeMap& FakeMapGet() {
@@ -102,8 +103,111 @@ void MapFindPathTo(const MapPoint* from, const MapPoint* to, u32 option, u32 max
     std::copy_n(path.begin(), *count, points);
 }
 
-float MapGetAltitude(const MapPoint*, float) {
-    return FakeMapGet().altitude;
+float FakeMapGroundZ(float x, float y, u32 plane, Vec3* normal) {
+    const FakeMap& fake = FakeMapGet();
+    if (fake.heightField)
+        return fake.heightField(x, y, plane, normal);
+    if (normal) {
+        const float sx = fake.slope[0], sy = fake.slope[1];
+        const float length = std::sqrt(sx * sx + sy * sy + 1);
+        *normal = {sx / length, sy / length, -1 / length};
+    }
+    return fake.altitude + fake.slope[0] * x + fake.slope[1] * y;
+}
+
+float MapGetAltitude(const MapPoint* point, float) {
+    return FakeMapGroundZ(point->x, point->y, point->plane);
+}
+
+u32 MapQueryAltitude(const MapPoint* point, float, float* outAltitude, Vec3* outNormal) {
+    FakeMap& fake = FakeMapGet();
+    ++fake.altitudeQueries;
+    const MapRect& r = fake.groundRect;
+    const bool everywhere = !(r.x1 > r.x0) || !(r.y1 > r.y0);
+    if (!everywhere && !(point->x >= r.x0 && point->x <= r.x1 && point->y >= r.y0 && point->y <= r.y1)) {
+        *outAltitude = 0;
+        if (outNormal)
+            *outNormal = {0, 0, -1};
+        return 0;
+    }
+    Vec3 normal = {0, 0, -1};
+    *outAltitude = FakeMapGroundZ(point->x, point->y, point->plane, &normal);
+    if (outNormal)
+        *outNormal = normal;
+    return 1;
+}
+
+float MapGetWaterLevel() {
+    return FakeMapGet().waterLevel;
+}
+
+u32 MapGetWaterKind() {
+    return FakeMapGet().waterKind;
+}
+
+u32 MapGetSurface(const MapPoint*) {
+    return FakeMapGet().surface;
+}
+
+bool MapQueryTerrainLine(const Vec2* from, const Vec2* to, TGrowArray<Vec3>* out) {
+    const FakeMap& fake = FakeMapGet();
+    out->SetCount(0);
+    if (fake.terrainLineFails)
+        return false;
+    const float dx = to->x - from->x, dy = to->y - from->y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float step = fake.terrainLineStep > 0 ? fake.terrainLineStep : 96;
+    for (float d = 0; d < length; d += step) {
+        const float x = from->x + dx * d / length, y = from->y + dy * d / length;
+        out->Add({x, y, FakeMapGroundZ(x, y)});
+    }
+    out->Add({to->x, to->y, FakeMapGroundZ(to->x, to->y)});
+    return true;
+}
+
+// --- visibility rows ---
+namespace {
+
+constexpr u32 VIS_BLOCKS = 400;
+constexpr u32 VIS_LEVELS = 5;
+
+u32 VisWords(u32 level) {
+    return ((VIS_BLOCKS >> level) + 31) >> 5;
+}
+
+u32 VisOffset(u32 level) {
+    u32 offset = 0;
+    for (u32 l = 0; l < level; ++l)
+        offset += (VIS_BLOCKS >> l) * VisWords(l);
+    return offset;
+}
+
+std::vector<u32>& VisRows(u32 visType) {
+    std::vector<u32>& rows = FakeMapGet().vis[visType];
+    if (rows.empty())
+        rows.assign(VisOffset(VIS_LEVELS), 0xFFFFFFFF);
+    return rows;
+}
+
+}  // namespace
+
+const u32* MapVisGetLevel(u32 visType, u32 level, const u32** outTerm) {
+    ASSERT(visType < 2 && level < VIS_LEVELS);
+    const u32* rows = VisRows(visType).data();
+    if (outTerm)
+        *outTerm = rows + VisOffset(level + 1);
+    return rows + VisOffset(level);
+}
+
+void FakeMapVisSetAll(u32 visType, bool on) {
+    std::vector<u32>& rows = VisRows(visType);
+    std::fill(rows.begin(), rows.end(), on ? 0xFFFFFFFF : 0);
+}
+
+void FakeMapVisSet(u32 visType, u32 level, u32 column, u32 row, bool on) {
+    ASSERT(visType < 2 && level < VIS_LEVELS && column < (VIS_BLOCKS >> level) && row < (VIS_BLOCKS >> level));
+    u32& word = VisRows(visType)[VisOffset(level) + row * VisWords(level) + (column >> 5)];
+    word = on ? word | 1u << (column & 31) : word & ~(1u << (column & 31));
 }
 
 float MapGetPathDistance(const MapPoint* a, const MapPoint* b, float maxDistance, bool) {

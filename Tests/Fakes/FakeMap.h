@@ -3,6 +3,7 @@
 // preferences are kept, and setting and applying them go to FakeCalls.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Fakes/FakeCalls.h"
@@ -49,9 +50,38 @@ struct FakeMap {
     // MapPathIsVerified's answer; MapEnvFade goes to FakeCalls as
     // "MapEnvFade 3 4 1.5".
     bool pathVerified = true;
+    // The ground: z = altitude + slope[0] * x + slope[1] * y with the normal
+    // normalised (slope x, slope y, -1), or what heightField answers when
+    // set (z, and the normal when it is not null). MapGetAltitude reads it
+    // everywhere; MapQueryAltitude only inside groundRect (everywhere when
+    // the rect is empty) and fails outside it with altitude 0 and normal
+    // (0, 0, -1). altitudeQueries counts the MapQueryAltitude calls.
+    float slope[2] = {0, 0};
+    std::function<float(float x, float y, u32 plane, Vec3* normal)> heightField;
+    MapRect groundRect = {};
+    u32 altitudeQueries = 0;
+    // The water (MapGetWaterLevel, MapGetWaterKind) and the surface code
+    // under every point (MapGetSurface).
+    float waterLevel = 0;
+    u32 waterKind = 0;
+    u32 surface = 4;
+    // MapQueryTerrainLine: the ground every terrainLineStep units from the
+    // start, then the end point; terrainLineFails makes it fail.
+    float terrainLineStep = 96;
+    bool terrainLineFails = false;
+    // Visibility rows (MapVisGetLevel) in the map's layout, both types and
+    // five levels: every bit set until a test changes them (FakeMapVisSet).
+    std::vector<u32> vis[2];
 };
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();
+// The fake ground's z at a point, as MapGetAltitude answers it.
+float FakeMapGroundZ(float x, float y, u32 plane = 0, Vec3* normal = nullptr);
+// Visibility: the window of rows is 400 by 400 blocks of 192 units, level L
+// holds 400 >> L rows of ((400 >> L) + 31) / 32 words. Sets every bit of
+// every level of a type to on, or one bit of a level.
+void FakeMapVisSetAll(u32 visType, bool on);
+void FakeMapVisSet(u32 visType, u32 level, u32 column, u32 row, bool on);
 
 // The water object: creation, textures, reflection quality, reflections and
 // destruction go to FakeCalls ("MapWaterCreate", "MapWaterSetTexture1 <name>",

@@ -106,6 +106,17 @@ Instance* InstanceOf(HModel model) {
     return instance;
 }
 
+// A file's own record where it has one, else what every model has.
+const std::map<u32, std::vector<float>>& SequencesOf(HModel model) {
+    const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    return file.sequences.empty() ? FakeModelGet().sequences : file.sequences;
+}
+
+const std::map<u32, std::pair<std::vector<Vec3>, std::vector<Vec3>>>& LinkPointsOf(HModel model) {
+    const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    return file.linkPoints.empty() ? FakeModelGet().linkPoints : file.linkPoints;
+}
+
 std::string Narrow(const wchar* text) {
     std::string out;
     for (u32 i = 0; text && text[i]; ++i)
@@ -194,6 +205,7 @@ u32 ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 f
 }
 
 void ModelPlaySequence(HModel model, u32 sequenceId, u32 flags) {
+    InstanceOf(model)->state.sequenceId = sequenceId;
     FakeCalls().push_back("ModelPlaySequence #" + std::to_string(InstanceOf(model)->serial) + " " +
                           std::to_string(sequenceId) + " " + std::to_string(flags));
 }
@@ -223,11 +235,10 @@ std::string Num(float value) {
 }  // namespace
 
 void ModelGetSequenceRange(HModel model, u32 sequenceId, u32* count, u32* firstIndex) {
-    InstanceOf(model);
     *count = 0;
     *firstIndex = 0;
     u32 index = 0;
-    for (const auto& [id, lengths] : FakeModelGet().sequences) {
+    for (const auto& [id, lengths] : SequencesOf(model)) {
         if (id == sequenceId) {
             *count = (u32)lengths.size();
             *firstIndex = index;
@@ -238,12 +249,11 @@ void ModelGetSequenceRange(HModel model, u32 sequenceId, u32* count, u32* firstI
 }
 
 i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data) {
-    InstanceOf(model);
     ASSERT(data);
     *data = {};
     u32 first = 0;
     bool found = false;
-    for (const auto& [id, lengths] : FakeModelGet().sequences) {
+    for (const auto& [id, lengths] : SequencesOf(model)) {
         if (index < first + lengths.size()) {
             data->id = id;
             data->seconds = lengths[index - first];
@@ -259,9 +269,8 @@ i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data) {
 }
 
 void ModelGetSequenceIds(HModel model, TGrowArray<u32>* ids) {
-    InstanceOf(model);
     ASSERT(ids);
-    for (const auto& [id, lengths] : FakeModelGet().sequences)
+    for (const auto& [id, lengths] : SequencesOf(model))
         for (size_t i = 0; i < lengths.size(); ++i)
             ids->Add(id);
 }
@@ -327,9 +336,9 @@ void ModelUnlink(HModel parent, u32 key, HModel child) {
 }
 
 void ModelGetLinkPoints(HModel model, u32 linkKey, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second) {
-    InstanceOf(model);
-    const auto found = FakeModelGet().linkPoints.find(linkKey);
-    if (found == FakeModelGet().linkPoints.end())
+    const auto& points = LinkPointsOf(model);
+    const auto found = points.find(linkKey);
+    if (found == points.end())
         return;
     if (positions) {
         for (const Vec3& point : found->second.first)
@@ -563,4 +572,104 @@ void ModelGetClusterInfo(u32 fileNameCount, const wchar* const*, HGrGeoset* geos
         clusterFlags[i] = 0;
     }
     *textureCount = 0;
+}
+
+// --- what the agent views read of their models ---
+
+void ModelGetFileName(HModel model, u32 chars, wchar* filename) {
+    ASSERT(filename && chars);
+    const std::u16string& name = InstanceOf(model)->file;
+    const size_t count = std::min<size_t>(name.size(), chars - 1);
+    std::copy(name.begin(), name.begin() + (std::ptrdiff_t)count, filename);
+    filename[count] = 0;
+}
+
+float ModelGetFileScale(HModel model) {
+    InstanceOf(model);
+    return 1;
+}
+
+void ModelGetLinkPointKeys(HModel model, TGrowArray<u32>* keys) {
+    ASSERT(keys);
+    for (const auto& [key, points] : LinkPointsOf(model))
+        for (size_t i = 0; i < points.first.size(); ++i)
+            keys->Add(key);
+}
+
+const ModelSequenceMarker* ModelGetSequenceMarkers(HModel model, u32 index, u32* count) {
+    ASSERT(count);
+    const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    const auto& events = file.events.empty() ? FakeModelGet().events : file.events;
+    const auto found = events.find(index);
+    if (found == events.end() || found->second.empty()) {
+        *count = 0;
+        return nullptr;
+    }
+    *count = (u32)found->second.size();
+    return found->second.data();
+}
+
+void ModelGetSoundFiles(HModel model, u32 key, TGrowArray<const wchar*>* files) {
+    ASSERT(files);
+    const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    const auto& sounds = file.soundFiles.empty() ? FakeModelGet().soundFiles : file.soundFiles;
+    const auto found = sounds.find(key);
+    if (found == sounds.end())
+        return;
+    for (const std::u16string& name : found->second)
+        files->Add(name.c_str());
+}
+
+void ModelGetSkeletonIds(HModel model, TGrowArray<u32>* ids) {
+    ASSERT(ids);
+    const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    for (u32 id : file.skeletonIds.empty() ? FakeModelGet().skeletonIds : file.skeletonIds)
+        ids->Add(id);
+}
+
+void ModelSequenceSetFallbacks(u32 count, const ModelSequenceFallback* pairs) {
+    ASSERT(pairs || !count);
+    FakeModel& script = FakeModelGet();
+    ++script.sequenceFallbackCalls;
+    script.sequenceFallbacks.assign(pairs, pairs + count);
+}
+
+float ModelStopEmitting(HModel model, bool stop) {
+    Instance* instance = InstanceOf(model);
+    instance->state.stopped = stop;
+    const FakeModelFile& file = FileOf(instance->file);
+    return file.endTime >= 0 ? file.endTime : FakeModelGet().endTime;
+}
+
+void ModelBlendSequence(HModel model, u32 index, float startOffset, float blendTime, float rampIn, float rampOut,
+                        float blendRatio) {
+    FakeCalls().push_back("ModelBlendSequence " + Tag(model) + " " + std::to_string(index) + " " +
+                          Num(startOffset) + " " + Num(blendTime) + " " + Num(rampIn) + " " + Num(rampOut) + " " +
+                          Num(blendRatio));
+}
+
+void ModelDeformSequence(HModel model, u32 sequenceId, float weight, u32 flags) {
+    FakeCalls().push_back("ModelDeformSequence " + Tag(model) + " " + std::to_string(sequenceId) + " " +
+                          Num(weight) + " " + std::to_string(flags));
+}
+
+void ModelDeformSetPosition(HModel model, u32 sequenceId, float fraction) {
+    FakeCalls().push_back("ModelDeformSetPosition " + Tag(model) + " " + std::to_string(sequenceId) + " " +
+                          Num(fraction));
+}
+
+void ModelDeformStop(HModel model, u32 sequenceId) {
+    FakeCalls().push_back("ModelDeformStop " + Tag(model) + " " + std::to_string(sequenceId));
+}
+
+void ModelSetVector(HModel model, u32 slot, const float value[4]) {
+    ASSERT(value);
+    FakeModelState& state = InstanceOf(model)->state;
+    if (slot < 4)
+        std::copy(value, value + 4, state.vectors[slot]);
+}
+
+void ModelSetLocation(HModel model, const Vec3* position) {
+    ASSERT(position);
+    InstanceOf(model)->state.position = *position;
 }

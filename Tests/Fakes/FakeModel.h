@@ -44,6 +44,14 @@ struct FakeModelFile {
     // flags and plane count, and all planes in one list.
     std::vector<u32> hullFlags, hullPlaneCounts;
     std::vector<ModelPlane> hullPlanes;
+    // A model of its own: when set (non-empty, endTime >= 0) these answer in
+    // place of FakeModel's ones for every model of the file.
+    std::map<u32, std::vector<float>> sequences;
+    std::map<u32, std::pair<std::vector<Vec3>, std::vector<Vec3>>> linkPoints;
+    std::map<u32, std::vector<ModelSequenceMarker>> events;
+    std::map<u32, std::vector<std::u16string>> soundFiles;
+    std::vector<u32> skeletonIds;
+    float endTime = -1;
 };
 
 struct FakeModel {
@@ -71,6 +79,18 @@ struct FakeModel {
     Vec3 cameraPosition{};          // what ModelGetAnimatedCamera answers, for any camera id
     float cameraFov = 1;
     std::map<std::u16string, FakeModelFile> files;
+    // What every model has (a file's own record takes their place): the
+    // events of a sequence by its index (ModelGetSequenceMarkers), the sound
+    // files of a sound key (ModelGetSoundFiles), the skeleton id table
+    // (ModelGetSkeletonIds) and the remaining particle time ModelStopEmitting
+    // answers.
+    std::map<u32, std::vector<ModelSequenceMarker>> events;
+    std::map<u32, std::vector<std::u16string>> soundFiles;
+    std::vector<u32> skeletonIds;
+    float endTime = 0;
+    // The alias pairs of ModelSequenceSetFallbacks, and its calls.
+    std::vector<ModelSequenceFallback> sequenceFallbacks;
+    u32 sequenceFallbackCalls = 0;
 };
 // The script every call reads; reset it with FakeModelGet() = {}.
 FakeModel& FakeModelGet();
@@ -102,6 +122,11 @@ struct FakeModelState {
     float impostorDistance = 0;
     u32 layer = 0;
     u32 createTextures = 0;
+    // ModelPlaySequence's id (0xFFFFFFFF before one), ModelStopEmitting's
+    // last stop, ModelSetVector's values by slot (0..3) and ModelSetLocation.
+    u32 sequenceId = 0xFFFFFFFF;
+    bool stopped = false;
+    float vectors[4][4] = {};
 };
 const FakeModelState& FakeModelGetState(HModel model);
 // ModelResetTexture and ModelCollisionGetHeight go to FakeCalls too: "ModelResetTexture #3 2", "ModelCollisionGetHeight #3 <layer>
@@ -109,3 +134,9 @@ const FakeModelState& FakeModelGetState(HModel model);
 // file with collision gives one triangle at the point).
 // Makes a model as ModelCreate does, without a call line (the composite fake's models).
 HModel FakeModelCreateBare();
+// ModelBlendSequence, ModelDeformSequence, ModelDeformSetPosition and
+// ModelDeformStop go to FakeCalls: "ModelBlendSequence #3 <index> <start>
+// <blend> <in> <out> <ratio>" (%g), "ModelDeformSequence #3 <id> <weight>
+// <flags>", "ModelDeformSetPosition #3 <id> <fraction>", "ModelDeformStop #3
+// <id>". ModelGetFileName gives the name the model was created from.
+// ModelGetFileScale answers 1.

@@ -14,8 +14,6 @@ enum : u32 {
 };
 
 constexpr float AGENT_DEF_SPACING = 56.0f;
-// Ids from outside at or above this are refused: arrays grow to id + 1.
-constexpr u32 AGENT_ID_LIMIT = 4096;
 constexpr float AGENT_MIN_MOVE_SPEED = 0.01f;
 constexpr float AGENT_MAX_MOVE_SPEED = 1.0f;
 constexpr u32 AGENT_FACING_MASK = 15;

@@ -3,3 +3,7 @@
 #include "Ov/Cinematic/CinematicCli.h"
 
 void CinematicCliReset() {}
+
+bool CinematicCliIsPlaying() {
+    return false;
+}

@@ -46,6 +46,7 @@ u32 CpsGetCompositeFileId(u32) {
 // focus change nothing.
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Base/Rtl/RtlLog.h"
 #include "Engine/Model/Model.h"
 
 // Weak, so that a binary without the model system does not link it for the
@@ -64,6 +65,51 @@ HCompositePlayer CompositePlayerCreate(u32, u32, u32, const Vec3* position, HMod
     const Vec3 origin = {0, 0, 0};
     *model = ModelCreateAt ? ModelCreateAt(u"", position ? position : &origin) : NewBare("HModel");
     return NewBare("HCompositePlayer");
+}
+
+// A monster's body is its class's model file, without skin or size: what
+// the composites will add to it comes with them. Weak, as above: only
+// binaries with the character views and models call it; the character
+// client's call is declared here because the client includes this module.
+HModel ModelCreate(const ModelCreateParams* params) __attribute__((weak));
+void ModelSetLayer(HModel model, u32 layer) __attribute__((weak));
+const u32* CharCliClassFindRecord(u32 classId) __attribute__((weak));
+
+namespace {
+constexpr u32 MONSTER_MODEL_LAYER = 1;
+constexpr u32 CLASS_WORD_MODEL_FILE = 0;  // CHAR_CLASS_WORD_MODEL_FILE
+struct MonsterObject final : CHandleObject {
+    ~MonsterObject() override { HandleClose(model); }
+    HModel model = nullptr;
+};
+}  // namespace
+
+HComposite CompositeCreateMonster(u32, u32 classId, const Vec3* position, HModel* model, float* scale) {
+    if (model)
+        *model = nullptr;
+    if (scale)
+        *scale = 1.0f;
+    const u32* record = CharCliClassFindRecord ? CharCliClassFindRecord(classId) : nullptr;
+    if (!record || !ModelCreate || !ModelSetLayer) {
+        LogMsgA(LOG_ERROR, "CompositeCreateMonster: no class record for class 0x%08x", classId);
+        return nullptr;
+    }
+    const u32 fileId = record[CLASS_WORD_MODEL_FILE];
+    wchar name[FILE_ID_PATH_CHARS] = {};
+    if (fileId && fileId <= FILE_ID_MAX)
+        FileIdToPath(fileId, name);
+    ModelCreateParams params = {};
+    params.fileName = name;
+    params.position = position;
+    HModel body = ModelCreate(&params);
+    if (!body)
+        return nullptr;
+    ModelSetLayer(body, MONSTER_MODEL_LAYER);
+    auto* monster = new MonsterObject;
+    monster->model = body;
+    if (model)
+        *model = HandleDuplicate(body);
+    return HandleCreate(monster, "HComposite", 0, nullptr, nullptr);
 }
 
 bool CompositePlayerSetAppearance(HCompositePlayer composite, u32, Vec3* anchor) {

@@ -140,6 +140,26 @@ TEST_F(MapObject, AltitudesOffTheMapAreClampedAndLogged) {
     EXPECT_EQ(log.Count(u"MapGetTerrainAltitude", 2), 1u);
 }
 
+TEST_F(MapObject, TheGroundAlongALineEndsAtItsEndPoint) {
+    const Vec2 from = {10, 20}, to = {300, 20};
+    TGrowArray<Vec3> line;
+    line.Add({1, 2, 3});
+    EXPECT_FALSE(MapQueryTerrainLine(&from, &to, &line));
+    EXPECT_EQ(line.Count(), 0u);
+    FakeTerrainGet().altitude = [](float x, float) { return -x / 10; };
+    Create();
+    line.Add({1, 2, 3});
+    ASSERT_TRUE(MapQueryTerrainLine(&from, &to, &line));
+    ASSERT_EQ(line.Count(), 2u);
+    EXPECT_EQ(line[0].z, -1.0f);
+    EXPECT_EQ(line[1].x, 300.0f);
+    EXPECT_EQ(line[1].z, -30.0f);
+    // Off the ground the terrain's refusal is the map's.
+    FakeTerrainGet().hasGround = [](float, float) { return false; };
+    EXPECT_FALSE(MapQueryTerrainLine(&from, &to, &line));
+    EXPECT_EQ(line.Count(), 0u);
+}
+
 TEST_F(MapObject, WalkingDistancesAreCappedAndSymmetric) {
     Create();
     const struct {

@@ -1,0 +1,613 @@
+// The character views' action queues: every view plays its actions in the
+// order the server reported them, each when the one before allows it; the
+// blocking ones wait for their trigger in the sideline queue. One list of
+// every live action in creation order lets a caller wait until all that was
+// reported so far has been shown.
+#include "AvCharQueue.h"
+
+#include <vector>
+
+#include "AvChar.h"
+#include "AvManager.h"
+#include "AvTrigger.h"
+#include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlLog.h"
+#include "Engine/Frame/FrameMsg.h"
+
+using IAgentView::ActionChar;
+using IAgentView::CTrigger;
+using IAgentView::EffectChar;
+
+namespace {
+
+// A blocked head waits this long for its trigger before the queue moves on.
+constexpr float BLOCK_TIMEOUT = 6.0f;
+// A head this old makes the queue catch up, firing its triggers at once,
+// until the head is younger than CATCH_UP_SLACK.
+constexpr float CATCH_UP_AGE = 2.0f;
+constexpr float CATCH_UP_SLACK = 0.05f;
+// The oldest action anywhere this old, once the clock is past the start-up
+// time, flushes every view.
+constexpr float CONGESTION_AGE = 5.0f;
+constexpr float CONGESTION_START = 30.0f;
+// Passes of one processing call and of one drain. A burst of reports larger
+// than a pass allows plays on at the next call (processing) or is released
+// unplayed (drain), never stopping the game.
+constexpr u32 PROCESS_PASSES = 500;
+constexpr u32 DRAIN_PASSES = 100;
+
+LIST_DECLARE(ActionChar, sequenceLink) s_sequenceList;
+u32 s_lastActionCode;
+u32 s_lastActionAgent;
+u32 s_nextAttackFlag;
+
+float Now() {
+    return (float)AvTriggerGetTime();
+}
+
+TList<ActionChar>& Queue(CAvChar* view) {
+    return view->m_queue.m_actionQueue;
+}
+
+void Mark(u32 code, u32 agent) {
+    s_lastActionCode = code;
+    s_lastActionAgent = agent;
+}
+
+u32 TakeNextAttackFlag() {
+    const u32 flag = s_nextAttackFlag;
+    s_nextAttackFlag = 0;
+    return flag;
+}
+
+// The triggers a pass works through: those of the list when it starts.
+// Handlers may cancel or add triggers meanwhile, so each is looked up again
+// before it is touched, and triggers added during the pass wait for the next.
+void SnapshotTriggers(CAvChar* view, std::vector<CTrigger*>* out) {
+    out->clear();
+    for (CTrigger* t = view->m_triggerList.Head(); t; t = view->m_triggerList.Next(t))
+        out->push_back(t);
+}
+
+bool StillListed(CAvChar* view, CTrigger* trigger) {
+    for (CTrigger* t = view->m_triggerList.Head(); t; t = view->m_triggerList.Next(t))
+        if (t == trigger)
+            return true;
+    return false;
+}
+
+// Fires every trigger the view holds now; when flushing, kinds that do not
+// fire on a flush are cancelled instead.
+void FireTriggers(CAvChar* view, bool flush) {
+    std::vector<CTrigger*> triggers;
+    SnapshotTriggers(view, &triggers);
+    for (CTrigger* t : triggers) {
+        if (!StillListed(view, t) || t->IsFiring())
+            continue;
+        if (!flush || AvCharTriggerFiresOnFlush(t->GetType()))
+            AvTriggerFire(t);
+        else
+            AvTriggerCancel(t);
+    }
+}
+
+u32 BlockTriggerKind(u32 blocking) {
+    if (blocking & ACTION_CHAR_BLOCK_END)
+        return (blocking & ACTION_CHAR_BLOCK_IMPACT) ? AV_CHAR_TRIGGER_IMPACT : AV_CHAR_TRIGGER_END;
+    return AV_CHAR_TRIGGER_RECOIL;
+}
+
+// The action waits in the sideline for the view's pending trigger of its
+// kind (made to fire at the next advance when there is none), and the queue
+// is blocked until that trigger finishes it.
+void BlockAction(CAvChar* view, ActionChar* action) {
+    const u32 kind = BlockTriggerKind(AvCharActionBlocking(action->code));
+    CTrigger* trigger = AvCharFindIdleTrigger(view, kind);
+    if (!trigger)
+        trigger = AvCharAddTrigger(view, 0.0f, kind, 0, nullptr);
+    trigger->m_actions.Link(action);
+    AvCharEnterCombatStance(view);
+    view->m_queue.m_actionSidelineQueue.Link(action);
+    view->m_animFlags |= AV_ANIM_FLAG_BLOCKED;
+}
+
+// A code-12 action leaves the sequence and waits on the view's trigger 14
+// keyed by its callback.
+void PlayCallback(CAvChar* view, ActionChar* action) {
+    AvCharSidelineAction(view, action, true);
+    const std::uintptr_t key = (std::uintptr_t)action->param[0].proc;
+    CTrigger* trigger = nullptr;
+    for (CTrigger* t = view->m_triggerList.Head(); t; t = view->m_triggerList.Next(t)) {
+        if (t->GetType() == AV_CHAR_TRIGGER_ARRIVAL && t->m_data == key) {
+            trigger = t;
+            break;
+        }
+    }
+    if (!trigger) {
+        trigger = AvCharAddTrigger(view, 0.0f, AV_CHAR_TRIGGER_ARRIVAL, 0, nullptr);
+        trigger->m_data = key;
+    }
+    trigger->m_actions.Link(action);
+}
+
+void PlayAction(CAvChar* view, ActionChar* action) {
+    switch (action->code) {
+    case ACTION_CHAR_IMPACT:
+    case ACTION_CHAR_RECOIL:
+    case ACTION_CHAR_PROJECTILE:
+    case ACTION_CHAR_SKILL_IMPACT:
+    case ACTION_CHAR_SKILL_RECOIL:
+    case ACTION_CHAR_SKILL_END:
+        BlockAction(view, action);
+        break;
+    case ACTION_CHAR_CALLBACK:
+        PlayCallback(view, action);
+        break;
+    // Attacks, skills, emotes, equipment and pick-ups show nothing yet: their
+    // views come later, so they are released in their turn.
+    case ACTION_CHAR_ATTACK_STOP:
+    case ACTION_CHAR_ATTACK:
+    case ACTION_CHAR_EMOTE:
+    case ACTION_CHAR_CHEER:
+    case ACTION_CHAR_SEQUENCE_BURST:
+    case ACTION_CHAR_SEQUENCE_COUNT:
+    case ACTION_CHAR_EQUIP:
+    case ACTION_CHAR_PICK_UP:
+    case ACTION_CHAR_ATTACH_PARTS:
+    case ACTION_CHAR_ATTACK_INTERRUPT:
+    case ACTION_CHAR_ATTACK_SKILL:
+    case ACTION_CHAR_SKILL_INTERRUPT:
+    case ACTION_CHAR_SKILL_DURATION:
+    case ACTION_CHAR_SKILL:
+    case ACTION_CHAR_UNEQUIP:
+        AvCharReleaseAction(view, action);
+        break;
+    default:
+        ASSERTMSG(false, "No valid case for switch variable 'action->code'");
+        AvCharReleaseAction(view, action);
+        break;
+    }
+}
+
+// Plays the attached effects of every action the trigger carries and
+// releases the actions; whether there were any.
+bool FinishActions(CAvChar* view, CTrigger* trigger) {
+    bool any = false;
+    while (ActionChar* action = trigger->m_actions.Head()) {
+        any = true;
+        AvCharPlayActionEffects(view, action);
+        AvCharReleaseAction(view, action);
+    }
+    return any;
+}
+
+// Detaches the effects that wait for the action (they play as free effects
+// of their own views) and returns it to the pool.
+void FreeAction(ActionChar* action) {
+    while (EffectChar* effect = action->effects.Head()) {
+        effect->action = nullptr;
+        effect->effectLink.Unlink();
+    }
+    AvActionCharFree(action);
+}
+
+}  // namespace
+
+AvCharQueueState::AvCharQueueState() {
+    m_actionQueue.SetLinkOffset(LINK_OFFSET(ActionChar, queueLink));
+    m_actionSidelineQueue.SetLinkOffset(LINK_OFFSET(ActionChar, queueLink));
+    m_effectQueue.SetLinkOffset(LINK_OFFSET(EffectChar, queueLink));
+}
+
+u32 AvCharActionBlocking(u32 code) {
+    switch (code) {
+    case ACTION_CHAR_IMPACT:
+    case ACTION_CHAR_SKILL_IMPACT:
+        return ACTION_CHAR_BLOCK_END | ACTION_CHAR_BLOCK_IMPACT;
+    case ACTION_CHAR_PROJECTILE:
+    case ACTION_CHAR_SKILL_END:
+        return ACTION_CHAR_BLOCK_END;
+    case ACTION_CHAR_RECOIL:
+    case ACTION_CHAR_SKILL_RECOIL:
+        return ACTION_CHAR_BLOCK_RECOIL;
+    default:
+        return 0;
+    }
+}
+
+void AvCharQueueInitialize() {
+    ASSERT(s_sequenceList.Empty());
+    Mark(0, 0);
+    s_nextAttackFlag = 0;
+}
+
+void AvCharQueueShutdown() {
+    // The views are gone; what is left are callback records and actions of
+    // views that were never flushed. Callbacks are not called any more.
+    while (ActionChar* action = s_sequenceList.Head())
+        FreeAction(action);
+    Mark(0, 0);
+    s_nextAttackFlag = 0;
+}
+
+// ---- creating actions
+
+ActionChar* AvCharQueueAction(CAvChar* view, u32 code) {
+    ActionChar* action = AvActionCharAlloc();
+    action->code = code;
+    action->agent = view->m_agent;
+    action->time = Now();
+    Queue(view).Link(action);
+    s_sequenceList.Link(action);
+    return action;
+}
+
+void AvCharQueueImpact(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_IMPACT);
+    Mark(ACTION_CHAR_IMPACT, view->m_agent);
+}
+
+void AvCharQueueRecoil(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_RECOIL);
+    Mark(ACTION_CHAR_RECOIL, view->m_agent);
+}
+
+void AvCharQueueAttackStop(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_ATTACK_STOP);
+}
+
+void AvCharQueueAttack(CAvChar* view, u32 targetAgent, u32 variant) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_ATTACK);
+    action->param[0].u = targetAgent;
+    action->param[1].u = 0;
+    action->param[2].u = variant;
+    action->param[5].u = TakeNextAttackFlag();
+    Mark(ACTION_CHAR_ATTACK, 0);
+}
+
+void AvCharQueueEmote(CAvChar* view, u32 sequenceId, u32 variant, u32 flags) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_EMOTE);
+    action->param[0].u = sequenceId;
+    action->param[1].u = flags;
+    action->param[2].u = variant;
+    Mark(ACTION_CHAR_EMOTE, 0);
+}
+
+void AvCharQueueCheer(CAvChar* view, u32 value, u32 count) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_CHEER);
+    action->param[0].u = value;
+    action->param[1].u = count;
+    Mark(ACTION_CHAR_CHEER, 0);
+}
+
+void AvCharQueueSequenceBurst(CAvChar* view, u32 sequenceId, u32 amount) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_SEQUENCE_BURST);
+    action->param[0].u = sequenceId;
+    action->param[1].u = amount;
+    Mark(ACTION_CHAR_SEQUENCE_BURST, 0);
+}
+
+void AvCharQueueSequenceCount(CAvChar* view, u32 sequenceId, u32 count) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_SEQUENCE_COUNT);
+    action->param[0].u = sequenceId;
+    action->param[1].u = count;
+    Mark(ACTION_CHAR_SEQUENCE_COUNT, 0);
+}
+
+void AvCharQueueEquip(CAvChar* view, u32 slot, u32 itemId) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_EQUIP);
+    action->param[0].u = slot;
+    action->param[1].u = itemId;
+    Mark(ACTION_CHAR_EQUIP, 0);
+}
+
+void AvCharQueueProjectile(CAvChar* view, float x, float y, u32 plane, float flightSeconds, u32 value,
+                           u32 triggerValue) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_PROJECTILE);
+    action->param[0].u = triggerValue;
+    action->param[1].f = flightSeconds;
+    action->param[2].u = value;
+    action->param[3].f = x;
+    action->param[4].f = y;
+    action->param[5].u = plane;
+    Mark(ACTION_CHAR_PROJECTILE, view->m_agent);
+}
+
+void AvCharQueueCallback(CAvChar* view, AvCallback callback, u32 value) {
+    if (!view)
+        view = AvCharGetWorldView();
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_CALLBACK);
+    action->param[0].proc = callback;
+    action->param[1].u = value;
+    Mark(ACTION_CHAR_CALLBACK, view->m_agent);
+}
+
+void AvCharQueuePickUp(CAvChar* view, u32 value) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_PICK_UP);
+    action->param[0].u = value;
+    Mark(ACTION_CHAR_PICK_UP, 0);
+}
+
+void AvCharQueueAttachParts(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_ATTACH_PARTS);
+    Mark(ACTION_CHAR_ATTACH_PARTS, 0);
+}
+
+void AvCharQueueSkillImpact(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_SKILL_IMPACT);
+    Mark(ACTION_CHAR_SKILL_IMPACT, view->m_agent);
+}
+
+void AvCharQueueSkillRecoil(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_SKILL_RECOIL);
+    Mark(ACTION_CHAR_SKILL_RECOIL, view->m_agent);
+}
+
+void AvCharQueueAttackInterrupt(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_ATTACK_INTERRUPT);
+}
+
+void AvCharQueueAttackSkill(CAvChar* view, u32 targetAgent, u32 skillId) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_ATTACK_SKILL);
+    action->param[0].u = targetAgent;
+    action->param[1].u = 0;
+    action->param[2].u = skillId;
+    action->param[5].u = TakeNextAttackFlag();
+    Mark(ACTION_CHAR_ATTACK_SKILL, 0);
+}
+
+void AvCharQueueSkillEnd(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_SKILL_END);
+    Mark(ACTION_CHAR_SKILL_END, view->m_agent);
+}
+
+void AvCharQueueSkillInterrupt(CAvChar* view) {
+    AvCharQueueAction(view, ACTION_CHAR_SKILL_INTERRUPT);
+}
+
+void AvCharQueueSkillDuration(CAvChar* view, float seconds) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_SKILL_DURATION);
+    action->param[0].f = seconds;
+}
+
+void AvCharQueueSkill(CAvChar* view, u32 targetAgent, u32 skillId) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_SKILL);
+    action->param[0].u = targetAgent;
+    action->param[1].u = skillId;
+    Mark(ACTION_CHAR_SKILL, 0);
+}
+
+void AvCharQueueUnequip(CAvChar* view, u32 slot) {
+    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_UNEQUIP);
+    action->param[0].u = slot;
+    Mark(ACTION_CHAR_UNEQUIP, 0);
+}
+
+void AvCharMarkNextAttack() {
+    s_nextAttackFlag = 1;
+}
+
+// ---- the sequence list
+
+void AvCharQueueSequenceCallback(AvCallback proc) {
+    if (s_sequenceList.Empty()) {
+        proc();
+        return;
+    }
+    ActionChar* record = AvActionCharAlloc();
+    record->code = ACTION_CHAR_SEQUENCE_CALLBACK;
+    record->agent = 0;
+    record->time = Now();
+    record->param[0].proc = proc;
+    s_sequenceList.Link(record);
+}
+
+void AvCharRunSequenceCallbacks() {
+    while (ActionChar* record = s_sequenceList.Head()) {
+        if (record->code != ACTION_CHAR_SEQUENCE_CALLBACK)
+            break;
+        // Out of the list before the call: the callback may queue more.
+        const AvCallback proc = record->param[0].proc;
+        FreeAction(record);
+        proc();
+    }
+}
+
+void AvCharCancelCallback(AvCallback callback) {
+    CAvChar* world = AvCharGetWorldView();
+    if (!world)
+        return;
+    TList<ActionChar>& queue = Queue(world);
+    for (ActionChar* action = queue.Tail(); action; action = queue.Prev(action)) {
+        if (action->code == ACTION_CHAR_CALLBACK && action->param[0].proc == callback) {
+            AvCharPlayActionEffects(world, action);
+            AvCharReleaseAction(world, action);
+            return;
+        }
+    }
+}
+
+void AvCharReleaseAction(CAvChar*, ActionChar* action) {
+    FreeAction(action);
+    AvCharRunSequenceCallbacks();
+}
+
+void AvCharSidelineAction(CAvChar* view, ActionChar* action, bool leaveSequence) {
+    ASSERTMSG(action->queueLink.IsLinked(), "action->queueLink.IsLinked()");
+    view->m_queue.m_actionSidelineQueue.Link(action);
+    if (leaveSequence) {
+        ASSERTMSG(action->sequenceLink.IsLinked(), "action->sequenceLink.IsLinked()");
+        action->sequenceLink.Unlink();
+        AvCharRunSequenceCallbacks();
+    }
+}
+
+int AvCharIsSequenceCongested() {
+    const ActionChar* head = s_sequenceList.Head();
+    if (!head)
+        return 0;
+    const float now = Now();
+    return now - head->time > CONGESTION_AGE && now > CONGESTION_START;
+}
+
+// ---- playing
+
+void AvCharProcessActions(CAvChar* view) {
+    TList<ActionChar>& queue = Queue(view);
+    u32 passes = 0;
+    while (ActionChar* action = queue.Head()) {
+        PlayAction(view, action);
+        if (view->m_animFlags & AV_ANIM_FLAG_BLOCKED) {
+            // Blocking actions right behind join the same triggers.
+            while ((action = queue.Head()) && AvCharActionBlocking(action->code))
+                BlockAction(view, action);
+            return;
+        }
+        if (++passes >= PROCESS_PASSES) {
+            LogMsgA(LOG_ERROR, "ActionChar queue: %u actions in one pass", passes);
+            return;
+        }
+    }
+}
+
+void AvCharPumpActions(CAvChar* view) {
+    // A pending death is shown by the status views, which come later.
+    if (view->m_charFlags & AV_CHAR_FLAG_DEATH_PENDING)
+        return;
+    TList<ActionChar>& queue = Queue(view);
+    ActionChar* head = queue.Head();
+    if (!head)
+        return;
+    const float now = Now();
+    if (view->m_animFlags & AV_ANIM_FLAG_BLOCKED) {
+        if (now - head->time <= BLOCK_TIMEOUT)
+            return;
+        LogMsgA(LOG_ERROR, "ActionChar queue congestion");
+        view->m_animFlags &= ~AV_ANIM_FLAG_BLOCKED;
+    }
+    if (now - head->time < CATCH_UP_AGE) {
+        AvCharProcessActions(view);
+        return;
+    }
+    // Far behind: what the triggers would show later is shown now.
+    while ((head = queue.Head()) && now - head->time >= CATCH_UP_SLACK) {
+        FireTriggers(view, false);
+        AvCharProcessActions(view);
+    }
+}
+
+void AvCharFlushQueue(CAvChar* view) {
+    while (EffectChar* effect = view->m_queue.m_effectQueue.Head())
+        AvCharPlayEffect(view, effect);
+    AvCharDrainAll(view);
+}
+
+void AvCharDrainAll(CAvChar* view) {
+    TList<ActionChar>& queue = Queue(view);
+    if (!(view->m_animFlags & AV_ANIM_FLAG_BLOCKED))
+        AvCharProcessActions(view);
+    u32 passes = 0;
+    while (view->m_triggerList.Head() || queue.Head()) {
+        if (passes++ >= DRAIN_PASSES)
+            break;
+        FireTriggers(view, true);
+        AvCharProcessActions(view);
+    }
+    FireTriggers(view, true);
+    if (queue.Head()) {
+        u32 left = 0;
+        while (ActionChar* action = queue.Head()) {
+            AvCharReleaseAction(view, action);
+            ++left;
+        }
+        LogMsgA(LOG_ERROR, "ActionChar queue: %u actions released unplayed", left);
+    }
+    while (ActionChar* action = view->m_queue.m_actionSidelineQueue.Head())
+        AvCharReleaseAction(view, action);
+    while (CTrigger* trigger = view->m_triggerList.Head())
+        AvTriggerCancel(trigger);
+    ASSERTMSG(!queue.Head(), "!m_actionQueue.Head()");
+    ASSERTMSG(!view->m_queue.m_actionSidelineQueue.Head(), "!m_actionSidelineQueue.Head()");
+    ASSERTMSG(!view->m_triggerList.Head(), "!m_triggerList.Head()");
+}
+
+void AvCharFreeQueues(CAvChar* view) {
+    while (EffectChar* effect = view->m_queue.m_effectQueue.Head())
+        AvCharReleaseEffect(view, effect);
+    while (ActionChar* action = Queue(view).Head())
+        AvCharReleaseAction(view, action);
+    while (ActionChar* action = view->m_queue.m_actionSidelineQueue.Head())
+        AvCharReleaseAction(view, action);
+}
+
+// ---- the trigger hand-over
+
+void AvCharQueueOnTrigger(CAvChar* view, CTrigger* trigger) {
+    switch (trigger->GetType()) {
+    case AV_CHAR_TRIGGER_IMPACT: {
+        // The blow connected; the actions finish with the view's end trigger.
+        if (!trigger->m_actions.Head())
+            break;
+        CTrigger* end = AvCharFindIdleTrigger(view, AV_CHAR_TRIGGER_END);
+        if (!end)
+            end = AvCharAddTrigger(view, 0.0f, AV_CHAR_TRIGGER_END, 0, nullptr);
+        while (ActionChar* action = trigger->m_actions.Head())
+            end->m_actions.Link(action);
+        break;
+    }
+    case AV_CHAR_TRIGGER_END: {
+        view->m_animFlags &= ~AV_ANIM_FLAG_BLOCKED;
+        bool any = false;
+        while (ActionChar* action = trigger->m_actions.Head()) {
+            any = true;
+            // Impacts would drop their link models and projectiles launch
+            // here once the body's links and the projectiles' views exist.
+            switch (action->code) {
+            case ACTION_CHAR_SKILL_IMPACT:
+            case ACTION_CHAR_SKILL_END: {
+                const AvCharSkillDoneMsg msg = {view->m_agent, view->m_skillId};
+                FrameBroadcastMessage(AV_UI_MSG_CHAR_SKILL_DONE, &msg, nullptr);
+                break;
+            }
+            case ACTION_CHAR_RECOIL:
+            case ACTION_CHAR_SKILL_RECOIL:
+                ASSERTMSG(false, "0");
+                break;
+            default:
+                break;
+            }
+            AvCharPlayActionEffects(view, action);
+            AvCharReleaseAction(view, action);
+        }
+        if (any && !AvCharFindTrigger(view, AV_CHAR_TRIGGER_RECOIL)) {
+            view->m_skillId = 0;
+            view->m_trailStyle = 0;
+        }
+        break;
+    }
+    case AV_CHAR_TRIGGER_RECOIL:
+        view->m_animFlags &= ~AV_ANIM_FLAG_BLOCKED;
+        if (FinishActions(view, trigger)) {
+            view->m_skillId = 0;
+            view->m_trailStyle = 0;
+        }
+        break;
+    case AV_CHAR_TRIGGER_ARRIVAL:
+        FinishActions(view, trigger);
+        break;
+    default:
+        break;
+    }
+}
+
+void AvCharGetLastAction(u32* code, u32* agent) {
+    *code = s_lastActionCode;
+    *agent = s_lastActionAgent;
+}
+
+u32 AvCharSequenceCount() {
+    u32 count = 0;
+    for (ActionChar* a = s_sequenceList.Head(); a; a = s_sequenceList.Next(a))
+        ++count;
+    return count;
+}

@@ -1,0 +1,26 @@
+// The manager's calls into the view modules that have not landed yet: weak
+// definitions that do nothing, so that the library links before them. Each
+// module's own definition takes the place of its entry here.
+#include "AvManager.h"
+
+#define AV_WEAK __attribute__((weak))
+
+AV_WEAK void AvCharDataUpdateAll(float) {}
+
+AV_WEAK int AvCharIsSequenceCongested() {
+    return 0;
+}
+
+AV_WEAK void AvCharFlushWorldView() {}
+
+AV_WEAK void AvCharUpdatePointerPhase(float) {}
+
+AV_WEAK void AvCharSetFollowed(CAvChar*, int) {}
+
+AV_WEAK void SelectForgetAgent(u32, int) {}
+
+AV_WEAK void SelectSaveTargets(int) {}
+
+AV_WEAK void AvItemRefreshOwnership(CAvAgent*) {}
+
+AV_WEAK void AvMannequinCollectModels(const float*, float, TGrowArray<HGrModel>*) {}

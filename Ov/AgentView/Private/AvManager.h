@@ -1,0 +1,113 @@
+// The view manager: every agent view of the current map by agent id, their
+// drawing order, the partition they stand in, the followed agent or marker
+// and the view point, the display filters, the disable count and the mode
+// word. Once a frame it steps every view and collects the models of the
+// visible ones. Everything runs on the game's event-context thread.
+#pragma once
+
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlTypes.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Model/Model.h"
+
+class CAvAgent;
+class CAvChar;
+
+// The mode word.
+enum : u32 {
+    AV_MODE_CINEMATIC = 0x1,
+    AV_MODE_OBSERVING = 0x4,  // the view does not follow the own player's agent
+};
+
+// Views stay drawn up to this distance from the camera eye.
+constexpr float AV_VIEW_DISTANCE = 5000.0f;
+
+// Life: the partition over the current map's rectangle, everything else
+// cleared. Shutdown destroys every view left and frees it all.
+void ManagerInitialize();
+void ManagerShutdown();
+
+// Takes a newly built view (agent id and kind set) into the table, its list
+// and the partition. An agent id at or above the simulation's cap is not
+// registered (logged): false, and the creator deletes the view.
+bool ManagerRegisterView(CAvAgent* view);
+// Takes the view out of everything and deletes it.
+void ManagerDestroyView(CAvAgent* view);
+// The model is closed at the next ManagerUpdate, after the frame that may
+// still draw it.
+void ManagerReleaseModel(HModel model);
+
+// Once a frame: the deferred releases, the characters' statistics, the
+// sequence congestion check, then every view's Update.
+void ManagerUpdate(float elapsed);
+// The graphics models of the views in sight, characters first. The caller
+// gets a reference of its own on each handle it is given and closes them.
+void ManagerCollectModels(float elapsed, TGrowArray<HGrModel>* models);
+
+// Null for 0, an id past the table or an empty entry (or another kind).
+CAvAgent* ManagerFindAgent(u32 agentId);
+CAvChar* ManagerFindChar(u32 agentId);
+CAvAgent* ManagerFindGadget(u32 agentId);
+CAvAgent* ManagerFindItem(u32 agentId);
+// Entries of the table: one past the last view (0 when empty).
+u32 ManagerGetTableCount();
+
+// The followed agent when it has a view, else 0.
+u32 ManagerGetViewAgent();
+// The point distances for fading and nearness are measured from (x, y, z).
+const float* ManagerGetViewPoint();
+void ManagerSetViewAgent(u32 agentId);
+void ManagerSetViewMarker(u32 markerId);
+void ManagerSetViewPoint(const float point[3]);
+
+// The agent ids of the views (in table order) whose MatchFilter(filter) is
+// nonzero; appended.
+void ManagerEnumAgents(u32 filter, TGrowArray<u32>* out);
+// The same over the views whose partition cells overlap the rectangle.
+void ManagerEnumAgentsInRect(const MapRect* rect, u32 filter, TGrowArray<u32>* out);
+
+// Display filters (0 off): a view matching A carries AV_STATE_FILTER_A,
+// one matching B AV_STATE_FILTER_B.
+void ManagerSetFilterA(u32 mask);
+void ManagerSetFilterB(u32 mask);
+void ManagerApplyFilters(CAvAgent* view);
+
+// Nesting: views are enabled while the count is at least 0.
+void ManagerDisable();
+void ManagerEnable();
+int ManagerIsEnabled();
+
+void ManagerSetMode(u32 bits);
+void ManagerClearMode(u32 bits);
+u32 ManagerTestMode(u32 mask);
+int ManagerIsObserving();
+
+// Character views in their alert state.
+void ManagerAlertAdd();
+void ManagerAlertRemove();
+int ManagerIsAlert();
+
+void ManagerSetTextMode(u32 mode);
+u32 ManagerGetTextMode();
+
+// ---- Calls into the other view modules. Until a module lands, a weak
+// definition that does nothing stands in for it (AvManagerHooks.cpp); the
+// module's own definition replaces it.
+
+// The shown statistics of every character advance.
+void AvCharDataUpdateAll(float elapsed);
+// Nonzero when the oldest queued sequence waits too long.
+int AvCharIsSequenceCongested();
+void AvCharFlushWorldView();
+// The bob of the target pointer.
+void AvCharUpdatePointerPhase(float elapsed);
+// The camera and listener follow this view (on) or no longer (off).
+void AvCharSetFollowed(CAvChar* view, int on);
+// The selection hears that the agent's view goes away; saves (1) or
+// restores (0) its targets while views are disabled.
+void SelectForgetAgent(u32 agentId, int isCharacter);
+void SelectSaveTargets(int save);
+// An item view re-evaluates whether it is the follower's to take.
+void AvItemRefreshOwnership(CAvAgent* itemView);
+// The mannequins near the eye add their models.
+void AvMannequinCollectModels(const float eye[3], float elapsed, TGrowArray<HGrModel>* models);
