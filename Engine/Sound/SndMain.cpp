@@ -597,6 +597,11 @@ CSoundDevice* SndGetDevice() {
 bool SndIsNullDevice() {
     return SndGetDevice() == SndGetNullDevice();
 }
+void SndStart(HSound) {}
+// Nothing is heard from the null device, so agents need not play there.
+u32 SndGetDetailLevel() {
+    return SndIsNullDevice() ? SND_DETAIL_NONE : SND_DETAIL_FULL;
+}
 void* SndGetWindow() {
     return s.window;
 }

@@ -109,6 +109,17 @@ void SndSetVolume(HSound sound, float volume);
 // 1 while the handle has a sound.
 u32 SndSetPosition(HSound sound, const Vec3* position);
 void SndSetScriptVar(HSound sound, u32 key, i32 value);
+// Starts a sound played without SND_FLAG_NO_HANDLE once its script values
+// are set. Sounds here start at their play and their scripts first run at
+// the next update, so the values set before it are read: nothing to do.
+void SndStart(HSound sound);
+// How much the agents are heard: 0 none, 1 the important sounds, 2 all.
+enum : u32 {
+    SND_DETAIL_NONE = 0,
+    SND_DETAIL_IMPORTANT = 1,
+    SND_DETAIL_FULL = 2,
+};
+u32 SndGetDetailLevel();
 void SndSetVar(u32 key, i32 value);
 i32 SndGetVar(u32 key);
 void SndSetMusicState(i32 mode, i32 bits);

@@ -324,6 +324,9 @@ struct ConstFeat {
     u32 nameText;  // CONST_TEXT_ID_NONE for none
     u32 points;
 };
+// A streak's look: flags holds its segment count, value its fade seconds,
+// values[0] its texture file (0: a plain colour) and values[1] the hue,
+// saturation, value and alpha bytes from the low byte up.
 struct ConstStreakClass {
     u32 flags;
     float value;

@@ -435,7 +435,8 @@ void* GrDynasetLockVertices(HGrDynaset dynaset, u32 count) {
     FakeGrDynaset* d = ObjectOf<FakeGrDynaset>(dynaset, KEY_DYNASET);
     const u32 size = 12 + ((d->fvf & GR_FVF_NORMAL) ? 12 : 0) + ((d->fvf & GR_FVF_DIFFUSE) ? 4 : 0) +
                      8 * GR_FVF_TEXCOORD_COUNT(d->fvf);
-    d->vertices.assign((size_t)count * size, 0);
+    // As the real dynaset: what was written stays until it is overwritten.
+    d->vertices.resize((size_t)count * size, 0);
     return d->vertices.data();
 }
 void GrDynasetUnlockVertices(HGrDynaset, const float[3], const float[3]) {}

@@ -197,6 +197,7 @@ u32 Number(HSound sound) {
 void FakeSoundResetHandles() {
     s_soundNumber = 0;
     Files().clear();
+    FakeSoundGet().plays3d.clear();
 }
 
 HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float distance) {
@@ -207,13 +208,42 @@ HSound SndPlay3d(const wchar* fileName, u32 flags, const Vec3* position, float d
     auto* object = new FakeSoundObject;
     object->number = ++s_soundNumber;
     Files()[object->number] = Ascii(fileName);
+    FakeSound3d play;
+    play.number = object->number;
+    play.file = fileName;
+    play.flags = flags;
+    play.position = *position;
+    play.distance = distance;
+    FakeSoundGet().plays3d.push_back(play);
     return HandleCreate(object, "HSound", HANDLE_KEY('s', 'n', 'd', ' '), nullptr, nullptr);
 }
+
+namespace {
+FakeSound3d* Play3dOf(HSound sound) {
+    const u32 number = Number(sound);
+    for (FakeSound3d& play : FakeSoundGet().plays3d)
+        if (play.number == number)
+            return &play;
+    return nullptr;
+}
+}  // namespace
 
 void SndSetScriptVar(HSound sound, u32 variable, i32 value) {
     char text[96];
     std::snprintf(text, sizeof(text), "SndSetScriptVar %u 0x%x %u", Number(sound), variable, value);
     Call(text);
+    if (FakeSound3d* play = Play3dOf(sound))
+        play->scriptVars[variable] = value;
+}
+
+void SndStart(HSound sound) {
+    Call("SndStart " + std::to_string(Number(sound)));
+    if (FakeSound3d* play = Play3dOf(sound))
+        play->started = true;
+}
+
+u32 SndGetDetailLevel() {
+    return FakeSoundGet().detailLevel;
 }
 
 u32 SndSetPosition(HSound sound, const Vec3* position) {

@@ -3,9 +3,11 @@
 // "SndSetActive 0", ...); the options are kept (FakeSoundGet).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlMath.h"
 #include "Engine/Sound/Sound.h"
 #include "Fakes/FakeCalls.h"
 
@@ -21,6 +23,16 @@ struct FakeSoundOptions {
     bool openAl = true;
     bool globalFocus = false;
 };
+// A positioned sound as SndPlay3d made it, with what was done to it since.
+struct FakeSound3d {
+    u32 number = 0;  // the order of its start, as the call lines name it
+    std::u16string file;
+    u32 flags = 0;
+    Vec3 position{};
+    float distance = 0;
+    std::map<u32, i32> scriptVars;
+    bool started = false;  // SndStart
+};
 struct FakeSound {
     FakeSoundOptions options;
     FakeSoundOptions defaults;  // SndResetSettings copies them to options
@@ -30,13 +42,17 @@ struct FakeSound {
     bool soundsEnded = false;
     // SndPlay of these file names returns no sound.
     std::vector<std::u16string> failPlays;
+    // What SndGetDetailLevel answers.
+    u32 detailLevel = SND_DETAIL_FULL;
+    // Every SndPlay3d since the last reset, in order.
+    std::vector<FakeSound3d> plays3d;
 };
 FakeSound& FakeSoundGet();
 // Positioned sounds are real handles (closed with HandleClose) and record
 // "SndPlay3d <file> 0x<flags> <x> <y> <z> <distance>" with the file name in
 // ASCII and the numbers as %g; "SndSetScriptVar <n> 0x<id> <value>" and
-// "SndSetPosition <n> <x> <y> <z>" name the sound by the order of its start
-// (1 for the first since the last FakeSoundResetHandles).
+// "SndSetPosition <n> <x> <y> <z>" and "SndStart <n>" name the sound by the
+// order of its start (1 for the first since the last FakeSoundResetHandles).
 void FakeSoundResetHandles();
 // SndPlay records "SndPlay <file> <flags>" (the file name as %04x code
 // units); a play that gives a handle (no SND_FLAG_NO_HANDLE, not in

@@ -359,13 +359,15 @@ std::string WriteSmallTables(const ConstDataDesc& desc) {
     }
     text += "};\n\n";
 
-    const std::vector<u32> streakFlags = desc.U32s("streakFlags");
     text += "const ConstStreakClass s_streakClass[CONST_STREAK_CLASSES] = {\n";
-    for (u32 i = 0; i < desc.U32("streakClasses"); ++i)
-        text += "    {" + std::to_string(streakFlags[i ? 1 : 0]) + ", " +
-                ConstDataFloat((float)ConstDataPick(T_STREAK, i, 0, 1, 20) / 4) + ", {" +
-                std::to_string(ConstDataPick(T_STREAK, i, 1, 0, 100)) + ", " +
-                std::to_string(ConstDataPick(T_STREAK, i, 2, 0, 100)) + "}},\n";
+    for (u32 i = 0; i < desc.U32("streakClasses"); ++i) {
+        const std::vector<float> row = desc.Floats("streak." + std::to_string(i));
+        if (row.size() != 7)
+            Fail("streak." + std::to_string(i) + ": count, fade, texture, hue, saturation, value, alpha expected");
+        const u32 colour = (u32)row[3] | (u32)row[4] << 8 | (u32)row[5] << 16 | (u32)row[6] << 24;
+        text += "    {" + std::to_string((u32)row[0]) + ", " + ConstDataFloat(row[1]) + ", {" +
+                std::to_string((u32)row[2]) + ", " + Hex(colour) + "}},\n";
+    }
     text += "};\n\n";
 
     text += "const u32 s_skillPair[CONST_SKILL_PAIRS][2] = {\n";

@@ -26,6 +26,11 @@ constexpr u32 UI_DATA_SKILL_ICONS = 20;
 constexpr u32 UI_DATA_ITEM_ICON_FIRST = 385101;
 constexpr u32 UI_DATA_ITEM_ICONS = 8;
 
+// The streaks' ribbon textures that the streak classes name: a soft glow
+// and a blade's sweep.
+constexpr u32 UI_DATA_STREAK_GLOW = 9192;
+constexpr u32 UI_DATA_STREAK_SWEEP = 85014;
+
 // Every file, in a fixed order.
 std::vector<UiDataFile> UiDataBuild();
 // The message of the day, archive file 10: the auth server hands it out
