@@ -88,6 +88,16 @@ u32 CharCliPlayerGetAgent(u32 playerId) {
     return found == FakeCharCliGet().playerAgents.end() ? 0 : found->second;
 }
 
+int CharCliMarkerGet(u32 markerId, CharMarkerInfo* info) {
+    *info = {};
+    const auto found = FakeCharCliGet().markers.find(markerId);
+    if (found == FakeCharCliGet().markers.end())
+        return 0;
+    info->id = markerId;
+    info->point = found->second;
+    return 1;
+}
+
 const CBitArray* CharCliGetDoneQuestBits() {
     return &FakeCharCliGet().doneQuestBits;
 }

@@ -17,6 +17,7 @@ struct FakeCharCli {
     std::map<u32, std::u16string> playerNames;  // names by player id; others give null (FindByName reads them too)
     u32 controlledAgent = 0;                      // CharCliAgentGetControlled
     std::map<u32, u32> playerAgents;              // CharCliPlayerGetAgent by player id; others 0
+    std::map<u32, MapPoint> markers;              // CharCliMarkerGet's points by marker id; others undefined
     std::vector<HeroActive> heroes;               // CharCliHeroEnum order; FindByAgent searches them
     std::map<std::pair<u32, u32>, AttribRecord> attribs;  // by {agent, attribute}; others give null
     std::map<u32, std::pair<u32, u32>> professions;  // {primary, secondary} by agent; others have none
