@@ -165,6 +165,10 @@ u32 ModelGetFileFlags(HModel model) {
     return MdlGetModel(model)->m_geom->m_data.classFlags;
 }
 
+u32 ModelGetFlags(HModel model) {
+    return MdlGetModel(model)->m_geom->m_data.geometryFlags;
+}
+
 u32 ModelGetSkeletonFlags(HModel model) {
     return Skel(MdlGetModel(model)).classFlags;
 }

@@ -30,6 +30,9 @@ void ModelSetRetainUnused(u32 retain);
 u32 ModelIsLoaded(HModel model);
 u32 ModelHasPose(HModel model);
 u32 ModelGetFileFlags(HModel model);
+// The geometry's flag word (8: the model tilts along the ground's slope;
+// attached effects: 0x10 follows the owner, 0x20 faces the target).
+u32 ModelGetFlags(HModel model);
 u32 ModelGetSkeletonFlags(HModel model);
 void ModelGetFileName(HModel model, u32 chars, wchar* filename);
 u32 ModelGetLinkKey(HModel model);

@@ -430,11 +430,21 @@ void ModelSetLayer(HModel model, u32 layer) {
     InstanceOf(model)->state.layer = layer;
 }
 
-void ModelGetBoundPoint(HModel model, u32, float* radius, float* top, float* bottom) {
+void ModelGetBoundPoint(HModel model, u32 index, float* radius, float* top, float* bottom) {
     const FakeModelFile& file = FileOf(InstanceOf(model)->file);
+    if (index < file.boundPoints.size()) {
+        *radius = file.boundPoints[index][0];
+        *top = file.boundPoints[index][1];
+        *bottom = file.boundPoints[index][2];
+        return;
+    }
     *radius = file.radius;
     *top = file.top;
     *bottom = file.bottom;
+}
+
+u32 ModelGetFlags(HModel model) {
+    return FileOf(InstanceOf(model)->file).modelFlags;
 }
 
 u32 ModelGetFileFlags(HModel model) {

@@ -15,6 +15,7 @@
 // own sprite.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,6 +33,10 @@
 struct FakeModelFile {
     float radius = 100, top = 200, bottom = 0;
     u32 fileFlags = 0;
+    u32 modelFlags = 0;  // what ModelGetFlags answers
+    // ModelGetBoundPoint by index (radius, top, bottom); past the list (or
+    // without one) radius, top and bottom above.
+    std::vector<std::array<float, 3>> boundPoints;
     bool hasCollision = false;
     std::vector<ModelCollisionPoint> collisionPoints;
     std::vector<ModelCylinder> collisionValues;
