@@ -133,8 +133,9 @@ void AvCameraReset();
 // The module's start-up and shutdown in the order the game runs them.
 void AvModuleInit();
 void AvModuleShutdown();
-// One frame of the views: due triggers and every view's step, then the
-// ghosts, the views' models, projectiles and streaks appended to models.
+// One frame of the views: due triggers and every view's step (none for 0
+// seconds), then the graphics models of the ghosts, the views, projectiles
+// and streaks appended to models, each with a reference the caller closes.
 struct HandleRec;
 void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models);
 // A character agent's view, made and registered (broadcasting 0x10000007

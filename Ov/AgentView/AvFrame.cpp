@@ -9,6 +9,8 @@
 #include "AvMapCache.h"
 #include "AvTrigger.h"
 
+#include "Base/Rtl/RtlHandle.h"
+
 // The sounds, streaks and projectiles join the frame when they are built.
 void AvSoundInit() __attribute__((weak));
 void AvSoundShutdown() __attribute__((weak));
@@ -46,6 +48,19 @@ void AvModuleShutdown()
     AvCharRecordPoolsShutdown();
 }
 
+namespace {
+
+// The ghosts, projectiles and streaks lend their graphics models for the
+// frame; the caller gets its own reference on each, as on the views'.
+void AppendReferenced(TGrowArray<HGrModel>* lent, TGrowArray<HGrModel>* models)
+{
+    for (HGrModel model : *lent)
+        models->Add(HandleDuplicate(model));
+    lent->SetCount(0);
+}
+
+}  // namespace
+
 void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models)
 {
     // A frame of no time steps nothing; its models are still drawn.
@@ -53,10 +68,13 @@ void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models)
         AvTriggerAdvance(elapsed);
         ManagerUpdate(elapsed);
     }
-    AvGhostUpdateAll(elapsed, models);
+    TGrowArray<HGrModel> lent;
+    AvGhostUpdateAll(elapsed, &lent);
+    AppendReferenced(&lent, models);
     ManagerCollectModels(elapsed, models);
     if (AvProjUpdateAll)
-        AvProjUpdateAll(elapsed, models);
+        AvProjUpdateAll(elapsed, &lent);
     if (AvStreakUpdateAll)
-        AvStreakUpdateAll(elapsed, models);
+        AvStreakUpdateAll(elapsed, &lent);
+    AppendReferenced(&lent, models);
 }
