@@ -5,14 +5,14 @@
 // the simulation's own messages, and gives each a character view.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
-
-struct HandleRec;
+#include "Tools/MapView/MapView.h"
 
 // Limits of a script: the agent ids the simulation takes, and room enough
 // for a scene.
@@ -37,7 +37,7 @@ struct MapViewAgent {
     float facing;  // radians, 0 along +x, a quarter turn along +y
     float radius;
 };
-struct MapViewWalk {
+struct MapViewAgentWalk {
     u32 agent;
     float start;  // seconds
     float speed;  // units a second
@@ -63,7 +63,7 @@ struct MapViewAgentScript {
     float picture = 0;  // the moment -png draws
     std::vector<MapViewAgentClass> classes;
     std::vector<MapViewAgent> agents;
-    std::vector<MapViewWalk> walks;
+    std::vector<MapViewAgentWalk> walks;
     std::vector<MapViewCue> cues;  // in time order
 };
 
@@ -72,24 +72,25 @@ struct MapViewAgentScript {
 // "line N: why" in *error.
 bool MapViewAgentsRead(const std::string& text, MapViewAgentScript* script, std::string* error);
 
-// The script played on the loaded map: Start makes the agents, Step moves
-// the script's clock, the simulation and the views on by a frame and
-// appends the views' models to the frame's list.
-class MapViewAgents {
+// The script played on the loaded map. The character client's class
+// records are the caller's to supply (the viewer's fake client takes the
+// script's classes, ClassWords). Start makes the agents and starts the
+// views; Step moves the script's clock and the simulation on and fires the
+// cues that are due; Collect runs the views' frame from the camera and
+// appends their models.
+class MapViewAgents final : public MapViewLayer {
 public:
     MapViewAgents() = default;
     ~MapViewAgents();
     MapViewAgents(const MapViewAgents&) = delete;
     MapViewAgents& operator=(const MapViewAgents&) = delete;
 
-    // On the loaded map; the views start up with it.
     void Start(const MapViewAgentScript& script);
-    void Step(float seconds, const Vec3& eye, const Vec3& target, TGrowArray<HandleRec*>* models);
-    // The script's clock.
+    void Step(float seconds) override;
+    void Collect(float seconds, const Vec3& eye, const Vec3& target, TGrowArray<HGrModel>* models) override;
     float Time() const { return m_time; }
     // Ends the views and the agents.
     void Stop();
-
     // The simulation's word that the agent reached its point (or stopped short).
     void Arrived(u32 agent);
 
@@ -104,9 +105,18 @@ private:
     size_t m_nextCue = 0;
     bool m_running = false;
     struct WalkState {
-        const MapViewWalk* walk;
+        const MapViewAgentWalk* walk;
         size_t next;  // the point it makes for
         bool started, done;
     };
     std::vector<WalkState> m_walking;
+    struct Shot {
+        float at;  // the release
+        MapViewCue cue;
+    };
+    std::vector<Shot> m_shots;
 };
+
+// The eight words of a class record that the character views read: its
+// model file first, its default level in word 6.
+std::array<u32, 8> MapViewClassWords(const MapViewAgentClass& c);

@@ -156,7 +156,7 @@ struct Reader {
     }
 
     bool Walk(Words& w) {
-        MapViewWalk walk{0, 0, 0, {}, false};
+        MapViewAgentWalk walk{0, 0, 0, {}, false};
         if (!KnownAgent(w, &walk.agent))
             return false;
         std::string word;
@@ -182,7 +182,7 @@ struct Reader {
         }
         if (!walk.speed || walk.points.empty())
             return Fail("a walk needs its speed and a point to walk to");
-        for (const MapViewWalk& other : s->walks)
+        for (const MapViewAgentWalk& other : s->walks)
             if (other.agent == walk.agent)
                 return Fail("the agent walks twice");
         s->walks.push_back(walk);
