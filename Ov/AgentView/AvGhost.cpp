@@ -64,7 +64,7 @@ bool GhostViewAnimated(const CAvAgent* view)
 // The view model's link point of the key, else the view's body centre.
 void GhostViewPoint(const CAvAgent* view, u32 linkKey, float out[4])
 {
-    if (!AvUtilGetLinkPoint(view->m_model, linkKey, out))
+    if (!view->m_model || !AvUtilGetLinkPoint(view->m_model, linkKey, out))
         GhostViewPosition(view, true, out);
     out[3] = 0;
 }
@@ -200,7 +200,10 @@ void GhostFollow(AvGhost* ghost)
             GhostWaterRule(ghost);
             return;
         }
-        if (AvUtilGetLinkPoint(view->m_model, ghost->linkKey, ghost->position)) {
+        float point[3];
+        if (view->m_model && AvUtilGetLinkPoint(view->m_model, ghost->linkKey, point)) {
+            for (int i = 0; i < 3; ++i)
+                ghost->position[i] = point[i];
             GhostWaterRule(ghost);
             return;
         }

@@ -1,6 +1,7 @@
 // The trigger clock and queue, and the pools of the character views' records.
 #include "Ov/AgentView/Private/AvTrigger.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -11,25 +12,36 @@
 
 namespace IAgentView {
 
-// A min-heap by due time. Each entry carries its trigger's due time, so that
+// A min-heap by due time, eight children a node: a third of the depth of a
+// binary heap, so that a pop moves fewer triggers and writes fewer heap
+// indexes.
+// Each entry carries its trigger's due time and serial as one key, so that
 // sifting compares within the array; triggers due at the same time fire in
 // the order they were made.
 class CTriggerQueue {
 public:
     struct Entry {
-        float due;
-        u32 serial;
+        u64 key;  // the due time's order bits, then the serial
         CTrigger* trigger;
     };
 
+    // The due time as an unsigned number in the order of the floats.
+    static u32 DueOrder(float due) {
+        u32 bits;
+        std::memcpy(&bits, &due, sizeof(bits));
+        return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    }
+
     u32 Count() const { return (u32)m_heap.size(); }
     CTrigger* Top() const { return m_heap.empty() ? nullptr : m_heap[0].trigger; }
-    float TopDue() const { return m_heap[0].due; }
+    // Whether the first trigger is due at the clock (in order bits).
+    bool TopDue(u32 nowOrder) const { return !m_heap.empty() && (u32)(m_heap[0].key >> 32) <= nowOrder; }
 
     void Insert(CTrigger* trigger) {
-        m_heap.push_back({trigger->m_due, m_nextSerial++, trigger});
+        const Entry entry = {(u64)DueOrder(trigger->m_due) << 32 | m_nextSerial++, trigger};
         trigger->m_queue = this;
-        SiftUp((u32)m_heap.size() - 1);
+        m_heap.push_back(entry);
+        SiftUp((u32)m_heap.size() - 1, entry);
     }
 
     void Remove(u32 index) {
@@ -41,12 +53,10 @@ public:
         m_heap.pop_back();
         if (index == m_heap.size())
             return;
-        m_heap[index] = last;
-        last.trigger->m_heapIndex = index;
-        if (index && Before(last, m_heap[(index - 1) / 2]))
-            SiftUp(index);
+        if (index && last.key < m_heap[(index - 1) / ARITY].key)
+            SiftUp(index, last);
         else
-            SiftDown(index);
+            SiftDown(index, last);
     }
 
     void Release() {
@@ -55,43 +65,46 @@ public:
     }
 
 private:
-    static bool Before(const Entry& a, const Entry& b) {
-        if (a.due != b.due)
-            return a.due < b.due;
-        return (i32)(a.serial - b.serial) < 0;
+    static constexpr u32 ARITY = 8;
+
+    void Place(u32 index, const Entry& entry) {
+        m_heap[index] = entry;
+        entry.trigger->m_heapIndex = index;
     }
-    // Both sifts move a hole rather than swapping, and store each moved
-    // trigger's index once.
-    void SiftUp(u32 index) {
-        const Entry moving = m_heap[index];
+    void SiftUp(u32 index, const Entry& moving) {
         while (index) {
-            const u32 parent = (index - 1) / 2;
-            if (!Before(moving, m_heap[parent]))
+            const u32 parent = (index - 1) / ARITY;
+            if (m_heap[parent].key < moving.key)
                 break;
-            m_heap[index] = m_heap[parent];
-            m_heap[index].trigger->m_heapIndex = index;
+            Place(index, m_heap[parent]);
             index = parent;
         }
-        m_heap[index] = moving;
-        moving.trigger->m_heapIndex = index;
+        Place(index, moving);
     }
-    void SiftDown(u32 index) {
+    // The hole goes down to a leaf along the earliest children, and the
+    // moving entry rises from there: it mostly belongs near the bottom.
+    void SiftDown(u32 index, const Entry& moving) {
         const u32 count = (u32)m_heap.size();
-        const Entry moving = m_heap[index];
         for (;;) {
-            u32 child = index * 2 + 1;
-            if (child >= count)
+            const u32 first = index * ARITY + 1;
+            if (first >= count)
                 break;
-            if (child + 1 < count && Before(m_heap[child + 1], m_heap[child]))
-                ++child;
-            if (!Before(m_heap[child], moving))
-                break;
-            m_heap[index] = m_heap[child];
-            m_heap[index].trigger->m_heapIndex = index;
-            index = child;
+            const u32 end = first + ARITY < count ? first + ARITY : count;
+            u32 best = first;
+            for (u32 child = first + 1; child < end; ++child) {
+                if (m_heap[child].key < m_heap[best].key)
+                    best = child;
+            }
+            // The next level's children, while this level's trigger takes its index.
+            const u32 next = best * ARITY + 1;
+            if (next < count) {
+                __builtin_prefetch(&m_heap[next]);
+                __builtin_prefetch(&m_heap[next] + ARITY - 1);
+            }
+            Place(index, m_heap[best]);
+            index = best;
         }
-        m_heap[index] = moving;
-        moving.trigger->m_heapIndex = index;
+        SiftUp(index, moving);
     }
 
     std::vector<Entry> m_heap;
@@ -121,8 +134,26 @@ const char EFFECT_CHAR_TAG[] = "IAgentView::EffectChar";
 double s_triggerClock;
 CTriggerQueue s_triggerQueue;
 CPool s_triggerPool;
+std::vector<void*> s_triggerSpare;
+constexpr size_t TRIGGER_FETCH_AHEAD = 8;
 CPool s_actionPool;
 CPool s_effectPool;
+
+// Freed triggers wait in an array rather than on the pool's own list: the
+// pool's list runs through the blocks in the order triggers fired, scattered
+// over memory, while the array lets a burst of creations fetch its blocks
+// ahead.
+void* TriggerBlock()
+{
+    const size_t spare = s_triggerSpare.size();
+    if (!spare)
+        return s_triggerPool.Alloc(sizeof(CTrigger), TRIGGER_TAG);
+    if (spare > TRIGGER_FETCH_AHEAD)
+        __builtin_prefetch(s_triggerSpare[spare - 1 - TRIGGER_FETCH_AHEAD], 1);
+    void* block = s_triggerSpare.back();
+    s_triggerSpare.pop_back();
+    return block;
+}
 
 CTrigger* TriggerNew(u32 type, float delay, std::uintptr_t data, void* param)
 {
@@ -130,7 +161,8 @@ CTrigger* TriggerNew(u32 type, float delay, std::uintptr_t data, void* param)
     // every later trigger back; it counts as none.
     if (delay != delay)
         delay = 0;
-    CTrigger* trigger = new (s_triggerPool.Alloc(sizeof(CTrigger), TRIGGER_TAG)) CTrigger;
+    void* block = TriggerBlock();
+    CTrigger* trigger = new (block) CTrigger;
     trigger->m_due = (float)s_triggerClock + delay;
     trigger->m_type = type;
     trigger->m_data = data;
@@ -142,7 +174,7 @@ CTrigger* TriggerNew(u32 type, float delay, std::uintptr_t data, void* param)
 void TriggerFree(CTrigger* trigger)
 {
     trigger->~CTrigger();
-    s_triggerPool.Free(trigger);
+    s_triggerSpare.push_back(trigger);
 }
 
 void TriggerDeliver(CTrigger* trigger)
@@ -177,11 +209,14 @@ void AvTriggerReset()
 
 void AvTriggerAdvance(float seconds)
 {
+    // A step that is no number would stop the clock for good.
+    if (seconds != seconds)
+        return;
     s_triggerClock += seconds;
     // Due times are single precision: a trigger made now with no delay is
     // due at exactly the clock as it compares here.
-    const float now = (float)s_triggerClock;
-    while (s_triggerQueue.Count() && s_triggerQueue.TopDue() <= now) {
+    const u32 now = CTriggerQueue::DueOrder((float)s_triggerClock);
+    while (s_triggerQueue.TopDue(now)) {
         CTrigger* trigger = s_triggerQueue.Top();
         s_triggerQueue.Remove(0);
         TriggerDeliver(trigger);
@@ -231,6 +266,7 @@ void AvTriggerShutdown()
         TriggerFree(trigger);
     }
     s_triggerQueue.Release();
+    std::vector<void*>().swap(s_triggerSpare);
     s_triggerPool.FreeAll(TRIGGER_TAG);
     s_triggerClock = 0;
 }
