@@ -464,7 +464,7 @@ void AvCharProcessActions(CAvChar* view) {
             return;
         }
         if (++passes >= PROCESS_PASSES) {
-            LogMsgA(LOG_ERROR, "ActionChar queue: %u actions in one pass", passes);
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ActionChar queue: %u actions in one pass", passes);
             return;
         }
     }
@@ -482,7 +482,7 @@ void AvCharPumpActions(CAvChar* view) {
     if (view->m_animFlags & AV_ANIM_FLAG_BLOCKED) {
         if (now - head->time <= BLOCK_TIMEOUT)
             return;
-        LogMsgA(LOG_ERROR, "ActionChar queue congestion");
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ActionChar queue congestion");
         view->m_animFlags &= ~AV_ANIM_FLAG_BLOCKED;
     }
     if (now - head->time < CATCH_UP_AGE) {
@@ -520,7 +520,7 @@ void AvCharDrainAll(CAvChar* view) {
             AvCharReleaseAction(view, action);
             ++left;
         }
-        LogMsgA(LOG_ERROR, "ActionChar queue: %u actions released unplayed", left);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ActionChar queue: %u actions released unplayed", left);
     }
     while (ActionChar* action = view->m_queue.m_actionSidelineQueue.Head())
         AvCharReleaseAction(view, action);

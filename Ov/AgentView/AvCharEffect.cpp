@@ -48,14 +48,14 @@ constexpr u32 LEVEL_UP_GHOST_FLAGS_FOLLOWED = GHOST_FLAG_CENTER_ON_BODY | GHOST_
 bool StatValid(u32 stat, const char* what) {
     if (stat < AV_CHAR_STATS)
         return true;
-    LogMsgA(LOG_ERROR, "%s: stat %u dropped", what, stat);
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "%s: stat %u dropped", what, stat);
     return false;
 }
 
 bool EnergyValid(u32 stat, const char* what) {
     if (stat == AV_CHAR_STAT_ENERGY)
         return true;
-    LogMsgA(LOG_ERROR, "%s: stat %u is not energy, dropped", what, stat);
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "%s: stat %u is not energy, dropped", what, stat);
     return false;
 }
 
@@ -72,7 +72,7 @@ bool IsFollowed(const CAvChar* view) {
 // it has one, else its main file; 0 for none.
 u32 EffectFile(u32 effectId) {
     if (effectId >= CONST_EFFECTS) {
-        LogMsgA(LOG_ERROR, "Effect %u is not known", effectId);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Effect %u is not known", effectId);
         return 0;
     }
     const ConstEffect* effect = ConstEffectGet(effectId);
@@ -396,7 +396,8 @@ void AvCharQueuePointEffect(float x, float y, u32 plane, u32 value, u32 effectId
     if (!world)
         return;
     if (!std::isfinite(x) || !std::isfinite(y)) {
-        LogMsgA(LOG_ERROR, "Point effect %u at a point that is not finite dropped", effectId);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Point effect %u at a point that is not finite dropped",
+                         effectId);
         return;
     }
     // NaN and negative lifetimes count as none.

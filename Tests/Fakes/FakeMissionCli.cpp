@@ -179,6 +179,9 @@ u32 MissionCliGetMapId() {
 u32 MissionCliGetMapKind() {
     return FakeMissionCliGet().mapKind;
 }
+bool MissionCliIsCampaign5() {
+    return FakeMissionCliGet().campaign5;
+}
 
 u32 MissionCliFindTeamMember(u32 ownerAgent, u32 index) {
     ASSERTMSG(FakeMissionCliGet().mapKind == MISSION_MAP_GAME, "context->map == MISSION_MAP_GAME");

@@ -28,6 +28,7 @@ struct FakeMissionCli {
     u32 observeMapId = 880;
     u32 map = 880;                      // MissionCliGetMapId
     u32 mapKind = MISSION_MAP_OUTPOST;  // MissionCliGetMap, MissionCliGetMapKind
+    bool campaign5 = false;             // MissionCliIsCampaign5
     std::map<u32, std::vector<u32>> teams;  // owner agent -> team entries (MissionCliFindTeamMember)
     u32 districtLanguage = 0;
     i32 districtNumber = 0;

@@ -83,6 +83,7 @@ protected:
         static const u32 ids[] = {AV_UI_MSG_CHAR_COMBO_STAGE, AV_UI_MSG_CHAR_SKILL_DONE, AV_UI_MSG_CHAR_SHAKE,
                                   AV_UI_MSG_CHAR_LEVEL, AV_UI_MSG_CHAR_PROFESSIONS};
         fr_test::UiLogStart(ids, (u32)std::size(ids), FormatUi);
+        LogThrottleFlush();  // each test's lines log anew
         LogLines().clear();
         LogAddHandler(OnLog);
         s_calls = 0;
@@ -560,7 +561,9 @@ TEST_F(AvCharQueueTest, StatsOutsideTheTwoAreDropped) {
     AvCharQueueEnergy(m_b, AV_CHAR_STAT_HEALTH, -0.5f);
     EXPECT_EQ(Effects(m_b), 0u);
     EXPECT_EQ(std::memcmp(&before, m_b->m_data, sizeof(before)), 0);
-    EXPECT_EQ(CountLog("dropped"), 6);
+    // One source line logs a burst of a few, then counts the rest.
+    EXPECT_EQ(CountLog("AvCharQueueStatChange: stat 2 dropped"), 1);
+    EXPECT_GE(CountLog("dropped"), 3);
 
     AvCharQueueEnergy(m_b, AV_CHAR_STAT_ENERGY, -0.25f);
     AvCharQueueStatChange(m_b, 0, AV_CHAR_STAT_HEALTH, -0.5f, 0, EFFECT_STAT_FLAG_KEEP_DATA);
