@@ -139,10 +139,14 @@ void AvModuleShutdown();
 struct HandleRec;
 void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models);
 // A character agent's view, made and registered (broadcasting 0x10000007
-// {agent}); destroying one broadcasts 0x10000008 {agent}, view or not.
+// {agent}) with the allegiance (1 to 6) the character client gives the
+// agent; destroying one broadcasts 0x10000008 {agent}, view or not.
 void AvCharCreate(u32 agentId, u32 classId);
 void AvCharCreatePlayer(u32 agentId, u32 classId, u32 playerId);
 void AvCharDestroy(u32 agentId);
+// The same with the allegiance given, for agents that a tool of its own
+// simulates (the character client does not know them).
+void AvCharCreateAs(u32 agentId, u32 classId, u32 playerId, u32 allegiance);
 
 // What a scripted scene (the map viewer's townsfolk) makes a character do
 // until the attack and skill actions are built; each is false, doing

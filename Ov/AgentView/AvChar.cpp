@@ -363,7 +363,7 @@ u32 AvCharGetClassFlags(const CAvChar* view)
     return record ? record[CHAR_CLASS_WORD_FLAGS] : 0;
 }
 
-CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId)
+CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance)
 {
     if (!agentId || agentId >= AV_CHAR_DATA_AGENT_LIMIT) {
         LogMsgA(LOG_ERROR, "AvCharCreate: agent %u is outside the character agents; no view", agentId);
@@ -372,7 +372,8 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId)
     // A second report of the agent replaces its view.
     if (CAvAgent* old = ManagerFindAgent(agentId))
         ManagerDestroyView(old);
-    u32 allegiance = CharCliAgentGetRelation(agentId);
+    if (!allegiance)
+        allegiance = CharCliAgentGetRelation(agentId);
     if (!allegiance || allegiance > ALLEGIANCE_MAX)
         allegiance = ALLEGIANCE_MAX;
     auto* view = new CAvChar(agentId, AV_TYPE_CHAR, classId, (u8)allegiance, playerId);
@@ -386,12 +387,18 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId)
 
 void AvCharCreate(u32 agentId, u32 classId)
 {
-    AvCharCreateView(agentId, classId, 0);
+    AvCharCreatePlayer(agentId, classId, 0);
 }
 
 void AvCharCreatePlayer(u32 agentId, u32 classId, u32 playerId)
 {
-    AvCharCreateView(agentId, classId, playerId);
+    AvCharCreateView(agentId, classId, playerId, 0);
+}
+
+void AvCharCreateAs(u32 agentId, u32 classId, u32 playerId, u32 allegiance)
+{
+    // The character client knows only its own agents' relation.
+    AvCharCreateView(agentId, classId, playerId, allegiance ? allegiance : ALLEGIANCE_MAX);
 }
 
 void AvCharDestroy(u32 agentId)

@@ -430,7 +430,7 @@ void PlayIdleVariant(CAvChar* view)
 
 // --- triggers ---
 
-IAgentView::CTrigger* AvCharAddTrigger(CAvChar* view, float delay, u32 kind, u32 value, void* argument)
+IAgentView::CTrigger* AvCharAddTrigger(CAvChar* view, float delay, u32 kind, std::uintptr_t value, void* argument)
 {
     view->m_animFlags |= TriggerBit(kind);
     IAgentView::CTrigger* trigger =

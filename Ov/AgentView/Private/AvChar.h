@@ -9,6 +9,8 @@
 #include "AvTrigger.h"
 #include "AvView.h"
 
+#include <cstdint>
+
 #include "Base/Rtl/RtlList.h"
 #include "Base/Rtl/RtlTypes.h"
 
@@ -198,9 +200,10 @@ u32 AvCharCarriedItemCount();
 // Whether the camera and listener follow this view (called by the manager).
 void AvCharSetFollowed(CAvChar* view, int on);
 
-// A character view made and registered as the agent-view API makes it:
-// allegiance from the character client; broadcasts 0x10000007 {agent}.
-CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId);
+// A character view made and registered (a view the agent had is replaced);
+// broadcasts 0x10000007 {agent}. Null, with a log line, for an agent id
+// outside the character agents. Allegiance 0 asks the character client.
+CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance = 0);
 // The class record words a character view reads (null for a class the
 // character client does not know).
 const u32* AvCharGetClassRecord(u32 classId);
@@ -231,7 +234,7 @@ void AvCharScheduleIdleVariant(CAvChar* view);
 void AvCharOnAnimationEnd(CAvChar* view, u32 animation);
 
 // Triggers of the view: raise the kind's bit and keep them in m_triggerList.
-IAgentView::CTrigger* AvCharAddTrigger(CAvChar* view, float delay, u32 kind, u32 value, void* argument);
+IAgentView::CTrigger* AvCharAddTrigger(CAvChar* view, float delay, u32 kind, std::uintptr_t value, void* argument);
 IAgentView::CTrigger* AvCharFindTrigger(const CAvChar* view, u32 kind);
 IAgentView::CTrigger* AvCharFindIdleTrigger(const CAvChar* view, u32 kind);
 void AvCharCancelTrigger(CAvChar* view, u32 kind);

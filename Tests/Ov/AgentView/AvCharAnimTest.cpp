@@ -162,7 +162,7 @@ TEST_F(CharAnim, AnimationOnTheSameLoopingSequenceIsRetimedNotRestarted)
     Collect(view);
     EXPECT_EQ(CountCalls("ModelPlaySequenceIndex"), 0u);
     ASSERT_EQ(CountTriggers(view, AV_CHAR_TRIGGER_ANIM_END), 1u);
-    EXPECT_EQ(view->m_triggerList.Head()->m_data, 24u);
+    EXPECT_EQ(AvCharFindTrigger(view, AV_CHAR_TRIGGER_ANIM_END)->m_data, 24u);
 
     // Another sequence starts anew.
     AvCharPlayAnimation(view, {24, LONG_SEQUENCE, 0, AV_CHAR_DURATION_ENDLESS});
@@ -176,6 +176,7 @@ TEST_F(CharAnim, WhatFollowsTheEndOfEachKindOfAnimation)
 {
     CAvChar* view = Make(5);
     ASSERT_TRUE(view);
+    AvCharCancelTrigger(view, AV_CHAR_TRIGGER_IDLE_VARIANT);  // no variant meanwhile
     const struct {
         u32 animation;
         u32 next;

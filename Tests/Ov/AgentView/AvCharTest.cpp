@@ -237,6 +237,16 @@ TEST_F(CharView, FiltersGoByAllegiance)
     EXPECT_EQ(view->MatchFilter(0xFFFFFFFF, &penalty), 0x8u);
     EXPECT_EQ(penalty, 0.0f);
     EXPECT_EQ(view->MatchFilter(0x1, &penalty), 0u);
+
+    // A tool's own agents come with their allegiance; one out of range is
+    // taken as neutral.
+    FakeAgentGet().agents.push_back({.id = 7, .point = {300, 100, 0, 0}});
+    FakeAgentGet().agents.push_back({.id = 8, .point = {500, 100, 0, 0}});
+    AvCharCreateAs(7, NPC_CLASS, 0, 5);
+    AvCharCreateAs(8, NPC_CLASS, 0, 9);
+    ASSERT_TRUE(ManagerFindChar(7) && ManagerFindChar(8));
+    EXPECT_EQ(ManagerFindChar(7)->MatchFilter(0xFFFFFFFF, &penalty), 0x40u);
+    EXPECT_EQ(ManagerFindChar(8)->MatchFilter(0xFFFFFFFF, &penalty), 0x80u);
 }
 
 TEST_F(CharView, ShutdownLeavesNothingAndAStartAfterItIsFresh)
