@@ -27,6 +27,7 @@ constexpr float TRAIL_PAST_IMPACT = 0.15f;
 constexpr float RELEASE_SECONDS = 1.0f;
 constexpr u32 EVENT_RELEASE = 1;
 constexpr u32 ANIM_SWING = 41, ANIM_DRAW = 44, ANIM_CAST = 36;
+constexpr u32 ALLEGIANCE_TOWNSFOLK = 4;
 
 MapViewAgents* s_driver;
 
@@ -46,7 +47,8 @@ void Send(std::initializer_list<uintptr_t> words) {
 void Notify(const AgentNotifyRecord& record) {
     switch (record.kind) {
     case AGENT_NOTIFY_CREATED:
-        AvCharCreate(record.agent, (u32)(uintptr_t)record.clientObject);
+        // Townsfolk: same-team characters of no player.
+        AvCharCreateAs(record.agent, (u32)(uintptr_t)record.clientObject, 0, ALLEGIANCE_TOWNSFOLK);
         break;
     case AGENT_NOTIFY_DESTROYED:
         AvCharDestroy(record.agent);
