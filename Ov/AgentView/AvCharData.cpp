@@ -29,7 +29,8 @@ CCharData* CharDataFind(AgentId agentId)
 CCharStat* CharDataStatOf(AgentId agentId, u32 stat, const char* what)
 {
     if (stat >= AV_CHAR_STATS) {
-        LogMsgA(LOG_ERROR, "AvCharData: %s for agent %u names stat %u; dropped", what, agentId, stat);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvCharData: %s for agent %u names stat %u; dropped", what,
+                         agentId, stat);
         return nullptr;
     }
     CCharData* data = AvCharDataGet(agentId);
@@ -110,7 +111,8 @@ void AvCharStatSetMax(CCharStat* stat, u32 newMax)
 CCharData* AvCharDataGet(AgentId agentId)
 {
     if (agentId >= AV_CHAR_DATA_AGENT_LIMIT) {
-        LogMsgA(LOG_ERROR, "AvCharData: agent %u is beyond the character client's ids; dropped", agentId);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
+                         "AvCharData: agent %u is beyond the character client's ids; dropped", agentId);
         return nullptr;
     }
     if (agentId >= s_charData.Count())
@@ -286,7 +288,8 @@ void AvCharDataChangeHealth(AgentId agentId, float delta, u32 flags)
 void AvCharDataChangeEnergy(AgentId agentId, u32 stat, float delta)
 {
     if (stat != AV_CHAR_STAT_ENERGY) {
-        LogMsgA(LOG_ERROR, "AvCharData: energy change for agent %u names stat %u; dropped", agentId, stat);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvCharData: energy change for agent %u names stat %u; dropped",
+                         agentId, stat);
         return;
     }
     if (CCharStat* s = CharDataStatOf(agentId, stat, "energy")) {

@@ -159,6 +159,8 @@ void GhostRelease(AvGhost* ghost)
 void GhostEndStart(AvGhost* ghost, CTrigger* trigger)
 {
     ghost->triggers.Unlink(trigger);
+    if (ghost->state != GHOST_STATE_LIVE)
+        return;
     // An end already under way (a delayed destruction of a ghost that also
     // has a life span) is not started twice: the end callback runs once.
     if (ghost->flags & GHOST_FLAG_ENDING)
@@ -327,6 +329,9 @@ void AvGhostDestroy(AvGhost* ghost)
 
 void AvGhostDestroyDelayed(AvGhost* ghost, float delay)
 {
+    // A destroyed ghost's record may soon be another ghost's.
+    if (ghost->state != GHOST_STATE_LIVE)
+        return;
     if (ghost->flags & GHOST_FLAG_WATER_EFFECT)
         GhostWaterRemove(ghost);
     GhostLinkTrigger(ghost, AvTriggerCreate(TRIGGER_TYPE_GHOST_DESTROY_START, delay, (std::uintptr_t)ghost, nullptr,

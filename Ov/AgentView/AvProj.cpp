@@ -1,17 +1,17 @@
 // Projectiles: an arc from start to end in the flight time, raised where the
 // terrain between would cut it; the model turns along its flight, may trail
 // a streak and sounds its impact on arrival.
-#include "AvProj.h"
+#include "Ov/AgentView/Private/AvProj.h"
 
 #include <cmath>
 #include <vector>
 
-#include "AvSound.h"
-#include "AvStreak.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Map/Map.h"
+#include "Ov/AgentView/Private/AvSound.h"
+#include "Ov/AgentView/Private/AvStreak.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ bool AvProjComputeArc(AvProjectile* proj) {
     const float rise = last.z, reach = last.x;
     const float time = proj->flightTime;
     const float speed = reach / time;
-    if (speed == 0)
+    // A flight time too short for a float's range would fly at infinite speed.
+    if (speed == 0 || !std::isfinite(speed))
         return false;
     proj->g = AV_PROJ_GRAVITY;
     proj->vz0 = rise / time - proj->g * time;

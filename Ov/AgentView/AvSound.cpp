@@ -1,15 +1,15 @@
 // Agent sounds: which file an impact, a step or a movement plays, and the
 // crowd counter that adds a crowd's noise when many impacts land at once.
-#include "AvSound.h"
+#include "Ov/AgentView/Private/AvSound.h"
 
 #include <bit>
 #include <unordered_map>
 
-#include "AvTrigger.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlRandom.h"
+#include "Ov/AgentView/Private/AvTrigger.h"
 
 namespace {
 

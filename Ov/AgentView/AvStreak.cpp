@@ -1,7 +1,7 @@
 // Streaks: each frame a streak samples two points of its model, lays new
 // segments along a smooth curve from the last sample to the new one, and
 // fades every segment it has; one dynaset per streak holds them all.
-#include "AvStreak.h"
+#include "Ov/AgentView/Private/AvStreak.h"
 
 #include <cmath>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Gr/GrScene.h"
+#include "Ov/AgentView/Private/AvUtil.h"
 
 namespace {
 
@@ -73,7 +74,6 @@ public:
 std::vector<CStreak*> s_streaks;
 // Dead segments of the streak being updated.
 TGrowArray<u32> s_freeIndices;
-TGrowArray<Vec3> s_linkPoints;
 
 bool StreakFinite(const Vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -82,24 +82,17 @@ bool StreakFinite(const Vec3& p) {
 // The two trail points of the model, or with fallback a short vertical
 // ribbon on its link point 0. False when the model has neither.
 bool StreakSample(HModel model, bool fallback, Vec3* a, Vec3* b) {
-    s_linkPoints.SetCount(0);
-    ModelGetLinkPoints(model, STREAK_LINK_KEY, &s_linkPoints, nullptr);
-    if (s_linkPoints.Count() >= 2) {
-        *a = s_linkPoints[0];
-        *b = s_linkPoints[1];
-        s_linkPoints.SetCount(0);
+    float points[2][3];
+    if (AvUtilGetLinkPoints(model, STREAK_LINK_KEY, 2, points)) {
+        *a = {points[0][0], points[0][1], points[0][2]};
+        *b = {points[1][0], points[1][1], points[1][2]};
         return true;
     }
-    s_linkPoints.SetCount(0);
-    if (!fallback)
+    float p[3];
+    if (!fallback || !AvUtilGetLinkPoint(model, 0, p))
         return false;
-    ModelGetLinkPoints(model, 0, &s_linkPoints, nullptr);
-    if (!s_linkPoints.Count())
-        return false;
-    const Vec3 p = s_linkPoints[0];
-    s_linkPoints.SetCount(0);
-    *a = {p.x, p.y, p.z - STREAK_FALLBACK_HALF_HEIGHT};
-    *b = {p.x, p.y, p.z + STREAK_FALLBACK_HALF_HEIGHT};
+    *a = {p[0], p[1], p[2] - STREAK_FALLBACK_HALF_HEIGHT};
+    *b = {p[0], p[1], p[2] + STREAK_FALLBACK_HALF_HEIGHT};
     return true;
 }
 
@@ -164,7 +157,8 @@ StreakVertex* StreakLock(CStreak* streak, StreakVertex* held) {
 // Fades the segments that exist, recycling the dead ones; true when one still shows.
 bool StreakFade(CStreak* streak, StreakVertex* vertices, float seconds) {
     bool live = false;
-    const u32 fade = MathRoundToUnsigned(seconds * streak->m_fadeRate);
+    // No segment holds more than a byte of alpha, however long the step.
+    const u32 fade = MathRoundToUnsigned(std::fmin(seconds * streak->m_fadeRate, 255.0f));
     for (u32 i = 0; i < streak->m_allocated; ++i) {
         StreakVertex* v = vertices + i * STREAK_SEGMENT_VERTICES;
         for (u32 k : {0u, 1u, 2u, 5u}) {
@@ -256,8 +250,11 @@ void StreakMakeGraphics(CStreak* streak) {
     HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layerFlags, nullptr, nullptr, STREAK_MATERIAL_FLAGS, 0);
     HGrGeoset geometry = streak->m_dynaset;
     streak->m_grModel = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
+    // Segments are written in world space; the caller's world matrix is left as it was.
+    GrTransPush(GR_TRANSFORM_WORLD);
     GrTransIdentity(GR_TRANSFORM_WORLD);
     GrModelSetTransform(streak->m_grModel, 0);
+    GrTransPop(GR_TRANSFORM_WORLD, 1);
     GrModelSetLayer(streak->m_grModel, STREAK_LAYER);
     HandleClose(texture);
     HandleClose(material);
@@ -299,12 +296,16 @@ HStreak AvStreakCreate(u32 streakClass, HModel model, float duration, u32 flags,
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Streak: duration %g s refused", (double)duration);
         return nullptr;
     }
+    // A class without segments would never draw, and so never end.
+    const AvStreakClass look = AvStreakGetClass(streakClass);
+    if (!look.segmentCount)
+        return nullptr;
     Vec3 a, b;
     if (!StreakSample(model, allowFallback, &a, &b) || !StreakFinite(a) || !StreakFinite(b))
         return nullptr;
 
     auto* streak = new CStreak;
-    streak->m_class = AvStreakGetClass(streakClass);
+    streak->m_class = look;
     streak->m_createRate = (float)streak->m_class.segmentCount / duration;
     streak->m_fadeTime = streak->m_class.fadeTime;
     streak->m_fadeRate = streak->m_fadeTime > 0 ? (float)streak->m_class.alpha / streak->m_fadeTime : 0;
@@ -346,7 +347,6 @@ void AvStreakShutdown() {
     for (CStreak* streak : streaks)
         StreakRelease(streak);
     s_freeIndices.Clear();
-    s_linkPoints.Clear();
 }
 
 u32 AvStreakCount() {

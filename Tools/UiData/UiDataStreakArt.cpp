@@ -7,7 +7,9 @@ using namespace uidata;
 
 namespace {
 
-constexpr u32 STREAK_W = 128, STREAK_H = 64;
+// Narrow along the trail: segments are a few pixels wide, and a wide picture
+// would be drawn from its smallest levels there, speckled.
+constexpr u32 STREAK_W = 16, STREAK_H = 64;
 constexpr float TURN = 6.2831853f;
 
 float Smooth(float edge0, float edge1, float x) {
@@ -30,9 +32,10 @@ UiDataPicture PaintRibbon(u32 body, u32 core, float (*light)(float u, float v), 
     return p;
 }
 
-// Faint strands along the trail that wrap seamlessly.
+// A slow swell along the trail that wraps seamlessly; a picture spans ten
+// segments, so anything finer would shimmer as the ribbon grows.
 float Strands(float u, float v) {
-    return 0.5f + 0.25f * std::sin(TURN * (2 * u + 3 * v)) + 0.25f * std::sin(TURN * (5 * u - 7 * v) + 1.3f);
+    return 0.5f + 0.3f * std::sin(TURN * u + 2 * v) + 0.2f * std::sin(TURN * u * 2 - 3 * v + 1.3f);
 }
 
 // A glow: warm gold round a pale core, fading evenly to both edges.

@@ -265,23 +265,27 @@ TEST_F(AvCharDataTest, ChangesHonourTheirSkipFlags)
 TEST_F(AvCharDataTest, OutOfRangeIdsAndStatsAreDropped)
 {
     CCharData* data = AvCharDataGet(2);
-    EXPECT_FALSE(AvCharDataGet(AV_CHAR_DATA_AGENT_LIMIT));
-    EXPECT_FALSE(AvCharDataGet(0xFFFFFFFF));
-    AvCharDataSetLevel(AV_CHAR_DATA_AGENT_LIMIT, 5);
-    AvCharDataSetStatus(0xFFFFFFFF, CHAR_STATUS_DEAD, 1);
+    void (*const drops[])() = {
+        [] { EXPECT_FALSE(AvCharDataGet(AV_CHAR_DATA_AGENT_LIMIT)); },
+        [] { EXPECT_FALSE(AvCharDataGet(0xFFFFFFFF)); },
+        [] { AvCharDataSetLevel(AV_CHAR_DATA_AGENT_LIMIT, 5); },
+        [] { AvCharDataSetStatus(0xFFFFFFFF, CHAR_STATUS_DEAD, 1); },
+        [] { AvCharDataSetMax(2, 2, 100); },
+        [] { AvCharDataSetValue(2, 0xFFFFFFFF, 0.5f); },
+        [] { AvCharDataSetCap(2, 7, 0.5f, 0); },
+        [] { AvCharDataSetValueRate(2, 3, 1); },
+        [] { AvCharDataChangeStat(2, 2, -0.5f, 0); },
+        [] { AvCharDataChangeEnergy(2, AV_CHAR_STAT_HEALTH, -0.5f); },
+    };
+    for (auto drop : drops) {
+        LogThrottleFlush();
+        CharDataLogLines().clear();
+        drop();
+        EXPECT_EQ(CharDataLogLines().size(), 1u);
+    }
     EXPECT_EQ(AvCharDataGetLevel(AV_CHAR_DATA_AGENT_LIMIT), 255u);
     EXPECT_TRUE(fr_test::UiLogTake().empty());
     EXPECT_TRUE(AvCharDataGet(AV_CHAR_DATA_AGENT_LIMIT - 1));
-    EXPECT_EQ(CharDataLogLines().size(), 4u);
-
-    CharDataLogLines().clear();
-    AvCharDataSetMax(2, 2, 100);
-    AvCharDataSetValue(2, 0xFFFFFFFF, 0.5f);
-    AvCharDataSetCap(2, 7, 0.5f, 0);
-    AvCharDataSetValueRate(2, 3, 1);
-    AvCharDataChangeStat(2, 2, -0.5f, 0);
-    AvCharDataChangeEnergy(2, AV_CHAR_STAT_HEALTH, -0.5f);
-    EXPECT_EQ(CharDataLogLines().size(), 6u);
     for (const CCharStat& stat : data->stats) {
         EXPECT_EQ(stat.value, 1.0f);
         EXPECT_EQ(stat.cap, 1.0f);

@@ -57,6 +57,9 @@ TEST_F(AvProjTest, LaunchLimits) {
         {"T = 0", {1000, 0, 0}, 0, false},
         {"T < 0", {1000, 0, 0}, -1, false},
         {"T not a number", {1000, 0, 0}, NAN, false},
+        {"T too short for the speed", {1000, 0, 0}, 1e-38f, false},
+        {"T too long for the rise", {1000, 0, 0}, 7, false},
+        {"T just short enough", {1000, 0, 0}, 6.9f, true},
         {"end not finite", {INFINITY, 0, 0}, 1, false},
         {"end not a number", {1000, NAN, 0}, 1, false},
     };

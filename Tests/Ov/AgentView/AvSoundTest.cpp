@@ -5,17 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "AvManager.h"
 #include "AvTrigger.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Fakes/FakeModel.h"
 #include "Fakes/FakeSound.h"
-
-// Until the view manager lands in the library, triggers find no views.
-__attribute__((weak)) CAvAgent* ManagerFindAgent(u32) {
-    return nullptr;
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "AvStreak.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -158,6 +159,27 @@ TEST_F(AvStreakTest, SegmentsFadeAndTheStreakEndsWithTheLast) {
     EXPECT_EQ(AvStreakCount(), 0u);
 }
 
+// Class 1 fades in a tenth of a second while it emits for a whole one: dead
+// segments are rebuilt in place, so the dynaset stops growing, and the
+// texture runs on along all 128.
+TEST_F(AvStreakTest, DeadSegmentsAreReused) {
+    AvStreakCreate(1, model, 1.0f, STREAK_FLAG_NO_HANDLE, false);
+    size_t most = 0;
+    float lastU = 0;
+    for (u32 frame = 1; frame <= 61; ++frame) {
+        SetPoints({(float)frame, 0, 0}, {(float)frame, 0, -20});
+        const std::vector<HGrModel> drawn = Step();
+        ASSERT_EQ(drawn.size(), 1u) << frame;
+        const std::vector<Vertex> v = Vertices(drawn[0]);
+        most = std::max(most, v.size() / 6);
+        for (size_t i = 0; i < v.size(); i += 6)
+            lastU = std::max(lastU, v[i + 2].u);
+    }
+    // 32 alpha at 5 a frame lasts 7 frames, about 2 segments a frame.
+    EXPECT_LE(most, 20u);
+    EXPECT_FLOAT_EQ(lastU, 12.8f);
+}
+
 TEST_F(AvStreakTest, FallbackRibbonStandsOnLinkPointZero) {
     FakeModelGet().linkPoints.clear();
     FakeModelGet().linkPoints[0] = {{{1, 2, 3}}, {}};
@@ -182,6 +204,8 @@ TEST_F(AvStreakTest, UnusableCreationsMakeNoStreak) {
         EXPECT_EQ(AvStreakCreate(12, model, duration, 0, true), nullptr);
     }
     EXPECT_EQ(AvStreakCreate(12, nullptr, 1.0f, 0, true), nullptr);
+    // Class 0 has no segments: it would never end.
+    EXPECT_EQ(AvStreakCreate(0, model, 1.0f, 0, true), nullptr);
     FakeModelGet().linkPoints.clear();
     EXPECT_EQ(AvStreakCreate(12, model, 1.0f, 0, true), nullptr);
     SetPoints({0, 0, 0}, {INFINITY, 0, 0});
