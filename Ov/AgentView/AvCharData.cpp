@@ -18,7 +18,7 @@ namespace {
 const char CHAR_DATA_TAG[] = "IAgentView::CCharData";
 
 TGrowArray<CCharData*> s_charData;
-CPool s_dataPool;
+CPool s_charDataPool;
 
 CCharData* CharDataFind(AgentId agentId)
 {
@@ -119,7 +119,7 @@ CCharData* AvCharDataGet(AgentId agentId)
         s_charData.SetCount(agentId + 1);  // the new slots are empty
     CCharData*& slot = s_charData[agentId];
     if (!slot)
-        slot = new (s_dataPool.Alloc(sizeof(CCharData), CHAR_DATA_TAG)) CCharData;
+        slot = new (s_charDataPool.Alloc(sizeof(CCharData), CHAR_DATA_TAG)) CCharData;
     return slot;
 }
 
@@ -196,11 +196,11 @@ void AvCharDataShutdown()
     for (CCharData* data : s_charData) {
         if (data) {
             data->~CCharData();
-            s_dataPool.Free(data);
+            s_charDataPool.Free(data);
         }
     }
     s_charData.Clear();
-    s_dataPool.FreeAll(CHAR_DATA_TAG);
+    s_charDataPool.FreeAll(CHAR_DATA_TAG);
 }
 
 void AvCharDataSetGuild(AgentId agentId, u32 guildId)

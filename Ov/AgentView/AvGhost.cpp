@@ -308,7 +308,7 @@ AvGhost* AvGhostCreateFromFile(const wchar* fileName, u32 sequenceId, float dura
     params.flags = (flags & GHOST_FLAG_MODEL_OPTION) ? 10 : 2;
     HModel model = ModelCreate(&params);
     if (!model) {
-        LogMsgA(LOG_ERROR, "AvGhost: no model from its file; no effect");
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvGhost: no model from %S; no effect", fileName);
         return nullptr;
     }
     ModelSetLayer(model, 2);

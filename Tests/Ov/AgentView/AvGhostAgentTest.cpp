@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AvCoreFixture.h"
+#include "Ov/AgentView/Private/AvCharData.h"
 #include "Ov/AgentView/Private/AvGhost.h"
 
 using IAgentView::CTrigger;
@@ -198,6 +199,17 @@ TEST_F(AvGhostAgentTest, AFacingGhostTurnsTowardsItsTargetAndStraightAboveGivesX
     Placed(ghost);
     EXPECT_EQ(FakeModelGetState(ghost->model).forward.x, -1.0f);
     EXPECT_EQ(ghost->flags & GHOST_FLAG_FACE_TARGET, 0u);
+}
+
+// The manager's frame advances every record of the character data store,
+// with or without a view.
+TEST_F(AvGhostAgentTest, TheManagersFrameAdvancesTheCharacterData)
+{
+    AvCharDataSetValue(3, AV_CHAR_STAT_HEALTH, 0.5f);
+    AvCharDataSetValueRate(3, AV_CHAR_STAT_HEALTH, 0.1f);
+    ManagerUpdate(2.0f);
+    EXPECT_FLOAT_EQ(AvCharDataGet(3)->stats[AV_CHAR_STAT_HEALTH].value, 0.7f);
+    AvCharDataShutdown();
 }
 
 }  // namespace
