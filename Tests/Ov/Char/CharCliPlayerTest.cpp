@@ -103,6 +103,19 @@ TEST_F(CharCliUiTest, NpcClassesBelowTheCap) {
     EXPECT_EQ(m_context->npcClasses.Count(), 4u);
 }
 
+TEST_F(CharCliUiTest, ClassRecordsAreFoundOnlyInsideTheirTables) {
+    const u32 block[8] = {1, 2, 3, 4, 5, 6, 0, 8};
+    CharCliOnNpcDefine(3, block, u"Wolf");
+    CharCliOnPlayerJoin(2, 77, NO_DATA, u"Me");
+    const u32* wolf = CharCliClassFindRecord(CHAR_CLASS_MONSTER_BASE + 3);
+    ASSERT_TRUE(wolf);
+    EXPECT_EQ(wolf[CHAR_CLASS_WORD_MODEL_FILE], 1u);
+    EXPECT_EQ(wolf[CHAR_CLASS_WORD_FLAGS], 5u);
+    EXPECT_EQ(CharCliClassFindRecord(CHAR_CLASS_PLAYER_BASE + 2), CharCliClassGetRecord(CHAR_CLASS_PLAYER_BASE + 2));
+    for (const u32 id : {CHAR_CLASS_MONSTER_BASE + 4, CHAR_CLASS_PLAYER_BASE + 3, 0x10000001u, 0u, 0xFFFFFFFFu})
+        EXPECT_FALSE(CharCliClassFindRecord(id)) << std::hex << id;
+}
+
 TEST_F(CharCliUiTest, CodedTextFragmentsJoinIntoOneChatLine) {
     CharCliOnPlayerName(2, u"Ana");
     CharCliOnCodedTextAppend(u"\x100" u"ab");
