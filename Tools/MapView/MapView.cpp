@@ -19,6 +19,8 @@
 #include "Engine/Model/ModelFile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/ToolSource.h"
+#include "Tools/UiData/UiData.h"
+#include "Tools/UiData/UiDataPaint.h"
 #include "Tools/ToolWindow.h"
 
 namespace {
@@ -134,6 +136,13 @@ bool MapViewSource::Open(const char* source, const char* map, std::string* error
 bool MapViewSource::AddFigure() {
     if (!m_archive)
         return false;
+    // The weapon trails' ribbons, as the data set carries them.
+    u32 ribbons = 0;
+    const UiDataArt* ribbon = UiDataStreakArt(&ribbons);
+    for (u32 i = 0; i < ribbons; ++i)
+        if (!FileIdExists(m_archive, ribbon[i].fileId, 0) &&
+            !ModelWriteStream(m_archive, ribbon[i].fileId, 0, UiDataDds(ribbon[i].paint())))
+            return false;
     if (FileIdExists(m_archive, MODEL_WRITE_FIGURE, MODEL_STREAM_EXPANDED))
         return true;
     return ModelWriteFigureToArchive(m_archive);

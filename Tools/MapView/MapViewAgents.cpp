@@ -9,7 +9,10 @@
 
 #include "Engine/Agent/Agent.h"
 #include "Engine/Agent/AgentSim.h"
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Gr/Gr.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Model/Model.h"
 #include "Ov/AgentView/AgentView.h"
 #include "Tools/MapView/MapViewAgents.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -88,6 +91,10 @@ void MapViewAgents::Start(const MapViewAgentScript& script) {
     s_driver = this;
     m_running = true;
     AvModuleInit();
+    // An arrow flies only once its file is read: ask for it before the first shot.
+    wchar arrow[FILE_ID_PATH_CHARS];
+    FileIdToPath(MODEL_WRITE_ARROW, arrow);
+    ModelPreload(arrow);
     AgentRegisterDef(OV_AGENTDEF_CHAR, Factory);
     MapRect rect;
     MapGetRect(&rect);
@@ -207,7 +214,12 @@ void MapViewAgents::Collect(float seconds, const Vec3& eye, const Vec3& target, 
         return;
     const float e[3] = {eye.x, eye.y, eye.z}, t[3] = {target.x, target.y, target.z};
     AvSetCamera(e, t);
+    const u32 before = models->Count();
     AvFrameStep(seconds, models);
+    // The projectiles' and ghosts' models join the frame without the view
+    // they are culled by; all of the views' models take the frame's.
+    if (models->Count() > before)
+        GrModelAttachViewStateArray(models->Count() - before, models->Ptr() + before);
 }
 
 std::array<u32, 8> MapViewClassWords(const MapViewAgentClass& c) {

@@ -410,8 +410,9 @@ Desc FigureSkeleton() {
             lift.values.insert(lift.values.end(), pose.lift, pose.lift + 3);
         }
         const u32 firstMarker = (u32)d.markers.size();
+        // Event times count from the sequence's own start.
         for (const auto& [fraction, key] : clip.events)
-            d.markers.push_back({at + (u32)std::lround(fraction * (float)length), key});
+            d.markers.push_back({(u32)std::lround(fraction * (float)length), key});
         for (u32 n : ids)
             for (u32 letter : SETS)
                 placed.push_back({0xE0000000u + 23u * n + letter, at, at + length, firstMarker,
