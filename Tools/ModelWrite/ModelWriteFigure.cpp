@@ -664,21 +664,22 @@ constexpr u32 (*TEXELS[T_COUNT])(u32, u32) = {Tunic, Cloth, Skin, Leather, Steel
 // Additive light seen from both sides, drawn after the solid models.
 constexpr ModelWriteMaterial GLOW = {0x1 | 0x80, 8, 3, 0, 0};
 
-// An arrow along +y, its point ahead: it flies as it is turned.
+// An arrow along +y, its point ahead: it flies as it is turned. A little
+// longer and stouter than life, so that it reads in flight.
 std::vector<u8> ArrowGeometry(std::vector<u32>* textures) {
     Mesh shaft, head;
-    const float a[3] = {0, -18, 0}, b[3] = {0, 16, 0};
-    Limb(shaft, a, b, 0.8f, 0.8f, 0.8f, 0.8f);
+    const float a[3] = {0, -26, 0}, b[3] = {0, 24, 0};
+    Limb(shaft, a, b, 1.3f, 1.3f, 1.3f, 1.3f);
     for (float turn : {0.0f, PI / 2}) {  // two fletching vanes, crossed
-        const float c = std::cos(turn) * 1.8f, s = std::sin(turn) * 1.8f;
-        const float p0[3] = {-c, -18, -s}, p1[3] = {c, -18, s}, p2[3] = {c * 0.6f, -11, s * 0.6f},
-                    p3[3] = {-c * 0.6f, -11, -s * 0.6f};
-        const float in0[3] = {-s, -14, c}, in1[3] = {s, -14, -c};
+        const float c = std::cos(turn) * 2.8f, s = std::sin(turn) * 2.8f;
+        const float p0[3] = {-c, -26, -s}, p1[3] = {c, -26, s}, p2[3] = {c * 0.5f, -16, s * 0.5f},
+                    p3[3] = {-c * 0.5f, -16, -s * 0.5f};
+        const float in0[3] = {-s, -21, c}, in1[3] = {s, -21, -c};
         shaft.Face({p0, p1, p2, p3}, in0, 1.0f / 8);
         shaft.Face({p0, p1, p2, p3}, in1, 1.0f / 8);
     }
-    const float h0[3] = {0, 16, 0}, h1[3] = {0, 21, 0};
-    Limb(head, h0, h1, 1.8f, 0.8f, 0.05f, 0.05f);
+    const float h0[3] = {0, 24, 0}, h1[3] = {0, 31, 0};
+    Limb(head, h0, h1, 2.8f, 1.2f, 0.05f, 0.05f);
     textures->push_back(MODEL_WRITE_FIGURE_TEXTURES + T_FLETCH);
     textures->push_back(MODEL_WRITE_FIGURE_TEXTURES + T_STEEL);
     return ModelWriteSceneGeometry({{0x0, 1, 0, 0}, {0x0, 1, 0, 1}}, {shaft.Done(0), head.Done(1)});
