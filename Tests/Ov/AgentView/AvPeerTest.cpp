@@ -1,0 +1,245 @@
+// The views over the real agent simulation against the loopback game server
+// playing the demo world, headless: the test owns the character agents
+// (definition kind 1) and makes a view for each, as the character module's
+// creation will; each frame the simulation and then the views move on. The
+// peer and the client run on stepped clocks that move together.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AvManager.h"
+#include "AvView.h"
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Frame/FrameMsg.h"
+#include "Engine/Frame/FrameTree.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Fakes/FakeArchive.h"
+#include "Fakes/FakeMap.h"
+#include "Ov/AgentView/AgentView.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/GcPeerSession.h"
+#include "Ov/Net/Cli/NetGameClient.h"
+#include "Ov/Pref/Pref.h"
+
+namespace {
+
+using namespace GcScenario;
+
+constexpr u32 TOWN = 1;
+constexpr u8 CHARACTER_ID[16] = {1, 2, 3, 4};
+constexpr u32 STEP_MS = 50;
+constexpr u32 CONNECT_STEP_MS = 10;
+// The town square's rectangle, as its map file describes it.
+constexpr float TOWN_HALF = 6144.0f;
+// The NPCs that walk the town square's routes.
+constexpr AgentId FIRST_NPC = 12;
+constexpr AgentId LAST_NPC = 17;
+constexpr float FOLLOW_DISTANCE = 25.0f;
+
+HArchive s_archive;
+bool s_managerUp = false;
+// Read on the driver thread through OnContext only.
+float s_farthest = 0;
+u32 s_walkerFrames = 0;
+
+// The view of a character agent until the character views land.
+class PeerView : public CAvAgent {
+public:
+    explicit PeerView(u32 agent) : CAvAgent(agent, AV_TYPE_CHAR) {}
+    int CollectModels(int, float, TGrowArray<HGrModel>*) override { return 0; }
+};
+
+void OnViewNotify(const AgentNotifyRecord& record) {
+    if (record.kind == AGENT_NOTIFY_CREATED && s_managerUp && !ManagerFindAgent(record.agent)) {
+        auto* view = new PeerView(record.agent);
+        if (!ManagerRegisterView(view))
+            delete view;
+    } else if (record.kind == AGENT_NOTIFY_DESTROYED && s_managerUp) {
+        if (CAvAgent* view = ManagerFindAgent(record.agent))
+            ManagerDestroyView(view);
+    }
+}
+
+void ViewFactory(AgentId, u32, u32, AgentNotifyFunc* outNotify, void** outClientObject, float[3], u32[3]) {
+    *outNotify = OnViewNotify;
+    *outClientObject = nullptr;
+}
+
+// The game screen's part of the load: no map file, the fake map's rectangle
+// and the agents' world sized to the town, the views started over it.
+int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId != MISSION_UI_MAP_PREPARE)
+        return FrameDefProc(hdr, msg, out);
+    const auto* prepare = (const MissionUiMapPrepare*)msg;
+    FakeMapGet().rect = {-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF};
+    AgentSetWorldDims({-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF});
+    if (s_managerUp)
+        ManagerShutdown();
+    ManagerInitialize();
+    s_managerUp = true;
+    AgentRegisterDef(OV_AGENTDEF_CHAR, ViewFactory);
+    *prepare->result = 1;
+    return 1;
+}
+
+void OnNetPosted(const EventInfo*, const void* data) {
+    const auto* header = (const EventPostHeader*)data;
+    if (header->type != TYPE_RUN)
+        OnNetEvent(header->type, header + 1, header->bytes);
+}
+
+// How far the walkers' views stand from their agents after a frame.
+void Measure() {
+    for (AgentId id = FIRST_NPC; id <= LAST_NPC; ++id) {
+        CAvAgent* view = ManagerFindAgent(id);
+        if (!view || !AgentValidate(id))
+            continue;
+        Vec2 position, velocity;
+        AgentGetPosition(&position, id);
+        AgentGetVelocity(&velocity, id);
+        const float d = std::hypot(view->m_position.x - position.x, view->m_position.y - position.y);
+        s_farthest = d > s_farthest ? d : s_farthest;
+        s_walkerFrames += velocity.x != 0 || velocity.y != 0;
+    }
+}
+
+// The frame: what the connections gathered goes out, the simulation moves
+// on, then the views in the frame's order.
+void OnTick(const EventInfo*, const void* data) {
+    NetGameClientFlush();
+    const u32 ms = *(const u32*)data;
+    AgentUpdate((i32)ms);
+    if (!s_managerUp)
+        return;
+    ManagerUpdate((float)ms / 1000.0f);
+    TGrowArray<HGrModel> models;
+    ManagerCollectModels((float)ms / 1000.0f, &models);
+    for (HGrModel model : models)
+        HandleClose(model);
+    Measure();
+}
+
+void Create(const EventInfo*, const void*) {
+    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, OnNetPosted, 0);
+    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
+    EventRegisterHandler(EVENT_TICK, OnTick, 0);
+    StartOnPeer();
+    NetGameClientSetFlushInterval(0);
+    PrefInitialize();
+    fr_test::UiLogStart(nullptr, 0, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
+    FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
+    MissionCliGameInit();
+    MissionCliSetCharacterId(CHARACTER_ID);
+}
+
+void End() {
+    MissionCliGameShutdown();
+    AgentClearAll(1);
+    if (s_managerUp)
+        ManagerShutdown();
+    s_managerUp = false;
+    fr_test::UiLogStop();
+    NetGameClientShutdown();
+}
+
+bool ConnectUntilPeerSees(u32 id) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (!s_peer->WaitFor(
+        [&](const ServerPeerSeen& seen) { return std::count(seen.roadIds.begin(), seen.roadIds.end(), id) > 0; }, 2)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        ExeTimeTestStep(CONNECT_STEP_MS);
+    }
+    return true;
+}
+
+// The peer's clock and the client's move on together, a step at a time; the
+// client takes each tick before its own clock moves past it.
+void StepClocks(u32 ms) {
+    for (u32 done = 0; done < ms; done += STEP_MS) {
+        s_peer->Step(STEP_MS);
+        const u32 serverTime = s_peer->ServerTime(TOWN);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        for (u32 clientTime = 0;;) {
+            OnContext([&] { clientTime = AgentGetTime(); });
+            if (clientTime == serverTime)
+                break;
+            if (std::chrono::steady_clock::now() > end) {
+                CHECK(!"tick taken");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ExeTimeTestStep(STEP_MS);
+        NextPass();
+    }
+}
+
+void WalkersAndTheirViews() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    ExeTimeTestSetManual(true);
+    NextPassNudged();
+    OnContext([] { MissionCliConnectFirst(nullptr); });
+    if (!ConnectUntilPeerSees(MISSION_SEND_READY) || !WaitLogged(u"map 1 ready")) {
+        PrintLogs();
+        CHECK(!"the town is ready");
+        return;
+    }
+    StepClocks(4000);
+    OnContext([] {
+        // The player and every walker have a view.
+        CHECK(ManagerFindAgent(1));
+        for (AgentId id = FIRST_NPC; id <= LAST_NPC; ++id)
+            CHECK(ManagerFindAgent(id));
+        CHECK(s_walkerFrames > 0);
+        CHECK(s_farthest <= FOLLOW_DISTANCE);
+        // Every agent destroyed: no view stays, and the table is empty.
+        AgentClearAll(1);
+        CHECK(ManagerGetTableCount() == 0);
+        for (AgentId id = FIRST_NPC; id <= LAST_NPC; ++id)
+            CHECK(!ManagerFindAgent(id));
+    });
+}
+
+std::shared_ptr<const DemoWorld> LoadWorld() {
+    auto world = std::make_shared<DemoWorld>();
+    std::string error;
+    if (!DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return nullptr;
+    }
+    return world;
+}
+
+void RunOnWorld(void (*scenario)()) {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeerScript script;
+    script.world = LoadWorld();
+    CHECK(script.world);
+    script.steppedClock = true;
+    ServerPeer peer(std::move(script));
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    u32 error = 0;
+    s_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+    CHECK(s_archive);
+    FileArchiveSetDefault(s_archive);
+    Run(Create, scenario, End);
+}
+
+TEST(AvPeer, WalkersViewsFollowThemAndGoWithThem) {
+    EXPECT_SCENARIO_CHILD(120, RunOnWorld(WalkersAndTheirViews));
+}
+
+}  // namespace
