@@ -130,7 +130,7 @@ void AnimPurge(AnimCache& cache)
     }
 }
 
-CharAnimData* AnimCreate(HModel model, const wchar* fileName, u32 special)
+CharAnimData* AvCharAnimCreate(HModel model, const wchar* fileName, u32 special)
 {
     auto* data = new CharAnimData;
     data->m_fileName = fileName;
@@ -225,7 +225,7 @@ CharAnimData* AvCharAnimGet(HModel model, u32 special)
             return data;
         }
     }
-    CharAnimData* data = AnimCreate(model, name, special);
+    CharAnimData* data = AvCharAnimCreate(model, name, special);
     cache.all.push_back(data);
     data->m_refCount += 2;
     return data;

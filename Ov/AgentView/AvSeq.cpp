@@ -129,11 +129,16 @@ void AvSeqGetAliases(TGrowArray<ModelSequenceFallback>* pairs)
     }
 }
 
-void AvSeqStaticInit()
+void AvSeqRegisterAliases()
 {
     TGrowArray<ModelSequenceFallback> pairs;
     AvSeqGetAliases(&pairs);
     ModelSequenceSetFallbacks(pairs.Count(), pairs.Ptr());
+}
+
+void AvSeqStaticInit()
+{
+    AvSeqRegisterAliases();
 }
 
 u32 AvSeqGetFallback(u32 sequenceId, u32 attempt)

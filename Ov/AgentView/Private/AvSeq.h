@@ -16,8 +16,10 @@ constexpr u32 AV_SEQ_ALIAS_RECORDS = 37;
 // Set letters each aliased record gets an alias for ("bhwsutpd" and the end).
 constexpr u32 AV_SEQ_ALIAS_SUFFIXES = 9;
 
-// Registers the aliases with the model library; once per process, at start-up.
+// Registers the aliases with the model library (AvSeqRegisterAliases); once
+// per process, at start-up.
 void AvSeqStaticInit();
+void AvSeqRegisterAliases();
 // The alias pairs AvSeqStaticInit hands to the model library, appended.
 void AvSeqGetAliases(TGrowArray<ModelSequenceFallback>* pairs);
 // A set letter's index in the 23-letter alphabet of sequence ids (a..j,
