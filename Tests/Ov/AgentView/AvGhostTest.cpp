@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlHandle.h"
+#include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeModel.h"
 
 using IAgentView::ActionChar;
@@ -229,8 +230,18 @@ TEST_F(AvGhostTest, FileGhostsAndTheSettersReachTheModel)
     EXPECT_EQ(FakeModelGetState(plain->model).scale, 1.0f);
     AvGhostSetScale(plain, 2.5f);
     EXPECT_EQ(FakeModelGetState(plain->model).scale, 2.5f);
-    AvGhostSetTeamColor(plain, 0);  // no team and no texture: nothing
-    AvGhostSetTeamColor(plain, 3);
+    // A team colour shifts the model's first texture, when it has one.
+    const u32 white = 0xFFFFFFFF;
+    HGrTexture texture = GrTextureCreateColor(&white);
+    ModelSetTexture(option->model, 0, texture);
+    HandleClose(texture);
+    FakeGrScene().textures.clear();
+    AvGhostSetTeamColor(plain, 3);  // no texture
+    AvGhostSetTeamColor(option, 0);  // no team
+    EXPECT_TRUE(FakeGrScene().textures.empty());
+    AvGhostSetTeamColor(option, 3);
+    ASSERT_EQ(FakeGrScene().textures.size(), 1u);
+    EXPECT_EQ(FakeGrScene().textures[0].rfind("AdjustColor #", 0), 0u);
 
     // A facing of nothing points along x; an update without changes leaves
     // the model's place alone.
