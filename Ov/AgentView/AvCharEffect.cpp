@@ -18,6 +18,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -37,6 +38,8 @@ constexpr u32 COLORED_TEXT_OTHER = 0xFFFFFFFF;
 constexpr u32 LEVEL_UP_FILE = 9190;
 constexpr float SHAKE_STRENGTH = 16.0f;
 constexpr float SHAKE_SECONDS = 0.25f;
+// A model file whose effect spans between two agents.
+constexpr u32 MODEL_FILE_FLAG_BEAM = 0x200;
 // Point effects keep their lifetime in a byte.
 constexpr float POINT_EFFECT_SECONDS_MAX = 255.0f;
 constexpr float POINT_EFFECT_LIFT = 5.0f;
@@ -99,8 +102,7 @@ void ViewPosition(const CAvChar* view, float out[3]) {
 void PostNumberText(CAvChar* view, u32 textId, i32 number, u32 color) {
     TGrowArray<wchar> text;
     TextFormatTo(&text, textId, TEXT_PARAM_NUM1, (u32)number, TEXT_PARAM_END);
-    const u32 flags = 0;
-    AvViewPostText(view, color, text.Ptr(), &flags, 0, 0);
+    AvViewPostText(view, 0, text.Ptr(), &color, 0, 0);
 }
 
 u32 ColoredTextColor(u32 index) {
@@ -146,9 +148,13 @@ void PlayEffectModel(CAvChar* view, const EffectChar* effect) {
     ViewPosition(view, position);
     AvGhost* ghost = MakeGhost(EffectFile(effect->param[1].u), 0, 0.0f, position,
                                IsFollowed(view) ? (u32)GHOST_FLAG_MODEL_OPTION : 0u);
+    // Beams span from the agent to the target while both stand.
     const u32 target = effect->param[0].u;
-    if (ghost && target && ManagerFindAgent(target))
-        AvGhostSetTargetAgent(ghost, target);
+    if (ghost && ghost->model && (ModelGetFileFlags(ghost->model) & MODEL_FILE_FLAG_BEAM)) {
+        AvGhostAttachToAgent(ghost, view->m_agent);
+        if (target && ManagerFindAgent(target))
+            AvGhostSetTargetAgent(ghost, target);
+    }
 }
 
 void PlayPointEffect(const EffectChar* effect) {

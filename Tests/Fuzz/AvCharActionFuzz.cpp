@@ -10,7 +10,9 @@
 
 #include "Base/Os/OsInit.h"
 #include "Fakes/FakeAgent.h"
+#include "Fakes/FakeCalls.h"
 #include "Fakes/FakeMap.h"
+#include "Fakes/FakeModel.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
 #include "Ov/AgentView/AgentView.h"
@@ -155,6 +157,11 @@ bool AllEmpty(const CAvChar* v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzLogBudget budget;
+    // The fakes' records of calls would grow over the run.
+    FakeCalls().clear();
+    FakeModelGet() = {};
+    // Effect models play one short sequence, as the content's do.
+    FakeModelGet().sequences[0] = {0.5f};
     FakeAgentGet() = {};
     FakeMapGet() = {};
     FakeMapGet().rect = {-6144, -6144, 6144, 6144};

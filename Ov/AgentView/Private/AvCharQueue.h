@@ -182,7 +182,8 @@ void AvCharSidelineAction(CAvChar* view, IAgentView::ActionChar* action, bool le
 void AvCharPumpActions(CAvChar* view);
 void AvCharProcessActions(CAvChar* view);
 // The view's FlushQueue: every effect plays, then every action and trigger
-// is played, fired or cancelled until all three lists are empty.
+// is played, fired or cancelled (what a long backlog leaves after the drain's
+// passes is released unplayed) until all three lists are empty.
 void AvCharFlushQueue(CAvChar* view);
 void AvCharDrainAll(CAvChar* view);
 // Frees the view's effects and actions without playing them (its
@@ -195,8 +196,9 @@ int AvCharIsSequenceCongested();
 // and 14 (callback or arrival) here.
 void AvCharQueueOnTrigger(CAvChar* view, IAgentView::CTrigger* trigger);
 
-// Test looks: the last-action marks and how many records the sequence
-// list holds.
+// The last-action marks (new effects attach to the newest action of that
+// code in that agent's queue; agent 0: to none) and how many records the
+// sequence list holds.
 void AvCharGetLastAction(u32* code, u32* agent);
 u32 AvCharSequenceCount();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ std::string FormatUi(u32 msgId, const void* msg) {
         return fr_test::UiLogHead(msgId) + " " + std::to_string(((const AvCharShakeMsg*)msg)->agentId);
     case AV_UI_MSG_CHAR_PROFESSIONS:
         return fr_test::UiLogWords(msgId, msg, 3);
+    case AV_UI_TEXT: {
+        const AvTextMsg* text = (const AvTextMsg*)msg;
+        char color[16];
+        std::snprintf(color, sizeof(color), "0x%08X", text->b);
+        return fr_test::UiLogHead(msgId) + " " + std::to_string(text->agent) + " " + color;
+    }
     default:
         return fr_test::UiLogWords(msgId, msg, 2);
     }
@@ -81,7 +88,7 @@ protected:
         FakeMapGet().rect = {-6144, -6144, 6144, 6144};
         AvCameraReset();
         static const u32 ids[] = {AV_UI_MSG_CHAR_COMBO_STAGE, AV_UI_MSG_CHAR_SKILL_DONE, AV_UI_MSG_CHAR_SHAKE,
-                                  AV_UI_MSG_CHAR_LEVEL, AV_UI_MSG_CHAR_PROFESSIONS};
+                                  AV_UI_MSG_CHAR_LEVEL, AV_UI_MSG_CHAR_PROFESSIONS, AV_UI_TEXT};
         fr_test::UiLogStart(ids, (u32)std::size(ids), FormatUi);
         LogThrottleFlush();  // each test's lines log anew
         LogLines().clear();
@@ -390,6 +397,35 @@ TEST_F(AvCharQueueTest, FlushQueueLeavesEveryListEmpty) {
     EXPECT_EQ(AvCharSequenceCount(), 0u);
 }
 
+TEST_F(AvCharQueueTest, ABurstOfReportsPlaysOnAndFlushesWithoutStopping) {
+    // More actions than one pass plays: the rest play at the next frame.
+    for (int i = 0; i < 600; ++i)
+        AvCharQueueEmote(m_a, 0x1234, 0, 0);
+    Frame(m_a);
+    EXPECT_EQ(Queued(m_a), 100u);
+    EXPECT_EQ(CountLog("ActionChar queue: 500 actions in one pass"), 1);
+    Frame(m_a);
+    EXPECT_EQ(Queued(m_a), 0u);
+
+    // Blocks interleaved with plain actions need more drain passes than a
+    // flush takes: what is left is released unplayed, with B's effects
+    // going free.
+    for (int i = 0; i < 300; ++i) {
+        AvCharQueueImpact(m_a);
+        AvCharQueueEmote(m_a, 0x1234, 0, 0);
+    }
+    AvCharQueueImpact(m_a);
+    AvCharQueueNumber(m_b, 0, 1);
+    AvCharQueueSequenceCallback(Called);
+    m_a->FlushQueue();
+    ExpectAllEmpty(m_a);
+    EXPECT_EQ(s_calls, 1);
+    EXPECT_EQ(CountLog("released unplayed"), 1);
+    EXPECT_EQ(AvCharSequenceCount(), 0u);
+    Frame(m_b);
+    EXPECT_EQ(Effects(m_b), 0u);
+}
+
 TEST_F(AvCharQueueTest, CreatingOperationsSetArgumentsAndMarks) {
     // Marks: an attachable action names its view, the others name none,
     // and some leave them as they were.
@@ -512,6 +548,22 @@ TEST_F(AvCharQueueTest, EffectsPlayInQueueOrderBehindAWaitingOne) {
     EXPECT_EQ(m_b->m_dataVisible.level, 30u);
     EXPECT_EQ(Ui(), (std::vector<std::string>{Msg(AV_UI_MSG_CHAR_COMBO_STAGE, AGENT_B, 3),
                                               Msg(AV_UI_MSG_CHAR_LEVEL, AGENT_B, 30)}));
+}
+
+TEST_F(AvCharQueueTest, FloatingTextsTakeTheirColours) {
+    AvCharQueueNumberText(m_b, 25);
+    const u32 colors[] = {0xFF0000FF, 0xFFFF0000, 0xFFFADC46, 0xFF7D6E96, 0xFFFFFFFF, 0xFFFFFFFF};
+    const u32 indexes[] = {0, 1, 2, 3, 4, 0xFFFFFFFF};
+    for (u32 index : indexes)
+        AvCharQueueColoredText(m_b, index, -3);
+    Frame(m_b);
+    std::vector<std::string> expected = {fr_test::UiLogHead(AV_UI_TEXT) + " 6 0xFF00FF00"};
+    for (u32 color : colors) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "0x%08X", color);
+        expected.push_back(fr_test::UiLogHead(AV_UI_TEXT) + " 6 " + text);
+    }
+    EXPECT_EQ(Ui(), expected);
 }
 
 TEST_F(AvCharQueueTest, ComboStageZeroDropsTheWaitingStage) {
