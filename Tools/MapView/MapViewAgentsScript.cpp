@@ -44,8 +44,10 @@ public:
         std::string w;
         if (!Next(&w) || w.empty() || w[0] == '-')
             return false;
+        // Decimal, or hex after 0x (a leading 0 is no octal).
+        const bool hex = w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X');
         char* end = nullptr;
-        const unsigned long long v = std::strtoull(w.c_str(), &end, 0);
+        const unsigned long long v = std::strtoull(w.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
         if (*end || v < lo || v > hi)
             return false;
         *out = (u32)v;

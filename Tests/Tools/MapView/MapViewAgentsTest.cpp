@@ -65,12 +65,14 @@ TEST(MapViewAgentsScript, ReadsEachRecordsWords) {
         "# a comment\n"
         "class = 0x20000002 model 387014 level 7\n"
         "agent = 9 class 0x20000002 at 10 -20 facing 90 radius 30  # trailing comment\n"
+        "agent = 010 class 0x20000002 at 0 0\n"
         "agent = 4095 class 0x20000002 at 0 0\n"
         "walk = 9 at 1.5 speed 250 to 100 0 to 100 100 loop\n"
         "shoot = 4095 at 3 target 9 flight 0.8 streak 12\n"
         "swing = 9 at 2 streak 6\n"
         "cast = 9 at 0.5\n");
-    ASSERT_EQ(s.agents.size(), 2u);
+    ASSERT_EQ(s.agents.size(), 3u);
+    EXPECT_EQ(s.agents[1].id, 10u);  // decimal, though it starts with 0
     EXPECT_EQ(s.classes[0].level, 7u);
     EXPECT_FLOAT_EQ(s.agents[0].at.y, -20);
     EXPECT_NEAR(s.agents[0].facing, 1.5707963f, 1e-6f);
