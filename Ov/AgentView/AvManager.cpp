@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "AvChar.h"
 #include "AvView.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -294,6 +295,7 @@ void ManagerCollectModels(float elapsed, TGrowArray<HGrModel>* models) {
     const u32 stamp = NextStamp();
     MarkVisible(eye, stamp);
     if (!s_charList.Empty()) {
+        const u32 first = s_frameModels.Count();
         GrTransPush(GR_TRANS_VIEW);
         GrTransPush(GR_TRANS_PROJECTION);
         CAvAgent* next;
@@ -306,8 +308,8 @@ void ManagerCollectModels(float elapsed, TGrowArray<HGrModel>* models) {
         GrTransPop(GR_TRANS_PROJECTION, 1);
         // The view state of this pass goes to the character models it
         // collected.
-        if (s_frameModels.Count())
-            GrModelAttachViewStateArray(s_frameModels.Count(), s_frameModels.Ptr());
+        if (s_frameModels.Count() > first)
+            GrModelAttachViewStateArray(s_frameModels.Count() - first, s_frameModels.Ptr() + first);
     }
     CAvAgent* next;
     for (CAvAgent* view = s_otherList.Head(); view; view = next) {
@@ -324,9 +326,8 @@ CAvAgent* ManagerFindAgent(u32 agentId) {
 }
 
 CAvChar* ManagerFindChar(u32 agentId) {
-    // Every character view is a CAvChar, whose base CAvAgent is its first
-    // and only one.
-    return reinterpret_cast<CAvChar*>(FindKind(agentId, AV_TYPE_CHAR));
+    // Every view of the character kind is a CAvChar.
+    return static_cast<CAvChar*>(FindKind(agentId, AV_TYPE_CHAR));
 }
 
 CAvAgent* ManagerFindGadget(u32 agentId) {

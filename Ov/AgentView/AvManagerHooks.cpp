@@ -5,18 +5,6 @@
 
 #define AV_WEAK __attribute__((weak))
 
-AV_WEAK void AvCharDataUpdateAll(float) {}
-
-AV_WEAK int AvCharIsSequenceCongested() {
-    return 0;
-}
-
-AV_WEAK void AvCharFlushWorldView() {}
-
-AV_WEAK void AvCharUpdatePointerPhase(float) {}
-
-AV_WEAK void AvCharSetFollowed(CAvChar*, int) {}
-
 AV_WEAK void SelectForgetAgent(u32, int) {}
 
 AV_WEAK void SelectSaveTargets(int) {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "AvManager.h"
+#include "AvUtil.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
@@ -29,6 +30,8 @@ constexpr u32 HOVER_EFFECT = 5;
 constexpr float VERTICAL_SPEED_SPAN = 0.1f;
 constexpr u8 TEXT_MIN_OPACITY = 2;
 constexpr u32 SKILL_WORD_KIND = 7;
+// The geometry's flag: the model leans with the ground along its facing.
+constexpr u32 MODEL_FLAG_LEANS = 8;
 
 float WrapAngle(float a) {
     if (a > PI)
@@ -103,30 +106,6 @@ bool TextAllowed(const CAvAgent* view) {
 
 MapPoint PositionPoint(const CAvAgent* view) {
     return {view->m_position.x, view->m_position.y, view->m_plane, view->m_groundCache.extra};
-}
-
-// A vertical cylinder around (x, y) between top and bottom (z grows
-// downward) against a ray of unit direction.
-int RayCylinder(float x, float y, float radius, float top, float bottom, const float origin[3],
-                const float direction[3], float* distance) {
-    const float a = direction[0] * direction[0] + direction[1] * direction[1];
-    if (!(a > 0))
-        return 0;
-    const float dx = origin[0] - x, dy = origin[1] - y;
-    const float b = 2 * (dx * direction[0] + dy * direction[1]);
-    const float c = dx * dx + dy * dy - radius * radius;
-    const float disc = b * b - 4 * a * c;
-    if (!(disc >= 0))
-        return 0;
-    const float root = std::sqrt(disc);
-    const float t0 = (-b - root) / (2 * a), t1 = (-b + root) / (2 * a);
-    if (*distance < t0 && *distance < t1)
-        return 0;
-    const float z0 = origin[2] + t0 * direction[2], z1 = origin[2] + t1 * direction[2];
-    if ((z0 <= top && z1 <= top) || (z0 >= bottom && z1 >= bottom))
-        return 0;
-    *distance = t0 < t1 ? t0 : t1;
-    return 1;
 }
 
 }  // namespace
@@ -212,8 +191,8 @@ int CAvAgent::HitTestRay(const float origin[3], const float direction[3], float*
     if (!m_alpha)
         return 0;
     float d = *distance;
-    if (!RayCylinder(m_position.x, m_position.y, Radius(), m_position.z - Height(), m_position.z, origin, direction,
-                     &d) ||
+    if (!AvUtilRayCylinder(m_position.x, m_position.y, Radius(), m_position.z - Height(), m_position.z, origin,
+                           direction, &d) ||
         !(d < *distance))
         return 0;
     *distance = d;
@@ -377,6 +356,9 @@ float AvViewGroundHeight(CAvAgent* view, const MapPoint* point, Vec3* normal) {
 }
 
 int AvViewTurn(CAvAgent* view, float elapsed) {
+    // An agent on its way out keeps the last facing its view showed.
+    if (!view->m_agent || !AgentValidate(view->m_agent))
+        return 0;
     const Vec2 f = AgentFacing(view->m_agent);
     if (f.x == view->m_facing.x && f.y == view->m_facing.y) {
         view->m_flags &= ~(AV_STATE_TURNED_CW | AV_STATE_TURNED_CCW);
@@ -407,7 +389,7 @@ void AvViewBuildBasis(CAvAgent* view, const Vec3* groundNormal) {
     Vec3 forward = {view->m_facing.x, view->m_facing.y, 0};
     Vec3 up = {0, 0, -1};
     const bool tilt = (view->m_flags & AV_STATE_TILT) != 0;
-    const bool leans = view->m_model && (ModelGetFileFlags(view->m_model) & 8);
+    const bool leans = view->m_model && (ModelGetFlags(view->m_model) & MODEL_FLAG_LEANS);
     if (leans && !tilt) {
         // Upright, tilted only along the facing.
         const float lengthSq = forward.x * forward.x + forward.y * forward.y;
@@ -437,16 +419,8 @@ void AvViewPlaceModel(CAvAgent* view) {
 }
 
 void AvViewGetActionPoint(CAvAgent* view, u32 key, float out[3]) {
-    if ((view->m_flags & AV_STATE_DREW) && view->m_model) {
-        TGrowArray<Vec3> points, second;
-        ModelGetLinkPoints(view->m_model, key, &points, &second);
-        if (points.Count()) {
-            out[0] = points[0].x;
-            out[1] = points[0].y;
-            out[2] = points[0].z;
-            return;
-        }
-    }
+    if ((view->m_flags & AV_STATE_DREW) && view->m_model && AvUtilGetLinkPoint(view->m_model, key, out))
+        return;
     out[0] = view->m_position.x;
     out[1] = view->m_position.y;
     out[2] = view->m_position.z - view->Height() * 0.5f;

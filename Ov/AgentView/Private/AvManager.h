@@ -90,9 +90,9 @@ int ManagerIsAlert();
 void ManagerSetTextMode(u32 mode);
 u32 ManagerGetTextMode();
 
-// ---- Calls into the other view modules. Until a module lands, a weak
-// definition that does nothing stands in for it (AvManagerHooks.cpp); the
-// module's own definition replaces it.
+// ---- Calls into the other view modules. The selection, the item views
+// and the mannequins have not landed: until they do, a weak definition that
+// does nothing stands in for each of theirs (AvManagerHooks.cpp).
 
 // The shown statistics of every character advance.
 void AvCharDataUpdateAll(float elapsed);

@@ -25,7 +25,8 @@
 namespace av_test {
 
 // A view kind that draws its model when its cells are seen and remembers
-// how the manager drove it.
+// how the manager drove it. Made with the character kind it only stands in
+// the characters' list and lookups: nothing may take it for a CAvChar.
 class TestView : public CAvAgent {
 public:
     explicit TestView(u32 agent, u32 kind = AV_TYPE_GADGET) : CAvAgent(agent, kind) { ++Live(); }

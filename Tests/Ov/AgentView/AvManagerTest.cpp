@@ -124,8 +124,10 @@ TEST_F(AvManagerTest, DisableAndEnableNest) {
 TEST_F(AvManagerTest, FollowingAnAgentOrAMarker) {
     FakeMissionCliGet().playerId = 3;
     FakeCharCliGet().playerAgents[3] = 1;
-    AddView(1, 0, 0, AV_TYPE_CHAR);
-    AddView(2, 0, 0, AV_TYPE_CHAR);
+    // Views of a kind of their own: the character views hear of being
+    // followed in calls of their own.
+    AddView(1);
+    AddView(2);
     ManagerSetViewAgent(2);
     EXPECT_EQ(ManagerGetViewAgent(), 2u);
     EXPECT_TRUE(ManagerTestMode(AV_MODE_OBSERVING));
@@ -238,6 +240,38 @@ TEST_F(AvManagerTest, ModelsOfTheViewsInSightCharactersFirst) {
     EXPECT_EQ(models.Count(), 2u);
     for (HGrModel model : models)
         HandleClose(model);
+}
+
+TEST_F(AvManagerTest, TheLargestMapsTakeCoarserCells) {
+    // 393,216 units a side, the most a map file may give: 512 cells of 8
+    // tiles, more than the partition holds; cells of 32 tiles fit.
+    ManagerShutdown();
+    FakeMapGet().rect = {-196608, -196608, 196608, 196608};
+    ManagerInitialize();
+    TestView* view = AddDrawnView(1, 150000, -150000);
+    TGrowArray<u32> found;
+    const MapRect around = {149000, -151000, 151000, -149000};
+    ManagerEnumAgentsInRect(&around, AV_TYPE_GADGET, &found);
+    EXPECT_EQ(found.Count(), 1u);
+    // Seen through the rows of the matching level, 4, one bit a cell: the
+    // view stands in the eye's own chunk, (12, 12) of the window.
+    const float eye[3] = {150000, -150500, -1000}, target[3] = {150000, -150000, 0};
+    AvSetCamera(eye, target);
+    FakeMapVisSetAll(0, false);
+    FakeMapVisSetAll(1, false);
+    FakeMapVisSet(0, 4, 12, 12, true);
+    TGrowArray<HGrModel> models;
+    ManagerCollectModels(0.02f, &models);
+    EXPECT_EQ(view->m_culled, 0);
+    EXPECT_EQ(models.Count(), 1u);
+    for (HGrModel model : models)
+        HandleClose(model);
+    FakeMapVisSet(0, 4, 12, 12, false);
+    FakeMapVisSet(0, 2, 12, 12, true);
+    models.SetCount(0);
+    ManagerCollectModels(0.02f, &models);
+    EXPECT_EQ(view->m_culled, 1);
+    EXPECT_EQ(models.Count(), 0u);
 }
 
 TEST_F(AvManagerTest, ShutdownEndsEveryViewAndStartsOver) {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "AvChar.h"
 #include "AvManager.h"
-#include "AvView.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
@@ -43,48 +43,54 @@ constexpr float TOWN_HALF = 6144.0f;
 constexpr AgentId FIRST_NPC = 12;
 constexpr AgentId LAST_NPC = 17;
 constexpr float FOLLOW_DISTANCE = 25.0f;
+// A view this fast runs forward (animation 24), slower it walks (17).
+constexpr float RUN_SPEED = 150.0f;
+constexpr u32 AV_CHAR_ANIM_RUN = 24;
 
 HArchive s_archive;
-bool s_managerUp = false;
+bool s_viewsUp = false;
 // Read on the driver thread through OnContext only.
+u32 s_classes[AGENT_ID_LIMIT];
 float s_farthest = 0;
+// Frames of walkers on their way, and of those that played the walk (17)
+// or the run (24) as their view's speed chose it.
 u32 s_walkerFrames = 0;
+u32 s_walkFrames = 0;
+u32 s_runFrames = 0;
+u32 s_wrongGait = 0;
 
-// The view of a character agent until the character views land.
-class PeerView : public CAvAgent {
-public:
-    explicit PeerView(u32 agent) : CAvAgent(agent, AV_TYPE_CHAR) {}
-    int CollectModels(int, float, TGrowArray<HGrModel>*) override { return 0; }
-};
-
+// The agents of the test's own: a character view for each, as the
+// character client's reports will make them.
 void OnViewNotify(const AgentNotifyRecord& record) {
-    if (record.kind == AGENT_NOTIFY_CREATED && s_managerUp && !ManagerFindAgent(record.agent)) {
-        auto* view = new PeerView(record.agent);
-        if (!ManagerRegisterView(view))
-            delete view;
-    } else if (record.kind == AGENT_NOTIFY_DESTROYED && s_managerUp) {
-        if (CAvAgent* view = ManagerFindAgent(record.agent))
-            ManagerDestroyView(view);
-    }
+    if (!s_viewsUp)
+        return;
+    if (record.kind == AGENT_NOTIFY_CREATED)
+        AvCharCreateAs(record.agent, s_classes[record.agent], 0, 0);
+    else if (record.kind == AGENT_NOTIFY_DESTROYED)
+        AvCharDestroy(record.agent);
 }
 
-void ViewFactory(AgentId, u32, u32, AgentNotifyFunc* outNotify, void** outClientObject, float[3], u32[3]) {
+void ViewFactory(AgentId agent, u32 classId, u32, AgentNotifyFunc* outNotify, void** outClientObject, float[3],
+                 u32[3]) {
+    if (agent < AGENT_ID_LIMIT)
+        s_classes[agent] = classId;
     *outNotify = OnViewNotify;
     *outClientObject = nullptr;
 }
 
 // The game screen's part of the load: no map file, the fake map's rectangle
-// and the agents' world sized to the town, the views started over it.
+// and the agents' world sized to the town, the views started over it; the
+// test takes the character agents from here on.
 int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId != MISSION_UI_MAP_PREPARE)
         return FrameDefProc(hdr, msg, out);
     const auto* prepare = (const MissionUiMapPrepare*)msg;
     FakeMapGet().rect = {-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF};
     AgentSetWorldDims({-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF});
-    if (s_managerUp)
-        ManagerShutdown();
-    ManagerInitialize();
-    s_managerUp = true;
+    if (s_viewsUp)
+        AvModuleShutdown();
+    AvModuleInit();
+    s_viewsUp = true;
     AgentRegisterDef(OV_AGENTDEF_CHAR, ViewFactory);
     *prepare->result = 1;
     return 1;
@@ -96,10 +102,11 @@ void OnNetPosted(const EventInfo*, const void* data) {
         OnNetEvent(header->type, header + 1, header->bytes);
 }
 
-// How far the walkers' views stand from their agents after a frame.
+// How far the walkers' views stand from their agents after a frame, and
+// what they play on their way.
 void Measure() {
     for (AgentId id = FIRST_NPC; id <= LAST_NPC; ++id) {
-        CAvAgent* view = ManagerFindAgent(id);
+        CAvChar* view = ManagerFindChar(id);
         if (!view || !AgentValidate(id))
             continue;
         Vec2 position, velocity;
@@ -107,7 +114,17 @@ void Measure() {
         AgentGetVelocity(&velocity, id);
         const float d = std::hypot(view->m_position.x - position.x, view->m_position.y - position.y);
         s_farthest = d > s_farthest ? d : s_farthest;
-        s_walkerFrames += velocity.x != 0 || velocity.y != 0;
+        if (velocity.x == 0 && velocity.y == 0)
+            continue;
+        ++s_walkerFrames;
+        const float speedSq = view->m_velocity.x * view->m_velocity.x + view->m_velocity.y * view->m_velocity.y;
+        if (view->m_animation == AV_CHAR_ANIM_WALK) {
+            ++s_walkFrames;
+            s_wrongGait += speedSq >= RUN_SPEED * RUN_SPEED;
+        } else if (view->m_animation == AV_CHAR_ANIM_RUN) {
+            ++s_runFrames;
+            s_wrongGait += speedSq < RUN_SPEED * RUN_SPEED;
+        }
     }
 }
 
@@ -117,14 +134,16 @@ void OnTick(const EventInfo*, const void* data) {
     NetGameClientFlush();
     const u32 ms = *(const u32*)data;
     AgentUpdate((i32)ms);
-    if (!s_managerUp)
+    if (!s_viewsUp)
         return;
-    ManagerUpdate((float)ms / 1000.0f);
-    TGrowArray<HGrModel> models;
-    ManagerCollectModels((float)ms / 1000.0f, &models);
-    for (HGrModel model : models)
+    TGrowArray<HandleRec*> models;
+    AvFrameStep((float)ms / 1000.0f, &models);
+    for (HandleRec* model : models)
         HandleClose(model);
-    Measure();
+    // A frame of no time leaves the views where they were, while the
+    // simulation may still have put an agent right by the server's tick.
+    if (ms)
+        Measure();
 }
 
 void Create(const EventInfo*, const void*) {
@@ -144,9 +163,9 @@ void Create(const EventInfo*, const void*) {
 void End() {
     MissionCliGameShutdown();
     AgentClearAll(1);
-    if (s_managerUp)
-        ManagerShutdown();
-    s_managerUp = false;
+    if (s_viewsUp)
+        AvModuleShutdown();
+    s_viewsUp = false;
     fr_test::UiLogStop();
     NetGameClientShutdown();
 }
@@ -195,14 +214,18 @@ void WalkersAndTheirViews() {
         CHECK(!"the town is ready");
         return;
     }
-    StepClocks(4000);
+    StepClocks(6000);
     OnContext([] {
         // The player and every walker have a view.
-        CHECK(ManagerFindAgent(1));
+        CHECK(ManagerFindChar(1));
         for (AgentId id = FIRST_NPC; id <= LAST_NPC; ++id)
-            CHECK(ManagerFindAgent(id));
-        CHECK(s_walkerFrames > 0);
+            CHECK(ManagerFindChar(id));
         CHECK(s_farthest <= FOLLOW_DISTANCE);
+        // On their way the walkers walk or run by their views' speed.
+        CHECK(s_walkerFrames > 0);
+        CHECK(s_walkFrames > 0 && s_runFrames > 0);
+        CHECK(s_wrongGait == 0);
+        CHECK(s_walkFrames + s_runFrames >= s_walkerFrames / 2);
         // Every agent destroyed: no view stays, and the table is empty.
         AgentClearAll(1);
         CHECK(ManagerGetTableCount() == 0);

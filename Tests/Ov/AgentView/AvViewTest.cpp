@@ -157,7 +157,7 @@ TEST_F(AvViewTest, TheModelStandsUprightTiltsOrLeansAlongItsFacing) {
     struct Case {
         Vec2 facing;
         bool tilt;
-        u32 fileFlags;
+        u32 modelFlags;
         Vec3 up;
     };
     const Case cases[] = {
@@ -171,7 +171,7 @@ TEST_F(AvViewTest, TheModelStandsUprightTiltsOrLeansAlongItsFacing) {
     u32 id = 1;
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "case " << id);
-        FakeModelGet().files[u""].fileFlags = k.fileFlags;
+        FakeModelGet().files[u""].modelFlags = k.modelFlags;
         AddAgent(id, 0, 0, k.facing);
         TestView view(id);
         AvViewAttachModel(&view, NewModel());
@@ -193,7 +193,7 @@ TEST_F(AvViewTest, TheModelStandsUprightTiltsOrLeansAlongItsFacing) {
     }
     // Upright, facing +x: the rows are the facing and straight up.
     AddAgent(10, 0, 0, {1, 0});
-    FakeModelGet().files[u""].fileFlags = 0;
+    FakeModelGet().files[u""].modelFlags = 0;
     TestView view(10);
     AvViewAttachModel(&view, NewModel());
     const FakeModelState& placed = FakeModelGetState(view.m_model);
@@ -354,6 +354,17 @@ TEST_F(AvViewTest, VelocityAndActionPointFromTheGround) {
     float point[3];
     AvViewGetActionPoint(view, 99, point);
     EXPECT_EQ(point[2], -111.0f);
+    // A model drawn this frame gives its link point of the key.
+    AvViewAttachModel(view, NewModel());
+    FakeModelGet().linkPoints[99] = {{{1, 2, 3}}, {}};
+    AvViewGetActionPoint(view, 99, point);
+    EXPECT_EQ(point[0], view->m_position.x);
+    view->m_flags |= AV_STATE_DREW;
+    AvViewGetActionPoint(view, 99, point);
+    EXPECT_EQ(point[0], 1.0f);
+    EXPECT_EQ(point[2], 3.0f);
+    AvViewGetActionPoint(view, 98, point);
+    EXPECT_EQ(point[0], view->m_position.x);
 }
 
 TEST_F(AvViewTest, DisabledViewsStartDisabledButTheWorldViewNever) {
