@@ -18,7 +18,7 @@ enum : u32 {
     T_AURA,
     T_NPC_BANG,
     T_FEAT,
-    T_STREAK,
+    T_STREAK,  // unused now that the rows are described; keeps the pairs' filler as it was
     T_PAIR,
 };
 
