@@ -190,7 +190,8 @@ float ModelGetFileScale(HModel model) {
 
 void ModelGetBoundPoint(HModel model, u32 index, float* radius, float* top, float* bottom) {
     CModel* object = MdlGetModel(model);
-    ASSERT(index < 2);
+    // Every slot the skeleton keeps: the agent views read all three.
+    ASSERT(index < MODEL_SKEL_CYLINDER_SLOTS);
     const MdlCylinder& cylinder = Skel(object).cylinders[index];
     *radius = cylinder.radius;
     *top = cylinder.top;

@@ -37,6 +37,7 @@ u32 ModelGetSkeletonFlags(HModel model);
 void ModelGetFileName(HModel model, u32 chars, wchar* filename);
 u32 ModelGetLinkKey(HModel model);
 float ModelGetFileScale(HModel model);
+// Cylinder slot index (0 to 2) of the skeleton.
 void ModelGetBoundPoint(HModel model, u32 index, float* radius, float* top, float* bottom);
 void ModelGetLinkPointKeys(HModel model, TGrowArray<u32>* keys);
 void ModelGetLinkPoints(HModel model, u32 key, TGrowArray<Vec3>* positions, TGrowArray<Vec3>* second);

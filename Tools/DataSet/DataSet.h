@@ -99,7 +99,8 @@ void DataSetAddSceneFiles(DataSetOptions* options);
 // harbour at 0x20002) as their stream 0, the stripped form the client
 // expands on download, with their props' models (packed, with their
 // collision) and every texture the models and the water name; a map depends
-// on its models and noise textures, a model on its textures. Like the
+// on its models and noise textures, a model on its textures. The townsfolk's
+// figure, its arrow, hit sparks and level-up come with them. Like the
 // licence text, before the manifests' files.
 void DataSetAddMapFiles(DataSetOptions* options);
 

@@ -38,6 +38,11 @@ void DataSetAddMapFiles(DataSetOptions* options) {
         add(model.fileId, std::move(model.model), std::move(model.textures));
     for (ModelWritePropFile& model : ModelWriteZoneModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
+    // The townsfolk's figure and what the agent views hang on it.
+    for (auto& [fileId, bytes] : ModelWriteFigureTextures())
+        add(fileId, std::move(bytes), {});
+    for (ModelWritePropFile& model : ModelWriteFigureModels(true))
+        add(model.fileId, std::move(model.model), std::move(model.textures));
     for (const char* name : {"TownSquare.txt", "Harbour.txt"}) {
         MapWriteDesc desc;
         std::string error;

@@ -16,7 +16,11 @@
 
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/ModelFile.h"
+#include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/ToolSource.h"
+#include "Tools/UiData/UiData.h"
+#include "Tools/UiData/UiDataPaint.h"
 #include "Tools/ToolWindow.h"
 
 namespace {
@@ -129,6 +133,21 @@ bool MapViewSource::Open(const char* source, const char* map, std::string* error
     return true;
 }
 
+bool MapViewSource::AddFigure() {
+    if (!m_archive)
+        return false;
+    // The weapon trails' ribbons, as the data set carries them.
+    u32 ribbons = 0;
+    const UiDataArt* ribbon = UiDataStreakArt(&ribbons);
+    for (u32 i = 0; i < ribbons; ++i)
+        if (!FileIdExists(m_archive, ribbon[i].fileId, 0) &&
+            !ModelWriteStream(m_archive, ribbon[i].fileId, 0, UiDataDds(ribbon[i].paint())))
+            return false;
+    if (FileIdExists(m_archive, MODEL_WRITE_FIGURE, MODEL_STREAM_EXPANDED))
+        return true;
+    return ModelWriteFigureToArchive(m_archive);
+}
+
 // --- the scene ---
 
 MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height) {}
@@ -196,6 +215,8 @@ void MapViewScene::Advance(float seconds) {
     m_time += seconds;
     m_elapsed += seconds;
     ModelFrameUpdate(seconds);
+    if (m_agents)
+        m_agents->Step(seconds);
 }
 
 void MapViewScene::Draw() {
@@ -219,6 +240,8 @@ void MapViewScene::Draw() {
         LookAt(eye, target);
         ModelViewSet(&eye, &forward);
         MapRender(m_time, &models, nullptr, &clear, &clearColor);
+        if (m_agents)
+            m_agents->Collect(m_elapsed, eye, target, &models);
     }
     GrDeviceClear(nullptr, clear ? GR_CLEAR_COLOR | GR_CLEAR_DEPTH : GR_CLEAR_DEPTH, &clearColor);
     GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);

@@ -33,6 +33,9 @@ public:
     bool Open(const char* source, const char* map, std::string* error);
     // The archive id name that MapCreate takes.
     const wchar* MapName() const { return m_name.c_str(); }
+    // Puts the townsfolk's figure and what hangs on it into the copy, where
+    // the source lacks them; false when they cannot be written.
+    bool AddFigure();
     // Lets go of the archive and removes the copy.
     void Close();
 
@@ -44,6 +47,17 @@ private:
 };
 
 constexpr int MAP_VIEW_DISPLAY_MODES = 5;
+
+// What moves on the map besides its own models (the townsfolk): stepped
+// with the frames, and asked for its models after the map's.
+class MapViewLayer {
+public:
+    virtual void Step(float seconds) = 0;
+    virtual void Collect(float seconds, const Vec3& eye, const Vec3& target, TGrowArray<HGrModel>* models) = 0;
+
+protected:
+    ~MapViewLayer() = default;
+};
 
 // A camera: the eye and the point it looks at.
 struct MapViewCamera {
@@ -75,7 +89,10 @@ public:
     // Updates the map from the camera until the ground in view is built and
     // textured, for a picture of one frame.
     void Settle();
-    // One frame of the given length: the models and the map move on.
+    // The townsfolk on the map (null: none): they move on with the frames
+    // and are drawn with the map.
+    void SetAgents(MapViewLayer* agents) { m_agents = agents; }
+    // One frame of the given length: the models, the townsfolk and the map move on.
     void Advance(float seconds);
     // Clears and draws the map on the default device.
     void Draw();
@@ -88,6 +105,7 @@ private:
     float m_time = 0;
     float m_elapsed = 0;  // since the last Draw, for the map's update
     bool m_loaded = false;
+    MapViewLayer* m_agents = nullptr;
 };
 
 // The answers of the viewer's -path, -walk and -los on the current map, one

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Model/Model.h"
 #include "Tools/MapView/MapView.h"
+#ifdef OV_MAP_VIEW_AGENTS
+#include "Fakes/FakeCharCli.h"
+#include "Tools/MapView/MapViewAgents.h"
+#endif
 #include "Tools/ModelView/ModelView.h"
 #include "Tools/ToolPicture.h"
 #include "Tools/ToolWindow.h"
@@ -40,6 +46,7 @@ const char HELP[] =
     "usage: OvMapView <folder|archive> <map> [-png out] [-fly] [-tour]\n"
     "                 [-camera ex ey ez tx ty tz] [-stop name] [-mode n]\n"
     "                 [-path x y x y] [-walk x y dx dy] [-los x y z x y z]\n"
+    "                 [-agents script]\n"
     "\n"
     "Shows a map as the game loads it: <map> is a file id (decimal or 0x hex)\n"
     "of <archive>, or `small` for the town square (0x20001), or a map file of\n"
@@ -67,10 +74,16 @@ const char HELP[] =
     "-path finds a route from a point to a point, -walk walks from a point by\n"
     "a vector (sliding along walls), and -los tests the line of sight between\n"
     "two points (z grows downward); each prints its answer once the map is\n"
-    "loaded, and with -path or -walk the path walls are drawn.\n";
+    "loaded, and with -path or -walk the path walls are drawn.\n"
+    "-agents plays a script of townsfolk on the map (Tools/MapView/Agents.txt):\n"
+    "characters standing, walking their routes, swinging and shooting arrows\n"
+    "on its cues, as the agent views show them; the script's camera takes the\n"
+    "start camera's place, and -png draws the moment its picture names. It\n"
+    "needs a tree configured with the tests, whose fake character client\n"
+    "takes the script's classes.\n";
 
 struct Options {
-    std::string source, map, png;
+    std::string source, map, png, agents;
     bool fly = false;
     bool tour = false;
     std::vector<float> path, walk, los, camera;
@@ -109,6 +122,8 @@ bool ParseArgs(int argc, char** argv, Options* options) {
             options->png = argv[++i];
         else if (arg == "-fly")
             options->fly = true;
+        else if (arg == "-agents" && i + 1 < argc)
+            options->agents = argv[++i];
         else if (arg == "-tour")
             options->tour = true;
         else if (arg == "-stop" && i + 1 < argc) {
@@ -146,6 +161,59 @@ bool ParseArgs(int argc, char** argv, Options* options) {
     options->source = plain[0];
     options->map = plain[1];
     return true;
+}
+
+#ifdef OV_MAP_VIEW_AGENTS
+MapViewAgentScript s_script;
+MapViewAgents s_agents;
+
+// The script read, its classes given to the character client.
+bool ReadAgents(std::string* error) {
+    std::ifstream in(s_options.agents);
+    if (!in) {
+        *error = "cannot read " + s_options.agents;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!MapViewAgentsRead(text.str(), &s_script, error)) {
+        *error = s_options.agents + ", " + *error;
+        return false;
+    }
+    for (const MapViewAgentClass& c : s_script.classes)
+        FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
+    return true;
+}
+#endif
+
+// The townsfolk on the loaded map, from the script's camera.
+void StartAgents(MapViewScene* scene) {
+#ifdef OV_MAP_VIEW_AGENTS
+    if (s_options.agents.empty())
+        return;
+    if (s_script.hasCamera && s_options.camera.empty())
+        scene->SetCamera({s_script.eye, s_script.target});
+    s_agents.Start(s_script);
+    scene->SetAgents(&s_agents);
+#else
+    (void)scene;
+#endif
+}
+
+void StopAgents(MapViewScene* scene) {
+    scene->SetAgents(nullptr);
+#ifdef OV_MAP_VIEW_AGENTS
+    s_agents.Stop();
+#endif
+}
+
+// The script's moment for the picture, in frames; 0 without a script.
+u32 AgentFrames() {
+#ifdef OV_MAP_VIEW_AGENTS
+    if (!s_options.agents.empty())
+        return (u32)std::lround(s_script.picture / PICTURE_FRAME);
+#endif
+    return 0;
 }
 
 u32 s_errors;
@@ -203,14 +271,19 @@ int WritePicture() {
         MapViewScene scene(PICTURE_WIDTH, PICTURE_HEIGHT);
         scene.Load(s_source.MapName(), &PrintProgress);
         AnswerQueries();
+        StartAgents(&scene);
         ApplyView(&scene);
         scene.Settle();
-        for (u32 frame = 0; frame < PICTURE_FRAMES; ++frame) {
+        // The townsfolk play their script up to its picture's moment.
+        const u32 frames = std::max(AgentFrames(), PICTURE_FRAMES);
+        for (u32 frame = 0; frame < frames; ++frame) {
             scene.Advance(PICTURE_FRAME);
             scene.Draw();
-            pixels = picture.Capture();
+            if (frame + PICTURE_FRAMES >= frames)
+                pixels = picture.Capture();
             GrDeviceEndFrame(picture.Device());
         }
+        StopAgents(&scene);
     }
     ModelForceMaterialLoad(false);
     if (!ModelViewWritePng(s_options.png.c_str(), pixels.data(), PICTURE_WIDTH, PICTURE_HEIGHT)) {
@@ -310,6 +383,8 @@ void OnMouse(const EventInfo* info, const void* data) {
 }
 
 void OnQuit(const EventInfo*, const void*) {
+    if (s_scene)
+        StopAgents(s_scene.get());
     s_scene.reset();
     ModelShutdown();
     HandleCloseSafe(s_device);
@@ -325,6 +400,7 @@ void OnCreate(const EventInfo*, const void*) {
     s_scene = std::make_unique<MapViewScene>(WINDOW_WIDTH, WINDOW_HEIGHT);
     s_scene->Load(s_source.MapName(), &PrintProgress);
     AnswerQueries();
+    StartAgents(s_scene.get());
     ApplyView(s_scene.get());
     EventRegisterHandler(EVENT_FRAME, &OnFrame, 0);
     EventRegisterHandler(EVENT_KEY_DOWN, &OnKey, 0);
@@ -356,8 +432,23 @@ int main(int argc, char** argv) {
     // The picture's pixels are llvmpipe's: pinned as the golden tests pin them.
     setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
     std::string error;
+    if (!s_options.agents.empty()) {
+#ifdef OV_MAP_VIEW_AGENTS
+        if (!ReadAgents(&error)) {
+            std::fprintf(stderr, "OvMapView: %s\n", error.c_str());
+            return 1;
+        }
+#else
+        std::fprintf(stderr, "OvMapView: -agents needs a tree configured with the tests\n");
+        return 1;
+#endif
+    }
     if (!s_source.Open(s_options.source.c_str(), s_options.map.c_str(), &error)) {
         std::fprintf(stderr, "OvMapView: %s\n", error.c_str());
+        return 1;
+    }
+    if (!s_options.agents.empty() && !s_source.AddFigure()) {
+        std::fprintf(stderr, "OvMapView: cannot put the townsfolk's figure into the archive's copy\n");
         return 1;
     }
     int status;

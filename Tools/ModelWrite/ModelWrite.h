@@ -482,3 +482,36 @@ std::vector<u8> ModelWritePack(const std::vector<u8>& expanded, const std::vecto
 std::vector<u8> ModelWritePackedUiFile(ModelWriteKind kind);
 // A UI impostor image record (4003, 4010): header and a size x size TGA.
 std::vector<u8> ModelWriteUiImage(u32 size);
+
+// --- the agents' figure and the models the agent views hang on it ---
+// The townsfolk's figure: a swordsman on eleven bones whose sequences carry
+// the ids the character views ask for, 0xE0000000 + 23 n + L for animation
+// id n in the sets of letter index L 19 (u) and 17 (s), with the events
+// they time by (footfalls 2 and 6, impact 1, second strike 21, nock 19),
+// the link points of both hands, the blade's two trail points, the launch
+// point and the point over the head, and sound lists for the agents' six
+// sound slots.
+constexpr u32 MODEL_WRITE_FIGURE = 387014;
+// An arrow along +y whose launch sequence it plays in flight.
+constexpr u32 MODEL_WRITE_ARROW = 387015;
+constexpr u32 MODEL_WRITE_ARROW_LAUNCH = 0xF60D3909;
+// The hit sparks of three styles and the level-up's column of light.
+constexpr u32 MODEL_WRITE_SPARK_HIT = 9172;
+constexpr u32 MODEL_WRITE_SPARK_BLOCK = 284021;
+constexpr u32 MODEL_WRITE_SPARK_SPELL = 80843;
+constexpr u32 MODEL_WRITE_LEVEL_UP = 9190;
+// The first of their textures' file ids (nine in a row).
+constexpr u32 MODEL_WRITE_FIGURE_TEXTURES = 387020;
+// The sounds their lists name (Tools/DataSet/Sounds.txt makes them).
+constexpr u32 MODEL_WRITE_SOUND_HIT = 387030;
+constexpr u32 MODEL_WRITE_SOUND_STEP_SOFT = 387031;
+constexpr u32 MODEL_WRITE_SOUND_SWISH = 387032;
+u32 ModelWriteFigureSequenceId(u32 animation, u32 letter);
+ModelWriteSkeletonDesc ModelWriteFigureSkeleton();
+// The figure, the arrow, the sparks and the level-up at their file ids
+// (packed with their collision, or expanded), and their textures.
+std::vector<ModelWritePropFile> ModelWriteFigureModels(bool packed);
+std::vector<std::pair<u32, std::vector<u8>>> ModelWriteFigureTextures();
+// All of them as the props are written (packed, expanded and collision
+// streams, textures as plain files).
+bool ModelWriteFigureToArchive(HandleRec* archive);

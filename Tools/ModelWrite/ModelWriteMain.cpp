@@ -1,5 +1,5 @@
 // OvModelWrite: writes synthetic model files.
-// Arguments: <out> prop|character|anim|effects|broken|composite|scene|props [-archive|-packed]
+// Arguments: <out> prop|character|anim|effects|broken|composite|scene|props|character-anim [-archive|-packed]
 //   prop, character, anim: <out> is the expanded model file and "<out>.col"
 //     its collision file, with the textures it names beside it; with -archive <out> is an archive holding both as
 //     streams 2 and 11 of file id MODEL_WRITE_ARCHIVE_FILE_ID; with -packed
@@ -9,6 +9,8 @@
 //     their textures at their file ids.
 //   props: -archive only: the demo maps' props (packed, expanded and their
 //     collision files) and their textures at their file ids.
+//   character-anim: -archive only: the agents' figure, the arrow, the hit
+//     sparks and the level-up, likewise.
 //   broken: <out> is a folder of "broken-<code>.mdl" files, one for each load
 //     code a writer has a case for.
 //   composite: <out> is a folder of the composited skeleton "skel.mdl" and its
@@ -29,7 +31,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene|props [-archive|-packed]\n");
+                 "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene|props|character-anim "
+                 "[-archive|-packed]\n");
     return 2;
 }
 
@@ -44,8 +47,8 @@ bool WritePlain(const std::string& path, const std::vector<u8>& bytes) {
     return true;
 }
 
-// kind null: the scene, or the props.
-bool WriteArchive(const std::string& path, const ModelWriteKind* kind, bool props = false) {
+// kind null: the scene, the props or the figure.
+bool WriteArchive(const std::string& path, const ModelWriteKind* kind, const std::string& what = "scene") {
     std::u16string wide(path.size() + 1, u'\0');
     StrFromUtf8(wide.data(), path.c_str(), (unsigned)wide.size());
     HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
@@ -55,8 +58,9 @@ bool WriteArchive(const std::string& path, const ModelWriteKind* kind, bool prop
     }
     const bool written =
         kind    ? ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, *kind)
-        : props ? ModelWritePropsToArchive(archive)
-                : ModelWriteSceneToArchive(archive);
+        : what == "props"          ? ModelWritePropsToArchive(archive)
+        : what == "character-anim" ? ModelWriteFigureToArchive(archive)
+                                   : ModelWriteSceneToArchive(archive);
     FileArchiveSetCommit(archive, 1);
     HandleClose(archive);
     if (!written)
@@ -121,8 +125,8 @@ int main(int argc, char** argv) {
             return Usage();
         return what == "broken" ? WriteBroken(out) : (WritePlain(out, ModelWriteEffects()) ? 0 : 1);
     }
-    if (what == "scene" || what == "props")
-        return archive && WriteArchive(out, nullptr, what == "props") ? 0 : Usage();
+    if (what == "scene" || what == "props" || what == "character-anim")
+        return archive && WriteArchive(out, nullptr, what) ? 0 : Usage();
     if (what == "composite") {
         if (archive)
             return Usage();

@@ -253,6 +253,30 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
     }
 }
 
+// The townsfolk's figure and the models hung on it come with the maps, each
+// depending on textures the set holds; the sounds their lists name are
+// among the set's sounds whenever it has any.
+TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
+    DataSetOptions options;
+    options.fileCount = 1;
+    DataSetAddMapFiles(&options);
+    DataSetAddSoundFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    for (const u32 model : {MODEL_WRITE_FIGURE, MODEL_WRITE_ARROW, MODEL_WRITE_SPARK_HIT, MODEL_WRITE_SPARK_BLOCK,
+                            MODEL_WRITE_SPARK_SPELL, MODEL_WRITE_LEVEL_UP}) {
+        SCOPED_TRACE(model);
+        const DataSetEntry* file = EntryOf(set, model);
+        ASSERT_TRUE(file);
+        EXPECT_FALSE(file->depends.empty());
+        for (const u32 texture : file->depends)
+            EXPECT_TRUE(EntryOf(set, texture)) << texture;
+    }
+    if (!g_dataSetSoundCount)
+        GTEST_SKIP() << "built without sox and lame";
+    for (const u32 sound : {MODEL_WRITE_SOUND_HIT, MODEL_WRITE_SOUND_STEP_SOFT, MODEL_WRITE_SOUND_SWISH})
+        EXPECT_TRUE(EntryOf(set, sound)) << sound;
+}
+
 // In an archive no folder lies beside a model: the writer's packed crate and
 // figure name each texture by an archive id whose picture the data set holds,
 // and depend on it, so that a download of the model brings its textures.

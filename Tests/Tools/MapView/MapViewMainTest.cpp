@@ -3,17 +3,21 @@
 // archive is left as it was (the viewer expands the map into a copy); a map
 // the archive does not hold ends it with an error and a message. The load
 // prints its progress, the queries their answers, and the tour flies the
-// camera in a window on a private X server and ends the program.
+// camera in a window on a private X server and ends the program. The
+// townsfolk's script plays on the square in a window and into a PNG; a
+// script with a bad line is refused by its number.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Base/Os/XvfbDisplay.h"
 #include "Ov/Main/MainProcess.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -147,6 +151,50 @@ TEST(MapViewProgram, AMapThatFallsBackFailsTheRun) {
     EXPECT_NE(ReadFile(err).find("Creating default map"), std::string::npos) << ReadFile(err);
     EXPECT_NE(ReadFile(err).find("the map logged errors"), std::string::npos) << ReadFile(err);
     EXPECT_TRUE(FileExists(png));
+}
+
+// The committed townsfolk in a window on a private X server until asked to
+// quit, and into a picture; a script with a bad line ends the run before
+// the map loads, naming the line.
+TEST(MapViewProgram, TheTownsfolkPlayInAWindowAndAPictureAndABadScriptIsRefused) {
+    const std::string root = std::getenv("OV_TEST_ROOT");
+    const std::string archive = WriteTownSquare(root);
+    const std::string script = OvTestSourcePath("Tools/MapView/Agents.txt");
+    const std::string out = root + "/stdout.txt", err = root + "/stderr.txt", png = root + "/folk.png";
+    SpawnOptions options;
+    options.errPath = err;
+    options.outPath = out;
+    options.env.push_back("LP_NATIVE_VECTOR_WIDTH=128");
+    pid_t pid = Spawn(BuiltPath("OvMapView"), {archive, "small", "-agents", script, "-png", png}, options);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ExitCodeWithin(pid, std::chrono::seconds(300)), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(err), "");
+    EXPECT_TRUE(FileExists(png));
+
+    const std::string bad = root + "/Bad.txt";
+    {
+        std::ofstream file(bad);
+        file << "class = 0x20000011 model 387014\nagent = 1 class 0x20000011 at 0 0\nshoot = 1 at 2\n";
+    }
+    pid = Spawn(BuiltPath("OvMapView"), {archive, "small", "-agents", bad, "-png", png}, options);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ExitCodeWithin(pid, std::chrono::seconds(60)), 1);
+    EXPECT_NE(ReadFile(err).find("Bad.txt, line 3: a shot needs another agent"), std::string::npos) << ReadFile(err);
+    EXPECT_EQ(ReadFile(out).find("loading"), std::string::npos);
+
+    XvfbDisplay server;
+    std::string why;
+    if (!server.Start(&why))
+        GTEST_SKIP() << why;
+    options.env.push_back(std::string("DISPLAY=") + std::getenv("DISPLAY"));
+    options.env.push_back("XDG_RUNTIME_DIR=" + root);
+    pid = Spawn(BuiltPath("OvMapView"), {archive, "small", "-agents", script}, options);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(out).find("loading 1.000") != std::string::npos; },
+                          std::chrono::seconds(300)))
+        << ReadFile(err);
+    EXPECT_EQ(QuitAndWait(pid), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(err).find("rror"), std::string::npos) << ReadFile(err);
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+// The townsfolk played on the map: the viewer speaks to the agent
+// simulation as the game server does (its clock, the agents it makes, the
+// moves it orders), keeps the character agents' kind for itself so that
+// each agent gets its character view, and runs the views' frame.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <initializer_list>
+
+#include "Engine/Agent/Agent.h"
+#include "Engine/Agent/AgentSim.h"
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Gr/Gr.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Model/Model.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Tools/MapView/MapViewAgents.h"
+#include "Tools/ModelWrite/ModelWrite.h"
+
+namespace {
+
+// The simulation's clock when the scene starts, in milliseconds.
+constexpr u32 START_MS = 1000;
+// The facing that follows the agent's movement.
+constexpr u32 FACING_KIND = 1;
+// What a swing's trail lasts when its sequence names no impact.
+constexpr float TRAIL_SECONDS = 0.6f;
+constexpr float TRAIL_PAST_IMPACT = 0.15f;
+// An arrow leaves the bow at the draw's release, else this long after the cue.
+constexpr float RELEASE_SECONDS = 1.0f;
+constexpr u32 EVENT_RELEASE = 1;
+constexpr u32 ANIM_SWING = 41, ANIM_DRAW = 44, ANIM_CAST = 36;
+constexpr u32 ALLEGIANCE_TOWNSFOLK = 4;
+
+MapViewAgents* s_driver;
+
+uintptr_t Bits(float value) {
+    return std::bit_cast<u32>(value);
+}
+
+// One of the simulation's messages, its words as the server sends them.
+void Send(std::initializer_list<uintptr_t> words) {
+    u32 record[32] = {};
+    u32 n = 0;
+    for (uintptr_t w : words)
+        record[n++] = (u32)w;
+    g_agentMsgHandlers[record[0] - AGENT_MSG_RECV_FIRST](record, nullptr);
+}
+
+void Notify(const AgentNotifyRecord& record) {
+    switch (record.kind) {
+    case AGENT_NOTIFY_CREATED:
+        // Townsfolk: same-team characters of no player.
+        AvCharCreateAs(record.agent, (u32)(uintptr_t)record.clientObject, 0, ALLEGIANCE_TOWNSFOLK);
+        break;
+    case AGENT_NOTIFY_DESTROYED:
+        AvCharDestroy(record.agent);
+        break;
+    case AGENT_NOTIFY_ARRIVED:
+    case AGENT_NOTIFY_MOVE_STOPPED:
+        if (s_driver)
+            s_driver->Arrived(record.agent);
+        break;
+    default:
+        break;
+    }
+}
+
+// The characters' kind: the agent's class rides as its client object.
+void Factory(AgentId, u32 defParam, u32, AgentNotifyFunc* notify, void** object, float*, u32*) {
+    *notify = Notify;
+    *object = (void*)(uintptr_t)defParam;
+}
+
+}  // namespace
+
+MapViewAgents::~MapViewAgents() {
+    Stop();
+}
+
+void MapViewAgents::Start(const MapViewAgentScript& script) {
+    Stop();
+    m_script = script;
+    m_time = 0;
+    m_carry = 0;
+    m_nextCue = 0;
+    m_shots.clear();
+    m_walking.clear();
+    for (const MapViewAgentWalk& walk : m_script.walks)
+        m_walking.push_back({&walk, 0, false, false});
+    s_driver = this;
+    m_running = true;
+    AvModuleInit();
+    // An arrow flies only once its file is read: ask for it before the first shot.
+    wchar arrow[FILE_ID_PATH_CHARS];
+    FileIdToPath(MODEL_WRITE_ARROW, arrow);
+    ModelPreload(arrow);
+    AgentRegisterDef(OV_AGENTDEF_CHAR, Factory);
+    MapRect rect;
+    MapGetRect(&rect);
+    AgentSetWorldDims({rect.x0, rect.y0, rect.x1, rect.y1});
+    Send({AGENT_MSG_CLOCK_RESET, START_MS});
+    for (const MapViewAgent& a : m_script.agents) {
+        const float fx = std::cos(a.facing), fy = std::sin(a.facing);
+        // As the server makes a character: standing, at full speed when it moves.
+        Send({AGENT_MSG_CREATE, a.id, a.classId, OV_AGENTDEF_CHAR, 0, Bits(a.at.x), Bits(a.at.y), 0, Bits(fx),
+              Bits(fy), FACING_KIND, Bits(MAP_VIEW_SPEED_MAX), Bits(1.0f), Bits(a.radius), 0, Bits(a.radius), 0, 0,
+              START_MS, 0, Bits(0.0f), Bits(0.0f), Bits(0.0f), Bits(0.0f), 0, 0, Bits(0.0f), Bits(0.0f), 0});
+    }
+    AgentUpdate(0);
+}
+
+void MapViewAgents::Stop() {
+    if (!m_running)
+        return;
+    m_running = false;
+    AgentClearAll(1);
+    AvModuleShutdown();
+    s_driver = nullptr;
+}
+
+void MapViewAgents::Tick(u32 ms) {
+    Send({AGENT_MSG_CLOCK_ADVANCE, ms});
+    AgentUpdate((i32)ms);
+}
+
+void MapViewAgents::Arrived(u32 agent) {
+    for (size_t i = 0; i < m_walking.size(); ++i)
+        if (m_walking[i].walk->agent == agent && m_walking[i].started && !m_walking[i].done) {
+            WalkState& w = m_walking[i];
+            ++w.next;
+            if (w.next == w.walk->points.size()) {
+                if (!w.walk->loop) {
+                    w.done = true;
+                    return;
+                }
+                w.next = 0;
+            }
+            WalkOn(i);
+        }
+}
+
+void MapViewAgents::WalkOn(size_t index) {
+    const WalkState& w = m_walking[index];
+    const u32 agent = w.walk->agent;
+    const Vec2& to = w.walk->points[w.next];
+    Send({AGENT_MSG_MAX_SPEED, agent, Bits(w.walk->speed)});
+    Send({AGENT_MSG_SPEED_FACING, agent, Bits(1.0f), FACING_KIND});
+    Send({AGENT_MSG_MOVE, agent, Bits(to.x), Bits(to.y), 0, 0});
+}
+
+void MapViewAgents::Fire(const MapViewCue& cue) {
+    switch (cue.kind) {
+    case MapViewCueKind::Swing: {
+        if (!AvScenePlay(cue.agent, ANIM_SWING))
+            return;
+        const float impact = AvSceneEventTime(cue.agent, EVENT_RELEASE);
+        if (cue.streak)
+            AvSceneTrail(cue.agent, cue.streak, std::isfinite(impact) ? impact + TRAIL_PAST_IMPACT : TRAIL_SECONDS);
+        break;
+    }
+    case MapViewCueKind::Shoot: {
+        // Turned to the target, the bow drawn; the arrow leaves at the release.
+        if (AgentValidate(cue.agent) && AgentValidate(cue.target)) {
+            Vec2 from, to;
+            AgentGetPosition(&from, cue.agent);
+            AgentGetPosition(&to, cue.target);
+            const float dx = to.x - from.x, dy = to.y - from.y, length = std::sqrt(dx * dx + dy * dy);
+            if (length > 0)
+                Send({AGENT_MSG_FACING, cue.agent, Bits(dx / length), Bits(dy / length), FACING_KIND});
+        }
+        if (!AvScenePlay(cue.agent, ANIM_DRAW))
+            return;
+        const float release = AvSceneEventTime(cue.agent, EVENT_RELEASE);
+        m_shots.push_back({m_time + (std::isfinite(release) ? release : RELEASE_SECONDS), cue});
+        break;
+    }
+    case MapViewCueKind::Cast:
+        AvScenePlay(cue.agent, ANIM_CAST);
+        break;
+    }
+}
+
+void MapViewAgents::Step(float seconds) {
+    if (!m_running || !(seconds > 0))
+        return;
+    m_time += seconds;
+    // The simulation's clock moves in whole milliseconds; the rest waits for the next frame.
+    const float ms = seconds * 1000 + m_carry;
+    const u32 whole = (u32)std::min(ms, 250.0f);
+    m_carry = ms - (float)whole;
+    if (whole)
+        Tick(whole);
+    for (size_t i = 0; i < m_walking.size(); ++i)
+        if (!m_walking[i].started && m_time >= m_walking[i].walk->start) {
+            m_walking[i].started = true;
+            WalkOn(i);
+        }
+    while (m_nextCue < m_script.cues.size() && m_script.cues[m_nextCue].time <= m_time)
+        Fire(m_script.cues[m_nextCue++]);
+    for (size_t i = 0; i < m_shots.size();) {
+        if (m_shots[i].at > m_time) {
+            ++i;
+            continue;
+        }
+        const MapViewCue& cue = m_shots[i].cue;
+        AvSceneShoot(cue.agent, cue.target, MODEL_WRITE_ARROW, cue.flight, cue.streak);
+        m_shots.erase(m_shots.begin() + (std::ptrdiff_t)i);
+    }
+}
+
+void MapViewAgents::Collect(float seconds, const Vec3& eye, const Vec3& target, TGrowArray<HGrModel>* models) {
+    if (!m_running)
+        return;
+    const float e[3] = {eye.x, eye.y, eye.z}, t[3] = {target.x, target.y, target.z};
+    AvSetCamera(e, t);
+    const u32 before = models->Count();
+    AvFrameStep(seconds, models);
+    // The projectiles' and ghosts' models join the frame without the view
+    // they are culled by; all of the views' models take the frame's.
+    if (models->Count() > before)
+        GrModelAttachViewStateArray(models->Count() - before, models->Ptr() + before);
+}
+
+std::array<u32, 8> MapViewClassWords(const MapViewAgentClass& c) {
+    std::array<u32, 8> words = {};
+    words[0] = c.modelFile;  // the model file
+    words[6] = c.level;      // the default level
+    return words;
+}

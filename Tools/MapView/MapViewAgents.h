@@ -1,0 +1,122 @@
+// The viewer's townsfolk (-agents): a small readable script of characters,
+// their walks and what they do when, played on the map through the agent
+// simulation and the agent views. The viewer owns the characters' agent
+// kind: it plays the server's part, making the agents and walking them by
+// the simulation's own messages, and gives each a character view.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlArray.h"
+#include "Base/Rtl/RtlMath.h"
+#include "Base/Rtl/RtlTypes.h"
+#include "Tools/MapView/MapView.h"
+
+// Limits of a script: the agent ids the simulation takes, and room enough
+// for a scene.
+constexpr u32 MAP_VIEW_AGENT_ID_MAX = 4095;
+constexpr u32 MAP_VIEW_AGENTS_MAX = 64;
+constexpr u32 MAP_VIEW_CLASSES_MAX = 16;
+constexpr u32 MAP_VIEW_ROUTE_MAX = 32;
+constexpr u32 MAP_VIEW_CUES_MAX = 256;
+constexpr float MAP_VIEW_SCRIPT_SECONDS_MAX = 600;
+constexpr float MAP_VIEW_SPEED_MAX = 1000;
+constexpr float MAP_VIEW_COORD_MAX = 100000;
+
+struct MapViewAgentClass {
+    u32 id;         // 0x20000000 and up
+    u32 modelFile;  // an archive file id
+    u32 level;
+};
+struct MapViewAgent {
+    u32 id;
+    u32 classId;
+    Vec2 at;
+    float facing;  // radians, 0 along +x, a quarter turn along +y
+    float radius;
+};
+struct MapViewAgentWalk {
+    u32 agent;
+    float start;  // seconds
+    float speed;  // units a second
+    std::vector<Vec2> points;
+    bool loop;
+};
+enum class MapViewCueKind : u32 {
+    Swing,  // a sword stroke, trailing a streak of its class
+    Shoot,  // an arrow loosed at the target, flying for its flight time
+    Cast,   // hands raised to a spell
+};
+struct MapViewCue {
+    float time;
+    MapViewCueKind kind;
+    u32 agent;
+    u32 target;     // Shoot: the agent aimed at
+    float flight;   // Shoot: seconds in the air
+    u32 streak;     // the streak class (0 none)
+};
+struct MapViewAgentScript {
+    bool hasCamera = false;
+    Vec3 eye{}, target{};
+    float picture = 0;  // the moment -png draws
+    std::vector<MapViewAgentClass> classes;
+    std::vector<MapViewAgent> agents;
+    std::vector<MapViewAgentWalk> walks;
+    std::vector<MapViewCue> cues;  // in time order
+};
+
+// Reads a script: one record a line, `key = value`, `#` comments. A line
+// that is no such record, or breaks a limit, refuses the whole script with
+// "line N: why" in *error.
+bool MapViewAgentsRead(const std::string& text, MapViewAgentScript* script, std::string* error);
+
+// The script played on the loaded map. The character client's class
+// records are the caller's to supply (the viewer's fake client takes the
+// script's classes, ClassWords). Start makes the agents and starts the
+// views; Step moves the script's clock and the simulation on and fires the
+// cues that are due; Collect runs the views' frame from the camera and
+// appends their models.
+class MapViewAgents final : public MapViewLayer {
+public:
+    MapViewAgents() = default;
+    ~MapViewAgents();
+    MapViewAgents(const MapViewAgents&) = delete;
+    MapViewAgents& operator=(const MapViewAgents&) = delete;
+
+    void Start(const MapViewAgentScript& script);
+    void Step(float seconds) override;
+    void Collect(float seconds, const Vec3& eye, const Vec3& target, TGrowArray<HGrModel>* models) override;
+    float Time() const { return m_time; }
+    // Ends the views and the agents.
+    void Stop();
+    // The simulation's word that the agent reached its point (or stopped short).
+    void Arrived(u32 agent);
+
+private:
+    void Tick(u32 ms);
+    void WalkOn(size_t walk);
+    void Fire(const MapViewCue& cue);
+
+    MapViewAgentScript m_script;
+    float m_time = 0;
+    float m_carry = 0;  // the part of a millisecond not yet given to the simulation
+    size_t m_nextCue = 0;
+    bool m_running = false;
+    struct WalkState {
+        const MapViewAgentWalk* walk;
+        size_t next;  // the point it makes for
+        bool started, done;
+    };
+    std::vector<WalkState> m_walking;
+    struct Shot {
+        float at;  // the release
+        MapViewCue cue;
+    };
+    std::vector<Shot> m_shots;
+};
+
+// The eight words of a class record that the character views read: its
+// model file first, its default level in word 6.
+std::array<u32, 8> MapViewClassWords(const MapViewAgentClass& c);
