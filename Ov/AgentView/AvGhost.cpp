@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Map.h"
 #include "Ov/AgentView/Private/AvManager.h"
 #include "Ov/AgentView/Private/AvUtil.h"
@@ -412,7 +413,11 @@ u32 AvGhostUpdateAll(float seconds, TGrowArray<HGrModel>* view)
             GhostUpdate(ghost, seconds, view);
         ghost = ghost->state == GHOST_STATE_LIVE ? s_ghostLive.Next(ghost) : nullptr;
     }
-    return (view ? view->Count() : 0) != before;
+    const u32 added = (view ? view->Count() : 0) - before;
+    // The ghosts' models are culled by the frame's view like the views' own.
+    if (added)
+        GrModelAttachViewStateArray(added, view->Ptr() + before);
+    return added != 0;
 }
 
 void AvGhostShutdown()

@@ -9,6 +9,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Map.h"
 #include "Ov/AgentView/Private/AvSound.h"
 #include "Ov/AgentView/Private/AvStreak.h"
@@ -183,6 +184,7 @@ void AvProjSetStreak(AvProjectile* proj, u32 streakClass) {
 }
 
 u32 AvProjUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) {
+    const u32 first = renderList->Count();
     size_t kept = 0;
     for (size_t i = 0; i < s_active.size(); ++i) {
         AvProjectile* proj = s_active[i];
@@ -190,6 +192,9 @@ u32 AvProjUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) {
             s_active[kept++] = proj;
     }
     s_active.resize(kept);
+    // The arrows are culled by the frame's view like the views' own models.
+    if (renderList->Count() > first)
+        GrModelAttachViewStateArray(renderList->Count() - first, renderList->Ptr() + first);
     return 1;
 }
 

@@ -214,12 +214,7 @@ void MapViewAgents::Collect(float seconds, const Vec3& eye, const Vec3& target, 
         return;
     const float e[3] = {eye.x, eye.y, eye.z}, t[3] = {target.x, target.y, target.z};
     AvSetCamera(e, t);
-    const u32 before = models->Count();
     AvFrameStep(seconds, models);
-    // The projectiles' and ghosts' models join the frame without the view
-    // they are culled by; all of the views' models take the frame's.
-    if (models->Count() > before)
-        GrModelAttachViewStateArray(models->Count() - before, models->Ptr() + before);
 }
 
 std::array<u32, 8> MapViewClassWords(const MapViewAgentClass& c) {
