@@ -86,7 +86,10 @@ void AgentHistoryRecord(AgentTrackState* state, const CAgent* agent) {
     // The new node may have taken the block that held the state's history.
     node->time = t;
     node->next = state->history;
-    node->point = agent->m_point;
+    // The node starts at its time: a moving agent's point is where it was at
+    // its last change, which a refresh long after that change would put it
+    // back to.
+    node->point = moving ? AgentPointOrEnd(agent, t) : agent->m_point;
     node->velocity = agent->m_velocity;
     node->maxSpeed = agent->m_maxSpeed;
     node->moveSpeed = agent->m_moveSpeed;

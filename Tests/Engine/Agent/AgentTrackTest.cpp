@@ -85,6 +85,25 @@ TEST_F(AgentTrack, FollowsTheServersMove) {
     }
 }
 
+// A walk longer than the history's refresh: the refreshed node starts where
+// the server's copy is at its time, so the async copy never jumps back to
+// where the segment's last change left it.
+TEST_F(AgentTrack, ALongWalkKeepsGoingThroughTheHistorysRefresh) {
+    Msg({AGENT_MSG_CLOCK_RESET, 1000});
+    Create(3, 200, 1000);
+    Move(3, 4000, 1000);
+    float last = AsyncPoint(3).x;
+    for (int i = 0; i < 48; ++i) {
+        Tick(250);
+        Frames(15);
+        const float x = AsyncPoint(3).x;
+        ASSERT_GE(x, last - 1.0f) << "at tick " << i;
+        last = x;
+    }
+    EXPECT_GT(last, 1000.0f);
+    EXPECT_NEAR(SyncPoint(3).x, last, 60.0f);
+}
+
 // The async copy, a quarter second behind, turns the server's corner where
 // the server's copy turned it rather than cutting across to the new leg.
 TEST_F(AgentTrack, LaggingCopyTurnsTheCorner) {
