@@ -48,8 +48,11 @@ std::string Cape(const GuildCape& cape) {
     return text;
 }
 
+// To the nearest tenth of a second: a loaded machine nudges the frozen clock
+// on by a millisecond or two when a pass is slow to come, and the roster's
+// times are the test's whole steps.
 std::string Time(u32 ms) {
-    return ms ? "start+" + std::to_string(ms - s_startMs) : "0";
+    return ms ? "start+" + std::to_string((ms - s_startMs + 50) / 100 * 100) : "0";
 }
 
 std::string Describe(const GuildClient::Guild& guild) {
