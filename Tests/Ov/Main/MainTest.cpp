@@ -374,7 +374,9 @@ TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
     const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address(), "-authsrv", "127.0.0.1:1"},
                             m_dir + "/stderr.txt");
     ASSERT_GT(pid, 0);
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    // The whole data set, fetched by a sanitizer build on a loaded machine,
+    // can take minutes; the program is asked to stop as soon as it is in.
+    const auto deadline = Clock::now() + std::chrono::seconds(240);
     const std::string done = "0 files remaining (100%)";
     int status = -1;
     while (ReadFile(log).find(done) == std::string::npos && Clock::now() < deadline &&
