@@ -19,9 +19,10 @@ void CheckArgs(u32 profession, u32 blitId, u32 component, u32 resolution) {
     ASSERTMSG(resolution < COMPOSITE_RESOLUTIONS, "resolution < arrsize(s_scaleR)");
 }
 
+// Sizes here are at most a blit texture's side.
 u32 NextPow2(u32 value) {
     u32 pow2 = 1;
-    while (pow2 < value)
+    while (pow2 < value && pow2 < 0x80000000u)
         pow2 <<= 1;
     return pow2;
 }
@@ -120,6 +121,7 @@ void Composite::ITextureBlit(HModel model, HGrTexture texture, u32 profession, u
     }
     HGrTexture work;
     if (mask) {
+        ASSERTMSG(bounds[0] <= bounds[2] && bounds[1] <= bounds[3], "MathRectIsValid(rect)");
         const u32 w = NextPow2(bounds[2] / place.scale - bounds[0] / place.scale);
         const u32 h = NextPow2(bounds[3] / place.scale - bounds[1] / place.scale);
         const u32 dims[2] = {std::max(w, h), h};
