@@ -118,7 +118,12 @@ void CompositeComponentRefreshScaled(CompositeComponent* component, u32* stillSc
         return;
     ASSERTMSG(component->m_id, "m_id");
     const CompositeRecord* record = CompositeDataGetRecord(component->m_id);
-    ASSERTMSG(record, "record");
+    if (!record) {
+        // The tables were read again without this record: keep what is shown.
+        LogMsgA(LOG_ERROR, "CompositeComponentRefreshScaled(): no composite record %u", component->m_id);
+        component->flags &= ~COMPONENT_FLAG_SCALED_ALL;
+        return;
+    }
     const u32 cacheFlags =
         (component->flags & COMPONENT_FLAG_HALF) ? COMPOSITE_CACHE_HALF_TWIN : COMPOSITE_CACHE_FULL;
     for (u32 i = 0; i < COMPONENT_TEXTURES; ++i) {
