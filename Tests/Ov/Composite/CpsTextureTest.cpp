@@ -275,6 +275,22 @@ TEST_F(CpsTexture, TexturesThatDoNotLoadStayNullAndAreTriedAgain) {
     HandleCloseSafe(big);
 }
 
+TEST_F(CpsTexture, ClassSkinsAreSharedByClassUntilCleared) {
+    EXPECT_EQ(CompositeCacheFindClassSkin(7), nullptr);
+    HGrTexture skin = CompositeTexCreate(COMPOSITE_BLIT_SKIN, 0, 0);
+    CompositeCacheAddClassSkin(7, skin);
+    HGrTexture found = CompositeCacheFindClassSkin(7);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(Serial(found), Serial(skin));
+    EXPECT_EQ(CompositeCacheFindClassSkin(8), nullptr);
+    CompositeCacheClear();
+    EXPECT_EQ(CompositeCacheFindClassSkin(7), nullptr);
+    // The cache held its own reference: the caller's handles stay good.
+    EXPECT_EQ(Serial(found), Serial(skin));
+    HandleClose(found);
+    HandleClose(skin);
+}
+
 // --- blits ---
 
 TEST_F(CpsTexture, BlitTexturesHaveTheirSizesAtBothResolutions) {
