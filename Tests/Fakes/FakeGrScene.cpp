@@ -736,6 +736,10 @@ void GrTextureAdjustColor(HGrTexture texture, float brightness, float contrast, 
         brightness, contrast, hue, saturation, value);
 }
 
+void GrTextureRemoveLevel(HGrTexture texture, u32 notify) {
+    Log(&FakeGrScene().textures, "RemoveLevel #%u %u", FakeGrTextureOf(texture)->serial, notify);
+}
+
 void GrTextureUnpack(HGrTexture texture, u32 variant) {
     Log(&FakeGrScene().textures, "Unpack #%u %u", FakeGrTextureOf(texture)->serial, variant);
 }

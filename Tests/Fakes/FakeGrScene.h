@@ -154,7 +154,7 @@ struct FakeGrSceneState {
     // "CreateEmpty #n format WxH levels flags", "Duplicate #src -> #new",
     // "Blt #dest x,y <- #src x0,y0,x1,y1 level flags", "Copy #dest x,y <- #src flags",
     // "MaterialColor #material argb materialFlags textureFlags" (%08x colour),
-    // "Unpack #n variant", "LimitModifications limited".
+    // "Unpack #n variant", "RemoveLevel #n notify", "LimitModifications limited".
     std::vector<std::string> textures;
     // Font calls in order: "FontCreate #n WxH", "FontCreateDefault #n",
     // "AddRange #n first-term file" (hex, 4 digits), and
