@@ -42,6 +42,7 @@ constexpr float SUN_DISTANCE = 12500.0f;
 // that the clamped edges of the overlay show no silhouette.
 constexpr float VIEWPORT_LOW = 0.0101562f;
 constexpr float VIEWPORT_HIGH = 0.9898437f;
+constexpr float FULL_VIEWPORT[4] = {0, 0, 1, 1};
 constexpr u32 UPDATE_FLAGS_SHADOW = 6;
 // Blend layer with the overlay colour as a constant, subtracted from the ground.
 constexpr u32 OVERLAY_LAYER_FLAGS = MAP_OVERLAY_LAYER_CONSTANT_COLOR | MAP_OVERLAY_LAYER_MODULATE_INVERSE;
@@ -379,7 +380,9 @@ void Render(CShadow* shadow, HModel model, u32 plane, float seconds, float timeS
         GrTransOrtho(GR_TRANSFORM_PROJECTION, rect, ORTHO_DEPTH);
         const Vec3 target = {shadow->x, shadow->y, shadow->z - h / 2};
         const Vec3 eye = {target.x - SUN_DISTANCE * s_light.cosSun, target.y, target.z - SUN_DISTANCE * s_light.sinSun};
-        const Vec3 up = {0, 1, 0};
+        // Up along -y: the target's rows run so that the silhouette lands on
+        // the overlay away from the sun, as its rectangle reaches.
+        const Vec3 up = {0, -1, 0};
         GrTransIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, &eye, &target, &up);
         if (s_renderList.Count())
@@ -396,6 +399,9 @@ void Render(CShadow* shadow, HModel model, u32 plane, float seconds, float timeS
         GrModelUncache(s_renderList.Count(), s_renderList.Ptr());
         HGrTexture texture = MapOverlayGetTexture(shadow->overlay, 0);
         GrDeviceSetRenderTarget(nullptr, texture, 0, nullptr);
+        // The copy fills the whole texture, and the frame's pass after it
+        // draws to its whole target.
+        GrDeviceSetViewport(nullptr, FULL_VIEWPORT);
         GrModelCache(1, &s_copyQuad);
         GrDeviceRenderModels(nullptr, 1, &s_copyQuad, 0);
         GrDeviceFlush(nullptr);
