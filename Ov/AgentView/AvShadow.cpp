@@ -1,6 +1,7 @@
 // Agents' shadows: blob overlays, silhouettes drawn along the sun into a
 // few render targets, and the swaps of those targets among the agents
-// nearest the followed one.
+// nearest the followed one. The silhouette's footprint is measured from the
+// model's bound box, which the model keeps for us.
 #include "AvShadow.h"
 
 #include <algorithm>
@@ -538,6 +539,11 @@ void AvShadowInit() {
 
 void AvShadowShutdown() {
     CancelTransitions();
+    // A shadow still held past here keeps its overlay as a blob.
+    for (CShadow* shadow : s_shadows) {
+        shadow->group = AV_SHADOW_NONE;
+        shadow->texture = AV_SHADOW_NONE;
+    }
     CloseTextures();
     HandleCloseSafe(s_blobTexture);
     s_blobTexture = nullptr;

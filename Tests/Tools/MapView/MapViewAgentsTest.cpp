@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "AvShadow.h"
 #include "Base/Os/GoldenPicture.h"
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlFile.h"
@@ -26,6 +25,7 @@
 #include "Engine/Gr/GrRand.h"
 #include "Engine/Model/Model.h"
 #include "Fakes/FakeCharCli.h"
+#include "Ov/AgentView/Private/AvShadow.h"
 #include "Ov/Main/MainProcess.h"
 #include "TestPaths.h"
 #include "Tests/Base/Services/SvcTestLog.h"
