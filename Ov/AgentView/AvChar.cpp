@@ -8,6 +8,7 @@
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvSeq.h"
+#include "AvShadow.h"
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlArray.h"
@@ -39,6 +40,8 @@ constexpr u32 ITEM_KIND_NONE = 46;
 constexpr u32 MODEL_EFFECT_STATUS = 3;
 constexpr u32 UI_MSG_CHAR_CREATED = 0x10000007;
 constexpr u32 UI_MSG_CHAR_DESTROYED = 0x10000008;
+// Models whose files say so cast no shadow.
+constexpr u32 MODEL_FILE_FLAG_NO_SHADOW = 0x20;
 constexpr u8 ALLEGIANCE_WORLD = 1;
 constexpr u8 ALLEGIANCE_MAX = 6;
 
@@ -147,6 +150,38 @@ void UpdateMovementAnimation(CAvChar* view)
     }
 }
 
+void ReleaseShadow(CAvChar* view)
+{
+    HandleCloseSafe(view->m_shadow);
+    view->m_shadow = nullptr;
+}
+
+// The shadow follows the body while it is drawn near enough; when it draws
+// the model into its texture it has advanced it already, so the model's
+// own step is 0.
+float UpdateShadow(CAvChar* view, int culled, float elapsed, float scale)
+{
+    float step = elapsed * scale;
+    if (culled || !view->m_model) {
+        ReleaseShadow(view);
+        return step;
+    }
+    const float position[3] = {view->m_position.x, view->m_position.y, view->m_position.z};
+    const float distance = AvGetCameraDistance(position);
+    if ((ModelGetFileFlags(view->m_model) & MODEL_FILE_FLAG_NO_SHADOW) || !(distance < AvShadowRange()) ||
+        view->m_dataVisible.TestStatus(CHAR_STATUS_SEATED)) {
+        ReleaseShadow(view);
+        return step;
+    }
+    if (!view->m_shadow)
+        view->m_shadow = AvShadowCreate(view->m_model, position, (view->m_charFlags & AV_CHAR_FLAG_FOLLOWED) ? 1 : 0);
+    u32 rendered = 0;
+    AvShadowUpdate(view->m_shadow, view->m_model, position, view->m_plane, elapsed, scale, distance, &rendered);
+    if (rendered)
+        step = 0;
+    return step;
+}
+
 void UpdateFade(CAvChar* view, float elapsed)
 {
     if (view->m_fadeAlpha == view->m_fadeTarget)
@@ -227,6 +262,7 @@ CAvChar::~CAvChar()
         AvCharAnimRelease(m_animSetMorph);
     HandleCloseSafe(m_composite);
     HandleCloseSafe(m_morphComposite);
+    ReleaseShadow(this);
     // Flushing leaves no trigger behind; one being delivered finishes
     // without its view.
     while (IAgentView::CTrigger* trigger = m_triggerList.Head()) {
@@ -266,13 +302,16 @@ void CAvChar::FlushQueue()
 int CAvChar::CollectModels(int culled, float elapsed, TGrowArray<HGrModel>* models)
 {
     AvViewUpdateFade(this);
-    const float scale = m_animScale == 0.0f ? 1.0f : m_animScale;
+    float scale = m_animScale == 0.0f ? 1.0f : m_animScale;
     float step = elapsed * scale;
     if (!(step >= 0.0f && step < STEP_LIMIT)) {
         LogMsgA(LOG_ERROR, "scale=%g elapsed=%g", (double)scale, (double)elapsed);
         step = step >= STEP_LIMIT ? STEP_CLAMP : 0.0f;
+        elapsed = step;
+        scale = 1.0f;
     }
     AvCharStartPendingSequence(this);
+    step = UpdateShadow(this, culled, elapsed, scale);
     if (m_model)
         ModelUpdate(m_model, step, culled ? nullptr : models, 0);
     if (culled || !m_model)

@@ -9,6 +9,7 @@
 #include "AvManager.h"
 #include "AvMapCache.h"
 #include "AvSeq.h"
+#include "AvShadow.h"
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
@@ -33,6 +34,8 @@ constexpr u32 MODEL_EFFECT_HURT_FLASH = 8;
 constexpr u32 CLASS_FLAG_RESTLESS = 0x8000;
 constexpr u32 CLASS_FLAG_SPECIAL_IDLE = 0x200;
 constexpr u32 UI_MSG_CHAR_DYING_DONE = 0x1000008D;
+// The body stays; its shadow goes over this many seconds.
+constexpr float DEAD_SHADOW_FADE = 5.0f;
 // Squared speeds of a run (players) and of a walk at full pace.
 constexpr float PLAYER_RUN_SPEED2 = 99225.0f;  // 315 units/s
 constexpr float RUN_SPEED2 = 22500.0f;         // 150 units/s
@@ -350,6 +353,8 @@ void AvCharOnAnimationEnd(CAvChar* view, u32 animation)
                 AvCharReleaseAction(view, action);
             if (view->m_charFlags & AV_CHAR_FLAG_FOLLOWED)
                 FrameBroadcastMessage(UI_MSG_CHAR_DYING_DONE, nullptr, nullptr);
+            if (view->m_shadow)
+                AvShadowFadeOut(view->m_shadow, DEAD_SHADOW_FADE);
             break;
     }
 }

@@ -8,6 +8,7 @@
 #include "AvManager.h"
 #include "AvMapCache.h"
 #include "AvProj.h"
+#include "AvShadow.h"
 #include "AvSound.h"
 #include "AvStreak.h"
 #include "AvTrigger.h"
@@ -18,6 +19,7 @@ void AvModuleInit()
 {
     ManagerInitialize();
     AvMapInitialize();
+    AvShadowInit();
     AvCharInitialize();
     AvSoundInit();
     AvTriggerReset();
@@ -35,6 +37,7 @@ void AvModuleShutdown()
     AvTriggerShutdown();
     AvCharShutdown();
     AvCharAnimShutdown();
+    AvShadowShutdown();
     AvMapShutdown();
     AvCharRecordPoolsShutdown();
 }
@@ -58,7 +61,9 @@ void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models)
     if (elapsed != 0.0f) {
         AvTriggerAdvance(elapsed);
         ManagerUpdate(elapsed);
+        AvShadowFinishTransitions();
     }
+    AvShadowUpdateProximity(elapsed, ManagerGetViewAgent());
     TGrowArray<HGrModel> lent;
     AvGhostUpdateAll(elapsed, &lent);
     AppendReferenced(&lent, models);

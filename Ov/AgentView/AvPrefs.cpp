@@ -1,20 +1,16 @@
-// The agent views' preference. The shadows that read the quality come later;
-// until then the level is kept here so that the setting survives.
+// The agent views' one preference, the shadow quality, which the shadows keep.
 #include "Private/AvPrefs.h"
 
+#include "AvShadow.h"
+
 #include "Base/Os/OsErr.h"
-
-namespace {
-
-u32 s_shadowQuality;
-
-}  // namespace
+#include "Base/Rtl/RtlLog.h"
 
 u32 AvPrefsGet(u32 pref)
 {
     switch (pref) {
     case AV_PREFS_SHADOW_QUALITY:
-        return s_shadowQuality;
+        return AvShadowGetQuality();
     default:
         ErrFatalf("No valid case for switch variable 'pref'");
     }
@@ -24,7 +20,12 @@ void AvPrefsSet(u32 pref, u32 value)
 {
     switch (pref) {
     case AV_PREFS_SHADOW_QUALITY:
-        s_shadowQuality = value;
+        // The level may come from a settings file: a stray one is kept out.
+        if (value > AV_SHADOW_QUALITY_MAX) {
+            LogMsgA(LOG_ERROR, "AvPrefsSet: shadow quality %u is past %u; ignored", value, AV_SHADOW_QUALITY_MAX);
+            return;
+        }
+        AvShadowSetQuality(value);
         break;
     default:
         ErrFatalf("No valid case for switch variable 'pref'");
@@ -33,5 +34,5 @@ void AvPrefsSet(u32 pref, u32 value)
 
 void AvPrefsReset()
 {
-    s_shadowQuality = 0;
+    AvShadowSetQuality(0);
 }

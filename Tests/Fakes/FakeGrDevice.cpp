@@ -45,6 +45,14 @@ void GrDeviceSetFog(HGrDevice, const u32* argbColor, float start, float end) {
     FakeGrDevice().calls.push_back(line);
 }
 
+void GrDevicePushFog(HGrDevice) {
+    FakeGrDevice().calls.push_back("PushFog");
+}
+
+void GrDevicePopFog(HGrDevice) {
+    FakeGrDevice().calls.push_back("PopFog");
+}
+
 void GrDeviceSetFogHeight(HGrDevice, float height1, float height2) {
     char line[64];
     std::snprintf(line, sizeof line, "SetFogHeight %g %g", height1, height2);

@@ -7,6 +7,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlHandle.h"
 
 FakeMap& FakeMapGet() {
     static FakeMap s_map;
@@ -380,4 +381,101 @@ void MapEnvFade(u32 targetTagId, u32 sourceTagId, float seconds) {
     char text[64];
     std::snprintf(text, sizeof(text), "MapEnvFade %u %u %g", targetTagId, sourceTagId, seconds);
     FakeCalls().push_back(text);
+}
+
+// --- overlays and light ---
+
+namespace {
+
+constexpr u32 KEY_OVERLAY = HANDLE_KEY('f', 'm', 'o', 'v');
+
+struct OverlayObject : CHandleObject {
+    ~OverlayObject() override {
+        HandleCloseSafe(state.texture);
+        --FakeMapGet().overlaysLive;
+    }
+    FakeMapOverlay state;
+};
+
+OverlayObject* OverlayOf(HMapOverlay overlay) {
+    return static_cast<OverlayObject*>(HandleGetObject(overlay, KEY_OVERLAY));
+}
+
+HMapOverlay NewOverlay(const FakeMapOverlay& state, u32 layerCount, const HGrTextureRef textures[],
+                       const u32 layerFlags[]) {
+    ASSERT(layerCount && textures);
+    auto* object = new OverlayObject;
+    object->state = state;
+    object->state.texture = textures[0] ? HandleDuplicate(textures[0]) : nullptr;
+    object->state.layerFlags = layerFlags ? layerFlags[0] : 0;
+    ++FakeMapGet().overlaysLive;
+    return HandleCreate(object, "HMapOverlay", KEY_OVERLAY, nullptr, nullptr);
+}
+
+}  // namespace
+
+const FakeMapOverlay* FakeMapOverlayOf(HMapOverlay overlay) {
+    return &OverlayOf(overlay)->state;
+}
+
+void MapGetEnvLight(u32 which, float out[5]) {
+    ASSERT(which < 2);
+    for (u32 i = 0; i < 5; ++i)
+        out[i] = FakeMapGet().envLight[which][i];
+}
+
+HMapOverlay MapOverlayCreate(const MapRect* rect, u32 layerCount, const HGrTextureRef textures[],
+                             const u32 layerFlags[]) {
+    FakeMapOverlay state;
+    state.rect = *rect;
+    return NewOverlay(state, layerCount, textures, layerFlags);
+}
+
+HMapOverlay MapOverlayCreateCircle(float radius, u32 layerCount, const HGrTextureRef textures[],
+                                   const u32 layerFlags[]) {
+    FakeMapOverlay state;
+    state.circle = true;
+    state.radius = radius;
+    state.rect = {-radius, -radius, radius, radius};
+    return NewOverlay(state, layerCount, textures, layerFlags);
+}
+
+HGrTextureRef MapOverlayGetTexture(HMapOverlay overlay, u32 layerIndex) {
+    ASSERT(layerIndex == 0);
+    HGrTextureRef texture = OverlayOf(overlay)->state.texture;
+    return texture ? HandleDuplicate(texture) : nullptr;
+}
+
+void MapOverlaySetTexture(HMapOverlay overlay, u32 layerIndex, HGrTextureRef texture) {
+    ASSERT(layerIndex == 0);
+    FakeMapOverlay& state = OverlayOf(overlay)->state;
+    HGrTextureRef old = state.texture;
+    state.texture = texture ? HandleDuplicate(texture) : nullptr;
+    HandleCloseSafe(old);
+}
+
+void MapOverlaySetColor(HMapOverlay overlay, const u32* argb) {
+    OverlayOf(overlay)->state.color = *argb;
+}
+
+void MapOverlaySetPosition(HMapOverlay overlay, const MapPoint* centre, const float direction[2]) {
+    FakeMapOverlay& state = OverlayOf(overlay)->state;
+    state.at = *centre;
+    state.direction[0] = direction[0];
+    state.direction[1] = direction[1];
+    ++state.moves;
+}
+
+void MapOverlaySetRect(HMapOverlay overlay, const MapRect* rect) {
+    FakeMapOverlay& state = OverlayOf(overlay)->state;
+    state.circle = false;
+    state.rect = *rect;
+    ++state.rectChanges;
+}
+
+void MapOverlaySetRadius(HMapOverlay overlay, float radius) {
+    FakeMapOverlay& state = OverlayOf(overlay)->state;
+    state.circle = true;
+    state.radius = radius;
+    state.rect = {-radius, -radius, radius, radius};
 }

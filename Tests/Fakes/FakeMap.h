@@ -72,7 +72,26 @@ struct FakeMap {
     // Visibility rows (MapVisGetLevel) in the map's layout, both types and
     // five levels: every bit set until a test changes them (FakeMapVisSet).
     std::vector<u32> vis[2];
+    // MapGetEnvLight answers these (which 0: the current light, 1: the
+    // global one); overlays not yet closed.
+    float envLight[2][5] = {};
+    u32 overlaysLive = 0;
 };
+// An overlay as its calls left it: a rectangle or a circle, its first
+// layer's texture and flags, colour, and where it was last placed.
+struct FakeMapOverlay {
+    bool circle = false;
+    MapRect rect = {};
+    float radius = 0;
+    HGrTextureRef texture = nullptr;  // borrowed from the overlay's own reference
+    u32 layerFlags = 0;
+    u32 color = 0xFFFFFFFF;
+    MapPoint at = {};
+    float direction[2] = {};
+    u32 moves = 0;
+    u32 rectChanges = 0;
+};
+const FakeMapOverlay* FakeMapOverlayOf(HMapOverlay overlay);
 // The script every call reads; reset it with FakeMapGet() = {}.
 FakeMap& FakeMapGet();
 // The fake ground's z at a point, as MapGetAltitude answers it.

@@ -195,12 +195,13 @@ HModel ModelCreate(const ModelCreateParams* params) {
 
 u32 ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* models, u32 flags) {
     Instance* instance = InstanceOf(model);
-    ASSERT(models);
     char line[96];
     std::snprintf(line, sizeof(line), "ModelUpdate #%u %.3f %u", instance->serial, (double)seconds, flags);
     FakeCalls().push_back(line);
     instance->state.seconds += seconds;
-    models->Add(instance->graphics);
+    // Without a list the model only advances.
+    if (models)
+        models->Add(instance->graphics);
     return 0;
 }
 

@@ -30,6 +30,9 @@ constexpr u32 UI_DATA_ITEM_ICONS = 8;
 // and a blade's sweep.
 constexpr u32 UI_DATA_STREAK_GLOW = 9192;
 constexpr u32 UI_DATA_STREAK_SWEEP = 85014;
+// The soft round shadow laid under agents (the views name it by its file
+// reference 0x0100247E).
+constexpr u32 UI_DATA_SHADOW_BLOB = 9087;
 
 // Every file, in a fixed order.
 std::vector<UiDataFile> UiDataBuild();

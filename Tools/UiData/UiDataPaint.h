@@ -109,7 +109,7 @@ const UiDataArt* UiDataSkillCardArt(u32* count);
 const UiDataArt* UiDataLoginArt(u32* count);
 // Map pictures and the tabards' cloth.
 const UiDataArt* UiDataMapArt(u32* count);
-// The streaks' ribbons.
+// The streaks' ribbons and the agents' blob shadow.
 const UiDataArt* UiDataStreakArt(u32* count);
 // The skill images' frames, marks and glows, and the demo skills' icons.
 const UiDataArt* UiDataSkillArt(u32* count);

@@ -1,6 +1,7 @@
 // The streaks' ribbons: u runs along the trail (a tenth of the picture a
 // segment, wrapping), v across it. Each is soft at both edges; the streak
-// classes shift its hue, saturation and value.
+// classes shift its hue, saturation and value. Beside them the agents' blob
+// shadow, another soft effect the ground takes.
 #include "UiDataPaint.h"
 
 using namespace uidata;
@@ -67,12 +68,33 @@ UiDataPicture PaintSweep() {
         });
 }
 
+// The ground under an agent is darkened by this picture's colour: a soft
+// dark pool, deepest at the centre and gone well before the edge, so that
+// the clamped border never shows.
+constexpr u32 BLOB_SIDE = 64;
+constexpr float BLOB_DEPTH = 0.85f;
+
+UiDataPicture PaintBlobShadow() {
+    UiDataPicture p = Blank(BLOB_SIDE, BLOB_SIDE);
+    for (u32 py = 0; py < BLOB_SIDE; ++py) {
+        for (u32 px = 0; px < BLOB_SIDE; ++px) {
+            const float x = ((float)px + 0.5f) / BLOB_SIDE * 2 - 1, y = ((float)py + 0.5f) / BLOB_SIDE * 2 - 1;
+            const float r = std::sqrt(x * x + y * y);
+            const float falloff = 1 - Smooth(0.1f, 0.95f, r);
+            const u32 g = (u32)std::lround(std::clamp(BLOB_DEPTH * falloff, 0.0f, 1.0f) * 255);
+            p.pixels[(size_t)py * BLOB_SIDE + px] = 0xFF000000 | g << 16 | g << 8 | g;
+        }
+    }
+    return p;
+}
+
 }  // namespace
 
 const UiDataArt* UiDataStreakArt(u32* count) {
     static const UiDataArt ART[] = {
         {UI_DATA_STREAK_GLOW, "streak ribbon, glow", [] { return PaintGlow(); }},
         {UI_DATA_STREAK_SWEEP, "streak ribbon, blade sweep", [] { return PaintSweep(); }},
+        {UI_DATA_SHADOW_BLOB, "agent blob shadow", [] { return PaintBlobShadow(); }},
     };
     *count = arrsize(ART);
     return ART;

@@ -167,6 +167,8 @@ public:
     u32 m_sequenceId = 0;
     i32 m_sequenceIndex = -1;
     HandleRec* m_voiceSound = nullptr;
+    // The shadow under the body while it is drawn near enough.
+    HandleRec* m_shadow = nullptr;
     // Pending triggers of this view, by their list link.
     LIST_DECLARE(IAgentView::CTrigger, m_link) m_triggerList;
     u8 m_comboStage = 0;

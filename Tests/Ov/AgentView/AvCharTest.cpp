@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
 
 #include "AvCharFixture.h"
 #include "AvGhost.h"
+#include "AvShadow.h"
+#include "Fakes/FakeGrDevice.h"
 #include "FrUiMsgLog.h"
 
 namespace {
@@ -184,6 +187,57 @@ TEST_F(CharView, AnAnimationStepOutsideTheRangeIsCutWithALogLine)
         EXPECT_NEAR(Collect(view, row.elapsed), row.step, 1e-3f) << row.elapsed;
         EXPECT_EQ(CountLines("scale="), row.logged ? 1 : 0) << row.elapsed;
     }
+}
+
+// The body casts a shadow while it is drawn within the shadows' range,
+// unless its file or its seated pose says otherwise.
+TEST_F(CharView, TheShadowFollowsTheDrawnBodyWithinItsRange)
+{
+    CAvChar* view = Make(5);
+    ASSERT_TRUE(view);
+    Collect(view, FRAME);
+    EXPECT_TRUE(view->m_shadow);
+    EXPECT_EQ(FakeMapGet().overlaysLive, 1u);
+    TGrowArray<HGrModel> models;
+    view->CollectModels(1, FRAME, &models);
+    EXPECT_FALSE(view->m_shadow);
+    EXPECT_EQ(FakeMapGet().overlaysLive, 0u);
+
+    const float eye[3] = {1700, 100, 0}, far[3] = {1500, 100, 0}, ahead[3] = {5000, 100, 0};
+    AvSetCamera(eye, ahead);
+    Collect(view, FRAME);
+    EXPECT_FALSE(view->m_shadow);  // 1,600 units: past the range at quality 0
+    AvSetCamera(far, ahead);
+    Collect(view, FRAME);
+    EXPECT_TRUE(view->m_shadow);
+    view->m_dataVisible.status |= CHAR_STATUS_SEATED;
+    Collect(view, FRAME);
+    EXPECT_FALSE(view->m_shadow);
+    view->m_dataVisible.status &= ~CHAR_STATUS_SEATED;
+    FakeModelGet().files[u""].fileFlags = 0x20;
+    Collect(view, FRAME);
+    EXPECT_FALSE(view->m_shadow);
+}
+
+// The followed body's silhouette is drawn into its texture, which advances
+// the model: the view's own step is then 0.
+TEST_F(CharView, ARenderedShadowAdvancesTheModelOnce)
+{
+    FakeGrDeviceReset();
+    FakeGrDevice().metrics[0][GR_METRIC_CAPS] = 0x100000;
+    FakeModelGet().files[u""].boundPoints = {{30, 90, 0}, {40, 90, 0}};
+    AvShadowSetQuality(2);
+    CAvChar* view = Make(5);
+    ASSERT_TRUE(view);
+    view->m_charFlags |= AV_CHAR_FLAG_FOLLOWED;
+    view->m_animScale = 2.0f;
+    FakeCalls().clear();
+    EXPECT_NEAR(Collect(view, 0.5f), 1.0f, 1e-4f);
+    const std::string tag = "ModelUpdate #" + std::to_string(FakeModelGetState(view->m_model).serial);
+    EXPECT_NE(std::find(FakeCalls().begin(), FakeCalls().end(), tag + " 1.000 6"), FakeCalls().end());
+    EXPECT_NE(std::find(FakeCalls().begin(), FakeCalls().end(), tag + " 0.000 0"), FakeCalls().end());
+    AvShadowSetQuality(0);
+    FakeGrDeviceReset();
 }
 
 TEST_F(CharView, MovementPlaysItsAnimationAndStoppingReturnsToIdle)

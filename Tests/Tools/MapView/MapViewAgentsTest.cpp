@@ -25,6 +25,7 @@
 #include "Engine/Gr/GrRand.h"
 #include "Engine/Model/Model.h"
 #include "Fakes/FakeCharCli.h"
+#include "Ov/AgentView/Private/AvShadow.h"
 #include "Ov/Main/MainProcess.h"
 #include "TestPaths.h"
 #include "Tests/Base/Services/SvcTestLog.h"
@@ -328,6 +329,15 @@ TEST_F(MapViewAgentsOnSquare, TheFigureCarriesWhatTheViewsAskFor) {
 TEST_F(MapViewAgentsOnSquare, StandingRunningAndSwingingWithATrail) {
     const MapViewCamera camera = {{0, -1050, -260}, {0, -700, -190}};
     ExpectGolden("TownsfolkSwing.ppm", camera, 1.6f);
+}
+
+// At the highest shadow quality every figure casts its silhouette along
+// the sun; the swing shows in Cal's shadow.
+TEST_F(MapViewAgentsOnSquare, SilhouetteShadowsAtTheHighestQuality) {
+    AvShadowSetQuality(AV_SHADOW_QUALITY_MAX);
+    const MapViewCamera camera = {{0, -1050, -260}, {0, -700, -190}};
+    ExpectGolden("TownsfolkShadows.ppm", camera, 1.6f);
+    AvShadowSetQuality(0);
 }
 
 // Dee's arrow at the top of its arc over the square, trailing its streak.
