@@ -740,6 +740,7 @@ ModelWriteCompositeModel ModelWriteCompositeMonster(u32 skinTexture) {
     Troll(b, true);
     // The skin stage names blit slot 0, which a class's hue shift adjusts.
     ModelWritePartDesc d;
+    d.classFlags = 0;  // a whole model, not a part to combine
     d.materials = {{0, 0, 1}};
     d.geosets = {b.Done(0)};
     const std::vector<u8> geometry = ModelWritePartGeometry(d);
@@ -747,7 +748,6 @@ ModelWriteCompositeModel ModelWriteCompositeMonster(u32 skinTexture) {
     ModelWriteSkeletonDesc skeleton = ModelWriteFigureSkeleton();
     skeleton.soundEffects.clear();
     skeleton.soundFiles.clear();
-    skeleton.scale = 1.25f;
     const ModelWriteSceneModel scene = ModelWriteSceneFile(geometry, skeleton, {skinTexture});
     out.expanded = ModelWriteSceneExpanded(scene);
     out.packed = ModelWritePack(out.expanded, CollisionFile(26, 90), skeleton, {});

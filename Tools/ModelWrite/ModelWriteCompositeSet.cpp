@@ -399,7 +399,7 @@ bool ModelWriteCompositeSetBuild(const std::string& text, ModelWriteCompositeSet
                 u32 c;
                 const u32 c1 = monster.c1, c2 = monster.c2;
                 const auto ch = [](u32 rgb, u32 s) { return (float)(rgb >> s & 0xFF); };
-                const float t = blotch > 0.55f ? 1.0f : 0.0f, k2 = 0.8f + 0.25f * n;
+                const float t = std::clamp((blotch - 0.45f) * 5, 0.0f, 1.0f), k2 = 0.8f + 0.25f * n;
                 if (v < 0.7f)
                     c = ModelWriteArgb((ch(c1, 16) + (ch(c2, 16) - ch(c1, 16)) * t) * k2,
                                        (ch(c1, 8) + (ch(c2, 8) - ch(c1, 8)) * t) * k2,
