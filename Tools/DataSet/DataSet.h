@@ -100,7 +100,9 @@ void DataSetAddSceneFiles(DataSetOptions* options);
 // expands on download, with their props' models (packed, with their
 // collision) and every texture the models and the water name; a map depends
 // on its models and noise textures, a model on its textures. The townsfolk's
-// figure, its arrow, hit sparks and level-up come with them. Like the
+// figure, its arrow, hit sparks and level-up come with them, and the
+// composite set (Tools/ModelWrite/Composite.txt: file 13290 and the models
+// and textures it names). Like the
 // licence text, before the manifests' files.
 void DataSetAddMapFiles(DataSetOptions* options);
 

@@ -8,6 +8,7 @@
 #include "Tools/MapWrite/MapWriteShore.h"
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
+#include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 #include "Tools/SkyWrite/SkyWrite.h"
 
 void DataSetAddMapFiles(DataSetOptions* options) {
@@ -43,6 +44,12 @@ void DataSetAddMapFiles(DataSetOptions* options) {
         add(fileId, std::move(bytes), {});
     for (ModelWritePropFile& model : ModelWriteFigureModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
+    // The composite data file and the bodies, clothes, hats, weapons and troll it names.
+    ModelWriteCompositeSet composites;
+    std::string compositeError;
+    if (ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &composites, &compositeError))
+        for (ModelWriteCompositeFile& file : composites.files)
+            add(file.fileId, std::move(file.bytes), std::move(file.depends));
     for (const char* name : {"TownSquare.txt", "Harbour.txt"}) {
         MapWriteDesc desc;
         std::string error;

@@ -11,6 +11,9 @@
 //     collision files) and their textures at their file ids.
 //   character-anim: -archive only: the agents' figure, the arrow, the hit
 //     sparks and the level-up, likewise.
+//   composite-set: -archive only: the composite data file (13290) and the
+//     skeletons, body parts, clothes, hats, weapons and the monster it names
+//     (Tools/ModelWrite/Composite.txt).
 //   broken: <out> is a folder of "broken-<code>.mdl" files, one for each load
 //     code a writer has a case for.
 //   composite: <out> is a folder of the composited skeleton "skel.mdl" and its
@@ -26,12 +29,13 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Model/ModelFile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
+#include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene|props|character-anim "
+                 "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene|props|character-anim|composite-set "
                  "[-archive|-packed]\n");
     return 2;
 }
@@ -56,13 +60,24 @@ bool WriteArchive(const std::string& path, const ModelWriteKind* kind, const std
         std::fprintf(stderr, "OvModelWrite: cannot open the archive %s\n", path.c_str());
         return false;
     }
+    ModelWriteCompositeSet set;
+    std::string error;
+    if (what == "composite-set" && !ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &set, &error)) {
+        std::fprintf(stderr, "OvModelWrite: %s\n", error.c_str());
+        HandleClose(archive);
+        return false;
+    }
     const bool written =
         kind    ? ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, *kind)
         : what == "props"          ? ModelWritePropsToArchive(archive)
         : what == "character-anim" ? ModelWriteFigureToArchive(archive)
+        : what == "composite-set"  ? ModelWriteCompositeSetToArchive(archive, set)
                                    : ModelWriteSceneToArchive(archive);
     FileArchiveSetCommit(archive, 1);
     HandleClose(archive);
+    // What a person passes to OvModelView: the models by name.
+    for (const auto& [name, fileId] : set.models)
+        std::printf("%s %u\n", name.c_str(), fileId);
     if (!written)
         std::fprintf(stderr, "OvModelWrite: cannot write into the archive %s\n", path.c_str());
     return written;
@@ -125,7 +140,7 @@ int main(int argc, char** argv) {
             return Usage();
         return what == "broken" ? WriteBroken(out) : (WritePlain(out, ModelWriteEffects()) ? 0 : 1);
     }
-    if (what == "scene" || what == "props" || what == "character-anim")
+    if (what == "scene" || what == "props" || what == "character-anim" || what == "composite-set")
         return archive && WriteArchive(out, nullptr, what) ? 0 : Usage();
     if (what == "composite") {
         if (archive)

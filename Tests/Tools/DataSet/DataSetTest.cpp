@@ -24,6 +24,7 @@
 #include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
+#include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 #include "Tools/UiData/UiDataShared.h"
 
 namespace {
@@ -275,6 +276,29 @@ TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
         GTEST_SKIP() << "built without sox and lame";
     for (const u32 sound : {MODEL_WRITE_SOUND_HIT, MODEL_WRITE_SOUND_STEP_SOFT, MODEL_WRITE_SOUND_SWISH})
         EXPECT_TRUE(EntryOf(set, sound)) << sound;
+}
+
+// The composite set comes with the maps: the composite data file and every
+// model and texture it names, as the writer made them, each model
+// depending on textures the set holds.
+TEST(DataSet, CarriesTheCompositeSet) {
+    DataSetOptions options;
+    options.fileCount = 1;
+    DataSetAddMapFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    ModelWriteCompositeSet composites;
+    std::string error;
+    ASSERT_TRUE(ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &composites, &error)) << error;
+    ASSERT_TRUE(EntryOf(set, MODEL_WRITE_COMPOSITE_DATA));
+    for (const ModelWriteCompositeFile& file : composites.files) {
+        SCOPED_TRACE(file.fileId);
+        const DataSetEntry* entry = EntryOf(set, file.fileId);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->contents, file.bytes);
+        EXPECT_EQ(entry->depends, file.depends);
+        for (const u32 texture : entry->depends)
+            EXPECT_TRUE(EntryOf(set, texture)) << texture;
+    }
 }
 
 // In an archive no folder lies beside a model: the writer's packed crate and

@@ -1,0 +1,223 @@
+// The composite set: its data file read back by the file's own rules (race
+// rows of id lists, then records of a word and the files its bits announce),
+// the files its records name, with their twins and formats, and the errors
+// of a broken description.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "Tools/ModelWrite/ModelWrite.h"
+#include "Tools/ModelWrite/ModelWriteCompositeSet.h"
+
+namespace {
+
+constexpr u32 LISTS = MODEL_WRITE_COMPOSITE_PROFESSIONS * MODEL_WRITE_COMPOSITE_TYPES;
+// Files with a half-size twin at F + 1: the four textures of each sex.
+constexpr bool IS_TEXTURE[MODEL_WRITE_COMPOSITE_FILES] = {0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0};
+
+struct Record {
+    u32 word;
+    u32 files[MODEL_WRITE_COMPOSITE_FILES];
+    u32 Type() const { return word >> MODEL_WRITE_COMPOSITE_TYPE_SHIFT; }
+};
+struct Tables {
+    std::vector<std::vector<std::vector<u16>>> lists;  // [race][profession * 20 + type]
+    std::vector<Record> records;
+};
+
+// A bounded reader: every read checks its bytes first.
+struct Cursor {
+    const std::vector<u8>& b;
+    size_t at = 0;
+    bool Has(size_t n) const { return b.size() - at >= n; }
+    u32 Take(u32 n) {
+        u32 v = 0;
+        for (u32 i = 0; i < n; ++i)
+            v |= (u32)b[at++] << (8 * i);
+        return v;
+    }
+};
+
+bool Parse(const std::vector<u8>& bytes, Tables* t) {
+    Cursor c{bytes};
+    if (!c.Has(1))
+        return false;
+    t->lists.assign(c.Take(1), std::vector<std::vector<u16>>(LISTS));
+    for (auto& race : t->lists)
+        for (auto& list : race) {
+            if (!c.Has(2))
+                return false;
+            const u32 n = c.Take(2);
+            if (!c.Has(2ull * n))
+                return false;
+            for (u32 i = 0; i < n; ++i)
+                list.push_back((u16)c.Take(2));
+        }
+    while (c.Has(4)) {
+        Record r{c.Take(4), {}};
+        for (u32 f = 0; f < MODEL_WRITE_COMPOSITE_FILES; ++f)
+            if (r.word & (1u << f)) {
+                if (!c.Has(4))
+                    return false;
+                r.files[f] = c.Take(4);
+            }
+        t->records.push_back(r);
+    }
+    return true;
+}
+
+// Width, height and the four-character code of a DDS file.
+struct Dds {
+    u32 width = 0, height = 0;
+    std::string code;
+};
+Dds DdsOf(const std::vector<u8>& b) {
+    Dds d;
+    if (b.size() < 128 || std::string(b.begin(), b.begin() + 4) != "DDS ")
+        return d;
+    auto u32At = [&](size_t at) { return (u32)b[at] | (u32)b[at + 1] << 8 | (u32)b[at + 2] << 16 | (u32)b[at + 3] << 24; };
+    d.height = u32At(12);
+    d.width = u32At(16);
+    d.code.assign(b.begin() + 84, b.begin() + 88);
+    return d;
+}
+
+class CompositeSet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        s_built = ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &s_set, &error);
+        s_error = error;
+        for (const ModelWriteCompositeFile& f : s_set.files)
+            s_files[f.fileId] = &f;
+    }
+    static inline ModelWriteCompositeSet s_set;
+    static inline bool s_built = false;
+    static inline std::string s_error;
+    static inline std::map<u32, const ModelWriteCompositeFile*> s_files;
+};
+
+TEST_F(CompositeSet, DataFileReadsBackWholeUpToTheLastHat) {
+    ASSERT_TRUE(s_built) << s_error;
+    Tables t;
+    ASSERT_TRUE(Parse(s_set.data, &t));
+    ASSERT_EQ(t.records.size(), 3669u);  // ids 0 to 3,668
+    EXPECT_EQ(t.records[0].word, 0u);
+    size_t bytes = 1 + t.lists.size() * LISTS * 2;
+    for (const auto& race : t.lists)
+        for (const auto& list : race)
+            bytes += 2 * list.size();
+    for (const Record& r : t.records)
+        bytes += 4 + 4 * (size_t)__builtin_popcount(r.word & 0x7FF);
+    EXPECT_EQ(bytes, s_set.data.size()) << "nothing trails the last record";
+    // The costume and the five hats at the ids the costume tables give.
+    EXPECT_EQ(t.records[2801].Type(), 15u);
+    for (u32 hat : {2784u, 2795u, 2804u, 3548u, 3668u}) {
+        EXPECT_EQ(t.records[hat].Type(), 17u) << hat;
+        EXPECT_TRUE(t.records[hat].files[0] && t.records[hat].files[5]) << hat;
+    }
+    // Every item type, with an armour texture and its dye mask; one overlay.
+    std::set<u32> itemTypes;
+    u32 overlays = 0;
+    for (const Record& r : t.records)
+        if (r.Type() >= 14) {
+            itemTypes.insert(r.Type());
+            EXPECT_TRUE(r.files[1] && r.files[6]);
+            overlays += (r.word & MODEL_WRITE_COMPOSITE_OVERLAY) != 0;
+        }
+    EXPECT_EQ(itemTypes, (std::set<u32>{14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(overlays, 1u);
+}
+
+TEST_F(CompositeSet, EveryRaceAndProfessionFindsItsParts) {
+    ASSERT_TRUE(s_built) << s_error;
+    Tables t;
+    ASSERT_TRUE(Parse(s_set.data, &t));
+    ASSERT_EQ(t.lists.size(), 3u);
+    std::set<u32> skeletons;
+    for (u32 race = 0; race < t.lists.size(); ++race)
+        for (u32 p = 0; p < MODEL_WRITE_COMPOSITE_PROFESSIONS; ++p)
+            for (u32 type : {1u, 2u, 3u, 4u, 5u, 6u, 9u, 10u, 11u, 12u, 13u}) {
+                SCOPED_TRACE(testing::Message() << "race " << race << " profession " << p << " type " << type);
+                const std::vector<u16>& list = t.lists[race][p * MODEL_WRITE_COMPOSITE_TYPES + type];
+                ASSERT_FALSE(list.empty());
+                for (u16 id : list) {
+                    ASSERT_TRUE(id != 0 && id < t.records.size());
+                    const Record& r = t.records[id];
+                    EXPECT_EQ(r.Type(), type == 2 ? 1u : type);
+                    // Faces and hair of type 10 and 12 are women's (files 5 on), 11 and 13 men's.
+                    if (type >= 10)
+                        EXPECT_TRUE(type % 2 ? r.files[0] && !r.files[5] : !r.files[0] && r.files[5]);
+                    else
+                        EXPECT_TRUE(r.files[0] && r.files[5]);
+                }
+                if (type == 1)
+                    skeletons.insert(t.records[list[0]].files[0]);
+            }
+    EXPECT_EQ(skeletons.size(), 3u) << "a skeleton of its own for each race";
+}
+
+TEST_F(CompositeSet, RecordsNameOnlyFilesTheSetCarries) {
+    ASSERT_TRUE(s_built) << s_error;
+    Tables t;
+    ASSERT_TRUE(Parse(s_set.data, &t));
+    ASSERT_TRUE(s_files.count(MODEL_WRITE_COMPOSITE_DATA));
+    EXPECT_EQ(s_files[MODEL_WRITE_COMPOSITE_DATA]->bytes, s_set.data);
+    for (u32 id = 1; id < t.records.size(); ++id)
+        for (u32 f = 0; f < MODEL_WRITE_COMPOSITE_FILES; ++f) {
+            const u32 file = t.records[id].files[f];
+            if (!file)
+                continue;
+            SCOPED_TRACE(testing::Message() << "record " << id << " file " << f << " id " << file);
+            ASSERT_TRUE(s_files.count(file));
+            if (!IS_TEXTURE[f]) {
+                EXPECT_FALSE(s_files[file]->expanded.empty()) << "a model";
+                continue;
+            }
+            ASSERT_TRUE(s_files.count(file + 1)) << "its half-size twin";
+            const Dds full = DdsOf(s_files[file]->bytes), half = DdsOf(s_files[file + 1]->bytes);
+            // The armour blit and every mask are DXT5, the skin blit DXT1.
+            const bool skin = f % 5 == 3 && t.records[id].Type() < 14;
+            EXPECT_EQ(full.code, skin ? "DXT1" : "DXT5");
+            EXPECT_EQ(half.code, full.code);
+            EXPECT_GT(full.width, 0u);
+            EXPECT_EQ(half.width * 2, full.width);
+            EXPECT_EQ(half.height * 2, full.height);
+        }
+    // Models depend on files the set holds (the weapons borrow the figure's textures).
+    for (const ModelWriteCompositeFile& f : s_set.files)
+        for (u32 depend : f.depends)
+            if (depend < MODEL_WRITE_FIGURE_TEXTURES || depend >= MODEL_WRITE_FIGURE_TEXTURES + 9) {
+                EXPECT_TRUE(s_files.count(depend)) << f.fileId << " names " << depend;
+            }
+}
+
+TEST(CompositeSetDescription, ErrorsNameTheirLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"files 1000\nlast 10\nrace 0 1 1 1\npart 2 3 torso shirt 101010 202020\n", ":4: no shape \"torso\""},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect skin 3 0 0 64 64\npart 2 3 chest plaid 101010 202020\n",
+         ":5: no look \"plaid\""},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect skin 3 0 0 64 600\n", ":4: the rectangle lies outside"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect skin 3 0 0 64 64\npart 1 3 chest shirt 101010 202020\n",
+         "each once"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\npart 2 15 chest shirt 101010 202020\n", ":4: parts have types"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect skin 3 0 0 64 64\npart 2 3 chest shirt 10101 202020\n",
+         ":5: colours"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\npart 2 3 chest shirt 101010 202020\n", ":4: no rect"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrace 2 2 1 1\n", ":4: race"},
+        {"files 1000\nrace 0 20 1 1\n", "last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ModelWriteCompositeSet set;
+        std::string error;
+        EXPECT_FALSE(ModelWriteCompositeSetBuild(c.text, &set, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
