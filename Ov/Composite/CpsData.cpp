@@ -94,8 +94,7 @@ bool ParseRecords(Cursor* cursor, Tables* tables) {
         for (u32 file = 0; file < COMPOSITE_FILES; ++file) {
             if (!(record.word >> file & 1))
                 continue;
-            // The file ids become archive names, which stop short of the
-            // reserved bit.
+            // The file ids become archive names, which end at FILE_ID_MAX.
             if (!cursor->Read32(&record.file[file]) || record.file[file] > FILE_ID_MAX)
                 return false;
         }
