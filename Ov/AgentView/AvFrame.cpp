@@ -4,6 +4,8 @@
 
 #include "AvAnimData.h"
 #include "AvChar.h"
+#include "AvCharEmote.h"
+#include "AvCharVoice.h"
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
@@ -30,6 +32,7 @@ void AvModuleShutdown()
     // The agents' views go first, as when the simulation clears its agents:
     // what follows frees what they still hold.
     ManagerShutdown();
+    AvCharEmoteShutdown();
     AvGhostShutdown();
     AvStreakShutdown();
     AvProjShutdown();
@@ -59,6 +62,7 @@ void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models)
 {
     // A frame of no time steps nothing; its models are still drawn.
     if (elapsed != 0.0f) {
+        AvCharPollPendingGhosts();
         AvTriggerAdvance(elapsed);
         ManagerUpdate(elapsed);
         AvShadowFinishTransitions();
