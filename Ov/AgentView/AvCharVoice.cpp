@@ -211,10 +211,10 @@ void StepSplash(CAvChar* view, u32 surface)
 // The clothing of the feet and legs that rustles or clanks with a step.
 u32 StepClothing(const CAvChar* view)
 {
-    (void)view;
-    (void)STEP_SLOT_FEET;
-    (void)STEP_SLOT_LEGS;
-    return 0;
+    if (!view->m_composite)
+        return 0;
+    return CompositeGetSlotClassFlags(view->m_composite, STEP_SLOT_FEET) |
+           CompositeGetSlotClassFlags(view->m_composite, STEP_SLOT_LEGS);
 }
 
 void StepFootprint(const CAvChar* view, u32 foot)

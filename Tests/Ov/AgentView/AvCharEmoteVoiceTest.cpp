@@ -6,6 +6,7 @@
 
 #include "AvCharVoice.h"
 #include "AvGhost.h"
+#include "AvSound.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Fakes/FakeSound.h"
 
@@ -229,6 +230,18 @@ TEST_F(CharEffectFiles, FootstepsSoundTheSurfaceAndSplashTheFollowedCharacter)
         EXPECT_EQ(FakeSoundGet().plays3d[0].flags & SND_FLAG_IMPORTANT, (u32)SND_FLAG_IMPORTANT);
         EXPECT_EQ(Created(9167), row.splash != 0);
     }
+    // The feet and legs worn rustle or clank with the step.
+    FakeCompositeGet().slotClassFlags = {{3, 0x200}, {2, 0x40}};
+    FakeSoundGet().plays3d.clear();
+    AvCharFootstep(view, 0);
+    ASSERT_EQ(FakeSoundGet().plays3d.size(), 2u);
+    EXPECT_EQ(FakeSoundGet().plays3d[1].file, AvSoundFileRefOf(0x010386D9).chars);  // 0x200 comes first
+    FakeCompositeGet().slotClassFlags = {{3, 0x40}};
+    AvCharFootstep(view, 0);
+    ASSERT_EQ(FakeSoundGet().plays3d.size(), 4u);
+    EXPECT_EQ(FakeSoundGet().plays3d[3].file, AvSoundFileRefOf(0x010386B8).chars);
+    FakeCompositeGet().slotClassFlags.clear();
+
     // Others' steps kick up nothing and are not important.
     AvCharSetFollowed(view, 0);
     FakeMissionCliGet().map = 880;
