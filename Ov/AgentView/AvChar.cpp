@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "AvCharEmote.h"
+#include "AvCharVoice.h"
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvSeq.h"
@@ -250,11 +252,15 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
 
 CAvChar::~CAvChar()
 {
+    AvCharReleaseVoice(this);
     // A party member's data outlives its view; anyone else starts afresh.
     if (m_agent && !(m_charFlags & AV_CHAR_FLAG_PARTY_MEMBER))
         AvCharDataReset(m_agent);
     AvCharFreeQueues(this);
+    AvCharDropPending(this);
     AvCharLeaveCombatStance(this, false);
+    if (m_charFlags & AV_CHAR_FLAG_DANCER)
+        AvCharRemoveDancer(m_agent);
     DropCarriedItems(m_agent);
     if (m_animSet)
         AvCharAnimRelease(m_animSet);
@@ -283,11 +289,11 @@ void CAvChar::Update(float elapsed)
     UpdateWater(this);
     AvCharPlayFreeEffects(this);
     AvCharPumpActions(this);
+    AvCharUpdateVoice(this);
     UpdateMovementAnimation(this);
+    AvCharUpdateLipSync(this);
     UpdateFade(this, elapsed);
-    if ((m_charFlags & (AV_CHAR_FLAG_EMOTE_PROPS | AV_CHAR_FLAG_DANCER)) && m_animation != AV_CHAR_ANIM_EMOTE &&
-        m_animation != AV_CHAR_ANIM_DANCE)
-        m_charFlags &= ~(AV_CHAR_FLAG_EMOTE_PROPS | AV_CHAR_FLAG_DANCER);
+    AvCharEmoteCleanUp(this);
     if (m_charFlags & AV_CHAR_FLAG_SHOWN_DEAD)
         return;
     for (IAgentView::CCharStat& stat : m_dataVisible.stats)
@@ -347,6 +353,7 @@ void AvCharShutdown()
         s_worldView = nullptr;
     }
     AvCharQueueShutdown();
+    AvCharPendingShutdown();
     AvCharDataShutdown();
     s_carriedItems.Clear();
     s_pointerPhase = 0.0f;

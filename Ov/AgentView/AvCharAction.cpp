@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AvChar.h"
+#include "AvCharEmote.h"
 #include "AvManager.h"
 #include "AvTrigger.h"
 #include "Base/Os/OsErr.h"
@@ -143,16 +144,16 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_CALLBACK:
         PlayCallback(view, action);
         break;
-    // Attacks, skills, emotes, equipment and pick-ups show nothing yet: their
-    // views come later, so they are released in their turn.
+    case ACTION_CHAR_EMOTE: AvCharPlayEmote(view, action); break;
+    case ACTION_CHAR_CHEER: AvCharPlayCheer(view, action); break;
+    case ACTION_CHAR_SEQUENCE_BURST:
+    case ACTION_CHAR_SEQUENCE_COUNT: AvCharPlaySequenceEffect(view, action); break;
+    case ACTION_CHAR_PICK_UP: AvCharPlayPickUp(view, action); break;
+    // Attacks, skills and equipment show nothing yet: their views come
+    // later, so they are released in their turn.
     case ACTION_CHAR_ATTACK_STOP:
     case ACTION_CHAR_ATTACK:
-    case ACTION_CHAR_EMOTE:
-    case ACTION_CHAR_CHEER:
-    case ACTION_CHAR_SEQUENCE_BURST:
-    case ACTION_CHAR_SEQUENCE_COUNT:
     case ACTION_CHAR_EQUIP:
-    case ACTION_CHAR_PICK_UP:
     case ACTION_CHAR_ATTACH_PARTS:
     case ACTION_CHAR_ATTACK_INTERRUPT:
     case ACTION_CHAR_ATTACK_SKILL:

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "AvCharEmote.h"
+#include "AvCharVoice.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
 #include "AvSeq.h"
@@ -512,13 +514,15 @@ void CAvChar::OnTrigger(IAgentView::CTrigger* trigger)
         case AV_CHAR_TRIGGER_IMPACT:
         case AV_CHAR_TRIGGER_ARRIVAL: AvCharQueueOnTrigger(this, trigger); break;
         case AV_CHAR_TRIGGER_IDLE_VARIANT: PlayIdleVariant(this); break;
+        case AV_CHAR_TRIGGER_FOOTSTEP: AvCharFootstep(this, (u32)trigger->m_data); break;
+        case AV_CHAR_TRIGGER_PICK_UP: AvItemOnPickUpAction(m_agent); break;
         case AV_CHAR_TRIGGER_HURT_FLASH_OFF:
             m_charFlags &= ~AV_CHAR_FLAG_HURT_FLASH;
             if (m_model)
                 ModelEffectRemove(m_model, MODEL_EFFECT_HURT_FLASH);
             break;
-        // The arrow in hand, swings, casts, footsteps, pick-ups, swing
-        // sounds, getting up and fading link models belong to the attacks,
+        // The arrow in hand, swings, casts, swing sounds, getting up and
+        // fading link models belong to the attacks,
         // status, body and effects of the views that are not built yet.
         default: break;
     }

@@ -4,6 +4,8 @@
 
 #include "AvAnimData.h"
 #include "AvChar.h"
+#include "AvCharEmote.h"
+#include "AvCharVoice.h"
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
@@ -31,6 +33,7 @@ void AvModuleShutdown()
     // The agents' views go first, as when the simulation clears its agents:
     // what follows frees what they still hold.
     ManagerShutdown();
+    AvCharEmoteShutdown();
     AvGhostShutdown();
     AvStreakShutdown();
     AvProjShutdown();
@@ -60,6 +63,7 @@ void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models)
 {
     // A frame of no time steps nothing; its models are still drawn.
     if (elapsed != 0.0f) {
+        AvCharPollPendingGhosts();
         AvTriggerAdvance(elapsed);
         ManagerUpdate(elapsed);
         AvShadowFinishTransitions();

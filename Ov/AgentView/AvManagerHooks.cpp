@@ -1,6 +1,8 @@
 // The manager's calls into the view modules that have not landed yet: weak
 // definitions that do nothing, so that the library links before them. Each
 // module's own definition takes the place of its entry here.
+#include "AvCharEmote.h"
+#include "AvCharVoice.h"
 #include "AvManager.h"
 
 #define AV_WEAK __attribute__((weak))
@@ -12,3 +14,11 @@ AV_WEAK void SelectSaveTargets(int) {}
 AV_WEAK void AvItemRefreshOwnership(CAvAgent*) {}
 
 AV_WEAK void AvMannequinCollectModels(const float*, float, TGrowArray<HGrModel>*) {}
+
+AV_WEAK IAgentView::LinkObject* AvCharAttachLink(CAvChar*, u32, u32, u32, float, u32) { return nullptr; }
+
+AV_WEAK void AvCharRemoveLink(CAvChar*, u32, u32) {}
+
+AV_WEAK void AvItemOnPickUpAction(u32) {}
+
+AV_WEAK void AvFootprintAdd(const MapPoint*, const float*, const float*, float, u32) {}

@@ -152,10 +152,12 @@ void ModelEffectsLoad(u32 fileId, const wchar* path) {
     FakeCalls().push_back("ModelEffectsLoad " + std::to_string(fileId) + (path ? " " + Narrow(path) : ""));
 }
 
-// Every model can be used at once.
+// Every model can be used at once, but for the archive files still loading.
 u32 ModelPreload(const wchar* fileName) {
     FakeCalls().push_back("ModelPreload " + Narrow(fileName));
-    return 1;
+    const std::vector<u32>& loading = FakeModelGet().loadingFiles;
+    const u32 fileId = ExtractArchiveFileId(fileName, nullptr);
+    return fileId && std::find(loading.begin(), loading.end(), fileId) != loading.end() ? 0 : 1;
 }
 
 void ModelSetFullLod(bool) {}

@@ -1,7 +1,8 @@
 // A scripted model module (Engine/Model/Model.h): the expander, the impostor
 // unpacker and the white texture answer what is scripted and go to FakeCalls;
 // the cache switches do nothing.
-// ModelPreload answers 1 and goes to FakeCalls as "ModelPreload <file>".
+// ModelPreload answers 1 (0 for the archive files of FakeModel::loadingFiles)
+// and goes to FakeCalls as "ModelPreload <file>".
 //
 // Model instances: ModelCreate hands out a model whose one graphics model is
 // a lit test shape, a cube of side 2 around the model's origin with a normal
@@ -80,6 +81,7 @@ struct FakeModel {
     float boundHalfHeight = 1;  // the vertical half extent of every model's bound, before its scale
     u32 textureQuality = 0;
     std::vector<u32> createdFiles;  // the archive file id of each ModelCreate call, 0 for other names
+    std::vector<u32> loadingFiles;  // archive files whose ModelPreload answers 0 (still loading)
     Vec3 wind{};                    // the last ModelSetWind
     Vec3 cameraPosition{};          // what ModelGetAnimatedCamera answers, for any camera id
     float cameraFov = 1;

@@ -254,6 +254,14 @@ u32 SndSetPosition(HSound sound, const Vec3* position) {
     return sound && !FakeSoundGet().soundsEnded ? 1 : 0;
 }
 
+bool SndIsActive(HSound sound) {
+    return sound && !FakeSoundGet().soundsEnded;
+}
+
+float SndGetLevel(HSound) {
+    return FakeSoundGet().level;
+}
+
 // --- 2D sounds: real handles unless the play asks for none or is scripted to fail ---
 namespace {
 

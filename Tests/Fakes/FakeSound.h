@@ -38,8 +38,11 @@ struct FakeSound {
     FakeSoundOptions defaults;  // SndResetSettings copies them to options
     u32 speakerMode = SND_SPEAKER_STEREO;
     u32 musicPluginState = SND_MUSIC_PLUGIN_NONE;
-    // Positioned sounds report that they ended from SndSetPosition while this is set.
+    // Positioned sounds report that they ended from SndSetPosition and
+    // SndIsActive while this is set.
     bool soundsEnded = false;
+    // What SndGetLevel answers for any sound.
+    float level = 0;
     // SndPlay of these file names returns no sound.
     std::vector<std::u16string> failPlays;
     // What SndGetDetailLevel answers.

@@ -181,6 +181,9 @@ public:
     u8 m_offhandKind = 0;
     u16 m_weaponItem = 0;
     u16 m_offhandItem = 0;
+
+    // The voice's second handle while the mouth follows it (AvCharVoice.cpp).
+    HandleRec* m_lipSyncSound = nullptr;
 };
 
 // --- module ---
