@@ -36,7 +36,6 @@ constexpr u32 SEQ_WAKE_MOVING = 0x58EF8DB8;
 constexpr u32 SEQ_WAKE_STILL = 0xC45A93E0;
 constexpr u32 CLASS_FLAG_SPECIAL_DATA = 0x200;
 constexpr u32 APPEARANCE_FIELD_6 = 6;
-constexpr u32 ITEM_KIND_NONE = 46;
 constexpr u32 MODEL_EFFECT_STATUS = 3;
 constexpr u32 UI_MSG_CHAR_CREATED = 0x10000007;
 constexpr u32 UI_MSG_CHAR_DESTROYED = 0x10000008;
@@ -206,6 +205,7 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
     m_allegiance = allegiance;
     m_playerId = playerId;
     m_comboStage = 0;
+    AvCharHealthBarCreate(&m_healthBar);
     if (!agentId)
         return;
     if (playerId && playerId == MissionCliGetPlayerId())
@@ -232,8 +232,7 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
         m_dataVisible = *m_data;
     }
 
-    m_weaponKind = ITEM_KIND_NONE;
-    m_offhandKind = ITEM_KIND_NONE;
+    AvCharSetWeapons(this, 0, 0);
     AvCharScheduleIdleVariant(this);
     m_skillId = 0;
     m_trailStyle = 0;
@@ -263,6 +262,9 @@ CAvChar::~CAvChar()
     HandleCloseSafe(m_composite);
     HandleCloseSafe(m_morphComposite);
     ReleaseShadow(this);
+    AvCharHealthBarDestroy(&m_healthBar);
+    // Every link goes with the view, the ones kept across rebuilds too.
+    AvCharRemoveLinksExcept(this, 1, AV_LINK_NONE);
     // Flushing leaves no trigger behind; one being delivered finishes
     // without its view.
     while (IAgentView::CTrigger* trigger = m_triggerList.Head()) {
@@ -292,6 +294,7 @@ void CAvChar::Update(float elapsed)
         return;
     for (IAgentView::CCharStat& stat : m_dataVisible.stats)
         AvCharStatAdvance(&stat, elapsed);
+    AvCharUpdateHealthBar(this);
 }
 
 void CAvChar::FlushQueue()
@@ -316,18 +319,12 @@ int CAvChar::CollectModels(int culled, float elapsed, TGrowArray<HGrModel>* mode
         ModelUpdate(m_model, step, culled ? nullptr : models, 0);
     if (culled || !m_model)
         return 0;
-    m_flags |= AV_STATE_DREW;
+    AvCharCollectHealthBar(this, models);
+    if (!(m_flags & AV_STATE_DREW)) {
+        m_flags |= AV_STATE_DREW;
+        AvCharApplyTeamAppearance(this);
+    }
     return 1;
-}
-
-u32 CAvChar::MatchFilter(u32 mask, float* penalty)
-{
-    *penalty = 0.0f;
-    // Characters answer by their allegiance's bit of the kind's six bits.
-    static constexpr u32 ALLEGIANCE_BITS[ALLEGIANCE_MAX + 1] = {0, 0x1, 0x2, 0x8, 0x10, 0x40, 0x80};
-    if (!m_allegiance || m_allegiance > ALLEGIANCE_MAX)
-        return 0;
-    return mask & ALLEGIANCE_BITS[m_allegiance];
 }
 
 // --- module ---
@@ -336,6 +333,7 @@ void AvCharInitialize()
 {
     ASSERTMSG(!s_worldView, "!s_worldView");
     AvCharQueueInitialize();
+    AvCharLookInitialize();
     s_worldView = new CAvChar(0, AV_TYPE_CHAR, 0, ALLEGIANCE_WORLD, 0);
     s_pointerPhase = 0.0f;
 }
@@ -346,8 +344,10 @@ void AvCharShutdown()
         delete s_worldView;
         s_worldView = nullptr;
     }
+    AvCharLookShutdown();
     AvCharQueueShutdown();
     AvCharDataShutdown();
+    AvCharBodyShutdown();
     s_carriedItems.Clear();
     s_pointerPhase = 0.0f;
 }

@@ -151,7 +151,6 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_CHEER:
     case ACTION_CHAR_SEQUENCE_BURST:
     case ACTION_CHAR_SEQUENCE_COUNT:
-    case ACTION_CHAR_EQUIP:
     case ACTION_CHAR_PICK_UP:
     case ACTION_CHAR_ATTACH_PARTS:
     case ACTION_CHAR_ATTACK_INTERRUPT:
@@ -159,7 +158,14 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_SKILL_INTERRUPT:
     case ACTION_CHAR_SKILL_DURATION:
     case ACTION_CHAR_SKILL:
+        AvCharReleaseAction(view, action);
+        break;
+    case ACTION_CHAR_EQUIP:
+        AvCharEquip(view, action->param[0].u, action->param[1].u);
+        AvCharReleaseAction(view, action);
+        break;
     case ACTION_CHAR_UNEQUIP:
+        AvCharUnequip(view, action->param[0].u);
         AvCharReleaseAction(view, action);
         break;
     default:

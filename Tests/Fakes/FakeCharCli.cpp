@@ -134,3 +134,18 @@ u32 CharCliAgentGetRelation(u32 agent) {
     const auto found = FakeCharCliGet().relations.find(agent);
     return found == FakeCharCliGet().relations.end() ? 3 : found->second;
 }
+
+const wchar* CharCliAgentGetName(u32 agent) {
+    const auto found = FakeCharCliGet().agentNames.find(agent);
+    return found == FakeCharCliGet().agentNames.end() ? nullptr : found->second.c_str();
+}
+
+const u32* CharCliPlayerGetData(u32 playerId) {
+    const auto found = FakeCharCliGet().playerData.find(playerId);
+    return found == FakeCharCliGet().playerData.end() ? nullptr : found->second.data();
+}
+
+const wchar* CharCliGetPlayerNameOverride() {
+    const std::u16string& name = FakeCharCliGet().playerNameOverride;
+    return name.empty() ? nullptr : name.c_str();
+}
