@@ -131,8 +131,9 @@ void ReplayBaseAnimation(CAvChar* view)
 // The composites' hand slots: both the body's and the replacement's.
 void SetCompositeSlot(HandleRec* composite, u32 slot, u32 itemId)
 {
-    if (composite)
-        CompositePlayerSetSlot(composite, slot, itemId, 0);
+    (void)composite;
+    (void)slot;
+    (void)itemId;
 }
 
 void SetHandSlot(CAvChar* view, u32 slot, u32 itemId)
@@ -449,7 +450,8 @@ u32 AvCharLinkCount(const CAvChar* view)
 
 void AvCharShowNpcMarker(CAvChar* view, u32 markerId)
 {
-    const ConstNpcBang* marker = ConstNpcBangGet(markerId);
+    // Marker ids come from the server.
+    const ConstNpcBang* marker = markerId < CONST_NPC_BANGS ? ConstNpcBangGet(markerId) : nullptr;
     if (!marker) {
         LogMsgA(LOG_ERROR, "(AgentId=%u) NPC marker %u is not in the table; ignored", view->m_agent, markerId);
         return;

@@ -155,7 +155,7 @@ void ModelEffectsLoad(u32 fileId, const wchar* path) {
 // Every model can be used at once.
 u32 ModelPreload(const wchar* fileName) {
     FakeCalls().push_back("ModelPreload " + Narrow(fileName));
-    return 1;
+    return FakeModelGet().preloaded;
 }
 
 void ModelSetFullLod(bool) {}
