@@ -96,9 +96,11 @@ void Quad(AvHealthBarVertex* out, float start, float width, float u0, u32 row, u
     const float fillU = (u0 * 252.0f + 2.0f) / 256.0f, frameU = (start * 252.0f + 2.0f) / 256.0f;
     const float du = width * 252.0f / 256.0f;
     const float fillV = (row * 32.0f + 2.0f) / 128.0f, frameV = (highlightRow * 32.0f + 2.0f) / 128.0f;
+    // Start top, start bottom, end top, end bottom: the indices' triangles
+    // then face the camera.
     out[0] = {0, y0, BAR_HALF_HEIGHT, fillU, fillV, frameU, frameV};
-    out[1] = {0, y1, BAR_HALF_HEIGHT, fillU + du, fillV, frameU + du, frameV};
-    out[2] = {0, y0, -BAR_HALF_HEIGHT, fillU, fillV + TEXTURE_ROW_HEIGHT, frameU, frameV + TEXTURE_ROW_HEIGHT};
+    out[1] = {0, y0, -BAR_HALF_HEIGHT, fillU, fillV + TEXTURE_ROW_HEIGHT, frameU, frameV + TEXTURE_ROW_HEIGHT};
+    out[2] = {0, y1, BAR_HALF_HEIGHT, fillU + du, fillV, frameU + du, frameV};
     out[3] = {0, y1, -BAR_HALF_HEIGHT, fillU + du, fillV + TEXTURE_ROW_HEIGHT, frameU + du,
               frameV + TEXTURE_ROW_HEIGHT};
 }

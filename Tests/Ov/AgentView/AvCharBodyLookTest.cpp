@@ -197,7 +197,7 @@ TEST_F(CharLook, AFadeSetsTheOpacityAtOnceOrOverItsTime)
 void Span(const AvHealthBarVertex* quad, float* start, float* width)
 {
     *start = (quad[0].y + 13.5f) / 27.0f;
-    *width = (quad[1].y - quad[0].y) / 27.0f;
+    *width = (quad[2].y - quad[0].y) / 27.0f;
 }
 
 TEST_F(CharLook, HealthBarQuadsSplitTheFraction)
@@ -227,12 +227,12 @@ TEST_F(CharLook, HealthBarQuadsSplitTheFraction)
     EXPECT_FLOAT_EQ(v[4].v0, (2 * 32 + 2) / 128.0f);
     EXPECT_FLOAT_EQ(v[12].v0, (3 * 32 + 2) / 128.0f);
     EXPECT_FLOAT_EQ(v[12].v1, (1 * 32 + 2) / 128.0f);
-    EXPECT_FLOAT_EQ(v[14].v1 - v[12].v1, 0.21875f);
+    EXPECT_FLOAT_EQ(v[13].v1 - v[12].v1, 0.21875f);
     EXPECT_FLOAT_EQ(v[8].u0, ((1 - 1.0f / 63) * 252 + 2) / 256);  // the right cap's fill from the right end
     EXPECT_FLOAT_EQ(v[12].u1, (0.5f * 252 + 2) / 256);
-    EXPECT_FLOAT_EQ(v[13].u1 - v[12].u1, 0.5f * 252 / 256);
+    EXPECT_FLOAT_EQ(v[14].u1 - v[12].u1, 0.5f * 252 / 256);
     EXPECT_FLOAT_EQ(v[0].z, 1.5f);
-    EXPECT_FLOAT_EQ(v[2].z, -1.5f);
+    EXPECT_FLOAT_EQ(v[1].z, -1.5f);
 }
 
 TEST_F(CharLook, TheBarIsDrawnForTheDamagedOrHighlightedAndThePointerOverTheTarget)
