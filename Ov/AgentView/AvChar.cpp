@@ -211,17 +211,8 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
     if (playerId && playerId == MissionCliGetPlayerId())
         m_charFlags |= AV_CHAR_FLAG_OWN_PLAYER;
 
-    // The body: every character's comes from its class for now.
     const u32* record = AvCharGetClassRecord(classId);
-    HModel body = nullptr;
-    float scale = 1.0f;
-    m_composite = CompositeCreateMonster(agentId, classId, &m_position, &body, &scale);
-    if (body) {
-        AvViewSetScale(this, scale, 0);
-        AvViewAttachModel(this, body);
-        m_animSet = AvCharAnimGet(body, (AvCharGetClassFlags(this) & CLASS_FLAG_SPECIAL_DATA) ? 1 : 0);
-        HandleClose(body);
-    }
+    AvCharBuildBody(this);
     if (record && CharCliAppearanceUnpack(APPEARANCE_FIELD_6, record[CHAR_CLASS_WORD_APPEARANCE]) == 1)
         m_charFlags |= AV_CHAR_FLAG_APPEARANCE_6;
 
@@ -259,6 +250,9 @@ CAvChar::~CAvChar()
         AvCharAnimRelease(m_animSet);
     if (m_animSetMorph)
         AvCharAnimRelease(m_animSetMorph);
+    // The own composite is the controlled one: that goes before its handle.
+    if ((m_charFlags & AV_CHAR_FLAG_OWN_PLAYER) && m_composite)
+        CompositeSetControlledPlayer(nullptr);
     HandleCloseSafe(m_composite);
     HandleCloseSafe(m_morphComposite);
     ReleaseShadow(this);
@@ -277,6 +271,7 @@ CAvChar::~CAvChar()
 
 void CAvChar::Update(float elapsed)
 {
+    AvCharUpdateBodyDetail(this);
     CAvAgent::Update(elapsed);
     if (m_charFlags & AV_CHAR_FLAG_FOLLOWED) {
         const float point[3] = {m_position.x, m_position.y, m_position.z};

@@ -152,7 +152,6 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_SEQUENCE_BURST:
     case ACTION_CHAR_SEQUENCE_COUNT:
     case ACTION_CHAR_PICK_UP:
-    case ACTION_CHAR_ATTACH_PARTS:
     case ACTION_CHAR_ATTACK_INTERRUPT:
     case ACTION_CHAR_ATTACK_SKILL:
     case ACTION_CHAR_SKILL_INTERRUPT:
@@ -166,6 +165,10 @@ void PlayAction(CAvChar* view, ActionChar* action) {
         break;
     case ACTION_CHAR_UNEQUIP:
         AvCharUnequip(view, action->param[0].u);
+        AvCharReleaseAction(view, action);
+        break;
+    case ACTION_CHAR_ATTACH_PARTS:
+        AvCharAttachParts(view);
         AvCharReleaseAction(view, action);
         break;
     default:

@@ -7,7 +7,10 @@
 
 #include "AvAnimData.h"
 #include "AvChar.h"
+#include "AvCharLook.h"
 #include "AvManager.h"
+#include "AvMapCache.h"
+#include "AvPrefs.h"
 #include "AvSound.h"
 
 #include "Base/Os/OsErr.h"
@@ -15,10 +18,12 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlPool.h"
+#include "Base/Rtl/RtlTime.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemCli.h"
+#include "Ov/Mission/MissionMsg.h"
 
 using IAgentView::LinkObject;
 
@@ -32,6 +37,23 @@ constexpr u32 LINK_ATTACH_FLAGS = AV_LINK_FLAG_REUSE | 0x1;
 constexpr u32 CLASS_FLAG_MARKER_A = 0x40;
 constexpr u32 CLASS_FLAG_MARKER_B = 0x80;
 
+// Composite parts whose id leaves the dye byte out take this one.
+constexpr u32 PART_DYE_BYTE_DEFAULT = 43;
+constexpr u32 PART_MODEL_FILE = 2;
+constexpr u32 COMPOSITE_PARTS = 5;
+constexpr u32 BODY_CLASS_FLAG_SPECIAL_DATA = 0x200;
+constexpr u32 CREATE_FLAGS_OWN = 2;
+// Maps of these mission types show every player's team model.
+constexpr u32 MISSION_TYPE_TEAM_A = 3;
+constexpr u32 MISSION_TYPE_TEAM_B = 19;
+constexpr float SCALE_MIN = 0.05f;
+constexpr float SCALE_MAX = 20.0f;
+constexpr u32 BODY_EFFECT_HURT_FLASH = 8;
+constexpr u32 ANIM_TRANSFORM = 15;
+constexpr u32 ANIM_REBUILT = 6;
+constexpr u32 SEQ_PREVIEW = 0x8985FC38;
+
+u32 s_lastLodChangeMs;
 CPool s_linkPool;
 constexpr const char* LINK_POOL_TAG = "IAgentView::LinkObject";
 
@@ -131,9 +153,8 @@ void ReplayBaseAnimation(CAvChar* view)
 // The composites' hand slots: both the body's and the replacement's.
 void SetCompositeSlot(HandleRec* composite, u32 slot, u32 itemId)
 {
-    (void)composite;
-    (void)slot;
-    (void)itemId;
+    if (composite)
+        CompositeSetSlotItem(composite, slot, itemId, 0);
 }
 
 void SetHandSlot(CAvChar* view, u32 slot, u32 itemId)
@@ -170,7 +191,253 @@ void RemoveWeaponEffectLinks(CAvChar* view)
         AvCharRemoveLink(view, type, 0);
 }
 
+bool OnTeamMap()
+{
+    const u32 type = AvMapGetClientType();
+    return type == MISSION_TYPE_TEAM_A || type == MISSION_TYPE_TEAM_B;
+}
+
+// A scale from the data outside what a body can take is logged and left at 1.
+float CheckedScale(const CAvChar* view, float scale)
+{
+    if (scale > SCALE_MIN && scale < SCALE_MAX)
+        return scale;
+    LogMsgA(LOG_ERROR, "(AgentId=%u) body scale %g is outside (%g, %g); 1 is used", view->m_agent, (double)scale,
+            (double)SCALE_MIN, (double)SCALE_MAX);
+    return 1.0f;
+}
+
+u32 WantedLod(const CAvChar* view)
+{
+    return (view->m_charFlags & AV_CHAR_FLAG_OWN_PLAYER) || AvMapGetMapKind() == MISSION_MAP_GAME ||
+                   AvPrefsGet(AV_PREFS_PLAYER_RESOLUTION)
+               ? COMPOSITE_RESOLUTION_FULL
+               : COMPOSITE_RESOLUTION_HALF;
+}
+
+u32 SpecialData(const CAvChar* view)
+{
+    return (AvCharGetClassFlags(view) & BODY_CLASS_FLAG_SPECIAL_DATA) ? 1 : 0;
+}
+
+// A model part of a player's composite, linked at its own key when its file
+// is there already; whether it was.
+bool LinkPartModel(CAvChar* view, HModel body, u32 fileId)
+{
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(fileId, name);
+    if (!ModelPreload(name))
+        return false;
+    ModelCreateParams params = {};
+    params.fileName = name;
+    params.flags = LINK_MODEL_CREATE_FLAGS;
+    HModel model = ModelCreate(&params);
+    if (!model)
+        return false;
+    ModelLink(body, ModelGetLinkKey(model), model, LINK_FLAGS);
+    HandleClose(model);  // the body holds it
+    (void)view;
+    return true;
+}
+
+// The composite the character client describes part by part.
+HandleRec* CreateDescribedComposite(CAvChar* view, u32 record, HModel* body, float* scale)
+{
+    const u32 flags = (view->m_charFlags & AV_CHAR_FLAG_OWN_PLAYER) ? CREATE_FLAGS_OWN : 0;
+    HandleRec* composite =
+        CompositeCreatePlayer(flags, (u32)view->m_compositeLod, record, &view->m_position, body, scale);
+    if (!composite)
+        return nullptr;
+    for (u32 id = 0; id < COMPOSITE_PARTS; ++id) {
+        const u32 part = CharCliAgentGetCompositePart(view->m_agent, id);
+        const u32 color = CharCliAgentGetCompositeColor(view->m_agent, id);
+        if (!part)
+            continue;
+        if (id == PART_MODEL_FILE && *body && LinkPartModel(view, *body, part))
+            continue;
+        // Parts come from the server: one without its item id is left out.
+        if (!(part & 0xFFFF)) {
+            LogMsgA(LOG_ERROR, "(AgentId=%u) composite part %u (%08X) names no item; left out", view->m_agent, id,
+                    part);
+            continue;
+        }
+        CompositeSetItem(composite, part & 0xFFFF, color, part < 0x10000 ? PART_DYE_BYTE_DEFAULT : part >> 16);
+    }
+    return composite;
+}
+
 }  // namespace
+
+// --- the body ---
+
+void AvCharBuildBody(CAvChar* view)
+{
+    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
+    if (view->m_compositeLod == 2)
+        view->m_compositeLod = (i32)WantedLod(view);
+    if (view->m_animSet) {
+        AvCharAnimRelease(view->m_animSet);
+        view->m_animSet = nullptr;
+    }
+    // The own composite is the controlled one: that goes before its handle.
+    if (view->m_composite && (view->m_charFlags & AV_CHAR_FLAG_OWN_PLAYER))
+        CompositeSetControlledPlayer(nullptr);
+    HandleCloseSafe(view->m_composite);
+    view->m_composite = nullptr;
+
+    HModel body = nullptr;
+    float scale = 1.0f;
+    const bool own = (view->m_charFlags & AV_CHAR_FLAG_OWN_PLAYER) != 0;
+    if (const u32 record = CharCliAgentGetComposite(view->m_agent)) {
+        view->m_composite = CreateDescribedComposite(view, record, &body, &scale);
+    } else if (view->m_playerId) {
+        const u32* classRecord = AvCharGetClassRecord(view->m_classId);
+        const u32 appearance = classRecord ? classRecord[CHAR_CLASS_WORD_APPEARANCE] : 0;
+        view->m_composite = CompositeCreatePlayer(own ? CREATE_FLAGS_OWN : 0, (u32)view->m_compositeLod, appearance,
+                                                  &view->m_position, &body, &scale);
+    } else {
+        view->m_composite = CompositeCreateMonster(view->m_agent, view->m_classId, &view->m_position, &body, &scale);
+    }
+    if (!body)
+        return;
+    // The scale first: the view measures the model with it.
+    if (!view->m_morphComposite) {
+        AvViewSetScale(view, CheckedScale(view, scale), 0);
+        AvViewAttachModel(view, body);
+    }
+    view->m_animSet = AvCharAnimGet(body, SpecialData(view));
+    HandleClose(body);
+    if (view->m_playerId && OnTeamMap())
+        AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, LINK_ATTACH_FLAGS);
+    if (own && view->m_composite)
+        CompositeSetControlledPlayer(view->m_composite);
+}
+
+void AvCharRebuildBody(CAvChar* view)
+{
+    u32 items[AV_CHAR_EQUIP_SLOTS] = {};
+    if (view->m_composite) {
+        for (u32 slot = 0; slot < AV_CHAR_EQUIP_SLOTS; ++slot)
+            items[slot] = CompositeGetSlotItem(view->m_composite, slot);
+    }
+    AvCharBuildBody(view);
+    for (u32 slot = 0; slot < AV_CHAR_EQUIP_SLOTS; ++slot) {
+        if (!items[slot])
+            continue;
+        SetCompositeSlot(view->m_composite, slot, items[slot]);
+        if (slot < 2)
+            SetCompositeSlot(view->m_morphComposite, slot, items[slot]);
+    }
+    AvCharApplyTeamAppearance(view);
+    AvCharChooseAnimation(view, ANIM_REBUILT);
+}
+
+void AvCharUpdateBodyDetail(CAvChar* view)
+{
+    if (!view->m_playerId || !view->m_composite)
+        return;
+    const u32 now = TimeGetMs();
+    if (now == s_lastLodChangeMs)
+        return;
+    const i32 wanted = (i32)WantedLod(view);
+    if (wanted == view->m_compositeLod)
+        return;
+    s_lastLodChangeMs = now;
+    view->m_compositeLod = wanted;
+    AvCharRebuildBody(view);
+}
+
+void AvCharMorph(CAvChar* view, u32 classId)
+{
+    view->m_morphClassId = classId;
+    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
+    if (view->m_animSetMorph) {
+        AvCharAnimRelease(view->m_animSetMorph);
+        view->m_animSetMorph = nullptr;
+    }
+    HandleCloseSafe(view->m_morphComposite);
+    view->m_morphComposite = nullptr;
+    view->m_charFlags &= ~AV_CHAR_FLAG_HURT_FLASH;
+    if (view->m_model)
+        ModelEffectRemove(view->m_model, BODY_EFFECT_HURT_FLASH);
+    HModel model = nullptr;
+    float scale = 1.0f;
+    view->m_morphComposite = CompositeCreateMonster(view->m_agent, classId, &view->m_position, &model, &scale);
+    if (!model) {
+        // A class the client does not know: the own body stays.
+        LogMsgA(LOG_ERROR, "(AgentId=%u) no body for class %08X; not transformed", view->m_agent, classId);
+        HandleCloseSafe(view->m_morphComposite);
+        view->m_morphComposite = nullptr;
+        view->m_morphClassId = 0;
+        return;
+    }
+    AvViewSetScale(view, CheckedScale(view, scale), 0);
+    AvViewAttachModel(view, model);
+    view->m_animSetMorph = AvCharAnimGet(model, SpecialData(view));
+    HandleClose(model);
+    SetCompositeSlot(view->m_morphComposite, 0, view->m_weaponItem);
+    SetCompositeSlot(view->m_morphComposite, 1, view->m_offhandItem);
+    u32 sequenceId = 0, sequenceIndex = 0;
+    if (AvCharAnimLookupSlot(view->m_animSetMorph, view->m_stance, ANIM_TRANSFORM, &sequenceId, &sequenceIndex))
+        AvCharChooseAnimation(view, ANIM_TRANSFORM);
+    else
+        AvCharChooseAnimation(view, AvCharIdleAnimation(view));
+    AvCharShowWeaponCodes(view);
+    AvCharShowOffhandCode(view);
+}
+
+void AvCharUnmorph(CAvChar* view)
+{
+    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
+    if (view->m_animSetMorph) {
+        AvCharAnimRelease(view->m_animSetMorph);
+        view->m_animSetMorph = nullptr;
+    }
+    HandleCloseSafe(view->m_morphComposite);
+    view->m_morphComposite = nullptr;
+    view->m_morphClassId = 0;
+    // A body that could not be made leaves nothing to return to.
+    if (!view->m_composite) {
+        LogMsgA(LOG_ERROR, "(AgentId=%u) has no body to return to", view->m_agent);
+        return;
+    }
+    HModel model = CompositeGetModel(view->m_composite);
+    AvViewSetScale(view, CheckedScale(view, ModelGetScale(model)), 0);
+    AvViewAttachModel(view, model);
+    HandleClose(model);
+    if (view->m_playerId && OnTeamMap())
+        AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, LINK_ATTACH_FLAGS);
+    AvCharChooseAnimation(view, AvCharIdleAnimation(view));
+    AvCharShowWeaponCodes(view);
+    AvCharShowOffhandCode(view);
+}
+
+void AvCharGetPreviewModel(CAvChar* view, HModel* model, HandleRec** composite)
+{
+    const Vec3 origin = {0, 0, 0};
+    *model = nullptr;
+    if (view->m_morphComposite) {
+        *composite = CompositeCreateMonster(view->m_agent, view->m_morphClassId, &origin, model, nullptr);
+    } else if (view->m_playerId) {
+        const u32* classRecord = AvCharGetClassRecord(view->m_classId);
+        const u32 appearance = classRecord ? classRecord[CHAR_CLASS_WORD_APPEARANCE] : 0;
+        *composite = CompositeCreatePlayer(0, COMPOSITE_RESOLUTION_FULL, appearance, &origin, model, nullptr);
+        if (*composite && view->m_composite) {
+            for (u32 slot = 0; slot < AV_CHAR_EQUIP_SLOTS; ++slot)
+                CompositeSetSlotItem(*composite, slot, CompositeGetSlotItem(view->m_composite, slot), 0);
+        }
+    } else {
+        *composite = CompositeCreateMonster(view->m_agent, view->m_classId, &origin, model, nullptr);
+    }
+    if (*model)
+        ModelPlaySequence(*model, SEQ_PREVIEW, 0);
+}
+
+void AvCharAttachParts(CAvChar* view)
+{
+    if (view->m_composite && view->m_agent)
+        CompositeAttachAgentParts(view->m_composite, view->m_agent);
+}
 
 // --- weapons ---
 

@@ -19,6 +19,7 @@
 #include "Engine/Frame/FrameGamepad.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -161,13 +162,20 @@ float HealthFraction(const CAvChar* view)
 
 // Players wear the guild's cape, or the team colour alone on maps that
 // show team colours.
-void ApplyCape(CAvChar* view, u32 team, u32 mapFlags)
+void ApplyCape(CAvChar* view, bool shown, u32 team, u32 mapFlags)
 {
     HandleRec* composite = view->m_composite;
     if (!composite)
         return;
-    (void)team;
-    (void)mapFlags;
+    CompositeClearEmblem(composite);
+    if (!shown)
+        return;
+    const u32 capeColor = (mapFlags & MAP_FLAG_TEAM_COLORS) ? team : 0;
+    const u32 guild = GuildOf(view);
+    if (const GuildCape* cape = guild ? GuildCliGetCape(guild) : nullptr)
+        CompositeSetEmblem(composite, capeColor, cape);
+    else if (capeColor)
+        CompositeSetTeamColor(composite, capeColor);
 }
 
 }  // namespace
@@ -443,7 +451,7 @@ void AvCharApplyTeamAppearance(CAvChar* view)
     if (!shown)
         team = 0;
     if (IsPlayer(view)) {
-        ApplyCape(view, team, mapFlags);
+        ApplyCape(view, shown, team, mapFlags);
     } else if (team && (mapFlags & MAP_FLAG_TEAM_COLORS)) {
         if (view->m_model) {
             if (!(view->m_charFlags & AV_CHAR_FLAG_TINT))

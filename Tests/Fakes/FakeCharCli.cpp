@@ -149,3 +149,20 @@ const wchar* CharCliGetPlayerNameOverride() {
     const std::u16string& name = FakeCharCliGet().playerNameOverride;
     return name.empty() ? nullptr : name.c_str();
 }
+
+u32 CharCliAgentGetComposite(u32 agent) {
+    const auto found = FakeCharCliGet().agentComposites.find(agent);
+    return found == FakeCharCliGet().agentComposites.end() ? 0 : found->second;
+}
+
+u32 CharCliAgentGetCompositePart(u32 agent, u32 part) {
+    ASSERTMSG(part < 5, "id < 5");
+    const auto found = FakeCharCliGet().agentCompositeParts.find(agent);
+    return found == FakeCharCliGet().agentCompositeParts.end() ? 0 : found->second[part];
+}
+
+u32 CharCliAgentGetCompositeColor(u32 agent, u32 part) {
+    ASSERTMSG(part < 5, "id < 5");
+    const auto found = FakeCharCliGet().agentCompositeColors.find(agent);
+    return found == FakeCharCliGet().agentCompositeColors.end() ? 0 : found->second[part];
+}

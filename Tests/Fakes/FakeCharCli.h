@@ -36,6 +36,9 @@ struct FakeCharCli {
     std::map<u32, std::u16string> agentNames;
     std::map<u32, std::array<u32, 8>> playerData;
     std::u16string playerNameOverride;
+    // CharCliAgentGetComposite, ...Part and ...Color by agent; others 0.
+    std::map<u32, u32> agentComposites;
+    std::map<u32, std::array<u32, 5>> agentCompositeParts, agentCompositeColors;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

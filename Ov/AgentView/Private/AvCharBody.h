@@ -89,11 +89,16 @@ void AvCharStanceOfKind(u32 kind, u32 itemId, u8* stance, u8* impactClass);
 
 void AvCharBuildBody(CAvChar* view);
 void AvCharRebuildBody(CAvChar* view);
+// Once a frame: a player's body takes the detail level it should have; at
+// most one body is rebuilt in one millisecond tick.
+void AvCharUpdateBodyDetail(CAvChar* view);
 void AvCharMorph(CAvChar* view, u32 classId);
 void AvCharUnmorph(CAvChar* view);
 // A new model (and composite) for the interface's model views; the caller
 // closes both.
 void AvCharGetPreviewModel(CAvChar* view, HModel* model, HandleRec** composite);
+// The agent's extra composite geometry goes into the body.
+void AvCharAttachParts(CAvChar* view);
 
 void AvCharSetWeapons(CAvChar* view, u32 mainItem, u32 offhandItem);
 void AvCharEquip(CAvChar* view, u32 slot, u32 itemId);
