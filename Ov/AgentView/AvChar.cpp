@@ -227,6 +227,7 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
     AvCharScheduleIdleVariant(this);
     m_skillId = 0;
     m_trailStyle = 0;
+    AvCharColorHealthBar(this);
 
     if (m_dataVisible.TestStatus(CHAR_STATUS_MODEL_EFFECT) && m_model)
         ModelEffectAdd(m_model, MODEL_EFFECT_STATUS);

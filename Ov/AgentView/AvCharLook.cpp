@@ -394,6 +394,15 @@ void AvCharBuildHealthBar(AvCharHealthBar* bar)
     GrDynasetUnlockVertices(bar->quads, lo, hi);
 }
 
+void AvCharColorHealthBar(CAvChar* view)
+{
+    const u32 color = AvCharGetColor(view, 0);
+    if (view->m_healthBar.bar)
+        GrModelSetColor(view->m_healthBar.bar, &color);
+    if (view->m_healthBar.pointer)
+        GrModelSetColor(view->m_healthBar.pointer, &color);
+}
+
 void AvCharDrawHealthBar(AvCharHealthBar* bar, const float point[3], u32 highlightBits,
                          TGrowArray<HGrModel>* models)
 {

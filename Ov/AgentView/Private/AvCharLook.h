@@ -43,6 +43,8 @@ void AvCharLookShutdown();
 void AvCharHealthBarCreate(AvCharHealthBar* bar);
 void AvCharHealthBarDestroy(AvCharHealthBar* bar);
 void AvCharBuildHealthBar(AvCharHealthBar* bar);
+// The bar and the pointer take the view's display colour.
+void AvCharColorHealthBar(CAvChar* view);
 // Draws the bar at the point (over the head) facing the camera, bigger when
 // highlighted (the view's state bits 0x190), and the pointer bobbing over it
 // for the target (bit 0x80) unless a gamepad plays; the models join the list.

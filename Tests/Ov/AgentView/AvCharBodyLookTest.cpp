@@ -275,3 +275,44 @@ TEST_F(CharLook, TheBarIsDrawnForTheDamagedOrHighlightedAndThePointerOverTheTarg
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharLook, TheOverheadNameCarriesTheGuildTagOrTheDeathMark)
+{
+    FakeCharCliGet().agentNames = {{5, u"\x100name5"}, {6, u"\x100name6"}, {7, u"\x100name7"}};
+    FakeGuildCliGet().tags[9] = u"TAG";
+    FakeGuildCliGet().playerGuild = 9;
+    FakeMissionCliGet().playerId = 40;
+    CAvChar* npc = Make(5);
+    CAvChar* player = Make(6, 300, 100, PLAYER_CLASS, 41);
+    CAvChar* own = Make(7, 500, 100, PLAYER_CLASS, 40);
+    ASSERT_TRUE(npc && player && own);
+    player->m_data->guildId = 9;
+    own->m_data->guildId = 9;
+    auto name = [](CAvChar* view) {
+        CodedString text = AvCharGetDisplayName(view);
+        return text ? std::u16string(text) : std::u16string(u"null");
+    };
+    auto starts = [](const std::u16string& text, u32 id) {
+        const std::string digits = std::to_string(id);
+        return text.rfind(u"\x100" + std::u16string(digits.begin(), digits.end()), 0) == 0;
+    };
+    EnterMap(MISSION_MAP_GAME, 0);
+    EXPECT_EQ(name(npc), u"\x100name5");
+    EXPECT_TRUE(starts(name(player), 2067)) << FakeNarrow(name(player).c_str());
+    EXPECT_NE(name(player).find(u"TAG"), std::u16string::npos);
+    // In an outpost the own guild reads differently.
+    EnterMap(MISSION_MAP_OUTPOST, 0);
+    EXPECT_TRUE(starts(name(player), 2068));
+    // A substitute name of the own character shows no tag.
+    FakeCharCliGet().playerNameOverride = u"Someone";
+    EXPECT_EQ(name(own), u"\x100name7");
+    // A guild without a tag, and a dead NPC.
+    player->m_data->guildId = 10;
+    EXPECT_EQ(name(player), u"\x100name6");
+    npc->m_charFlags |= AV_CHAR_FLAG_SHOWN_DEAD;
+    EXPECT_TRUE(starts(name(npc), 2027));
+}
+
+}  // namespace
