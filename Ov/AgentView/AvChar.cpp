@@ -237,6 +237,8 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
     }
     // Seated characters idle too until the seated pose is shown.
     AvCharChooseAnimation(this, AvCharIdleAnimation(this));
+    if (m_dataVisible.TestStatus(CHAR_STATUS_LINK_STATUS))
+        AvCharAttachLink(this, AV_LINK_STATUS, 0, AV_STATUS_MODEL_FILE, 1.0f, AV_LINK_FLAG_REUSE | 0x1);
 }
 
 CAvChar::~CAvChar()

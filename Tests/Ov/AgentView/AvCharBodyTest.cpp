@@ -220,6 +220,18 @@ TEST_F(CharBody, ALinkStillPlayingFadesAndGoesOnItsTrigger)
     EXPECT_EQ(AvCharLinkCount(view), 1u);
 }
 
+TEST_F(CharBody, AStatusShownAtCreationHangsItsModel)
+{
+    AvCharDataGet(5)->status = CHAR_STATUS_LINK_STATUS;
+    AvCharDataGet(6)->status = (u32)CHAR_STATUS_LINK_STATUS | (u32)CHAR_STATUS_DEAD;
+    CAvChar* view = Make(5);
+    CAvChar* dead = Make(6, 300);
+    ASSERT_TRUE(view && dead);
+    ASSERT_EQ(AvCharLinkCount(view), 1u);
+    EXPECT_EQ(view->m_linkObjects.Head()->type, AV_LINK_STATUS);
+    EXPECT_EQ(AvCharLinkCount(dead), 0u);
+}
+
 TEST_F(CharBody, TheNpcMarkerHangsOverTheHeadAndMakesTheViewPickable)
 {
     CAvChar* view = Make(5);
