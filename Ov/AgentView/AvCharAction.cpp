@@ -143,8 +143,8 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_CALLBACK:
         PlayCallback(view, action);
         break;
-    // Attacks, skills, emotes, equipment and pick-ups show nothing yet: their
-    // views come later, so they are released in their turn.
+    // Attacks, skills, emotes and pick-ups show nothing yet: their views
+    // come later, so they are released in their turn.
     case ACTION_CHAR_ATTACK_STOP:
     case ACTION_CHAR_ATTACK:
     case ACTION_CHAR_EMOTE:

@@ -519,8 +519,8 @@ void CAvChar::OnTrigger(IAgentView::CTrigger* trigger)
             break;
         case AV_CHAR_TRIGGER_LINK_FADE: AvCharOnLinkFade(this, (u32)trigger->m_data, (u32)(std::uintptr_t)trigger->m_param); break;
         // The arrow in hand, swings, casts, footsteps, pick-ups, swing
-        // sounds, getting up and fading link models belong to the attacks,
-        // status, body and effects of the views that are not built yet.
+        // sounds and getting up belong to the attacks, status and effects
+        // of the views that are not built yet.
         default: break;
     }
 }

@@ -222,7 +222,7 @@ u32 SpecialData(const CAvChar* view)
 
 // A model part of a player's composite, linked at its own key when its file
 // is there already; whether it was.
-bool LinkPartModel(CAvChar* view, HModel body, u32 fileId)
+bool LinkPartModel(HModel body, u32 fileId)
 {
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(fileId, name);
@@ -236,7 +236,6 @@ bool LinkPartModel(CAvChar* view, HModel body, u32 fileId)
         return false;
     ModelLink(body, ModelGetLinkKey(model), model, LINK_FLAGS);
     HandleClose(model);  // the body holds it
-    (void)view;
     return true;
 }
 
@@ -253,7 +252,7 @@ HandleRec* CreateDescribedComposite(CAvChar* view, u32 record, HModel* body, flo
         const u32 color = CharCliAgentGetCompositeColor(view->m_agent, id);
         if (!part)
             continue;
-        if (id == PART_MODEL_FILE && *body && LinkPartModel(view, *body, part))
+        if (id == PART_MODEL_FILE && *body && LinkPartModel(*body, part))
             continue;
         // Parts come from the server: one without its item id is left out.
         if (!(part & 0xFFFF)) {
