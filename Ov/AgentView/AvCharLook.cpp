@@ -239,6 +239,17 @@ void CAvChar::GetSelectStyle(int strong, AvSelectStyle* out)
     out->art = (AvMapGetClientFlags() & MAP_FLAG_TEAM_COLORS) && m_allegiance == ALLEGIANCE_ENEMY ? 0 : 1;
 }
 
+void CAvChar::GetTextInfo(AvViewLabel* label, AvViewLabel* second)
+{
+    if (label) {
+        const u32 color = AvCharGetColor(this, 1);
+        *label = {AvCharGetDisplayName(this), 0, color, (color & 0x00FFFFFF) | 0xC0000000, 0};
+    }
+    // The title line waits for the character client's title texts.
+    if (second)
+        *second = {};
+}
+
 // --- picking and filters ---
 
 int CAvChar::HitTestRay(const float origin[3], const float direction[3], float* distance)

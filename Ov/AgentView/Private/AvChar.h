@@ -138,6 +138,7 @@ public:
     ~CAvChar() override;
 
     void GetSelectStyle(int strong, AvSelectStyle* out) override;
+    void GetTextInfo(AvViewLabel* label, AvViewLabel* second) override;
     int HitTestRay(const float origin[3], const float direction[3], float* distance) override;
     void Update(float elapsed) override;
     void FlushQueue() override;

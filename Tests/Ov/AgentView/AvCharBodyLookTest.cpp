@@ -313,6 +313,15 @@ TEST_F(CharLook, TheOverheadNameCarriesTheGuildTagOrTheDeathMark)
     EXPECT_EQ(name(player), u"\x100name6");
     npc->m_charFlags |= AV_CHAR_FLAG_SHOWN_DEAD;
     EXPECT_TRUE(starts(name(npc), 2027));
+
+    // The overhead texts take the name in the pale colour.
+    AvViewLabel label = {}, second = {u"x", 1, 1, 1, 1};
+    player->GetTextInfo(&label, &second);
+    ASSERT_TRUE(label.text);
+    EXPECT_EQ(std::u16string(label.text), u"\x100name6");
+    EXPECT_EQ(label.color, AvCharGetColor(player, 1));
+    EXPECT_EQ(label.colorNear, (label.color & 0x00FFFFFFu) | 0xC0000000u);
+    EXPECT_FALSE(second.text);
 }
 
 }  // namespace
