@@ -4,6 +4,7 @@
 #include "AvCharFixture.h"
 
 #include "AvMapCache.h"
+#include "AvSound.h"
 #include "Base/Os/OsExe.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGuildCli.h"
@@ -105,10 +106,25 @@ TEST_F(CharBody, TheMainHandChoosesTheStanceAndAShieldMakesItOne)
     EXPECT_EQ(view->m_weaponKind, AV_ITEM_KIND_NONE);
     EXPECT_EQ(view->m_weaponItem, 999u);
 
-    // A wand keeps its own stance beside a shield.
+    // A wand keeps its own stance beside a shield; its sound class is its
+    // weapon variant's.
+    FakeItemCliWeaponVariants()[WAND] = 5;
     AvCharSetWeapons(view, WAND, SHIELD);
     EXPECT_EQ(view->m_stance, 7u);
+    EXPECT_EQ(view->m_impactSoundClass, AvSoundCategoryOfItemType(5));
     EXPECT_EQ(view->m_offhandKind, AV_ITEM_KIND_SHIELD);
+    FakeItemCliWeaponVariants().clear();
+
+    // A bundle's stance goes by its variant.
+    constexpr u32 BUNDLE = 108, FLAG = 109;
+    AddItem(BUNDLE, AV_ITEM_KIND_BUNDLE);
+    AddItem(FLAG, AV_ITEM_KIND_BUNDLE);
+    FakeItemCliBundleVariants()[FLAG] = 2;
+    AvCharSetWeapons(view, BUNDLE, 0);
+    EXPECT_EQ(view->m_stance, 6u);
+    AvCharSetWeapons(view, FLAG, 0);
+    EXPECT_EQ(view->m_stance, 3u);
+    FakeItemCliBundleVariants().clear();
 }
 
 TEST_F(CharBody, EquippingAnUnreportedItemOnlyLogs)
