@@ -38,7 +38,6 @@ constexpr u32 SEQ_WAKE_MOVING = 0x58EF8DB8;
 constexpr u32 SEQ_WAKE_STILL = 0xC45A93E0;
 constexpr u32 CLASS_FLAG_SPECIAL_DATA = 0x200;
 constexpr u32 APPEARANCE_FIELD_6 = 6;
-constexpr u32 ITEM_KIND_NONE = 46;
 constexpr u32 MODEL_EFFECT_STATUS = 3;
 constexpr u32 UI_MSG_CHAR_CREATED = 0x10000007;
 constexpr u32 UI_MSG_CHAR_DESTROYED = 0x10000008;
@@ -208,22 +207,14 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
     m_allegiance = allegiance;
     m_playerId = playerId;
     m_comboStage = 0;
+    AvCharHealthBarCreate(&m_healthBar);
     if (!agentId)
         return;
     if (playerId && playerId == MissionCliGetPlayerId())
         m_charFlags |= AV_CHAR_FLAG_OWN_PLAYER;
 
-    // The body: every character's comes from its class for now.
     const u32* record = AvCharGetClassRecord(classId);
-    HModel body = nullptr;
-    float scale = 1.0f;
-    m_composite = CompositeCreateMonster(agentId, classId, &m_position, &body, &scale);
-    if (body) {
-        AvViewSetScale(this, scale, 0);
-        AvViewAttachModel(this, body);
-        m_animSet = AvCharAnimGet(body, (AvCharGetClassFlags(this) & CLASS_FLAG_SPECIAL_DATA) ? 1 : 0);
-        HandleClose(body);
-    }
+    AvCharBuildBody(this);
     if (record && CharCliAppearanceUnpack(APPEARANCE_FIELD_6, record[CHAR_CLASS_WORD_APPEARANCE]) == 1)
         m_charFlags |= AV_CHAR_FLAG_APPEARANCE_6;
 
@@ -234,11 +225,11 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
         m_dataVisible = *m_data;
     }
 
-    m_weaponKind = ITEM_KIND_NONE;
-    m_offhandKind = ITEM_KIND_NONE;
+    AvCharSetWeapons(this, 0, 0);
     AvCharScheduleIdleVariant(this);
     m_skillId = 0;
     m_trailStyle = 0;
+    AvCharColorHealthBar(this);
 
     if (m_dataVisible.TestStatus(CHAR_STATUS_MODEL_EFFECT) && m_model)
         ModelEffectAdd(m_model, MODEL_EFFECT_STATUS);
@@ -248,6 +239,8 @@ CAvChar::CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId
     }
     // Seated characters idle too until the seated pose is shown.
     AvCharChooseAnimation(this, AvCharIdleAnimation(this));
+    if (m_dataVisible.TestStatus(CHAR_STATUS_LINK_STATUS))
+        AvCharAttachLink(this, AV_LINK_STATUS, 0, AV_STATUS_MODEL_FILE, 1.0f, AV_LINK_FLAG_REUSE | 0x1);
 }
 
 CAvChar::~CAvChar()
@@ -266,9 +259,15 @@ CAvChar::~CAvChar()
         AvCharAnimRelease(m_animSet);
     if (m_animSetMorph)
         AvCharAnimRelease(m_animSetMorph);
+    // The own composite is the controlled one: that goes before its handle.
+    if ((m_charFlags & AV_CHAR_FLAG_OWN_PLAYER) && m_composite)
+        CompositeSetControlledPlayer(nullptr);
     HandleCloseSafe(m_composite);
     HandleCloseSafe(m_morphComposite);
     ReleaseShadow(this);
+    AvCharHealthBarDestroy(&m_healthBar);
+    // Every link goes with the view, the ones kept across rebuilds too.
+    AvCharRemoveLinksExcept(this, 1, AV_LINK_NONE);
     // Flushing leaves no trigger behind; one being delivered finishes
     // without its view.
     while (IAgentView::CTrigger* trigger = m_triggerList.Head()) {
@@ -281,6 +280,7 @@ CAvChar::~CAvChar()
 
 void CAvChar::Update(float elapsed)
 {
+    AvCharUpdateBodyDetail(this);
     CAvAgent::Update(elapsed);
     if (m_charFlags & AV_CHAR_FLAG_FOLLOWED) {
         const float point[3] = {m_position.x, m_position.y, m_position.z};
@@ -298,6 +298,7 @@ void CAvChar::Update(float elapsed)
         return;
     for (IAgentView::CCharStat& stat : m_dataVisible.stats)
         AvCharStatAdvance(&stat, elapsed);
+    AvCharUpdateHealthBar(this);
 }
 
 void CAvChar::FlushQueue()
@@ -322,18 +323,12 @@ int CAvChar::CollectModels(int culled, float elapsed, TGrowArray<HGrModel>* mode
         ModelUpdate(m_model, step, culled ? nullptr : models, 0);
     if (culled || !m_model)
         return 0;
-    m_flags |= AV_STATE_DREW;
+    AvCharCollectHealthBar(this, models);
+    if (!(m_flags & AV_STATE_DREW)) {
+        m_flags |= AV_STATE_DREW;
+        AvCharApplyTeamAppearance(this);
+    }
     return 1;
-}
-
-u32 CAvChar::MatchFilter(u32 mask, float* penalty)
-{
-    *penalty = 0.0f;
-    // Characters answer by their allegiance's bit of the kind's six bits.
-    static constexpr u32 ALLEGIANCE_BITS[ALLEGIANCE_MAX + 1] = {0, 0x1, 0x2, 0x8, 0x10, 0x40, 0x80};
-    if (!m_allegiance || m_allegiance > ALLEGIANCE_MAX)
-        return 0;
-    return mask & ALLEGIANCE_BITS[m_allegiance];
 }
 
 // --- module ---
@@ -342,6 +337,7 @@ void AvCharInitialize()
 {
     ASSERTMSG(!s_worldView, "!s_worldView");
     AvCharQueueInitialize();
+    AvCharLookInitialize();
     s_worldView = new CAvChar(0, AV_TYPE_CHAR, 0, ALLEGIANCE_WORLD, 0);
     s_pointerPhase = 0.0f;
 }
@@ -352,9 +348,11 @@ void AvCharShutdown()
         delete s_worldView;
         s_worldView = nullptr;
     }
+    AvCharLookShutdown();
     AvCharQueueShutdown();
     AvCharPendingShutdown();
     AvCharDataShutdown();
+    AvCharBodyShutdown();
     s_carriedItems.Clear();
     s_pointerPhase = 0.0f;
 }

@@ -149,18 +149,27 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_SEQUENCE_BURST:
     case ACTION_CHAR_SEQUENCE_COUNT: AvCharPlaySequenceEffect(view, action); break;
     case ACTION_CHAR_PICK_UP: AvCharPlayPickUp(view, action); break;
-    // Attacks, skills and equipment show nothing yet: their views come
-    // later, so they are released in their turn.
+    // Attacks and skills show nothing yet: their views come later, so they
+    // are released in their turn.
     case ACTION_CHAR_ATTACK_STOP:
     case ACTION_CHAR_ATTACK:
-    case ACTION_CHAR_EQUIP:
-    case ACTION_CHAR_ATTACH_PARTS:
     case ACTION_CHAR_ATTACK_INTERRUPT:
     case ACTION_CHAR_ATTACK_SKILL:
     case ACTION_CHAR_SKILL_INTERRUPT:
     case ACTION_CHAR_SKILL_DURATION:
     case ACTION_CHAR_SKILL:
+        AvCharReleaseAction(view, action);
+        break;
+    case ACTION_CHAR_EQUIP:
+        AvCharEquip(view, action->param[0].u, action->param[1].u);
+        AvCharReleaseAction(view, action);
+        break;
     case ACTION_CHAR_UNEQUIP:
+        AvCharUnequip(view, action->param[0].u);
+        AvCharReleaseAction(view, action);
+        break;
+    case ACTION_CHAR_ATTACH_PARTS:
+        AvCharAttachParts(view);
         AvCharReleaseAction(view, action);
         break;
     default:

@@ -521,9 +521,9 @@ void CAvChar::OnTrigger(IAgentView::CTrigger* trigger)
             if (m_model)
                 ModelEffectRemove(m_model, MODEL_EFFECT_HURT_FLASH);
             break;
-        // The arrow in hand, swings, casts, swing sounds, getting up and
-        // fading link models belong to the attacks,
-        // status, body and effects of the views that are not built yet.
+        case AV_CHAR_TRIGGER_LINK_FADE: AvCharOnLinkFade(this, (u32)trigger->m_data, (u32)(std::uintptr_t)trigger->m_param); break;
+        // The arrow in hand, swings, casts, swing sounds and getting up
+        // belong to the attacks and status of the views that are not built yet.
         default: break;
     }
 }

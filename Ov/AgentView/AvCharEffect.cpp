@@ -552,11 +552,11 @@ void AvCharSetStatValue(CAvChar* view, u32 stat, float value) {
     view->m_dataVisible.stats[stat].value = value;
 }
 
-// Team colours and the cape follow the guild and the team colour once the
-// appearance views exist; until then only the data changes.
+// Team colours and the cape follow the guild and the team colour.
 void AvCharSetGuild(CAvChar* view, u32 guildId) {
     if (view->m_data)
         view->m_data->guildId = (u16)guildId;
+    AvCharApplyTeamAppearance(view);
 }
 
 void AvCharSetGuildNow(CAvChar* view, u32 guildId) {
@@ -566,4 +566,5 @@ void AvCharSetGuildNow(CAvChar* view, u32 guildId) {
 void AvCharSetTeamColor(CAvChar* view, u32 color) {
     if (view->m_data)
         view->m_data->teamColor = (u8)color;
+    AvCharApplyTeamAppearance(view);
 }

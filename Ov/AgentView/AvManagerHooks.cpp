@@ -15,10 +15,6 @@ AV_WEAK void AvItemRefreshOwnership(CAvAgent*) {}
 
 AV_WEAK void AvMannequinCollectModels(const float*, float, TGrowArray<HGrModel>*) {}
 
-AV_WEAK IAgentView::LinkObject* AvCharAttachLink(CAvChar*, u32, u32, u32, float, u32) { return nullptr; }
-
-AV_WEAK void AvCharRemoveLink(CAvChar*, u32, u32) {}
-
 AV_WEAK void AvItemOnPickUpAction(u32) {}
 
 AV_WEAK void AvFootprintAdd(const MapPoint*, const float*, const float*, float, u32) {}

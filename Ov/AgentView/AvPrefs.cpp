@@ -1,4 +1,5 @@
-// The agent views' one preference, the shadow quality, which the shadows keep.
+// The agent views' preferences: the shadow quality, which the shadows keep,
+// and the players' body resolution.
 #include "Private/AvPrefs.h"
 
 #include "AvShadow.h"
@@ -6,11 +7,17 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 
+namespace {
+u32 s_playerResolution;
+}
+
 u32 AvPrefsGet(u32 pref)
 {
     switch (pref) {
     case AV_PREFS_SHADOW_QUALITY:
         return AvShadowGetQuality();
+    case AV_PREFS_PLAYER_RESOLUTION:
+        return s_playerResolution;
     default:
         ErrFatalf("No valid case for switch variable 'pref'");
     }
@@ -27,6 +34,9 @@ void AvPrefsSet(u32 pref, u32 value)
         }
         AvShadowSetQuality(value);
         break;
+    case AV_PREFS_PLAYER_RESOLUTION:
+        s_playerResolution = value ? 1 : 0;
+        break;
     default:
         ErrFatalf("No valid case for switch variable 'pref'");
     }
@@ -35,4 +45,5 @@ void AvPrefsSet(u32 pref, u32 value)
 void AvPrefsReset()
 {
     AvShadowSetQuality(0);
+    s_playerResolution = 0;
 }

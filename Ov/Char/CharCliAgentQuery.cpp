@@ -67,12 +67,6 @@ AgentRecord* FindRecord(u32 agent) {
     return CharCliDirectFind(&CharCliGetContext()->agentRecords, agent);
 }
 
-u32 ReadRecord(u32 agent, u32 AgentRecord::*field) {
-    CharCliContext* context = CharCliGetContext();
-    ASSERTMSG(agent < context->agentRecords.Count(), "index < m_count");
-    return context->agentRecords[agent].*field;
-}
-
 }  // namespace
 
 const wchar* CharCliAgentGetName(u32 agent) {
@@ -97,8 +91,10 @@ const wchar* CharCliAgentGetName(u32 agent) {
     return PlayerOf(context, classId)->displayName;
 }
 
+// Every character view asks, also for agents the server told nothing of.
 u32 CharCliAgentGetComposite(u32 agent) {
-    return ReadRecord(agent, &AgentRecord::compositeId);
+    const AgentRecord* record = FindRecord(agent);
+    return record ? record->compositeId : 0;
 }
 
 u32 CharCliAgentGetCompositePart(u32 agent, u32 part) {

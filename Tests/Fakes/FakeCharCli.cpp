@@ -134,3 +134,35 @@ u32 CharCliAgentGetRelation(u32 agent) {
     const auto found = FakeCharCliGet().relations.find(agent);
     return found == FakeCharCliGet().relations.end() ? 3 : found->second;
 }
+
+const wchar* CharCliAgentGetName(u32 agent) {
+    const auto found = FakeCharCliGet().agentNames.find(agent);
+    return found == FakeCharCliGet().agentNames.end() ? nullptr : found->second.c_str();
+}
+
+const u32* CharCliPlayerGetData(u32 playerId) {
+    const auto found = FakeCharCliGet().playerData.find(playerId);
+    return found == FakeCharCliGet().playerData.end() ? nullptr : found->second.data();
+}
+
+const wchar* CharCliGetPlayerNameOverride() {
+    const std::u16string& name = FakeCharCliGet().playerNameOverride;
+    return name.empty() ? nullptr : name.c_str();
+}
+
+u32 CharCliAgentGetComposite(u32 agent) {
+    const auto found = FakeCharCliGet().agentComposites.find(agent);
+    return found == FakeCharCliGet().agentComposites.end() ? 0 : found->second;
+}
+
+u32 CharCliAgentGetCompositePart(u32 agent, u32 part) {
+    ASSERTMSG(part < 5, "id < 5");
+    const auto found = FakeCharCliGet().agentCompositeParts.find(agent);
+    return found == FakeCharCliGet().agentCompositeParts.end() ? 0 : found->second[part];
+}
+
+u32 CharCliAgentGetCompositeColor(u32 agent, u32 part) {
+    ASSERTMSG(part < 5, "id < 5");
+    const auto found = FakeCharCliGet().agentCompositeColors.find(agent);
+    return found == FakeCharCliGet().agentCompositeColors.end() ? 0 : found->second[part];
+}

@@ -31,6 +31,14 @@ struct FakeCharCli {
     std::map<u32, std::array<u32, 8>> classes;
     // CharCliAgentGetRelation by agent; others answer 3 (hostile).
     std::map<u32, u32> relations;
+    // CharCliAgentGetName by agent (others null), CharCliPlayerGetData by
+    // player (others null), CharCliGetPlayerNameOverride (empty: null).
+    std::map<u32, std::u16string> agentNames;
+    std::map<u32, std::array<u32, 8>> playerData;
+    std::u16string playerNameOverride;
+    // CharCliAgentGetComposite, ...Part and ...Color by agent; others 0.
+    std::map<u32, u32> agentComposites;
+    std::map<u32, std::array<u32, 5>> agentCompositeParts, agentCompositeColors;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

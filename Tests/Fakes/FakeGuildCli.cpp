@@ -36,3 +36,12 @@ void GuildCliReset() {
     const auto found = FakeGuildCliGet().capes.find(guildId);
     return found == FakeGuildCliGet().capes.end() ? nullptr : &found->second;
 }
+
+[[gnu::weak]] const wchar* GuildCliGetTag(GuildId guildId) {
+    const auto found = FakeGuildCliGet().tags.find(guildId);
+    return found == FakeGuildCliGet().tags.end() ? nullptr : found->second.c_str();
+}
+
+[[gnu::weak]] GuildId GuildCliGetPlayerGuildId() {
+    return FakeGuildCliGet().playerGuild;
+}

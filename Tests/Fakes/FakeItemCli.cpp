@@ -105,3 +105,23 @@ constinit const std::array<MsgHandler, ITEM_MSG_RECV_SPAN> g_itemMsgHandlers =
 void ItemCliRegister() {}
 
 void ItemCliSetCompositeRefresh(ItemCliRefreshProc) {}
+
+std::map<u32, u32>& FakeItemCliBundleVariants() {
+    static std::map<u32, u32> s_variants;
+    return s_variants;
+}
+
+std::map<u32, u32>& FakeItemCliWeaponVariants() {
+    static std::map<u32, u32> s_variants;
+    return s_variants;
+}
+
+u32 ItemCliGetBundleVariant(u32 itemId) {
+    const auto found = FakeItemCliBundleVariants().find(itemId);
+    return found == FakeItemCliBundleVariants().end() ? 0 : found->second;
+}
+
+u32 ItemCliGetWeaponVariant(u32 itemId) {
+    const auto found = FakeItemCliWeaponVariants().find(itemId);
+    return found == FakeItemCliWeaponVariants().end() ? 0 : found->second;
+}

@@ -12,6 +12,9 @@
 std::map<u32, ItemData>& FakeItemCliItems();
 // ItemCliGetQuantity's answers by item id; 0 for the others.
 std::map<u32, u32>& FakeItemCliQuantities();
+// ItemCliGetBundleVariant's and ItemCliGetWeaponVariant's answers by item id; 0 for the others.
+std::map<u32, u32>& FakeItemCliBundleVariants();
+std::map<u32, u32>& FakeItemCliWeaponVariants();
 // The own inventory: its owner word (0: none) and its equipment by slot.
 struct FakeItemCliInventory {
     u32 owner = 0;

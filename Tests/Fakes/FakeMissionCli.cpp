@@ -104,6 +104,9 @@ const wchar* MissionCliGetPlayerCharName() {
 u32 MissionCliGetPlayerId() {
     return FakeMissionCliGet().playerId;
 }
+u32 MissionCliGetTeamCount() {
+    return FakeMissionCliGet().teamCount;
+}
 bool MissionCliIsConnected() {
     return FakeMissionCliGet().connected;
 }

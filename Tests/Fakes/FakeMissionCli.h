@@ -36,6 +36,7 @@ struct FakeMissionCli {
     std::u16string accountName;
     std::u16string charName;  // MissionCliSetCharacterName, MissionCliGetPlayerCharName
     u32 playerId = 0;         // MissionCliGetPlayerId
+    u32 teamCount = 0;        // MissionCliGetTeamCount
     u8 characterId[16] = {};  // MissionCliSetCharacterId, MissionCliGetCharacterId
     u64 serverTime = 0;  // MissionCliGetServerTime
     u32 leaves = 0;  // MissionCliOnLeave calls

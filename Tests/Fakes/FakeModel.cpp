@@ -155,6 +155,8 @@ void ModelEffectsLoad(u32 fileId, const wchar* path) {
 // Every model can be used at once, but for the archive files still loading.
 u32 ModelPreload(const wchar* fileName) {
     FakeCalls().push_back("ModelPreload " + Narrow(fileName));
+    if (!FakeModelGet().preloaded)
+        return 0;
     const std::vector<u32>& loading = FakeModelGet().loadingFiles;
     const u32 fileId = ExtractArchiveFileId(fileName, nullptr);
     return fileId && std::find(loading.begin(), loading.end(), fileId) != loading.end() ? 0 : 1;

@@ -1,8 +1,8 @@
 // A scripted model module (Engine/Model/Model.h): the expander, the impostor
 // unpacker and the white texture answer what is scripted and go to FakeCalls;
 // the cache switches do nothing.
-// ModelPreload answers 1 (0 for the archive files of FakeModel::loadingFiles)
-// and goes to FakeCalls as "ModelPreload <file>".
+// ModelPreload answers preloaded (1), and 0 for the archive files of
+// FakeModel::loadingFiles; it goes to FakeCalls as "ModelPreload <file>".
 //
 // Model instances: ModelCreate hands out a model whose one graphics model is
 // a lit test shape, a cube of side 2 around the model's origin with a normal
@@ -77,6 +77,7 @@ struct FakeModel {
     // The link points every model has, by link key: positions and second points.
     std::map<u32, std::pair<std::vector<Vec3>, std::vector<Vec3>>> linkPoints;
     u32 loaded = 1;         // what ModelIsLoaded answers
+    u32 preloaded = 1;      // what ModelPreload answers
     u32 linkKey = 0;        // what ModelGetLinkKey answers
     float boundHalfHeight = 1;  // the vertical half extent of every model's bound, before its scale
     u32 textureQuality = 0;

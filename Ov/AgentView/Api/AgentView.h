@@ -148,10 +148,12 @@ void AvCharDestroy(u32 agentId);
 // simulates (the character client does not know them).
 void AvCharCreateAs(u32 agentId, u32 classId, u32 playerId, u32 allegiance);
 
-// The views' one preference: 0, the shadow quality (0 to 4); a level past 4
-// is ignored with a log line.
+// The views' preferences: the shadow quality (0 to 4; a level past 4 is
+// ignored with a log line) and whether every player's body is drawn at full
+// texture resolution.
 enum : u32 {
     AV_PREFS_SHADOW_QUALITY = 0,
+    AV_PREFS_PLAYER_RESOLUTION = 1,
 };
 u32 AvPrefsGet(u32 pref);
 void AvPrefsSet(u32 pref, u32 value);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "AvAnimData.h"
+#include "AvCharBody.h"
+#include "AvCharLook.h"
 #include "AvCharData.h"
 #include "AvCharQueue.h"
 #include "AvTrigger.h"
@@ -135,10 +137,14 @@ public:
     CAvChar(u32 agentId, u32 kind, u32 classId, u8 allegiance, u32 playerId);
     ~CAvChar() override;
 
+    void GetSelectStyle(int strong, AvSelectStyle* out) override;
+    void GetTextInfo(AvViewLabel* label, AvViewLabel* second) override;
+    int HitTestRay(const float origin[3], const float direction[3], float* distance) override;
     void Update(float elapsed) override;
     void FlushQueue() override;
     int CollectModels(int culled, float elapsed, TGrowArray<HGrModel>* models) override;
-    u32 MatchFilter(u32 mask, float* penalty) override;
+    // Score 1 marks a view picked only when nothing else is.
+    u32 MatchFilter(u32 mask, float* score) override;
     void OnTrigger(IAgentView::CTrigger* trigger) override;
 
     // The queues (actions, sideline, effects) and their state.
@@ -184,6 +190,10 @@ public:
 
     // The voice's second handle while the mouth follows it (AvCharVoice.cpp).
     HandleRec* m_lipSyncSound = nullptr;
+    // AvCharBody.cpp: the models hung on the body.
+    LIST_DECLARE(IAgentView::LinkObject, link) m_linkObjects;
+    // AvCharLook.cpp: the bar and pointer above the head.
+    AvCharHealthBar m_healthBar;
 };
 
 // --- module ---

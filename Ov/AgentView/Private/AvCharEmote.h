@@ -42,8 +42,6 @@ void AvCharEmoteCleanUp(CAvChar* view);
 // Module shutdown, while the ghosts still live: every dancer goes.
 void AvCharEmoteShutdown();
 
-// The body's link objects (AvCharBody.cpp) and the item views' pick-up
-// (AvItem.cpp). Until those land, stand-ins that do nothing link.
-IAgentView::LinkObject* AvCharAttachLink(CAvChar* view, u32 type, u32 key, u32 fileId, float scale, u32 flags);
-void AvCharRemoveLink(CAvChar* view, u32 type, u32 key);
+// The item views' pick-up (AvItem.cpp); until it lands a stand-in that does
+// nothing links.
 void AvItemOnPickUpAction(u32 holderAgent);

@@ -1,4 +1,5 @@
-// The agent views' one preference, the shadow quality (0..4).
+// The agent views' preferences: the shadow quality (0..4) and whether all
+// players' bodies take full resolution.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"

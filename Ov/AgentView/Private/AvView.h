@@ -90,7 +90,7 @@ constexpr float AV_GROUND_LIFT = 1.0f;
 
 // What GetTextInfo fills: the overhead label (and the target's).
 struct AvViewLabel {
-    u32 text;       // coded text; 0 none
+    const wchar* text;  // coded text; null none
     u32 always;     // nonzero: shown even when only near
     u32 color;      // ARGB
     u32 colorNear;  // ARGB when only near
@@ -106,12 +106,12 @@ struct AvInterestMsg {
     u32 agent;
     u32 show;
     u32 showAgain;
-    u32 text;
+    const wchar* text;  // coded
     u32 displayState;  // 2 hovered, 1 targeted, 0 neither
     u32 color;
     u32 extra;
     u32 hovered;  // 256 when hovered
-    u32 targetText;
+    const wchar* targetText;
     u32 targetColor;
     u32 targetExtra;
 };

@@ -287,10 +287,10 @@ TEST_F(CharView, FiltersGoByAllegiance)
     FakeCharCliGet().relations[5] = 3;
     CAvChar* view = Make(5);
     ASSERT_TRUE(view);
-    float penalty = 1.0f;
-    EXPECT_EQ(view->MatchFilter(0xFFFFFFFF, &penalty), 0x8u);
-    EXPECT_EQ(penalty, 0.0f);
-    EXPECT_EQ(view->MatchFilter(0x1, &penalty), 0u);
+    float score = 1.0f;
+    EXPECT_EQ(view->MatchFilter(AV_TYPE_CHAR, &score), 1u);
+    EXPECT_EQ(score, 0.0f);
+    EXPECT_EQ(view->MatchFilter(0x1, &score), 0u);
 
     // A tool's own agents come with their allegiance; one out of range is
     // taken as neutral.
@@ -299,8 +299,9 @@ TEST_F(CharView, FiltersGoByAllegiance)
     AvCharCreateAs(7, NPC_CLASS, 0, 5);
     AvCharCreateAs(8, NPC_CLASS, 0, 9);
     ASSERT_TRUE(ManagerFindChar(7) && ManagerFindChar(8));
-    EXPECT_EQ(ManagerFindChar(7)->MatchFilter(0xFFFFFFFF, &penalty), 0x40u);
-    EXPECT_EQ(ManagerFindChar(8)->MatchFilter(0xFFFFFFFF, &penalty), 0x80u);
+    EXPECT_EQ(ManagerFindChar(7)->MatchFilter(0x40, &score), 1u);
+    EXPECT_EQ(ManagerFindChar(7)->MatchFilter(0x80, &score), 0u);
+    EXPECT_EQ(ManagerFindChar(8)->MatchFilter(0x80, &score), 1u);
 }
 
 TEST_F(CharView, ShutdownLeavesNothingAndAStartAfterItIsFresh)

@@ -13,6 +13,7 @@
 #include "AvView.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Fakes/FakeAgent.h"
+#include "Fakes/FakeCalls.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeGrDevice.h"
 #include "Fakes/FakeGrScene.h"
@@ -66,8 +67,21 @@ public:
 inline std::string FormatUi(u32 msgId, const void* msg) {
     if (msgId == AV_UI_INTEREST_HIDE)
         return fr_test::UiLogHead(msgId) + " " + std::to_string((u32)(uintptr_t)msg);
-    if (msgId == AV_UI_INTEREST_SHOW || msgId == AV_UI_INTEREST_CHANGE)
-        return fr_test::UiLogWords(msgId, msg, 11);
+    if (msgId == AV_UI_INTEREST_SHOW || msgId == AV_UI_INTEREST_CHANGE) {
+        // The texts as their text; null as 0.
+        const auto* m = (const AvInterestMsg*)msg;
+        auto text = [](const wchar* coded) { return coded ? FakeNarrow(coded) : std::string("0"); };
+        std::string line = fr_test::UiLogHead(msgId) + " {";
+        const u32 before[3] = {m->agent, m->show, m->showAgain};
+        for (u32 word : before)
+            line += std::to_string(word) + ", ";
+        line += text(m->text);
+        for (u32 word : {m->displayState, m->color, m->extra, m->hovered})
+            line += ", " + std::to_string(word);
+        line += ", " + text(m->targetText) + ", " + std::to_string(m->targetColor) + ", " +
+                std::to_string(m->targetExtra);
+        return line + "}";
+    }
     if (msgId == AV_UI_NUMBER || msgId == AV_UI_EVENT)
         return fr_test::UiLogWords(msgId, msg, 11);
     return fr_test::UiLogHead(msgId);

@@ -243,8 +243,8 @@ TEST_F(AvViewTest, NearnessFollowsTheViewPoint) {
 
 TEST_F(AvViewTest, StateChangesReachTheOverheadTexts) {
     TestView* view = AddView(7, 0, 0);
-    view->m_label = {11, 0, 0xFF0000AA, 0xFF0000BB, 5};
-    view->m_targetLabel = {21, 22, 23, 24, 25};
+    view->m_label = {u"L11", 0, 0xFF0000AA, 0xFF0000BB, 5};
+    view->m_targetLabel = {u"T21", 22, 23, 24, 25};
     Ui();
     // A bit that is already clear: nothing.
     AvViewSetState(view, AV_STATE_HOVER, 0);
@@ -255,14 +255,14 @@ TEST_F(AvViewTest, StateChangesReachTheOverheadTexts) {
     EXPECT_EQ(change.oldState, 0u);
     EXPECT_EQ(change.newState, AV_STATE_HOVER);
     EXPECT_EQ(Ui(), (std::vector<std::string>{
-                        "0x10000019 {7, 1, 1, 11, 2, 4278190250, 5, 256, 21, 23, 25}"}));
+                        "0x10000019 {7, 1, 1, L11, 2, 4278190250, 5, 256, T21, 23, 25}"}));
     AvViewSetState(view, AV_STATE_HOVER, 1);
     EXPECT_TRUE(Ui().empty());
     // Targeted too: the display state stays 2 while hovered.
     AvViewSetState(view, AV_STATE_TARGET, 1);
     EXPECT_TRUE(Ui().empty());
     AvViewSetState(view, AV_STATE_HOVER, 0);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001B {7, 1, 1, 11, 1, 4278190250, 5, 0, 0, 0, 0}"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001B {7, 1, 1, L11, 1, 4278190250, 5, 0, 0, 0, 0}"}));
     AvViewSetState(view, AV_STATE_TARGET, 0);
     EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001A 7"}));
 
@@ -270,7 +270,7 @@ TEST_F(AvViewTest, StateChangesReachTheOverheadTexts) {
     AvViewSetState(view, AV_STATE_FILTER_B, 1);
     EXPECT_TRUE(Ui().empty());
     AvViewSetState(view, AV_STATE_NEAR, 1);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x10000019 {7, 0, 0, 11, 0, 4278190267, 5, 0, 0, 0, 0}"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x10000019 {7, 0, 0, L11, 0, 4278190267, 5, 0, 0, 0, 0}"}));
     // Disabled views show nothing; an item not the follower's neither.
     AvViewSetState(view, AV_STATE_DISABLED, 1);
     EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001A 7"}));
@@ -280,7 +280,7 @@ TEST_F(AvViewTest, StateChangesReachTheOverheadTexts) {
     EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001A 7"}));
 
     // Without a text there is nothing to show.
-    view->m_label.text = 0;
+    view->m_label.text = nullptr;
     AvViewSetState(view, AV_STATE_TARGET, 1);
     EXPECT_TRUE(Ui().empty());
     // A view of interest that goes says so.
