@@ -30,16 +30,24 @@ constexpr u32 TEAM_COLOR_PARAM = 3;
 
 constexpr float s_scaleBase[COMPOSITE_PROFESSION_NONE] = {1.0f,  1.05f, 1.0f, 0.95f, 1.03f, 1.05f,
                                                           1.05f, 1.0f,  1.03f, 1.0f, 1.0f};
-// The headpieces of the hat sets that hide the face.
-constexpr u32 s_faceHidingHats[] = {2784, 2795, 2804, 3548, 3668};
+// The hat sets whose headpiece hides the face.
 constexpr u32 s_faceHidingHatSets[] = {10, 12, 13, 16, 17};
 
 // The type of the base part of components 3 to 6.
 constexpr u32 s_baseType[COMPOSITE_COMPONENTS] = {0, 0, 0, COMPOSITE_TYPE_BASE_3, COMPOSITE_TYPE_BASE_4,
                                                    COMPOSITE_TYPE_BASE_5, COMPOSITE_TYPE_BASE_6, 0};
 
+// The worn costume is recognised by the ids of profession index 0, which the
+// tables' lookups give (2801 and the five headpieces of the sets below).
+bool IsFaceHidingHatSet(u32 set) {
+    return std::find(std::begin(s_faceHidingHatSets), std::end(s_faceHidingHatSets), set) !=
+           std::end(s_faceHidingHatSets);
+}
 bool IsFaceHidingHat(u32 id) {
-    return std::find(std::begin(s_faceHidingHats), std::end(s_faceHidingHats), id) != std::end(s_faceHidingHats);
+    return id && IsFaceHidingHatSet(ConstCostumeFindHat(id, 0));
+}
+bool IsHeadHidingBody(u32 id) {
+    return id && ConstCostumeFindBody(id, 0) == COMPOSITE_COSTUME_BODY_SET_HIDES_HEAD;
 }
 
 u32 FaceType(u32 sex) {
@@ -387,9 +395,7 @@ u32 CICompositePlayer::SetItem(u32 id, u32 dyeWord, u32 itemFlags, u32 dyeByte) 
     if (CompositeIsProfession(m_profession)) {
         if (ConstCostumeFindBody(id, m_profession - 1) == COMPOSITE_COSTUME_BODY_SET_HIDES_HEAD)
             Hide(HIDE_HEAD_AND_HAIR, true);
-        const u32 hatSet = ConstCostumeFindHat(id, m_profession - 1);
-        if (std::find(std::begin(s_faceHidingHatSets), std::end(s_faceHidingHatSets), hatSet) !=
-            std::end(s_faceHidingHatSets))
+        if (IsFaceHidingHatSet(ConstCostumeFindHat(id, m_profession - 1)))
             Hide(HIDE_HEAD, true);
     }
     m_textureDirty |= 1u << component;
@@ -432,7 +438,7 @@ bool CICompositePlayer::HasHidingHat() const {
 
 void CICompositePlayer::AttachItem(u32 slot) {
     const ItemData& block = m_slotItemData[slot];
-    const bool headHidingBody = m_slotItemData[COMPOSITE_SLOT_COSTUME_BODY].fileId == COMPOSITE_COSTUME_BODY_HIDES_HEAD;
+    const bool headHidingBody = IsHeadHidingBody(m_slotItemData[COMPOSITE_SLOT_COSTUME_BODY].fileId);
     if (slot == COMPOSITE_SLOT_COSTUME_HEAD) {
         ClearItemComponent(1);
         ClearItemComponent(2);
@@ -477,7 +483,7 @@ void CICompositePlayer::RefreshItem(u32 slot) {
 
 void CICompositePlayer::RemoveItem(u32 slot) {
     const ItemData& block = m_slotItemData[slot];
-    const bool headHidingBody = m_slotItemData[COMPOSITE_SLOT_COSTUME_BODY].fileId == COMPOSITE_COSTUME_BODY_HIDES_HEAD;
+    const bool headHidingBody = IsHeadHidingBody(m_slotItemData[COMPOSITE_SLOT_COSTUME_BODY].fileId);
     if (slot == COMPOSITE_SLOT_COSTUME_BODY) {
         if (headHidingBody)
             Hide(HIDE_HEAD_AND_HAIR, false);
@@ -504,6 +510,9 @@ void CICompositePlayer::RemoveItem(u32 slot) {
                 block.fileId);
         return;
     }
+    // A component that another slot's item has taken since stays as it is.
+    if (m_componentItem[component].m_id != block.fileId)
+        return;
     ClearItemComponent(component);
     // Components 1 and 2 share a piece (a hood over the hair): one goes with the other.
     if (component == 1)

@@ -18,9 +18,7 @@ constexpr u32 COMPOSITE_PROFESSION_NONE = 11;
 constexpr u32 COMPOSITE_CLASS_INDEX_NONE = 255;
 // At most 8 base and 8 item geometries make a player's model.
 constexpr u32 COMPOSITE_GEOMETRIES = 16;
-// Composite ids of the costumes the player composite tests for directly: the
-// body of set 15 and the headpieces of hat sets 10, 12, 13, 16, 17.
-constexpr u32 COMPOSITE_COSTUME_BODY_HIDES_HEAD = 2801;
+// The costume body set whose body hides the head and hair.
 constexpr u32 COMPOSITE_COSTUME_BODY_SET_HIDES_HEAD = 15;
 
 enum : u32 {
