@@ -594,3 +594,91 @@ void CompositeDestroy() {
     if (controlled)
         HandleClose(controlled);
 }
+
+// --- UI textures ---
+
+namespace {
+
+constexpr u32 UI_TEXTURE_FLAGS = 112;
+constexpr u32 UI_DEFAULT_TEXTURE = 54560;
+constexpr u32 UI_DEFAULT_MASK = 54561;
+constexpr u32 UI_PLAIN_COLOR = 0xFFFFFFFF;
+constexpr u32 UI_DYED_SIDE = 64;
+
+HGrTexture LoadTextureFile(u32 fileId, u32 flags) {
+    if (!fileId || fileId > FILE_ID_MAX)
+        return nullptr;
+    wchar path[FILE_ID_PATH_CHARS];
+    FileIdToPath(fileId, path);
+    return GrTextureCreateFromFile(path, flags);
+}
+
+}  // namespace
+
+HGrTexture LoadUiTexture(u32 id, u32 itemFlags, u32 dyeWord, u32 dyeByte) {
+    u32 fileId = id;
+    if (itemFlags & COMPOSITE_ITEM_FLAG_COMPOSITE) {
+        fileId = CICompositePlayer::GetCompositeGeometry(id, CompositeControlledPlayer());
+        if (!fileId) {
+            LogMsgA(LOG_ERROR, "LoadUiTexture(): Composite %u does not have geometry.", id);
+            return GrTextureCreateColor(&UI_PLAIN_COLOR);
+        }
+    }
+    // The icon of a model file is the picture stored under the file's id;
+    // pictures have no separate mask.
+    HGrTexture texture = LoadTextureFile(fileId, UI_TEXTURE_FLAGS);
+    HGrTexture mask = nullptr;
+    if (!texture) {
+        LogMsgA(LOG_ERROR, "LoadUiTexture(): Model (fileId = 0x%x) missing ui texture.", fileId);
+        texture = LoadTextureFile(UI_DEFAULT_TEXTURE, UI_TEXTURE_FLAGS);
+        mask = LoadTextureFile(UI_DEFAULT_MASK, UI_TEXTURE_FLAGS);
+        if (!texture) {
+            HandleCloseSafe(mask);
+            return nullptr;
+        }
+    }
+    if (!mask)
+        return texture;
+    HGrTexture result = texture;
+    if (!ConstItemColorIsDefault(dyeWord, itemFlags)) {
+        ColorShift shift;
+        ConstItemColorUnpack(dyeWord, itemFlags, dyeByte, &shift);
+        HGrTexture dyed = GrTextureDuplicate(texture);
+        GrTextureAdjustColor(dyed, shift.brightness, shift.amount, shift.hue, shift.saturation, shift.value);
+        const i32 origin[2] = {0, 0};
+        GrTextureCopy(dyed, origin, mask, COMPOSITE_BLT_ALPHA_ONLY);
+        const u32 dims[2] = {UI_DYED_SIDE, UI_DYED_SIDE};
+        result = GrTextureCreateEmpty(GR_FORMAT_DXT3, dims, 1, UI_TEXTURE_FLAGS);
+        GrTextureCopy(result, origin, texture, COMPOSITE_BLT_REPLACE);
+        HandleClose(texture);
+        GrTextureCopy(result, origin, dyed, COMPOSITE_BLT_BLEND_KEEP_ALPHA);
+        HandleClose(dyed);
+    }
+    HandleClose(mask);
+    return result;
+}
+
+HGrTexture CompositeLoadItemUiTexture(u32 itemId) {
+    ASSERTMSG(itemId, "itemId");
+    const ItemData* data = ItemCliGetData(itemId);
+    if (!data) {
+        LogMsgA(LOG_ERROR, "CompositeLoadItemUiTexture(): item %u is not known", itemId);
+        return nullptr;
+    }
+    return LoadUiTexture(data->fileId, data->flags, data->dyeColor, data->dyeVariant);
+}
+
+HGrTexture CompositeLoadUiTexture(u32 fileId, u32 itemFlags) {
+    ASSERTMSG(fileId || !(itemFlags & COMPOSITE_ITEM_FLAG_COMPOSITE), "fileId || !(itemFlags & ITEM_FLAG_COMPOSITE)");
+    return LoadUiTexture(fileId, itemFlags | COMPOSITE_ITEM_FLAG_DYED, 0, 0);
+}
+
+HGrTexture CompositeLoadUiTextureDyed(u32 fileId, u32 itemFlags, u32 dyeWord, u32 dyeByte) {
+    ASSERTMSG(fileId || !(itemFlags & COMPOSITE_ITEM_FLAG_COMPOSITE), "fileId || !(itemFlags & ITEM_FLAG_COMPOSITE)");
+    return LoadUiTexture(fileId, itemFlags | COMPOSITE_ITEM_FLAG_DYED, dyeWord, dyeByte);
+}
+
+HGrTexture CompositeLoadUiTextureById(u32 fileId) {
+    ASSERTMSG(fileId, "fileId");
+    return LoadUiTexture(fileId, COMPOSITE_ITEM_FLAG_DYED, 0, 0);
+}

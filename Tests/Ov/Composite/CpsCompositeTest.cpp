@@ -709,6 +709,84 @@ TEST_F(CpsComposite, PlainModelWithGeometryIsBuiltFromItsSkeleton) {
     EXPECT_EQ(CallsStarting("ModelCreate ").size(), 1u);
 }
 
+TEST_F(CpsComposite, UiTexturesOfItems) {
+    Ids ids;
+    Load(Standard(&ids));
+    const u32 plain = Item(1200, 2, 0);
+    HGrTexture icon = CompositeLoadItemUiTexture(plain);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(FakeGrTextureOf(icon)->wideFile, PathOf(1200));
+    HandleClose(icon);
+    // A composite item shows the icon of its geometry file.
+    HGrTexture armor = CompositeLoadUiTexture(ids.armor, COMPOSITE_ITEM_FLAG_COMPOSITE);
+    ASSERT_TRUE(armor);
+    EXPECT_EQ(FakeGrTextureOf(armor)->wideFile, PathOf(600));
+    HandleClose(armor);
+    // Without geometry: a plain white picture and a log line.
+    HGrTexture none = CompositeLoadUiTexture(ids.face0, COMPOSITE_ITEM_FLAG_COMPOSITE);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(CountLogs("does not have geometry"), 1u);
+    HandleClose(none);
+    // A picture that does not load falls back to the default icon, dyed within its mask.
+    FakeGrScene().failFileTextures = true;
+    EXPECT_EQ(CompositeLoadUiTextureDyed(1300, 0, 0x123, 1), nullptr);
+    EXPECT_EQ(CountLogs("missing ui texture"), 1u);
+    EXPECT_EQ(CompositeLoadItemUiTexture(4242), nullptr);
+}
+
+TEST_F(CpsComposite, ItemModelShowsOneCompositeItemOnItsSkeleton) {
+    Ids ids;
+    DataFile data = Standard(&ids);
+    const u32 shared = data.Add(16, PROFESSION, {{10, 1400}});
+    const u32 noGeometry = data.Add(16, PROFESSION, {{1, 1401}});
+    Load(data);
+    const struct {
+        u32 fileId;
+        u32 flags;
+        const char* create;  // the first model call
+        const char* log;
+    } cases[] = {
+        {ids.armor, COMPOSITE_ITEM_FLAG_COMPOSITE, "ModelCreateFromSkeleton", nullptr},
+        {shared, COMPOSITE_ITEM_FLAG_COMPOSITE, "ModelCreateAt", nullptr},
+        {noGeometry, COMPOSITE_ITEM_FLAG_COMPOSITE, "ModelCreateAt", "No geometry defined for composite id"},
+        {ids.face0, COMPOSITE_ITEM_FLAG_COMPOSITE, "ModelCreateAt", "is not an item."},
+        {ids.armor, 0, "ModelCreateAt", "is not a composite item."},
+    };
+    for (const auto& c : cases) {
+        FakeCalls().clear();
+        s_logs.clear();
+        HModel model = CompositeCreateItemModel(Item(c.fileId, 0, c.flags), nullptr);
+        ASSERT_TRUE(model);
+        ASSERT_FALSE(FakeCalls().empty());
+        EXPECT_EQ(FakeCalls().front().rfind(c.create, 0), 0u) << FakeCalls().front();
+        if (c.log) {
+            EXPECT_EQ(CountLogs(c.log), 1u) << c.log;
+        }
+        HandleClose(model);
+    }
+    FakeCalls().clear();
+    HModel model = CompositeCreateItemModel(Item(ids.armor, 0, COMPOSITE_ITEM_FLAG_COMPOSITE), nullptr);
+    EXPECT_EQ(FakeModelGetState(model).geometryIds, std::vector<u32>{600});
+    EXPECT_EQ(FakeModelGetState(model).createTextures, 1u << COMPOSITE_BLIT_ARMOR);
+    HandleClose(model);
+}
+
+TEST_F(CpsComposite, AgentPartsAreBuiltIntoTheModel) {
+    constexpr u32 CLASS = 0x20000012;
+    FakeCharCliGet().classes[CLASS] = {830, 0, 0, 0, 0x4, 0, 0, 0};
+    FakeCharCliGet().classes[CLASS + 1] = {830, 0, 0, 0, 0, 0, 0, 0};
+    FakeCharCliGet().agentClasses = {{1, CLASS}, {2, CLASS + 1}};
+    FakeCharCliGet().agentModels = {{1, {11, 12}}, {2, {13}}};
+    HModel model = nullptr;
+    HComposite plain = CompositeCreateFromFile(831, 0, nullptr, &model, nullptr);
+    m_handles.push_back(plain);
+    m_handles.push_back(model);
+    CompositeAttachAgentParts(plain, 2);
+    EXPECT_EQ(FakeModelGetState(model).geometryBuilds, 0u);
+    CompositeAttachAgentParts(plain, 1);
+    EXPECT_EQ(FakeModelGetState(model).geometryIds, (std::vector<u32>{11, 12}));
+}
+
 // --- data queries ---
 
 TEST_F(CpsComposite, ItemQueriesAndManifests) {
