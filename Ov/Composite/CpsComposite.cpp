@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Composite/Private/CpsData.h"
-#include "Ov/Composite/Private/CpsInterface.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -453,7 +453,7 @@ void CompositeClearItems(HCompositePlayer composite) {
         player->ClearItems();
 }
 
-int CompositeSetAppearance(HCompositePlayer composite, u32 appearance, float* scale) {
+u32 CompositeSetAppearance(HCompositePlayer composite, u32 appearance, float* scale) {
     CICompositePlayer* player = PlayerOrControlled(composite);
     ASSERTMSG(player, "composite || s_controlledPlayer");
     return player->SetAppearance(appearance, scale);
@@ -476,7 +476,7 @@ void CompositeClearEmblem(HCompositePlayer composite) {
     ResolvePlayer(composite)->ClearEmblem();
 }
 
-int CompositeGetSummary(HCompositePlayer composite, CompositeSummary* summary) {
+u32 CompositeGetSummary(HCompositePlayer composite, CompositeSummary* summary) {
     ASSERTMSG(summary, "summary");
     static_assert(sizeof(CompositeSummary) == 17 * sizeof(u32));
     *summary = {};
@@ -509,11 +509,11 @@ void CompositeAttachAgentParts(HComposite composite, u32 agent) {
 // --- composite data ---
 
 void CompositeDataLoad() {
+    // The item client reports changed items, and asks for the files of
+    // composite items, from now on.
+    ItemCliSetCompositeRefresh(CompositeRefreshItem);
+    ItemCliSetCompositeManifestQuery(CompositeGetManifestFiles);
     CompositeDataLoad(COMPOSITE_DATA_FILE_ID);
-}
-
-const u16* CompositeDataGetIds(u32 type, u32 race, u32 profession, u32* count) {
-    return CompositeDataLookup(type, race, profession, count);
 }
 
 u32 CompositeGetItemType(u32 id) {
@@ -521,16 +521,14 @@ u32 CompositeGetItemType(u32 id) {
     return record ? CompositeDataRecordType(*record) : (u32)COMPOSITE_TYPES;
 }
 
-u32 CompositeIsItem(u32 id) {
+bool CompositeIsItem(u32 id) {
     const CompositeRecord* record = CompositeDataGetRecord(id);
-    return record && CompositeDataRecordType(*record) >= COMPOSITE_TYPE_FIRST_ITEM ? 1 : 0;
+    return record && CompositeDataRecordType(*record) >= COMPOSITE_TYPE_FIRST_ITEM;
 }
 
-u32 CompositeItemMatches(u32 id, u32 profession, u32 type) {
+bool CompositeItemMatches(u32 id, u32 profession, u32 type) {
     const CompositeRecord* record = CompositeDataGetRecord(id);
-    return record && CompositeDataRecordType(*record) == type && CompositeDataRecordProfession(*record) == profession
-               ? 1
-               : 0;
+    return record && CompositeDataRecordType(*record) == type && CompositeDataRecordProfession(*record) == profession;
 }
 
 u32 CompositeGetGeometry(u32 id) {
@@ -681,4 +679,13 @@ HGrTexture CompositeLoadUiTextureDyed(u32 fileId, u32 itemFlags, u32 dyeWord, u3
 HGrTexture CompositeLoadUiTextureById(u32 fileId) {
     ASSERTMSG(fileId, "fileId");
     return LoadUiTexture(fileId, COMPOSITE_ITEM_FLAG_DYED, 0, 0);
+}
+
+// PvP items and unlocks have no pictures of their own.
+HGrTexture CompositeCreatePvpItemIcon(u32, u32) {
+    return nullptr;
+}
+
+HGrTexture CompositeCreateUnlockIcon(u32) {
+    return nullptr;
 }

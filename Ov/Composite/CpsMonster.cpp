@@ -7,7 +7,7 @@
 #include "Engine/Model/Model.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Private/CpsComposite.h"
-#include "Ov/Composite/Private/CpsInterface.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Mission/MissionMsg.h"
 

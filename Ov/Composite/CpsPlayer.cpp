@@ -10,7 +10,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Private/CpsComposite.h"
 #include "Ov/Composite/Private/CpsData.h"
-#include "Ov/Composite/Private/CpsInterface.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Composite/Private/CpsTabard.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
@@ -239,7 +239,7 @@ CICompositePlayer::CICompositePlayer(u32 flags, u32 resolution, u32 appearance, 
     const u32 skeletonType = (flags & COMPOSITE_CREATE_ALT_SKELETON) ? COMPOSITE_TYPE_SKELETON_ALT
                                                                      : COMPOSITE_TYPE_SKELETON;
     const CompositeRecord* skeleton = FirstRecord(skeletonType, m_race, m_profession);
-    const u32 modelFlags = MODEL_FLAGS_PLAYER | ((flags & COMPOSITE_CREATE_MODEL_FLAG_10) ? MODEL_FLAGS_ALT : 0);
+    const u32 modelFlags = MODEL_FLAGS_PLAYER | ((flags & COMPOSITE_CREATE_MODEL_FLAGS_ALT) ? MODEL_FLAGS_ALT : 0);
     m_model = CreateSkeletonModel(skeleton->file[m_sex ? (u32)COMPOSITE_FILE_GEOMETRY_SEX1 : 0u], position, modelFlags, m_resolution);
     ModelSetScale(m_model, CompositePlayerScale(m_profession, m_sex, CharCliAppearanceUnpack(CHAR_APPEARANCE_HEIGHT,
                                                                                              appearance)));

@@ -5,13 +5,13 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Composite/Private/CpsComponent.h"
 #include "Ov/Item/ItemCli.h"
 
 struct GuildCape;
 
 constexpr u32 COMPOSITE_HANDLE_KEY = 0x636F6D70;  // "comp"
-constexpr u32 COMPOSITE_LINKS = 4;
 constexpr u32 COMPOSITE_SLOTS = 9;
 constexpr u32 COMPOSITE_SLOT_NONE = 9;
 constexpr u32 COMPOSITE_PROFESSION_NONE = 11;
@@ -33,13 +33,6 @@ enum : u32 {
     // What a costume's part takes on in place of the worn item's flags.
     COMPOSITE_ITEM_FLAGS_COSTUME = 0x20000006,
     COMPOSITE_WORD_DEV_BIT = 0x20000,
-};
-
-// Creation flags of a player composite.
-enum : u32 {
-    COMPOSITE_CREATE_ALT_SKELETON = 1,
-    COMPOSITE_CREATE_MODEL_FLAG_10 = 2,
-    COMPOSITE_CREATE_LINK_WHEN_LOADED = 4,
 };
 
 class CCompositeBase : public CHandleObject {
@@ -149,6 +142,10 @@ void CompositeListAdd(CCompositeBase* composite);
 void CompositeListRemove(CCompositeBase* composite);
 HandleRec* CompositeMakeHandle(CCompositeBase* composite, const char* typeName);
 CICompositePlayer* CompositeControlledPlayer();
+
+// An item's icon: a composite item's by its geometry file, dyed within the
+// icon's mask.
+HGrTexture LoadUiTexture(u32 id, u32 itemFlags, u32 dyeWord, u32 dyeByte);
 
 // The monster and plain-model kinds' models.
 HModel CompositeCacheGetMonsterModel(u32 agent, u32 classId, const Vec3* position);

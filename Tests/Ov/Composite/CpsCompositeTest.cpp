@@ -23,7 +23,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Private/CpsComposite.h"
 #include "Ov/Composite/Private/CpsData.h"
-#include "Ov/Composite/Private/CpsInterface.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
 
@@ -323,18 +323,18 @@ TEST_F(CpsComposite, AppearanceChangesRepaintOnlyWhatChanged) {
     FakeCalls().clear();
 
     float scale = 0;
-    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 0, PROFESSION, 7), &scale), 1);
+    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 0, PROFESSION, 7), &scale), 1u);
     EXPECT_FLOAT_EQ(scale, 1.13f);
     EXPECT_FLOAT_EQ(FakeModelGetState(model).scale, 1.13f);
     EXPECT_FALSE(Object(player)->IsQueued());  // the height alone repaints nothing
 
-    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 0, PROFESSION, 7), &scale), 1);
-    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 1, PROFESSION, 7), &scale), 0);
-    EXPECT_EQ(CompositeSetAppearance(player, Appearance(1, 0, PROFESSION, 7), &scale), 0);
-    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 0, 2, 7), &scale), 0);
+    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 0, PROFESSION, 7), &scale), 1u);
+    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 1, PROFESSION, 7), &scale), 0u);
+    EXPECT_EQ(CompositeSetAppearance(player, Appearance(1, 0, PROFESSION, 7), &scale), 0u);
+    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 0, 2, 7), &scale), 0u);
 
     // Skin colour: every component repaints, no geometry changes.
-    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 0, PROFESSION, 7, 0, 1), nullptr), 1);
+    EXPECT_EQ(CompositeSetAppearance(player, Appearance(0, 0, PROFESSION, 7, 0, 1), nullptr), 1u);
     EXPECT_EQ(Object(player)->m_textureDirty & 0xFF, 0xFF);
     EXPECT_EQ(Object(player)->m_geometryDirty, 0);
     CompositePollPending();
@@ -490,7 +490,7 @@ TEST_F(CpsComposite, SummaryAndClassFlagsOfCompositeItems) {
     EXPECT_EQ(CompositeGetSlotClassFlags(player, 0), 0u);
 
     CompositeSummary summary;
-    EXPECT_EQ(CompositeGetSummary(player, &summary), 1);
+    EXPECT_EQ(CompositeGetSummary(player, &summary), 1u);
     EXPECT_EQ(summary.appearance, Appearance(0, 0, PROFESSION, 2));
     EXPECT_EQ(summary.count, 2u);
     EXPECT_EQ(summary.ids[0], ids.hood);  // slot 4 comes first
@@ -498,7 +498,7 @@ TEST_F(CpsComposite, SummaryAndClassFlagsOfCompositeItems) {
     EXPECT_EQ(summary.dyeWords[1], 0x55u);
     EXPECT_EQ(summary.colors[0], 0u);
     EXPECT_EQ(summary.colors[1], 43u);  // dyed with a dye byte of 0
-    EXPECT_EQ(CompositeGetSummary(nullptr, &summary), 0);
+    EXPECT_EQ(CompositeGetSummary(nullptr, &summary), 0u);
     EXPECT_EQ(summary.count, 0u);
 }
 
@@ -551,9 +551,9 @@ TEST_F(CpsComposite, ControlledPlayerOutlivesItsOwnersHandleUntilReplaced) {
     HandleClose(player);
     EXPECT_EQ(CompositeGetGeometry(ids.armor), 600u);
     CompositeSummary summary;
-    EXPECT_EQ(CompositeGetSummary(nullptr, &summary), 1);
+    EXPECT_EQ(CompositeGetSummary(nullptr, &summary), 1u);
     CompositeDestroy();
-    EXPECT_EQ(CompositeGetSummary(nullptr, &summary), 0);
+    EXPECT_EQ(CompositeGetSummary(nullptr, &summary), 0u);
     EXPECT_EQ(FakeModelLiveCount(), 0u);
 }
 
@@ -797,11 +797,11 @@ TEST_F(CpsComposite, ItemQueriesAndManifests) {
     EXPECT_EQ(CompositeGetItemType(ids.armor), 14u);
     EXPECT_EQ(CompositeGetItemType(0), 20u);
     EXPECT_EQ(CompositeGetItemType(60000), 20u);
-    EXPECT_EQ(CompositeIsItem(ids.armor), 1u);
-    EXPECT_EQ(CompositeIsItem(ids.face0), 0u);
-    EXPECT_EQ(CompositeItemMatches(ids.armor, PROFESSION, 14), 1u);
-    EXPECT_EQ(CompositeItemMatches(ids.armor, 2, 14), 0u);
-    EXPECT_EQ(CompositeItemMatches(0, 0, 0), 0u);
+    EXPECT_TRUE(CompositeIsItem(ids.armor));
+    EXPECT_FALSE(CompositeIsItem(ids.face0));
+    EXPECT_TRUE(CompositeItemMatches(ids.armor, PROFESSION, 14));
+    EXPECT_FALSE(CompositeItemMatches(ids.armor, 2, 14));
+    EXPECT_FALSE(CompositeItemMatches(0, 0, 0));
     EXPECT_EQ(CompositeGetGeometry(ids.face0), 0u);
     EXPECT_EQ(CountLogs("Composite id " + std::to_string(ids.face0) + " is not an item."), 1u);
 
