@@ -657,8 +657,8 @@ HGrTexture LoadUiTexture(u32 id, u32 itemFlags, u32 dyeWord, u32 dyeByte) {
 }
 
 HGrTexture CompositeLoadItemUiTexture(u32 itemId) {
-    ASSERTMSG(itemId, "itemId");
-    const ItemData* data = ItemCliGetData(itemId);
+    // Item ids come from the servers' data: 0 is no item, not a broken caller.
+    const ItemData* data = itemId ? ItemCliGetData(itemId) : nullptr;
     if (!data) {
         LogMsgA(LOG_ERROR, "CompositeLoadItemUiTexture(): item %u is not known", itemId);
         return nullptr;

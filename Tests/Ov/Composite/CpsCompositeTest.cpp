@@ -629,6 +629,50 @@ TEST_F(CpsComposite, LinkedModelNotYetInTheArchiveIsLinkedByALaterRefresh) {
     EXPECT_EQ(CompositeGetSlotLinkModel(composite, 1, 0), nullptr);
 }
 
+TEST_F(CpsComposite, DyedLinksAndLinksThatCannotBeMade) {
+    PutFile(970);
+    PutFile(971);
+    FakeModelGet().files[PathOf(970)].blitTextures = 1u << COMPOSITE_BLIT_ARMOR;
+    HComposite composite = CompositeCreateFromFile(903, 0, nullptr, nullptr, nullptr);
+    m_handles.push_back(composite);
+    // A dyed shield takes the dye on its armour texture; a dyed sword
+    // without one is linked undyed with a log line.
+    CompositeSetSlotItem(composite, 1, Item(970, 5, 0), 0x123);
+    CompositeSetSlotItem(composite, 0, Item(971, 2, 0), 0x123);
+    CompositePollPending();
+    u32 adjusts = 0;
+    for (const std::string& line : FakeGrScene().textures)
+        adjusts += line.rfind("AdjustColor", 0) == 0;
+    EXPECT_EQ(adjusts, 1u);
+    EXPECT_EQ(CountLogs("Linked item specifies a custom color"), 1u);
+    HModel sword = CompositeGetSlotLinkModel(composite, 0, 0);
+    EXPECT_TRUE(sword);
+    HandleCloseSafe(sword);
+
+    // A model that cannot be made leaves the link empty.
+    FakeModelGet().failCreate = true;
+    CompositeSetSlotItem(composite, 0, Item(971, 2, 0), 0);
+    CompositePollPending();
+    EXPECT_EQ(CompositeGetSlotLinkModel(composite, 0, 0), nullptr);
+    FakeModelGet().failCreate = false;
+
+    // A player composite made to link only loaded models leaves an unloaded one out.
+    Ids ids;
+    Load(Standard(&ids));
+    HCompositePlayer player = Player(Appearance(0, 0, PROFESSION), nullptr, nullptr, COMPOSITE_CREATE_LINK_WHEN_LOADED);
+    FakeModelGet().loaded = 0;
+    const u32 sword2 = Item(971, 2, 0);
+    CompositeSetSlotItem(player, 0, sword2, 0);
+    CompositePollPending();
+    EXPECT_EQ(CompositeGetSlotLinkModel(player, 0, 0), nullptr);
+    FakeModelGet().loaded = 1;
+    CompositeRefreshItem(sword2);
+    CompositePollPending();
+    HModel linked = CompositeGetSlotLinkModel(player, 0, 0);
+    EXPECT_TRUE(linked);
+    HandleCloseSafe(linked);
+}
+
 // --- monsters and plain models ---
 
 TEST_F(CpsComposite, MonstersOfAClassShareOneShiftedSkin) {
@@ -656,6 +700,23 @@ TEST_F(CpsComposite, MonstersOfAClassShareOneShiftedSkin) {
     EXPECT_EQ(FakeGrTextureOf(skinA)->serial, FakeGrTextureOf(skinB)->serial);
     HandleClose(skinA);
     HandleClose(skinB);
+    EXPECT_EQ(FakeModelGetState(a).layer, 1u);
+}
+
+TEST_F(CpsComposite, UnshiftedSkinIsCachedAsItIs) {
+    constexpr u32 CLASS = 0x20000013;
+    FakeCharCliGet().classes[CLASS] = {840, 841, 0, 0, 0, 0, 0, 0};
+    FakeCharCliGet().agentClasses = {{1, CLASS}, {2, CLASS}};
+    HModel a = nullptr, b = nullptr;
+    HComposite first = CompositeCreateMonster(1, CLASS, nullptr, &a, nullptr);
+    HComposite second = CompositeCreateMonster(2, CLASS, nullptr, &b, nullptr);
+    m_handles.insert(m_handles.end(), {first, second, a, b});
+    EXPECT_EQ(FakeGrScene().fileTextures, std::vector<std::u16string>{PathOf(841)});
+    for (const std::string& line : FakeGrScene().textures)
+        EXPECT_NE(line.rfind("AdjustColor", 0), 0u);
+    // The body lives while either the composite or the caller holds it.
+    HandleClose(first);
+    m_handles.erase(std::find(m_handles.begin(), m_handles.end(), first));
     EXPECT_EQ(FakeModelGetState(a).layer, 1u);
 }
 
