@@ -229,7 +229,7 @@ CICompositePlayer::CICompositePlayer(u32 flags, u32 resolution, u32 appearance, 
     }
     if (!found) {
         // Nothing to build a body from: an empty model keeps the caller going.
-        LogMsgA(LOG_ERROR, "Failed to find any composite assets");
+        LogMsgA(LOG_PERF, "Failed to find any composite assets");
         m_race = race0;
         m_sex = sex0;
         m_profession = profession0;
