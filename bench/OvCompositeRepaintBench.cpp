@@ -18,7 +18,6 @@
 #include "BenchRatio.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/Img/Img.h"
-#include "Engine/Gr/Private/GrTexture.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
 #include "TestContext.h"
@@ -110,8 +109,6 @@ void RepaintOv(benchmark::State& state) {
             PaintOv(blits[COMPOSITE_BLIT_SKIN], skins[c], color, SkinRect(c), COMPOSITE_BLT_BLEND);
             PaintOv(blits[COMPOSITE_BLIT_ARMOR], armors[c], color, ArmorRect(c), COMPOSITE_BLT_REPLACE);
         }
-        // Work queued behind a texture that was not ready is done now.
-        IGrTexturePumpMods();
     }
     for (u32 c = 0; c < COMPONENTS; ++c) {
         HandleClose(skins[c]);

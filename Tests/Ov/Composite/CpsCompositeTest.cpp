@@ -379,6 +379,11 @@ TEST_F(CpsComposite, ItemsFillTheirComponentAndRefusedOnesChangeNothing) {
     CompositePollPending();
     EXPECT_EQ(Builds(player), builds);
 
+    // Clearing the items shows the base parts again.
+    CompositeClearItems(player);
+    CompositePollPending();
+    EXPECT_EQ(Geometry(player), (std::vector<u32>{200, 300, 403, 404, 405, 406}));
+
     // Neither a composite nor a controlled player: no work.
     EXPECT_EQ(CompositeSetItem(nullptr, ids.armor, 0, 0), 0u);
     CompositeSetControlledPlayer(player);
