@@ -25,7 +25,7 @@ ov_service(CharCli     REAL Ov::OvChar                                       FAK
 ov_service(AccountCli  REAL Ov::OvAccountCli                                 FAKE OvFakeAccountCli)
 ov_service(CommCli     REAL Ov::OvComm                                       FAKE OvFakeCommCli)
 ov_service(Chat        REAL Ov::OvChat                                       FAKE OvFakeChat)
-ov_service(Composite   STANDIN Ov::OvCompositeStandIn                        FAKE OvFakeComposite)
+ov_service(Composite   REAL Ov::OvComposite                                 FAKE OvFakeComposite)
 ov_service(FriendCli   REAL Ov::OvFriend                                     FAKE OvFakeFriendCli)
 ov_service(GuildCli    REAL Ov::OvGuildCli                                   FAKE OvFakeGuildCli)
 ov_service(NetGame     REAL Ov::OvNetCli     STANDIN Ov::OvNetCliStandIn      FAKE OvFakeNetGameClient)

@@ -130,7 +130,7 @@ void CompositeDataLoad(u32 fileId) {
     FreeTables();
     HFile file = FileOpenId(fileId, FILE_OPEN_READ, nullptr);
     if (!file) {
-        LogMsg(LOG_ERROR, u"Failed to open composite data file");
+        LogMsg(LOG_PERF, u"Failed to open composite data file");
         return;
     }
     u32 bytes = 0;

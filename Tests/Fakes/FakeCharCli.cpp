@@ -130,6 +130,29 @@ const u32* CharCliClassGetRecord(u32 classId) {
     return record;
 }
 
+const u32* CharCliAgentGetClassData(u32 agent) {
+    static const std::array<u32, 8> s_none = {};
+    const auto found = FakeCharCliGet().agentClasses.find(agent);
+    if (found == FakeCharCliGet().agentClasses.end())
+        return s_none.data();
+    const u32* record = CharCliClassFindRecord(found->second);
+    return record ? record : s_none.data();
+}
+
+u32 CharCliAgentGetModelValue(u32 agent) {
+    const auto found = FakeCharCliGet().modelValues.find(agent);
+    return found == FakeCharCliGet().modelValues.end() ? 0x64000000 : found->second;
+}
+
+u32 CharCliAgentEnumModels(u32 agent, u32* index, u32* fileId) {
+    const auto found = FakeCharCliGet().agentModels.find(agent);
+    if (found == FakeCharCliGet().agentModels.end() || *index >= found->second.size())
+        return 0;
+    *fileId = found->second[*index];
+    ++*index;
+    return 1;
+}
+
 u32 CharCliAgentGetRelation(u32 agent) {
     const auto found = FakeCharCliGet().relations.find(agent);
     return found == FakeCharCliGet().relations.end() ? 3 : found->second;

@@ -39,6 +39,13 @@ struct FakeCharCli {
     // CharCliAgentGetComposite, ...Part and ...Color by agent; others 0.
     std::map<u32, u32> agentComposites;
     std::map<u32, std::array<u32, 5>> agentCompositeParts, agentCompositeColors;
+    // The agents' classes (CharCliAgentGetClassData answers the class's
+    // record; an agent without one answers a record of zeros), their look
+    // words (CharCliAgentGetModelValue; others 0x64000000, size 100%) and
+    // the model files CharCliAgentEnumModels lists.
+    std::map<u32, u32> agentClasses;
+    std::map<u32, u32> modelValues;
+    std::map<u32, std::vector<u32>> agentModels;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

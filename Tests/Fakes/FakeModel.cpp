@@ -600,8 +600,55 @@ void ModelGetFileName(HModel model, u32 chars, wchar* filename) {
 }
 
 float ModelGetFileScale(HModel model) {
-    InstanceOf(model);
-    return 1;
+    return FileOf(InstanceOf(model)->file).fileScale;
+}
+
+HModel ModelCreateAt(const wchar* fileName, const Vec3* position) {
+    ASSERT(fileName);
+    FakeCalls().push_back("ModelCreateAt " + Narrow(fileName));
+    auto* instance = new Instance(FakeModelGet().color);
+    instance->file = fileName;
+    if (position)
+        instance->state.position = *position;
+    return HandleCreate(instance, "HModel", KEY_MODEL, nullptr, nullptr);
+}
+
+HModel ModelCreateFromSkeleton(const wchar* skelFileName, const Vec3* position, u32 flags,
+                               const HGrTexture* textures) {
+    ASSERT(skelFileName);
+    FakeCalls().push_back("ModelCreateFromSkeleton " + Narrow(skelFileName) + " " + std::to_string(flags));
+    const auto& fail = FakeModelGet().failSkeletons;
+    if (std::find(fail.begin(), fail.end(), std::u16string(skelFileName)) != fail.end())
+        return nullptr;
+    auto* instance = new Instance(FakeModelGet().color);
+    instance->file = skelFileName;
+    instance->state.createFlags = flags;
+    if (position)
+        instance->state.position = *position;
+    for (u32 i = 0; textures && i < MODEL_NUM_TEX_BLITIDS; ++i) {
+        if (textures[i]) {
+            instance->state.createTextures |= 1u << i;
+            instance->blit[i] = HandleDuplicate(textures[i]);
+        }
+    }
+    return HandleCreate(instance, "HModel", KEY_MODEL, nullptr, nullptr);
+}
+
+void ModelSetGeometryIds(HModel model, u32 count, const u32* fileIds, u32* partFlags) {
+    Instance* instance = InstanceOf(model);
+    std::string line = "ModelSetGeometryIds " + Tag(model) + " ";
+    instance->state.geometryIds.assign(fileIds, fileIds + count);
+    ++instance->state.geometryBuilds;
+    for (u32 i = 0; i < count; ++i) {
+        line += (i ? "," : "") + std::to_string(fileIds[i]);
+        if (partFlags) {
+            wchar path[FILE_ID_PATH_CHARS] = {};
+            if (fileIds[i] && fileIds[i] <= FILE_ID_MAX)
+                FileIdToPath(fileIds[i], path);
+            partFlags[i] = FileOf(path).geometryClassFlags;
+        }
+    }
+    FakeCalls().push_back(line);
 }
 
 void ModelGetLinkPointKeys(HModel model, TGrowArray<u32>* keys) {

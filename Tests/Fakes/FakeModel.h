@@ -58,6 +58,9 @@ struct FakeModelFile {
     std::map<u32, std::vector<std::u16string>> soundFiles;
     std::vector<u32> skeletonIds;
     float endTime = -1;
+    float fileScale = 1;  // ModelGetFileScale
+    // What ModelSetGeometryIds hands back per part as its class flags.
+    u32 geometryClassFlags = 0;
 };
 
 struct FakeModel {
@@ -99,6 +102,7 @@ struct FakeModel {
     // The alias pairs of ModelSequenceSetFallbacks, and its calls.
     std::vector<ModelSequenceFallback> sequenceFallbacks;
     u32 sequenceFallbackCalls = 0;
+    std::vector<std::u16string> failSkeletons;
 };
 // The script every call reads; reset it with FakeModelGet() = {}.
 FakeModel& FakeModelGet();
@@ -135,6 +139,11 @@ struct FakeModelState {
     u32 sequenceId = 0xFFFFFFFF;
     bool stopped = false;
     float vectors[4][4] = {};
+    // ModelCreateFromSkeleton's flags and the parts of the last
+    // ModelSetGeometryIds, with the number of those calls.
+    u32 createFlags = 0;
+    std::vector<u32> geometryIds;
+    u32 geometryBuilds = 0;
 };
 const FakeModelState& FakeModelGetState(HModel model);
 // ModelResetTexture and ModelCollisionGetHeight go to FakeCalls too: "ModelResetTexture #3 2", "ModelCollisionGetHeight #3 <layer>
@@ -147,4 +156,9 @@ HModel FakeModelCreateBare();
 // <blend> <in> <out> <ratio>" (%g), "ModelDeformSequence #3 <id> <weight>
 // <flags>", "ModelDeformSetPosition #3 <id> <fraction>", "ModelDeformStop #3
 // <id>". ModelGetFileName gives the name the model was created from.
-// ModelGetFileScale answers 1.
+// ModelGetFileScale answers the file's fileScale. ModelCreateAt and
+// ModelCreateFromSkeleton go to FakeCalls as "ModelCreateAt <file>" and
+// "ModelCreateFromSkeleton <file> <flags>" (ModelCreateFromSkeleton of a
+// file whose name is in failSkeletons answers null), ModelSetGeometryIds as
+// "ModelSetGeometryIds #3 <id,id,...>"; a part's class flags are its file's
+// geometryClassFlags (by its archive name).

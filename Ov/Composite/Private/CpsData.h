@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Ov/Composite/Composite.h"
 
 constexpr u32 COMPOSITE_DATA_FILE_ID = 13290;
 // Larger files are taken for corrupt: the tables never come near it.
@@ -26,7 +27,7 @@ enum : u32 {
     COMPOSITE_WORD_TYPE_SHIFT = 22,
 };
 
-// The lookups' types, and the records' (14 and above are items).
+// The lookups' types (records of COMPOSITE_TYPE_FIRST_ITEM and above are items).
 enum : u32 {
     COMPOSITE_TYPE_SKELETON = 1,
     COMPOSITE_TYPE_SKELETON_ALT = 2,
@@ -39,7 +40,6 @@ enum : u32 {
     COMPOSITE_TYPE_FACE_SEX0 = 11,
     COMPOSITE_TYPE_HAIR_SEX1 = 12,
     COMPOSITE_TYPE_HAIR_SEX0 = 13,
-    COMPOSITE_TYPE_FIRST_ITEM = 14,
 };
 
 // A record's files: the geometry and four textures of sex 0, the same of
@@ -70,9 +70,8 @@ void CompositeDataLoad(u32 fileId);
 // Frees the tables.
 void CompositeDataDestroy();
 
-// count consecutive composite ids, or null with count 0. An empty list of
-// a race falls back to the row of the chapter that brought the profession.
-const u16* CompositeDataLookup(u32 type, u32 race, u32 profession, u32* count);
+// CompositeDataLookup (Composite.h): an empty list of a race falls back to
+// the row of the chapter that brought the profession.
 // Null for id 0 (the placeholder) and ids past the table.
 const CompositeRecord* CompositeDataGetRecord(u32 id);
 const CompositeRecord* CompositeDataGetRecords(u32* count);
