@@ -21,7 +21,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Mission/MissionMsg.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "Base/Rtl/RtlPool.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"

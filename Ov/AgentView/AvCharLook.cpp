@@ -19,7 +19,7 @@
 #include "Engine/Frame/FrameGamepad.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"

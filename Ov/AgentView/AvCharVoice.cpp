@@ -19,7 +19,7 @@
 #include "Base/Rtl/RtlPool.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Model/Model.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Mission/MissionMsg.h"
 
 using IAgentView::PendingGhost;

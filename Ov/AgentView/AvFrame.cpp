@@ -16,7 +16,7 @@
 #include "AvTrigger.h"
 
 #include "Base/Rtl/RtlHandle.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 
 void AvModuleInit()
 {

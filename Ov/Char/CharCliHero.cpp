@@ -9,7 +9,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"

@@ -11,7 +11,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Composite/Private/CpsData.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"

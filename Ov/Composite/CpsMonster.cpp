@@ -5,9 +5,9 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Model/Model.h"
-#include "Ov/Composite/Private/CpsChar.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Composite/Private/CpsComposite.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Mission/MissionMsg.h"
 
@@ -37,7 +37,7 @@ bool MonsterPathOf(u32 fileId, wchar path[FILE_ID_PATH_CHARS]) {
 }
 
 u32 ClassFlags(u32 agent) {
-    return agent ? CharCliAgentGetClassData(agent)[COMPOSITE_CLASS_WORD_FLAGS] : 0;
+    return agent ? CharCliAgentGetClassData(agent)[CHAR_CLASS_WORD_FLAGS] : 0;
 }
 
 // A handle of the composite, with its model and scale for the caller.
@@ -77,7 +77,7 @@ HModel CompositeCacheGetMonsterModel(u32 agent, u32 classId, const Vec3* positio
         LogMsgA(LOG_ERROR, "CompositeCreateMonster: no class record for class 0x%08x", classId);
         return nullptr;
     }
-    const u32 modelFile = files[COMPOSITE_CLASS_WORD_MODEL_FILE], skinFile = files[COMPOSITE_CLASS_WORD_SKIN_FILE];
+    const u32 modelFile = files[CHAR_CLASS_WORD_MODEL_FILE], skinFile = files[CHAR_CLASS_WORD_SKIN_FILE];
     wchar path[FILE_ID_PATH_CHARS] = {};
     HGrTexture textures[MODEL_NUM_TEX_BLITIDS] = {};
     HGrTexture cached = CompositeCacheFindClassSkin(classId);

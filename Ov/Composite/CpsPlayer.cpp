@@ -7,10 +7,10 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Model/Model.h"
-#include "Ov/Composite/Private/CpsChar.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Composite/Private/CpsComposite.h"
 #include "Ov/Composite/Private/CpsData.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Composite/Private/CpsTabard.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
@@ -197,9 +197,9 @@ CICompositePlayer::CICompositePlayer(u32 flags, u32 resolution, u32 appearance, 
         CompositeComponentInit(&m_componentBase[c]);
         CompositeComponentInit(&m_componentItem[c]);
     }
-    m_race = Field(appearance, COMPOSITE_APPEARANCE_RACE);
-    m_sex = Field(appearance, COMPOSITE_APPEARANCE_SEX);
-    m_profession = Field(appearance, COMPOSITE_APPEARANCE_PROFESSION);
+    m_race = Field(appearance, CHAR_APPEARANCE_RACE);
+    m_sex = Field(appearance, CHAR_APPEARANCE_SEX);
+    m_profession = Field(appearance, CHAR_APPEARANCE_PROFESSION);
     if (m_race >= RACES || m_sex >= SEXES || m_profession >= COMPOSITE_PROFESSION_NONE) {
         LogMsgA(LOG_ERROR, "Composite: appearance 0x%08x out of range [race %u, sex %u, profession %u]; read as 0",
                 appearance, m_race, m_sex, m_profession);
@@ -241,11 +241,11 @@ CICompositePlayer::CICompositePlayer(u32 flags, u32 resolution, u32 appearance, 
     const CompositeRecord* skeleton = FirstRecord(skeletonType, m_race, m_profession);
     const u32 modelFlags = MODEL_FLAGS_PLAYER | ((flags & COMPOSITE_CREATE_MODEL_FLAGS_ALT) ? MODEL_FLAGS_ALT : 0);
     m_model = CreateSkeletonModel(skeleton->file[m_sex ? (u32)COMPOSITE_FILE_GEOMETRY_SEX1 : 0u], position, modelFlags, m_resolution);
-    ModelSetScale(m_model, CompositePlayerScale(m_profession, m_sex, CharCliAppearanceUnpack(COMPOSITE_APPEARANCE_HEIGHT,
+    ModelSetScale(m_model, CompositePlayerScale(m_profession, m_sex, CharCliAppearanceUnpack(CHAR_APPEARANCE_HEIGHT,
                                                                                              appearance)));
     SetFace();
     SetHair();
-    const ColorRecord* skin = PickColor(ConstColorSkinGet, SplitSkinColor, Field(appearance, COMPOSITE_APPEARANCE_SKIN_COLOR),
+    const ColorRecord* skin = PickColor(ConstColorSkinGet, SplitSkinColor, Field(appearance, CHAR_APPEARANCE_SKIN_COLOR),
                                         m_race, m_sex, m_profession);
     for (u32 c = 3; c <= 6; ++c) {
         SetBase(c, FirstId(s_baseType[c], m_race, m_profession));
@@ -275,12 +275,12 @@ void CICompositePlayer::SetBase(u32 component, u32 id) {
 }
 
 void CICompositePlayer::SetFace() {
-    const u32 face = Field(m_appearance, COMPOSITE_APPEARANCE_FACE);
+    const u32 face = Field(m_appearance, CHAR_APPEARANCE_FACE);
     u32 race = m_race, index = face;
     if (CompositeIsProfession(m_profession)) {
         u32 first = 0;
         for (u32 r = 0; r < RACES; ++r) {
-            const u32 count = ConstCharGetAppearanceCount(COMPOSITE_APPEARANCE_FACE, r, m_profession, m_sex);
+            const u32 count = ConstCharGetAppearanceCount(CHAR_APPEARANCE_FACE, r, m_profession, m_sex);
             if (face < first + count) {
                 race = r;
                 index = face - first;
@@ -294,24 +294,24 @@ void CICompositePlayer::SetFace() {
     if (!base->m_id)
         return;
     if (const ColorRecord* hair = PickColor(ConstColorHairGet, SplitHairColor,
-                                            Field(m_appearance, COMPOSITE_APPEARANCE_HAIR_COLOR), m_race, m_sex,
+                                            Field(m_appearance, CHAR_APPEARANCE_HAIR_COLOR), m_race, m_sex,
                                             m_profession))
         CompositeComponentSetColorA(base, *hair);
     if (const ColorRecord* skin = PickColor(ConstColorSkinGet, SplitSkinColor,
-                                            Field(m_appearance, COMPOSITE_APPEARANCE_SKIN_COLOR), m_race, m_sex,
+                                            Field(m_appearance, CHAR_APPEARANCE_SKIN_COLOR), m_race, m_sex,
                                             m_profession))
         CompositeComponentSetColorB(base, *skin);
 }
 
 void CICompositePlayer::SetHair() {
     u32 index = 0, race = 0;
-    Split(SplitHairStyle, Field(m_appearance, COMPOSITE_APPEARANCE_HAIR_STYLE), m_profession, m_sex, m_race, &index,
+    Split(SplitHairStyle, Field(m_appearance, CHAR_APPEARANCE_HAIR_STYLE), m_profession, m_sex, m_race, &index,
           &race);
     SetBase(2, Pick(HairType(m_sex), race, m_race, m_profession, index));
     if (!m_componentBase[2].m_id)
         return;
     if (const ColorRecord* hair = PickColor(ConstColorHairGet, SplitHairColor,
-                                            Field(m_appearance, COMPOSITE_APPEARANCE_HAIR_COLOR), m_race, m_sex,
+                                            Field(m_appearance, CHAR_APPEARANCE_HAIR_COLOR), m_race, m_sex,
                                             m_profession))
         CompositeComponentSetColorA(&m_componentBase[2], *hair);
 }
@@ -322,25 +322,25 @@ int CICompositePlayer::SetAppearance(u32 appearance, float* scale) {
         *scale = ModelGetScale(m_model);
     auto changed = [&](u32 field) { return Field(appearance, field) != Field(m_appearance, field); };
     bool any = false;
-    for (u32 field = 0; field < COMPOSITE_APPEARANCE_FIELDS; ++field)
+    for (u32 field = 0; field < CHAR_APPEARANCES; ++field)
         any = any || changed(field);
     if (!any)
         return 1;
-    if (changed(COMPOSITE_APPEARANCE_RACE) || changed(COMPOSITE_APPEARANCE_SEX) || changed(COMPOSITE_APPEARANCE_PROFESSION))
+    if (changed(CHAR_APPEARANCE_RACE) || changed(CHAR_APPEARANCE_SEX) || changed(CHAR_APPEARANCE_PROFESSION))
         return 0;
-    const bool face = changed(COMPOSITE_APPEARANCE_FACE), hairColor = changed(COMPOSITE_APPEARANCE_HAIR_COLOR);
-    const bool hairStyle = changed(COMPOSITE_APPEARANCE_HAIR_STYLE), skinColor = changed(COMPOSITE_APPEARANCE_SKIN_COLOR);
-    const bool height = changed(COMPOSITE_APPEARANCE_HEIGHT);
+    const bool face = changed(CHAR_APPEARANCE_FACE), hairColor = changed(CHAR_APPEARANCE_HAIR_COLOR);
+    const bool hairStyle = changed(CHAR_APPEARANCE_HAIR_STYLE), skinColor = changed(CHAR_APPEARANCE_SKIN_COLOR);
+    const bool height = changed(CHAR_APPEARANCE_HEIGHT);
     m_appearance = appearance;
     const float newScale =
-        CompositePlayerScale(m_profession, m_sex, CharCliAppearanceUnpack(COMPOSITE_APPEARANCE_HEIGHT, appearance));
+        CompositePlayerScale(m_profession, m_sex, CharCliAppearanceUnpack(CHAR_APPEARANCE_HEIGHT, appearance));
     if (height)
         ModelSetScale(m_model, newScale);
     if (scale)
         *scale = newScale;
     if (skinColor) {
         if (const ColorRecord* skin = PickColor(ConstColorSkinGet, SplitSkinColor,
-                                                Field(appearance, COMPOSITE_APPEARANCE_SKIN_COLOR), m_race, m_sex,
+                                                Field(appearance, CHAR_APPEARANCE_SKIN_COLOR), m_race, m_sex,
                                                 m_profession)) {
             for (u32 c : {0u, 3u, 4u, 5u, 6u}) {
                 if (m_componentBase[c].m_id)

@@ -14,7 +14,7 @@
 #include "Engine/Text/Text.h"
 #include "Net/FileCli/FileCli.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"

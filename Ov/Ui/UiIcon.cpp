@@ -5,7 +5,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Private/UiIconCache.h"
 #include "Ov/Ui/UiServices.h"

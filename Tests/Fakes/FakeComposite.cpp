@@ -1,7 +1,7 @@
 // Recording fake of the composite models (Ov/Composite/Composite.h): every
 // call goes to FakeCalls ("CompositeDataLoad", "CompositeDestroy", ...).
 #include "Fakes/FakeCalls.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 
 void CompositeDataLoad() {
     FakeCalls().push_back("CompositeDataLoad");

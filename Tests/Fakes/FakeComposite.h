@@ -7,7 +7,7 @@
 
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 
 // Icon textures made and not yet closed.
 u32 FakeCompositeLiveIcons();

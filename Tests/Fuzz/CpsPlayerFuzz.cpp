@@ -15,7 +15,7 @@
 #include "Fuzz/FuzzArchive.h"
 #include "Fuzz/FuzzInit.h"
 #include "Ov/Composite/Private/CpsData.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Composite/Private/CpsTabard.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Guild/Cli/GuildCli.h"

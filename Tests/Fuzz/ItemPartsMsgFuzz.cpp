@@ -14,7 +14,7 @@
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/ItemPartsMsgFuzzInit.h"
 #include "Fuzz/MsgFuzzPieces.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Item/ItemMsg.h"
 

@@ -5,7 +5,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Composite/Private/CpsComponent.h"
 #include "Ov/Item/ItemCli.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 
 constexpr u32 COMPOSITE_DATA_FILE_ID = 13290;
 // Larger files are taken for corrupt: the tables never come near it.

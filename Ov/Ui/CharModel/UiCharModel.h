@@ -7,7 +7,7 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 
 // A character's animated model as the character screens and the pregame scene
 // show it, built from its packed appearance and worn items by the composite

@@ -9,7 +9,7 @@
 #include "Base/Rtl/RtlHash.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Ui/Controls/UiControls.h"

@@ -16,7 +16,7 @@
 #include "Engine/Sound/Sound.h"
 #include "Net/GameLib/GmRules.h"
 #include "Ov/Chat/Chat.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Friend/Friend.h"
 #include "Ov/Mission/MissionMsg.h"

@@ -20,10 +20,10 @@
 #include "Fakes/FakeItemCli.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeModel.h"
-#include "Ov/Composite/Private/CpsChar.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Composite/Private/CpsComposite.h"
 #include "Ov/Composite/Private/CpsData.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
 
@@ -48,15 +48,13 @@ std::u16string PathOf(u32 fileId) {
 
 constexpr u32 PROFESSION = 1;
 
-// The appearance word's fields by their place: {shift, bits}.
-constexpr u32 s_field[COMPOSITE_APPEARANCE_FIELDS][2] = {{15, 5}, {10, 5}, {24, 6}, {20, 4}, {30, 2}, {1, 4}, {0, 1}, {5, 5}};
 u32 Pack(u32 field, i32 value) {
-    return ((u32)value & ((1u << s_field[field][1]) - 1)) << s_field[field][0];
+    return CharCliAppearancePack(field, value);
 }
 u32 Appearance(u32 race, u32 sex, u32 profession, i32 height = 0, u32 face = 0, u32 skin = 0) {
-    return Pack(COMPOSITE_APPEARANCE_RACE, (i32)race) | Pack(COMPOSITE_APPEARANCE_SEX, (i32)sex) |
-           Pack(COMPOSITE_APPEARANCE_PROFESSION, (i32)profession) | Pack(COMPOSITE_APPEARANCE_HEIGHT, height) |
-           Pack(COMPOSITE_APPEARANCE_FACE, (i32)face) | Pack(COMPOSITE_APPEARANCE_SKIN_COLOR, (i32)skin);
+    return Pack(CHAR_APPEARANCE_RACE, (i32)race) | Pack(CHAR_APPEARANCE_SEX, (i32)sex) |
+           Pack(CHAR_APPEARANCE_PROFESSION, (i32)profession) | Pack(CHAR_APPEARANCE_HEIGHT, height) |
+           Pack(CHAR_APPEARANCE_FACE, (i32)face) | Pack(CHAR_APPEARANCE_SKIN_COLOR, (i32)skin);
 }
 
 // The composite data file: id lists by race, profession and type, then the

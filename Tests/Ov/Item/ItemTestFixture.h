@@ -15,7 +15,7 @@
 #include "ItemContext.h"
 #include "Net/Msg/Msg.h"
 #include "Net/Msg/MsgClientTestKit.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Net/Msg/MsgTestPipe.h"
 #include "Ov/Item/ItemMsgTable.h"
 #include "TestContext.h"

@@ -11,7 +11,7 @@
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"

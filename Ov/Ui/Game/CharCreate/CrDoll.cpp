@@ -10,7 +10,7 @@
 #include "Engine/Frame/FrameLayout.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Model/Model.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Ui/CharModel/UiCharScreens.h"

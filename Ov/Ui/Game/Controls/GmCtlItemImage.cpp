@@ -8,7 +8,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
-#include "Ov/Composite/Composite.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"
