@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "AvCharAttack.h"
+
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvSeq.h"
@@ -336,6 +338,7 @@ void AvCharInitialize()
 {
     ASSERTMSG(!s_worldView, "!s_worldView");
     AvCharQueueInitialize();
+    AvCharAttackReset();
     s_worldView = new CAvChar(0, AV_TYPE_CHAR, 0, ALLEGIANCE_WORLD, 0);
     s_pointerPhase = 0.0f;
 }
@@ -376,6 +379,11 @@ float AvCharGetPointerPhase()
 void AvCharCarryItem(u32 itemAgent, u32 carrierAgent)
 {
     s_carriedItems.Add({itemAgent, carrierAgent});
+}
+
+void AvCharDropCarriedItems(u32 carrierAgent)
+{
+    DropCarriedItems(carrierAgent);
 }
 
 u32 AvCharCarriedItemCount()

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "AvChar.h"
+#include "AvCharAttack.h"
+#include "AvCharStatus.h"
 #include "AvManager.h"
 #include "AvTrigger.h"
 #include "Base/Os/OsErr.h"
@@ -143,10 +145,15 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_CALLBACK:
         PlayCallback(view, action);
         break;
-    // Attacks, skills, emotes, equipment and pick-ups show nothing yet: their
-    // views come later, so they are released in their turn.
-    case ACTION_CHAR_ATTACK_STOP:
-    case ACTION_CHAR_ATTACK:
+    case ACTION_CHAR_ATTACK_STOP: AvCharPlayAttackStop(view, action); break;
+    case ACTION_CHAR_ATTACK: AvCharPlayAttack(view, action); break;
+    case ACTION_CHAR_ATTACK_INTERRUPT: AvCharPlayAttackInterrupt(view, action); break;
+    case ACTION_CHAR_ATTACK_SKILL: AvCharPlayAttackSkill(view, action); break;
+    case ACTION_CHAR_SKILL_INTERRUPT: AvCharPlaySkillInterrupt(view, action); break;
+    case ACTION_CHAR_SKILL_DURATION: AvCharPlaySkillDuration(view, action); break;
+    case ACTION_CHAR_SKILL: AvCharPlaySkill(view, action); break;
+    // Emotes, equipment and pick-ups show nothing yet: their views come
+    // later, so they are released in their turn.
     case ACTION_CHAR_EMOTE:
     case ACTION_CHAR_CHEER:
     case ACTION_CHAR_SEQUENCE_BURST:
@@ -154,11 +161,6 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_EQUIP:
     case ACTION_CHAR_PICK_UP:
     case ACTION_CHAR_ATTACH_PARTS:
-    case ACTION_CHAR_ATTACK_INTERRUPT:
-    case ACTION_CHAR_ATTACK_SKILL:
-    case ACTION_CHAR_SKILL_INTERRUPT:
-    case ACTION_CHAR_SKILL_DURATION:
-    case ACTION_CHAR_SKILL:
     case ACTION_CHAR_UNEQUIP:
         AvCharReleaseAction(view, action);
         break;
@@ -471,9 +473,10 @@ void AvCharProcessActions(CAvChar* view) {
 }
 
 void AvCharPumpActions(CAvChar* view) {
-    // A pending death is shown by the status views, which come later.
-    if (view->m_charFlags & AV_CHAR_FLAG_DEATH_PENDING)
+    if (view->m_charFlags & AV_CHAR_FLAG_DEATH_PENDING) {
+        AvCharShowDeath(view);
         return;
+    }
     TList<ActionChar>& queue = Queue(view);
     ActionChar* head = queue.Head();
     if (!head)
@@ -563,6 +566,9 @@ void AvCharQueueOnTrigger(CAvChar* view, CTrigger* trigger) {
             // Impacts would drop their link models and projectiles launch
             // here once the body's links and the projectiles' views exist.
             switch (action->code) {
+            case ACTION_CHAR_PROJECTILE:
+                AvCharLaunchProjectile(view, action);
+                break;
             case ACTION_CHAR_SKILL_IMPACT:
             case ACTION_CHAR_SKILL_END: {
                 const AvCharSkillDoneMsg msg = {view->m_agent, view->m_skillId};
@@ -586,6 +592,9 @@ void AvCharQueueOnTrigger(CAvChar* view, CTrigger* trigger) {
         break;
     }
     case AV_CHAR_TRIGGER_RECOIL:
+        // A second strike hits the impact's victim again, without a flinch.
+        if (trigger->m_data)
+            AvCharShowHit(view, (u32)trigger->m_data, AV_HIT_NO_FLINCH, 0);
         view->m_animFlags &= ~AV_ANIM_FLAG_BLOCKED;
         if (FinishActions(view, trigger)) {
             view->m_skillId = 0;

@@ -3,6 +3,8 @@
 // sequence with its end and footstep triggers, what follows an animation's
 // end, movement and idle choice, combat stance and idle variants.
 #include "AvChar.h"
+#include "AvCharAttack.h"
+#include "AvCharStatus.h"
 
 #include <cmath>
 
@@ -507,19 +509,26 @@ void CAvChar::OnTrigger(IAgentView::CTrigger* trigger)
     switch (kind) {
         case AV_CHAR_TRIGGER_STANCE_END: AvCharLeaveCombatStance(this, true); break;
         case AV_CHAR_TRIGGER_ANIM_END: AvCharOnAnimationEnd(this, (u32)trigger->m_data); break;
+        case AV_CHAR_TRIGGER_IMPACT:
+            AvCharShowImpact(this, trigger);
+            AvCharQueueOnTrigger(this, trigger);
+            break;
         case AV_CHAR_TRIGGER_END:
         case AV_CHAR_TRIGGER_RECOIL:
-        case AV_CHAR_TRIGGER_IMPACT:
         case AV_CHAR_TRIGGER_ARRIVAL: AvCharQueueOnTrigger(this, trigger); break;
+        case AV_CHAR_TRIGGER_ARROW:
+        case AV_CHAR_TRIGGER_SWING:
+        case AV_CHAR_TRIGGER_CAST:
+        case AV_CHAR_TRIGGER_SWING_SOUND: AvCharOnAttackTrigger(this, trigger); break;
+        case AV_CHAR_TRIGGER_GET_UP: AvCharOnGetUp(this, trigger); break;
         case AV_CHAR_TRIGGER_IDLE_VARIANT: PlayIdleVariant(this); break;
         case AV_CHAR_TRIGGER_HURT_FLASH_OFF:
             m_charFlags &= ~AV_CHAR_FLAG_HURT_FLASH;
             if (m_model)
                 ModelEffectRemove(m_model, MODEL_EFFECT_HURT_FLASH);
             break;
-        // The arrow in hand, swings, casts, footsteps, pick-ups, swing
-        // sounds, getting up and fading link models belong to the attacks,
-        // status, body and effects of the views that are not built yet.
+        // Footsteps, pick-ups and fading link models belong to the body and
+        // effects of the views that are not built yet.
         default: break;
     }
 }
