@@ -50,6 +50,9 @@ void AvCharShowDeath(CAvChar* view);
 void AvCharKnockDown(CAvChar* view, float seconds);
 void AvCharOnGetUp(CAvChar* view, IAgentView::CTrigger* trigger);
 void AvCharSetSeated(CAvChar* view, bool on);
+// Whether the view counts as the own party's (m_charFlags 0x20000); a
+// member in combat stance keeps the manager alert.
+void AvCharUpdatePartyFlag(CAvChar* view);
 
 // The body's links and weapons (AvCharBody.cpp). Until the body is built
 // these do nothing (AvManagerHooks.cpp).

@@ -5,7 +5,9 @@
 
 #include "AvCharFixture.h"
 #include "AvCharStatus.h"
+#include "AvMapCache.h"
 #include "Fakes/FakeConstTables.h"
+#include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeSound.h"
 #include "FrUiMsgLog.h"
 
@@ -98,6 +100,7 @@ protected:
         CharViews::SetUp();
         FakeSoundGet() = {};
         FakeConstSkills().clear();
+        FakePartyCliGet() = {};
         FakeMissionCliGet().playerId = OWN_PLAYER;
         FakeCharCliGet().relations[VICTIM] = 1;
         FakeModelGet().soundFiles[SWING_SOUND_ID] = {u"swing"};
@@ -465,6 +468,56 @@ TEST_F(CharAttack, StatusChangesShowOnceAndResurrectionRisesEvenWithHealthLeft)
     EXPECT_EQ(fr_test::UiLogTake(),
               (std::vector<std::string>{fr_test::UiLogHead(AV_UI_MSG_CHAR_RESURRECTED),
                                         fr_test::UiLogHead(AV_UI_MSG_CHAR_STATUS) + " {6, 0, 16}"}));
+}
+
+TEST_F(CharAttack, PartyFlagByMapKindAndMembership)
+{
+    constexpr u32 HENCHMAN_CLASS = 0x20000005, HERO_CLASS = 0x20000006;
+    FakeCharCliGet().classes[HENCHMAN_CLASS] = {1000, 0, 0, 0, 0x10, 0, DEFAULT_LEVEL, 0};
+    FakeCharCliGet().classes[HERO_CLASS] = {1000, 0, 0, 0, 0x20, 0, DEFAULT_LEVEL, 0};
+    FakePartyCliGet().parties[0] = {{OWN_PLAYER, 0, 0, VICTIM}};
+    FakePartyCliGet().henchmen[0] = {11};
+    FakePartyCliGet().heroOwners[0] = {{13, OWN_PLAYER}};
+    struct Row {
+        u32 agent, classId, player;
+        bool game, outpost;  // the flag on a game map, on an outpost
+    };
+    const Row rows[] = {
+        {VICTIM, PLAYER_CLASS, OWN_PLAYER, true, true},
+        {10, PLAYER_CLASS, 77, false, true},  // a player of another party
+        {11, HENCHMAN_CLASS, 0, true, true},
+        {12, HENCHMAN_CLASS, 0, false, true},
+        {13, HERO_CLASS, 0, true, false},
+        {14, NPC_CLASS, 0, false, false},
+    };
+    for (const u32 kind : {MISSION_MAP_GAME, MISSION_MAP_OUTPOST}) {
+        FakeMissionCliGet().mapKind = kind;
+        AvMapShutdown();
+        AvMapInitialize();
+        for (const Row& row : rows) {
+            CAvChar* view = Make(row.agent, 100, 100, row.classId, row.player);
+            ASSERT_TRUE(view);
+            view->m_charFlags &= ~AV_CHAR_FLAG_PARTY_MEMBER;
+            AvCharUpdatePartyFlag(view);
+            EXPECT_EQ((view->m_charFlags & AV_CHAR_FLAG_PARTY_MEMBER) != 0,
+                      kind == MISSION_MAP_GAME ? row.game : row.outpost)
+                << row.agent << " on map kind " << kind;
+            AvCharDestroy(row.agent);
+        }
+    }
+
+    // A member in combat stance keeps the manager alert while it counts.
+    FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
+    AvMapShutdown();
+    AvMapInitialize();
+    CAvChar* view = Make(11, 100, 100, HENCHMAN_CLASS);
+    AvCharUpdatePartyFlag(view);
+    AvCharEnterCombatStance(view);
+    EXPECT_TRUE(ManagerIsAlert());
+    FakePartyCliGet().henchmen.clear();
+    AvCharRefreshPartyAll();
+    EXPECT_FALSE(view->m_charFlags & AV_CHAR_FLAG_PARTY_MEMBER);
+    EXPECT_FALSE(ManagerIsAlert());
 }
 
 }  // namespace
