@@ -248,6 +248,16 @@ void CancelSwing(CAvChar* view, const u32* animations, u32 count) {
     }
 }
 
+// A fraction of the maximum in whole points, halves away from zero; the
+// server's amounts may be anything, the points stay within an i32's negation.
+i32 Points(float amount, u32 max) {
+    double points = (double)amount * (double)max;
+    if (std::isnan(points))
+        points = 0;
+    points = std::fmin(std::fmax(points, -2147483647.0), 2147483647.0);
+    return (i32)std::lround(points);
+}
+
 u32 SlotClassFlags(const CAvChar*, u32) {
     return 0;
 }
@@ -681,7 +691,7 @@ void AvCharShowHealthChange(CAvChar* view, u32 sourceAgent, float amount, float 
     const bool fromOwn = source && (source->m_charFlags & AV_CHAR_FLAG_OWN_PLAYER);
     IAgentView::CCharStat& health = view->m_dataVisible.stats[AV_CHAR_STAT_HEALTH];
     if (own || observer || fromOwn) {
-        const i32 d = (i32)std::lround((double)amount * (double)health.max);
+        const i32 d = Points(amount, health.max);
         u32 color = COLOR_LOSS;
         if (flags & HEALTH_FLAG_BLUE)
             color = COLOR_HEAL_FLAG;
@@ -833,7 +843,7 @@ void AvCharLaunchProjectile(CAvChar* view, ActionChar* action) {
         AvProjectile* proj = AvProjCreate(name, &from, &to, flight, 0);
         if (proj && view->m_trailStyle)
             AvProjSetStreak(proj, view->m_trailStyle);
-        if (view->m_stance == 4 && flight > PROJ_SOUND_MIN_FLIGHT)
+        if (view->m_stance == 4 && flight > PROJ_SOUND_MIN_FLIGHT && std::isfinite(flight))
             AvSoundPlayBetween(flight, &from, &to, AtkFollowed(view));
     }
     // Whatever waits on the arrival key joins it when the flight is over.

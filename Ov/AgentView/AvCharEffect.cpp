@@ -338,7 +338,7 @@ void AvCharQueueShake(CAvChar* view) {
 
 void AvCharQueueDamage(CAvChar* view, u32 sourceAgent, float amount, u32 skillId, u32 flags) {
     // Damage only takes health away; a positive amount is a server's fault.
-    if (!(flags & EFFECT_DAMAGE_FLAG_KEEP_DATA) && !(amount <= 0.0f)) {
+    if (!(flags & EFFECT_DAMAGE_FLAG_KEEP_DATA) && !(amount <= 0.0f && std::isfinite(amount))) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "agent %u: damage %g from agent %u dropped", view->m_agent,
                          (double)amount, sourceAgent);
         return;

@@ -338,6 +338,7 @@ TEST_F(CharAttack, OutsideValuesAreDroppedWithALogLine)
     const float before = m_victim->m_data->stats[AV_CHAR_STAT_HEALTH].value;
     AvCharQueueDamage(m_victim, ATTACKER, 0.5f, 0, 0);
     AvCharQueueDamage(m_victim, ATTACKER, std::nanf(""), 0, 0);
+    AvCharQueueDamage(m_victim, ATTACKER, -__builtin_inff(), 0, 0);
     EXPECT_FLOAT_EQ(m_victim->m_data->stats[AV_CHAR_STAT_HEALTH].value, before);
     EXPECT_FALSE(m_victim->m_queue.m_effectQueue.Head());
     EXPECT_GE(CountLines("damage"), 1);
@@ -345,6 +346,37 @@ TEST_F(CharAttack, OutsideValuesAreDroppedWithALogLine)
     // A knock-down of seconds that are not a number lies down for none.
     AvCharKnockDown(m_victim, std::nanf(""));
     Run(0.1f);
+}
+
+TEST_F(CharAttack, HealthChangesShowForTheOwnCharacterInWholePoints)
+{
+    MakePair();
+    m_attacker->m_dataVisible.stats[AV_CHAR_STAT_HEALTH].max = 200;
+    m_victim->m_dataVisible.stats[AV_CHAR_STAT_HEALTH].max = 4;
+    const std::string lost = fr_test::UiLogHead(AV_UI_MSG_CHAR_HEALTH_LOST);
+    struct Row {
+        bool own;
+        float amount;
+        u32 flags;
+        std::vector<std::string> ui;
+    } rows[] = {
+        {true, -0.125f, 0, {lost + " {1, 7}"}},  // half a point away from zero
+        {true, -0.12f, 0, {lost + " {0, 7}"}},   // nothing lost still counts
+        {true, -1e30f, 0, {lost + " {2147483647, 7}"}},
+        {true, 0.0f, 2, {}},                      // blue: not a loss
+        {false, -0.5f, 0, {}},                    // between two others: not shown
+    };
+    for (const Row& row : rows) {
+        CAvChar* view = row.own ? m_victim : m_attacker;
+        AvCharShowHealthChange(view, 0, row.amount, 0.0f, 7, row.flags);
+        EXPECT_EQ(fr_test::UiLogTake(), row.ui) << row.amount;
+    }
+    // Unseen, a loss of the own character is still told.
+    m_victim->m_alpha = 0;
+    AvCharShowHealthChange(m_victim, 0, -0.5f, 0.0f, 0, 0);
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{lost + " {2, 0}",
+                                                              fr_test::UiLogHead(AV_UI_MSG_CHAR_HURT_UNSEEN) +
+                                                                  " {4294934656, 1}"}));
 }
 
 TEST_F(CharAttack, SwingTrailByWeaponCode)
