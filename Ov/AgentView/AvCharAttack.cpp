@@ -226,7 +226,7 @@ void SkillModels(const CAvChar* view, const SkillView& skill) {
     if (skill.type == SKILL_TYPE_27 &&
         (view->m_playerId || (AvCharGetClassFlags(view) & (CLASS_FLAG_HENCHMAN | CLASS_FLAG_HERO))))
         GhostAtAgent(view, AtkEffectFile(skill.activation < 1.5f ? EFFECT_TYPE27_SHORT : EFFECT_TYPE27_LONG), 0);
-    if (skill.effect >= 1 && skill.effect < CONST_EFFECTS - 1)
+    if (skill.effect >= 1 && skill.effect < CONST_EFFECTS)
         GhostAtAgent(view, AtkEffectFile(skill.effect), 0);
 }
 

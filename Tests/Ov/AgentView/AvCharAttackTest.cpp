@@ -502,6 +502,44 @@ TEST_F(CharAttack, StatusChangesShowOnceAndResurrectionRisesEvenWithHealthLeft)
                                         fr_test::UiLogHead(AV_UI_MSG_CHAR_STATUS) + " {6, 0, 16}"}));
 }
 
+TEST_F(CharAttack, PostureBitsPlayTheirTransitionsAndTheSeatedPoseHolds)
+{
+    constexpr u32 POSE = 0xD5AA4667;  // pose index 2
+    FakeModelGet().sequences[POSE] = {2.0f};
+    MakePair();
+    struct Row {
+        u32 status;
+        u32 animation;
+    };
+    const Row rows[] = {
+        {CHAR_STATUS_SEATED, 14},  {0, 16},
+        {CHAR_STATUS_IDLE_1, 10},  {0, 11},
+        {CHAR_STATUS_IDLE_0, 8},   {0, 9},
+    };
+    for (const Row& row : rows) {
+        AvCharApplyStatus(m_victim, row.status);
+        EXPECT_EQ(m_victim->m_animation, row.animation) << std::hex << row.status;
+        EXPECT_EQ(m_victim->m_dataVisible.status, row.status);
+    }
+
+    // Seated in pose 2: its own sequence, held; leaving the posture bit keeps it.
+    AvCharSetPose(m_victim, 2);
+    AvCharApplyStatus(m_victim, CHAR_STATUS_SEATED);
+    AvCharSetSeated(m_victim, true);
+    EXPECT_EQ(m_victim->m_sequenceId, POSE);
+    EXPECT_EQ(m_victim->m_animation, AV_CHAR_ANIM_POSTURE_A_LEAVE);
+    AvCharChooseAnimation(m_victim, AV_CHAR_ANIM_IDLE);
+    AvCharApplyStatus(m_victim, 0);
+    EXPECT_EQ(m_victim->m_animation, AV_CHAR_ANIM_IDLE);
+    AvCharSetSeated(m_victim, false);
+    EXPECT_FALSE(m_victim->m_charFlags & AV_CHAR_FLAG_SEATED);
+    EXPECT_EQ(m_victim->m_animation, AV_CHAR_ANIM_POSTURE_A_LEAVE);
+    // Standing up when not seated changes nothing.
+    AvCharChooseAnimation(m_victim, AV_CHAR_ANIM_IDLE);
+    AvCharSetSeated(m_victim, false);
+    EXPECT_EQ(m_victim->m_animation, AV_CHAR_ANIM_IDLE);
+}
+
 TEST_F(CharAttack, PartyFlagByMapKindAndMembership)
 {
     constexpr u32 HENCHMAN_CLASS = 0x20000005, HERO_CLASS = 0x20000006;
