@@ -14,6 +14,7 @@
 #include "AvTrigger.h"
 
 #include "Base/Rtl/RtlHandle.h"
+#include "Ov/Composite/Composite.h"
 
 void AvModuleInit()
 {
@@ -63,6 +64,8 @@ void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models)
         ManagerUpdate(elapsed);
         AvShadowFinishTransitions();
     }
+    // Bodies changed this frame are rebuilt once, before they are drawn.
+    CompositePollPending();
     AvShadowUpdateProximity(elapsed, ManagerGetViewAgent());
     TGrowArray<HGrModel> lent;
     AvGhostUpdateAll(elapsed, &lent);

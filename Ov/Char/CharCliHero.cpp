@@ -360,7 +360,7 @@ void CharCliHeroMercenarySet(u32 hero, u32 slot) {
     ASSERTMSG(hero != HERO_UNUSED, "hero != HERO_UNUSED");
     CompositeSummary summary = {};
     CompositeGetSummary(nullptr, &summary);
-    HeroUpdateEquipment(hero, summary.equipValue);
+    HeroUpdateEquipment(hero, summary.appearance);
     if (MissionCliGetMapKind() == MISSION_MAP_OUTPOST)
         CharMsgSendHeroRemove(hero);
     CharMsgSendHeroMercenary(hero, slot + 1);

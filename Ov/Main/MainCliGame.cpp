@@ -35,7 +35,7 @@ void MainCliOnQuit(const EventInfo*, const void*) {
     UiDestroy();
     AgentClearAll(1);
     NetGameClientShutdown();
-    CompositeShutdown();
+    CompositeDestroy();
     ModelShutdown();
     SndShutdown();
 }
@@ -209,7 +209,7 @@ void MainCliPollDownload(const EventInfo*, const void*) {
 
 void MainCliEnterGame() {
     s_gameEntered = 1;
-    CompositeStartup();
+    CompositeDataLoad();
     NetGameClientSetServerPort(FcGetServerPort());
     if (!NetGameClientStartup(FileClientGetHandle())) {
         OsReportExitError(u"The network client could not start, shutting down.");

@@ -76,7 +76,7 @@ public:
     ItemCache() : UiIconCache(UI_ICON_ITEM_CACHE_SIZE) {}
 
 protected:
-    HGrTexture CreateById(u32 id) override { return CompositeCreateItemIcon(id); }
+    HGrTexture CreateById(u32 id) override { return CompositeLoadItemUiTexture(id); }
     HGrTexture CreateByPair(u32 id, u32) override { return UiIconCreateFileTexture(id); }
 };
 

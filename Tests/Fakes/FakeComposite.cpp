@@ -1,22 +1,18 @@
 // Recording fake of the composite models (Ov/Composite/Composite.h): every
-// call goes to FakeCalls ("CompositeStartup", "CompositeReleaseAll", ...).
+// call goes to FakeCalls ("CompositeDataLoad", "CompositeDestroy", ...).
 #include "Fakes/FakeCalls.h"
 #include "Ov/Composite/Composite.h"
 
-void CompositeStartup() {
-    FakeCalls().push_back("CompositeStartup");
+void CompositeDataLoad() {
+    FakeCalls().push_back("CompositeDataLoad");
 }
 
-void CompositeShutdown() {
-    FakeCalls().push_back("CompositeShutdown");
+void CompositeDestroy() {
+    FakeCalls().push_back("CompositeDestroy");
 }
 
-void CompositeReleaseAll() {
-    FakeCalls().push_back("CompositeReleaseAll");
-}
-
-// Icon textures: a bare handle each ("CompositeCreateItemIcon 7", ...), so a
-// test sees what was painted and, through FakeCompositeLiveIcons, what is
+// Icon textures: a bare handle each ("CompositeLoadItemUiTexture 7", ...), so
+// a test sees what was painted and, through FakeCompositeLiveIcons, what is
 // still held.
 #include <string>
 #include "Base/Rtl/RtlHandle.h"
@@ -32,49 +28,105 @@ HandleRec* NewIcon(std::string call) {
     FakeCalls().push_back(std::move(call));
     return HandleCreate(new FakeIcon, "HGrTexture", 0, nullptr, nullptr);
 }
+std::string Words(std::initializer_list<u32> words) {
+    std::string text;
+    for (u32 word : words)
+        text += " " + std::to_string(word);
+    return text;
+}
 }  // namespace
 
 u32 FakeCompositeLiveIcons() {
     return s_liveIcons;
 }
 
-HandleRec* CompositeCreateItemIcon(u32 itemId) {
-    return NewIcon("CompositeCreateItemIcon " + std::to_string(itemId));
+HGrTexture CompositeLoadItemUiTexture(u32 itemId) {
+    return NewIcon("CompositeLoadItemUiTexture" + Words({itemId}));
 }
 
-HandleRec* CompositeCreatePvpItemIcon(u32 pvpIndex, u32 second) {
-    return NewIcon("CompositeCreatePvpItemIcon " + std::to_string(pvpIndex) + " " + std::to_string(second));
+HGrTexture CompositeLoadUiTexture(u32 fileId, u32 itemFlags) {
+    return NewIcon("CompositeLoadUiTexture" + Words({fileId, itemFlags}));
 }
 
-HandleRec* CompositeCreateUnlockIcon(u32 unlockIndex) {
-    return NewIcon("CompositeCreateUnlockIcon " + std::to_string(unlockIndex));
+HGrTexture CompositeLoadUiTextureDyed(u32 fileId, u32 itemFlags, u32 dyeWord, u32 dyeByte) {
+    return NewIcon("CompositeLoadUiTextureDyed" + Words({fileId, itemFlags, dyeWord, dyeByte}));
 }
 
-// --- player composites ---
+HGrTexture CompositeLoadUiTextureById(u32 fileId) {
+    return NewIcon("CompositeLoadUiTextureById" + Words({fileId}));
+}
+
+HGrTexture CompositeCreatePvpItemIcon(u32 pvpIndex, u32 second) {
+    return NewIcon("CompositeCreatePvpItemIcon" + Words({pvpIndex, second}));
+}
+
+HGrTexture CompositeCreateUnlockIcon(u32 unlockIndex) {
+    return NewIcon("CompositeCreateUnlockIcon" + Words({unlockIndex}));
+}
+
+// --- composites ---
 #include "Base/Os/OsErr.h"
 #include "Fakes/FakeModel.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 
 namespace {
 
-constexpr u32 KEY_PLAYER = HANDLE_KEY('c', 'p', 'p', 'l');
+constexpr u32 KEY_COMPOSITE = HANDLE_KEY('c', 'o', 'm', 'p');
 u32 s_livePlayers = 0;
+u32 s_liveMonsters = 0;
 HCompositePlayer s_focus = nullptr;
 
-struct FakePlayer final : CHandleObject {
-    FakePlayer() : serial(FakeCompositeGet().nextSerial++) { ++s_livePlayers; }
-    ~FakePlayer() override { --s_livePlayers; }
+// Every kind holds a model of the model fake and its slots' items.
+struct FakeObject final : CHandleObject {
+    explicit FakeObject(bool isPlayer) : serial(FakeCompositeGet().nextSerial++), player(isPlayer) {
+        ++(player ? s_livePlayers : s_liveMonsters);
+    }
+    ~FakeObject() override {
+        --(player ? s_livePlayers : s_liveMonsters);
+        HandleClose(model);
+    }
     u32 serial;
+    bool player;
+    HModel model = nullptr;
+    u32 slots[COMPOSITE_EQUIP_SLOTS] = {};
 };
 
-FakePlayer* PlayerOf(HCompositePlayer composite) {
-    ASSERT(composite);
-    auto* player = dynamic_cast<FakePlayer*>(HandleGetObject(composite, KEY_PLAYER));
-    ASSERT(player);
-    return player;
+FakeObject* ObjectOf(HComposite composite) {
+    ASSERTMSG(composite, "composite");
+    auto* object = dynamic_cast<FakeObject*>(HandleGetObject(composite, KEY_COMPOSITE));
+    ASSERT(object);
+    return object;
 }
 
-std::string Tag(HCompositePlayer composite) {
-    return "#" + std::to_string(PlayerOf(composite)->serial);
+std::string Tag(HComposite composite) {
+    return " #" + std::to_string(ObjectOf(composite)->serial);
+}
+
+HComposite Create(bool player, const Vec3* position, HModel* model, float* scale, float scaleValue) {
+    if (model)
+        *model = nullptr;
+    if (scale)
+        *scale = scaleValue;
+    if (FakeCompositeGet().failCreate)
+        return nullptr;
+    auto* object = new FakeObject(player);
+    object->model = FakeModelCreateBare();
+    if (position) {
+        const Vec3 forward{0, 1, 0};
+        ModelSetPositionForward(object->model, position, &forward);
+    }
+    if (model)
+        *model = HandleDuplicate(object->model);
+    return HandleCreate(object, player ? "HCompositePlayer" : "HComposite", KEY_COMPOSITE, nullptr, nullptr);
+}
+
+float ScaleOf(u32 appearance) {
+    return FakeCompositeGet().scaleOf ? FakeCompositeGet().scaleOf(appearance) : 1.0f;
+}
+
+// Player calls with a null composite go to the controlled player's.
+HCompositePlayer OrFocus(HCompositePlayer composite) {
+    return composite ? composite : s_focus;
 }
 
 }  // namespace
@@ -88,118 +140,157 @@ u32 FakeCompositeLivePlayers() {
     return s_livePlayers;
 }
 
-HCompositePlayer FakeCompositeFocus() {
-    return s_focus;
-}
-
-HCompositePlayer CompositePlayerCreate(u32 kind, u32, u32 appearance, const Vec3* position, HModel* model, u32) {
-    ASSERT(model);
-    *model = nullptr;
-    if (FakeCompositeGet().failCreate) {
-        FakeCalls().push_back("CompositePlayerCreate failed");
-        return nullptr;
-    }
-    HCompositePlayer composite = HandleCreate(new FakePlayer, "HCompositePlayer", KEY_PLAYER, nullptr, nullptr);
-    FakeCalls().push_back("CompositePlayerCreate " + Tag(composite) + " " + std::to_string(kind) + " " +
-                          std::to_string(appearance));
-    *model = FakeModelCreateBare();
-    if (position) {
-        const Vec3 forward{0, 1, 0};
-        ModelSetPositionForward(*model, position, &forward);
-    }
-    return composite;
-}
-
-// Monster composites hold a model of the model fake; the view takes its own
-// handle on it.
-namespace {
-constexpr u32 KEY_MONSTER = HANDLE_KEY('c', 'p', 'm', 'o');
-u32 s_liveMonsters = 0;
-struct FakeMonster final : CHandleObject {
-    FakeMonster() { ++s_liveMonsters; }
-    ~FakeMonster() override {
-        --s_liveMonsters;
-        HandleClose(model);
-    }
-    HModel model = nullptr;
-};
-}  // namespace
-
 u32 FakeCompositeLiveMonsters() {
     return s_liveMonsters;
 }
 
+HCompositePlayer FakeCompositeFocus() {
+    return s_focus;
+}
+
+u32 FakeCompositeSerial(HComposite composite) {
+    return composite ? ObjectOf(composite)->serial : 0;
+}
+
+HCompositePlayer CompositeCreatePlayer(u32 flags, u32, u32 appearance, const Vec3* position, HModel* model,
+                                       float* scale) {
+    HCompositePlayer composite = Create(true, position, model, scale, ScaleOf(appearance));
+    FakeCalls().push_back(composite ? "CompositeCreatePlayer" + Tag(composite) + Words({flags, appearance})
+                                    : std::string("CompositeCreatePlayer failed"));
+    return composite;
+}
+
 HComposite CompositeCreateMonster(u32 agent, u32 classId, const Vec3* position, HModel* model, float* scale) {
-    if (model)
-        *model = nullptr;
-    if (scale)
-        *scale = 1.0f;
-    if (FakeCompositeGet().failCreate) {
-        FakeCalls().push_back("CompositeCreateMonster failed");
-        return nullptr;
-    }
-    FakeCalls().push_back("CompositeCreateMonster " + std::to_string(agent) + " " + std::to_string(classId));
-    auto* monster = new FakeMonster;
-    monster->model = FakeModelCreateBare();
-    if (position) {
-        const Vec3 forward{0, 1, 0};
-        ModelSetPositionForward(monster->model, position, &forward);
-    }
-    if (model)
-        *model = HandleDuplicate(monster->model);
-    return HandleCreate(monster, "HComposite", KEY_MONSTER, nullptr, nullptr);
+    const auto found = FakeCompositeGet().monsterScales.find(classId);
+    const float value = found == FakeCompositeGet().monsterScales.end() ? 1.0f : found->second;
+    HComposite composite = Create(false, position, model, scale, value);
+    FakeCalls().push_back(composite ? "CompositeCreateMonster" + Words({agent, classId})
+                                    : std::string("CompositeCreateMonster failed"));
+    return composite;
 }
 
-bool CompositePlayerSetAppearance(HCompositePlayer composite, u32 appearance, Vec3* anchor) {
-    FakeCalls().push_back("CompositePlayerSetAppearance " + Tag(composite) + " " + std::to_string(appearance));
-    if (anchor)
-        *anchor = FakeCompositeGet().anchor ? FakeCompositeGet().anchor(appearance) : Vec3{0, 0, 0};
-    return FakeCompositeGet().inPlace;
+HComposite CompositeCreateFromFile(u32 modelFileId, u32 geometryId, const Vec3* position, HModel* model,
+                                   float* scale) {
+    HComposite composite = Create(false, position, model, scale, 1.0f);
+    FakeCalls().push_back(composite ? "CompositeCreateFromFile" + Tag(composite) + Words({modelFileId, geometryId})
+                                    : std::string("CompositeCreateFromFile failed"));
+    return composite;
 }
 
-void CompositePlayerAddItem(HCompositePlayer composite, u32 itemId, u32 color, u32 second) {
-    FakeCalls().push_back("CompositePlayerAddItem " + Tag(composite) + " " + std::to_string(itemId) + " " +
-                          std::to_string(color) + " " + std::to_string(second));
+void CompositeSetSlotItem(HComposite composite, u32 slot, u32 itemId, u32 dyeWord) {
+    ASSERTMSG(slot < COMPOSITE_EQUIP_SLOTS, "slot < arrsize(m_slotItemId)");
+    ObjectOf(composite)->slots[slot] = itemId;
+    FakeCalls().push_back("CompositeSetSlotItem" + Tag(composite) + Words({slot, itemId, dyeWord}));
 }
 
-void CompositePlayerClearItems(HCompositePlayer composite) {
-    FakeCalls().push_back("CompositePlayerClearItems " + Tag(composite));
+u32 CompositeGetSlotItem(HComposite composite, u32 slot) {
+    ASSERTMSG(slot < COMPOSITE_EQUIP_SLOTS, "slot < arrsize(m_slotItemId)");
+    return ObjectOf(composite)->slots[slot];
 }
 
-void CompositePlayerSetSlot(HCompositePlayer composite, u32 slot, u32 itemId, u32 color) {
-    FakeCalls().push_back("CompositePlayerSetSlot " + Tag(composite) + " " + std::to_string(slot) + " " +
-                          std::to_string(itemId) + " " + std::to_string(color));
+HModel CompositeGetSlotLinkModel(HComposite composite, u32 slot, u32) {
+    ObjectOf(composite);
+    const auto found = FakeCompositeGet().linkedSlots.find(slot);
+    return found != FakeCompositeGet().linkedSlots.end() && found->second ? FakeModelCreateBare() : nullptr;
 }
 
-void CompositeSetFocus(HCompositePlayer composite) {
+u32 CompositeGetSlotClassFlags(HComposite composite, u32 slot) {
+    ObjectOf(composite);
+    const auto found = FakeCompositeGet().slotClassFlags.find(slot);
+    return found == FakeCompositeGet().slotClassFlags.end() ? 0 : found->second;
+}
+
+HModel CompositeGetModel(HComposite composite) {
+    return HandleDuplicate(ObjectOf(composite)->model);
+}
+
+HModel CompositeCreateItemModel(u32 itemId, const Vec3*) {
+    FakeCalls().push_back("CompositeCreateItemModel" + Words({itemId}));
+    return FakeModelCreateBare();
+}
+
+u32 CompositeSetAppearance(HCompositePlayer composite, u32 appearance, float* scale) {
+    composite = OrFocus(composite);
+    ASSERTMSG(composite, "composite || s_controlledPlayer");
+    FakeCalls().push_back("CompositeSetAppearance" + Tag(composite) + Words({appearance}));
+    // Without scaleOf the scale is left as it was: no height is known.
+    if (scale && FakeCompositeGet().scaleOf)
+        *scale = ScaleOf(appearance);
+    return FakeCompositeGet().inPlace ? 1 : 0;
+}
+
+u32 CompositeSetItem(HCompositePlayer composite, u32 compositeItemId, u32 dyeWord, u32 dyeByte) {
+    composite = OrFocus(composite);
+    if (!composite)
+        return 0;
+    FakeCalls().push_back("CompositeSetItem" + Tag(composite) + Words({compositeItemId, dyeWord, dyeByte}));
+    return 1;
+}
+
+void CompositeClearItems(HCompositePlayer composite) {
+    composite = OrFocus(composite);
+    if (composite)
+        FakeCalls().push_back("CompositeClearItems" + Tag(composite));
+}
+
+void CompositeSetVisibility(HCompositePlayer composite, u32 baseSet, u32 baseClear, u32 itemSet, u32 itemClear) {
+    FakeCalls().push_back("CompositeSetVisibility" + Tag(composite) + Words({baseSet, baseClear, itemSet, itemClear}));
+}
+
+void CompositeSetTeamColor(HCompositePlayer composite, u32 teamColorId) {
+    ASSERTMSG(teamColorId, "teamColorId");
+    FakeCalls().push_back("CompositeSetTeamColor" + Tag(composite) + Words({teamColorId}));
+}
+
+void CompositeSetEmblem(HCompositePlayer composite, u32 teamColorId, const GuildCape* tabard) {
+    FakeCalls().push_back("CompositeSetEmblem" + Tag(composite) + Words({teamColorId}) +
+                          (tabard ? Words({tabard->values[0]}) : std::string(" none")));
+}
+
+void CompositeClearEmblem(HCompositePlayer composite) {
+    FakeCalls().push_back("CompositeClearEmblem" + Tag(composite));
+}
+
+void CompositeAttachAgentParts(HComposite composite, u32 agent) {
+    ASSERTMSG(agent, "agentId");
+    FakeCalls().push_back("CompositeAttachAgentParts" + Tag(composite) + Words({agent}));
+}
+
+void CompositeSetControlledPlayer(HCompositePlayer composite) {
     s_focus = composite;
-    FakeCalls().push_back("CompositeSetFocus " + (composite ? Tag(composite) : std::string("none")));
+    FakeCalls().push_back("CompositeSetControlledPlayer" + (composite ? Tag(composite) : std::string(" none")));
 }
 
-void CompositeGetChoiceCount(u32 kind, u32, u32, u32* count) {
-    const auto found = FakeCompositeGet().choiceCounts.find(kind);
+const u16* CompositeDataLookup(u32 type, u32, u32, u32* count) {
+    const auto found = FakeCompositeGet().choiceCounts.find(type);
     *count = found == FakeCompositeGet().choiceCounts.end() ? FakeCompositeGet().choiceCount : found->second;
+    return nullptr;
 }
 
 void CompositeRefreshItem(u32 itemId) {
-    FakeCalls().push_back("CompositeRefreshItem " + std::to_string(itemId));
+    FakeCalls().push_back("CompositeRefreshItem" + Words({itemId}));
 }
 
 void CompositePollPending() {
     FakeCalls().push_back("CompositePollPending");
 }
 
-u32 CompositeGetKind(u32 compositeId) {
-    const auto found = FakeCompositeGet().kinds.find(compositeId);
-    return compositeId && found != FakeCompositeGet().kinds.end() ? found->second : COMPOSITE_KIND_UNKNOWN;
+u32 CompositeGetItemType(u32 compositeItemId) {
+    const auto found = FakeCompositeGet().kinds.find(compositeItemId);
+    return compositeItemId && found != FakeCompositeGet().kinds.end() ? found->second : COMPOSITE_TYPE_UNKNOWN;
 }
 
-bool CompositeIsItem(u32 compositeId) {
-    return CompositeGetKind(compositeId) >= COMPOSITE_KIND_FIRST_ITEM;
+bool CompositeIsItem(u32 compositeItemId) {
+    const u32 type = CompositeGetItemType(compositeItemId);
+    return type != COMPOSITE_TYPE_UNKNOWN && type >= COMPOSITE_TYPE_FIRST_ITEM;
+}
+
+bool CompositeItemMatches(u32 compositeItemId, u32, u32 type) {
+    return compositeItemId && CompositeGetItemType(compositeItemId) == type;
 }
 
 u32 CompositeGetSummary(HCompositePlayer, CompositeSummary* out) {
-    ASSERT(out);
+    ASSERTMSG(out, "summary");
     *out = FakeCompositeGet().summaryFound ? FakeCompositeGet().summary : CompositeSummary{};
     return FakeCompositeGet().summaryFound ? 1 : 0;
 }
@@ -215,23 +306,29 @@ void CompositeGetManifestFiles(u32 count, const u32* compositeIds, TGrowArray<u3
     }
 }
 
-u32 CpsGetCompositeFileId(u32 fileId) {
-    const auto found = FakeCompositeGet().compositeFileIds.find(fileId);
+void CompositeGetMissingFiles(TGrowArray<u32>* fileIds) {
+    ASSERT(fileIds);
+    for (const auto& [id, files] : FakeCompositeGet().missingFiles)
+        for (u32 file : files)
+            fileIds->Add(file);
+}
+
+u32 CompositeGetGeometry(u32 compositeItemId) {
+    const auto found = FakeCompositeGet().compositeFileIds.find(compositeItemId);
     return found == FakeCompositeGet().compositeFileIds.end() ? 0 : found->second;
 }
 
 // --- capes ---
 #include "Engine/Gr/Gr.h"
-#include "Ov/Guild/Cli/GuildCli.h"
 
-HandleRec* CpsCreateCapeTexture(u32 resolution) {
-    FakeCalls().push_back("CpsCreateCapeTexture " + std::to_string(resolution));
-    const u32 dims[2] = {64u << resolution, 128u << resolution};
+HGrTexture CompositeCreateTabardTexture(u32 resolution) {
+    FakeCalls().push_back("CompositeCreateTabardTexture" + Words({resolution}));
+    const u32 dims[2] = {128u >> resolution, 256u >> resolution};
     return GrTextureCreateEmpty(GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS);
 }
 
-void CpsRenderCape(HandleRec* texture, u32 resolution, u32 firstWord, const GuildCape* cape) {
+void CompositeDrawTabard(HGrTexture texture, u32 resolution, u32 teamColorId, const GuildCape* tabard) {
     ASSERT(texture);
-    FakeCalls().push_back("CpsRenderCape " + std::to_string(resolution) + " " + std::to_string(firstWord) + " " +
-                          (cape ? std::to_string(cape->values[0]) : std::string("default")));
+    FakeCalls().push_back("CompositeDrawTabard" + Words({resolution, teamColorId}) +
+                          (tabard ? Words({tabard->values[0]}) : std::string(" default")));
 }

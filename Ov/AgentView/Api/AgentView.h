@@ -148,6 +148,14 @@ void AvCharDestroy(u32 agentId);
 // simulates (the character client does not know them).
 void AvCharCreateAs(u32 agentId, u32 classId, u32 playerId, u32 allegiance);
 
+// The views' one preference: 0, the shadow quality (0 to 4); a level past 4
+// is ignored with a log line.
+enum : u32 {
+    AV_PREFS_SHADOW_QUALITY = 0,
+};
+u32 AvPrefsGet(u32 pref);
+void AvPrefsSet(u32 pref, u32 value);
+
 // What a scripted scene (the map viewer's townsfolk) makes a character do;
 // each is false, doing nothing, for an agent without a drawn character view.
 // An attack as the server reports one: the swing over an attack interval of

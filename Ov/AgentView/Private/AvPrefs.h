@@ -2,11 +2,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
-enum : u32 {
-    AV_PREFS_SHADOW_QUALITY = 0,
-};
-u32 AvPrefsGet(u32 pref);
-void AvPrefsSet(u32 pref, u32 value);
 // Back to the start-up value.
 void AvPrefsReset();

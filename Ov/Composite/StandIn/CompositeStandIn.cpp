@@ -11,33 +11,40 @@ namespace {
 constexpr u32 ICON_FILE_FLAGS = 80;
 }  // namespace
 
-void CompositeStartup() {
+void CompositeDataLoad() {
     ItemCliSetCompositeRefresh(CompositeRefreshItem);
     ItemCliSetCompositeManifestQuery(CompositeGetManifestFiles);
 }
 
-void CompositeShutdown() {}
-
-void CompositeReleaseAll() {}
+void CompositeDestroy() {}
 
 // No composites are painted yet: an item shows the icon file its data names,
 // PvP items and unlocks show none.
-HandleRec* CompositeCreateItemIcon(u32 itemId) {
+HGrTexture CompositeLoadItemUiTexture(u32 itemId) {
     const ItemData* data = ItemCliGetData(itemId);
-    if (!data || !data->fileId || data->fileId > FILE_ID_MAX)
+    return data ? CompositeLoadUiTextureById(data->fileId) : nullptr;
+}
+HGrTexture CompositeLoadUiTextureById(u32 fileId) {
+    if (!fileId || fileId > FILE_ID_MAX)
         return nullptr;
     wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(data->fileId, name);
+    FileIdToPath(fileId, name);
     return GrTextureCreateFromFile(name, ICON_FILE_FLAGS);
 }
-HandleRec* CompositeCreatePvpItemIcon(u32, u32) {
+HGrTexture CompositeLoadUiTexture(u32 fileId, u32) {
+    return CompositeLoadUiTextureById(fileId);
+}
+HGrTexture CompositeLoadUiTextureDyed(u32 fileId, u32, u32, u32) {
+    return CompositeLoadUiTextureById(fileId);
+}
+HGrTexture CompositeCreatePvpItemIcon(u32, u32) {
     return nullptr;
 }
-HandleRec* CompositeCreateUnlockIcon(u32) {
+HGrTexture CompositeCreateUnlockIcon(u32) {
     return nullptr;
 }
 // Nor has the player a composite to map an icon through.
-u32 CpsGetCompositeFileId(u32) {
+u32 CompositeGetGeometry(u32) {
     return 0;
 }
 
@@ -60,10 +67,12 @@ HandleRec* NewBare(const char* typeName) {
 }
 }  // namespace
 
-HCompositePlayer CompositePlayerCreate(u32, u32, u32, const Vec3* position, HModel* model, u32) {
+HCompositePlayer CompositeCreatePlayer(u32, u32, u32, const Vec3* position, HModel* model, float* scale) {
     ASSERT(model);
     const Vec3 origin = {0, 0, 0};
     *model = ModelCreateAt ? ModelCreateAt(u"", position ? position : &origin) : NewBare("HModel");
+    if (scale)
+        *scale = 1.0f;
     return NewBare("HCompositePlayer");
 }
 
@@ -112,57 +121,120 @@ HComposite CompositeCreateMonster(u32, u32 classId, const Vec3* position, HModel
     return HandleCreate(monster, "HComposite", 0, nullptr, nullptr);
 }
 
-bool CompositePlayerSetAppearance(HCompositePlayer composite, u32, Vec3* anchor) {
-    ASSERT(composite);
-    if (anchor)
-        *anchor = {0, 0, 0};
-    return true;
+// Only a monster's body is a model here; a player composite has none of its own.
+HModel CompositeGetModel(HComposite composite) {
+    ASSERTMSG(composite, "composite");
+    auto* monster = dynamic_cast<MonsterObject*>(HandleGetObject(composite, 0));
+    return monster && monster->model ? HandleDuplicate(monster->model) : nullptr;
 }
 
-void CompositePlayerAddItem(HCompositePlayer composite, u32, u32, u32) {
+u32 CompositeSetAppearance(HCompositePlayer composite, u32, float* scale) {
+    if (!composite)
+        return 0;
+    if (scale)
+        *scale = 1.0f;
+    return 1;
+}
+
+u32 CompositeSetItem(HCompositePlayer composite, u32, u32, u32) {
+    return composite ? 1 : 0;
+}
+
+void CompositeClearItems(HCompositePlayer) {}
+
+void CompositeSetSlotItem(HComposite composite, u32 slot, u32, u32) {
+    ASSERT(composite);
+    ASSERTMSG(slot < COMPOSITE_EQUIP_SLOTS, "slot < arrsize(m_slotItemId)");
+}
+
+u32 CompositeGetSlotItem(HComposite composite, u32 slot) {
+    ASSERT(composite);
+    ASSERTMSG(slot < COMPOSITE_EQUIP_SLOTS, "slot < arrsize(m_slotItemId)");
+    return 0;
+}
+
+HModel CompositeGetSlotLinkModel(HComposite composite, u32, u32) {
+    ASSERT(composite);
+    return nullptr;
+}
+
+u32 CompositeGetSlotClassFlags(HComposite composite, u32) {
+    ASSERT(composite);
+    return 0;
+}
+
+void CompositeSetVisibility(HCompositePlayer composite, u32, u32, u32, u32) {
     ASSERT(composite);
 }
 
-void CompositePlayerClearItems(HCompositePlayer composite) {
+void CompositeSetTeamColor(HCompositePlayer composite, u32) {
     ASSERT(composite);
 }
 
-void CompositePlayerSetSlot(HCompositePlayer composite, u32, u32, u32) {
+void CompositeSetEmblem(HCompositePlayer composite, u32, const GuildCape*) {
     ASSERT(composite);
 }
 
-void CompositeSetFocus(HCompositePlayer) {}
+void CompositeClearEmblem(HCompositePlayer composite) {
+    ASSERT(composite);
+}
+
+void CompositeSetControlledPlayer(HCompositePlayer) {}
+
+void CompositeAttachAgentParts(HComposite composite, u32) {
+    ASSERT(composite);
+}
+
+HComposite CompositeCreateFromFile(u32, u32, const Vec3*, HModel* model, float* scale) {
+    if (model)
+        *model = nullptr;
+    if (scale)
+        *scale = 1.0f;
+    return nullptr;
+}
+
+HModel CompositeCreateItemModel(u32, const Vec3*) {
+    return nullptr;
+}
 
 void CompositePollPending() {}
 
-// Without composites the body parts offered are those the constant tables count.
-void CompositeGetChoiceCount(u32 kind, u32 race, u32 profession, u32* count) {
+// Without the composite data the body parts offered are those the constant
+// tables count; the ids themselves are not known.
+const u16* CompositeDataLookup(u32 type, u32 race, u32 profession, u32* count) {
     constexpr u32 FACE_OF_SEX_1 = 10, HAIR_STYLE_OF_SEX_1 = 12, HAIR_STYLE_OF_SEX_0 = 13;
     constexpr u32 SLOT_FACE = 0, SLOT_HAIR_STYLE = 2, RACES = 3, PROFESSIONS = 11;
     *count = 0;
-    if (race >= RACES || !profession || profession >= PROFESSIONS || kind < FACE_OF_SEX_1 || kind > HAIR_STYLE_OF_SEX_0)
-        return;
-    const u32 slot = kind >= HAIR_STYLE_OF_SEX_1 ? SLOT_HAIR_STYLE : SLOT_FACE;
-    const u32 sex = (kind == FACE_OF_SEX_1 || kind == HAIR_STYLE_OF_SEX_1) ? 1 : 0;
+    if (race >= RACES || !profession || profession >= PROFESSIONS || type < FACE_OF_SEX_1 || type > HAIR_STYLE_OF_SEX_0)
+        return nullptr;
+    const u32 slot = type >= HAIR_STYLE_OF_SEX_1 ? SLOT_HAIR_STYLE : SLOT_FACE;
+    const u32 sex = (type == FACE_OF_SEX_1 || type == HAIR_STYLE_OF_SEX_1) ? 1 : 0;
     *count = ConstCharGetAppearanceCount(slot, race, profession, sex);
+    return nullptr;
 }
 
 // No composite is summed up yet.
 u32 CompositeGetSummary(HCompositePlayer, CompositeSummary* out) {
-    ASSERT(out);
+    ASSERTMSG(out, "summary");
     *out = {};
     return 0;
 }
 
-u32 CompositeGetKind(u32) {
-    return COMPOSITE_KIND_UNKNOWN;
+u32 CompositeGetItemType(u32) {
+    return COMPOSITE_TYPE_UNKNOWN;
 }
 
-bool CompositeIsItem(u32 compositeId) {
-    return CompositeGetKind(compositeId) >= COMPOSITE_KIND_FIRST_ITEM;
+bool CompositeIsItem(u32 compositeItemId) {
+    return CompositeGetItemType(compositeItemId) != COMPOSITE_TYPE_UNKNOWN &&
+           CompositeGetItemType(compositeItemId) >= COMPOSITE_TYPE_FIRST_ITEM;
+}
+
+bool CompositeItemMatches(u32, u32, u32) {
+    return false;
 }
 
 void CompositeGetManifestFiles(u32, const u32*, TGrowArray<u32>*) {}
+void CompositeGetMissingFiles(TGrowArray<u32>*) {}
 
 // No composite holds an item copy here.
 void CompositeRefreshItem(u32) {}
@@ -176,7 +248,7 @@ void CompositeRefreshItem(u32) {}
 
 namespace {
 
-constexpr u32 CAPE_DIMS[2][2] = {{64, 128}, {128, 256}};
+constexpr u32 CAPE_DIMS[2][2] = {{128, 256}, {64, 128}};  // full, half
 constexpr u32 CAPE_TEXTURE_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS;
 constexpr u32 DEFAULT_CAPE_COLOR = 0xFF5A6478;
 // The guild colours by the high nibble of the packed colour; the low nibble
@@ -200,13 +272,13 @@ u32 CapeColor(const GuildCape* cape) {
 
 }  // namespace
 
-HandleRec* CpsCreateCapeTexture(u32 resolution) {
-    ASSERT(resolution <= CPS_CAPE_RESOLUTION_FULL);
+HGrTexture CompositeCreateTabardTexture(u32 resolution) {
+    ASSERT(resolution <= COMPOSITE_RESOLUTION_HALF);
     return GrTextureCreateEmpty(GR_FORMAT_ARGB8888, CAPE_DIMS[resolution], 1, CAPE_TEXTURE_FLAGS);
 }
 
-void CpsRenderCape(HandleRec* texture, u32 resolution, u32, const GuildCape* cape) {
-    ASSERT(texture && resolution <= CPS_CAPE_RESOLUTION_FULL);
+void CompositeDrawTabard(HGrTexture texture, u32 resolution, u32, const GuildCape* cape) {
+    ASSERT(texture && resolution <= COMPOSITE_RESOLUTION_HALF);
     const u32* dims = CAPE_DIMS[resolution];
     void* bits = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
     u32* pixels = ((u32**)bits)[0];

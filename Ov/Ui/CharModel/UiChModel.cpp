@@ -57,7 +57,7 @@ UiChModel::~UiChModel() {
     ASSERT(!m_refCount);
     if (s_focus == this) {
         s_focus = nullptr;
-        CompositeSetFocus(nullptr);
+        CompositeSetControlledPlayer(nullptr);
     }
     CloseGathered();
     if (m_linked) {
@@ -91,11 +91,11 @@ void UiChModel::CloseGathered() {
 
 void UiChModel::SetAppearance(u32 appearance) {
     m_appearance = appearance;
-    if (m_composite && CompositePlayerSetAppearance(m_composite, appearance, nullptr))
+    if (m_composite && CompositeSetAppearance(m_composite, appearance, nullptr))
         return;
     HandleCloseSafe(m_composite);
     HModel model = nullptr;
-    m_composite = CompositePlayerCreate(COMPOSITE_PLAYER_KIND_PREVIEW, 0, appearance, &m_position, &model, 0);
+    m_composite = CompositeCreatePlayer(COMPOSITE_CREATE_PREVIEW, 0, appearance, &m_position, &model, 0);
     if (!m_composite || !model) {
         // The look comes from the character list: a look the composites
         // cannot build leaves the character without a model, not the game.
@@ -107,11 +107,11 @@ void UiChModel::SetAppearance(u32 appearance) {
         HandleCloseSafe(m_model);
         m_model = nullptr;
         if (s_focus == this)
-            CompositeSetFocus(nullptr);
+            CompositeSetControlledPlayer(nullptr);
         return;
     }
     if (s_focus == this)
-        CompositeSetFocus(m_composite);
+        CompositeSetControlledPlayer(m_composite);
     if (m_model) {
         HandleClose(m_model);
         m_model = model;
@@ -129,7 +129,7 @@ void UiChModel::SetAppearance(u32 appearance) {
 void UiChModel::DressStarter(u32 chapter, u32 color) {
     if (!m_composite)
         return;
-    CompositePlayerClearItems(m_composite);
+    CompositeClearItems(m_composite);
     u32 dye = ConstItemColorGetSlot(RandomGet() % DYE_SLOTS);
     for (u32 slot = 0; slot < DYE_SLOTS; ++slot) {
         if (ConstItemColorGetSlot(slot) == color) {
@@ -141,18 +141,18 @@ void UiChModel::DressStarter(u32 chapter, u32 color) {
     for (u32 type = 0; type < STARTER_TYPES; ++type) {
         u32 second = 0;
         if (const u32 item = ConstItemGetStarter(chapter, profession, type, &second))
-            CompositePlayerAddItem(m_composite, item, dye, second);
+            CompositeSetItem(m_composite, item, dye, second);
     }
 }
 
 void UiChModel::ClearItems() {
     if (m_composite)
-        CompositePlayerClearItems(m_composite);
+        CompositeClearItems(m_composite);
 }
 
 void UiChModel::AddItem(u32 itemId, u32 color, u32 second) {
     if (m_composite)
-        CompositePlayerAddItem(m_composite, itemId, color, second);
+        CompositeSetItem(m_composite, itemId, color, second);
 }
 
 void UiChModel::SetSlotItem(u32 itemId, u32 slot) {
@@ -272,22 +272,22 @@ void UiChModel::MeasureHeight(float bodyScaleHeights[2], float* height) {
     *height = 0;
     if (!m_model || !m_composite || !ModelIsLoaded(m_model) || !m_gathered.Count())
         return;
-    Vec3 smallest{}, largest{};
-    CompositePlayerSetAppearance(m_composite, WithHeight(m_appearance, HEIGHT_SMALLEST), &smallest);
-    CompositePlayerSetAppearance(m_composite, WithHeight(m_appearance, HEIGHT_LARGEST), &largest);
-    CompositePlayerSetAppearance(m_composite, m_appearance, nullptr);
+    float smallest = 0, largest = 0;
+    CompositeSetAppearance(m_composite, WithHeight(m_appearance, HEIGHT_SMALLEST), &smallest);
+    CompositeSetAppearance(m_composite, WithHeight(m_appearance, HEIGHT_LARGEST), &largest);
+    CompositeSetAppearance(m_composite, m_appearance, nullptr);
     GrBound bound;
     ModelGetBound(m_model, &bound);
     const float span = 2 * bound.m_boxExtent.z;
     const float scale = ModelGetScale(m_model);
+    // The body's height unscaled, then at the smallest and largest heights.
     const float factor = scale > 0 ? span / scale : 0;
-    // The world's z axis points down: a head above the feet has a negative z.
-    bodyScaleHeights[0] = -smallest.z * factor;
-    bodyScaleHeights[1] = -largest.z * factor;
+    bodyScaleHeights[0] = smallest * factor;
+    bodyScaleHeights[1] = largest * factor;
     *height = span;
 }
 
 void UiChModel::SetFocus() {
     s_focus = this;
-    CompositeSetFocus(m_composite);
+    CompositeSetControlledPlayer(m_composite);
 }

@@ -130,26 +130,26 @@ void UiCharModelApplyEquipment(HCompositePlayer composite, HModel model, const u
     ASSERT(items && index < UI_CHAR_EQUIP_SLOTS);
     if (((flags & UI_CHAR_EQUIP_HIDE_4) && index == 4) || ((flags & UI_CHAR_EQUIP_HIDE_7) && index == 7) ||
         ((flags & UI_CHAR_EQUIP_HIDE_8) && index == 8)) {
-        CompositePlayerSetSlot(composite, index, 0, 0);
+        CompositeSetSlotItem(composite, index, 0, 0);
         return;
     }
     const bool hold = (flags & UI_CHAR_EQUIP_HOLD) != 0;
     if (index != UI_CHAR_EQUIP_MAIN_HAND && index != UI_CHAR_EQUIP_OFF_HAND) {
-        CompositePlayerSetSlot(composite, index, Known(items[index]), ColorOf(colors, index));
+        CompositeSetSlotItem(composite, index, Known(items[index]), ColorOf(colors, index));
         return;
     }
     const u32 mainHand = Known(items[UI_CHAR_EQUIP_MAIN_HAND]);
     const u32 offHand = Known(items[UI_CHAR_EQUIP_OFF_HAND]);
     const ItemData* mainData = mainHand ? ItemCliGetData(mainHand) : nullptr;
     if (mainData && (mainData->flags & ITEM_DATA_FLAG_TWO_HANDED)) {
-        CompositePlayerSetSlot(composite, UI_CHAR_EQUIP_OFF_HAND, 0, 0);
-        CompositePlayerSetSlot(composite, UI_CHAR_EQUIP_MAIN_HAND, mainHand, ColorOf(colors, UI_CHAR_EQUIP_MAIN_HAND));
+        CompositeSetSlotItem(composite, UI_CHAR_EQUIP_OFF_HAND, 0, 0);
+        CompositeSetSlotItem(composite, UI_CHAR_EQUIP_MAIN_HAND, mainHand, ColorOf(colors, UI_CHAR_EQUIP_MAIN_HAND));
         if (model)
             UiCharModelPlayStance(model, mainHand, hold);
         return;
     }
-    CompositePlayerSetSlot(composite, UI_CHAR_EQUIP_OFF_HAND, offHand, ColorOf(colors, UI_CHAR_EQUIP_OFF_HAND));
-    CompositePlayerSetSlot(composite, UI_CHAR_EQUIP_MAIN_HAND, mainHand, ColorOf(colors, UI_CHAR_EQUIP_MAIN_HAND));
+    CompositeSetSlotItem(composite, UI_CHAR_EQUIP_OFF_HAND, offHand, ColorOf(colors, UI_CHAR_EQUIP_OFF_HAND));
+    CompositeSetSlotItem(composite, UI_CHAR_EQUIP_MAIN_HAND, mainHand, ColorOf(colors, UI_CHAR_EQUIP_MAIN_HAND));
     if (!model)
         return;
     UiCharModelPlayStance(model, index == UI_CHAR_EQUIP_MAIN_HAND ? mainHand : offHand, hold);

@@ -132,11 +132,11 @@ HGrMaterial CreatePassMaterial(HGrTexture cape, HGrTexture overlay) {
 }
 
 HGrMaterial CreateMaterial(const Tabard& tabard) {
-    const u32 resolution = (tabard.key.flags & UI_TABARD_KEY_LOW_RES) ? CPS_CAPE_RESOLUTION_LOW
-                                                                       : CPS_CAPE_RESOLUTION_FULL;
-    HGrTexture cape = CpsCreateCapeTexture(resolution);
+    const u32 resolution = (tabard.key.flags & UI_TABARD_KEY_LOW_RES) ? COMPOSITE_RESOLUTION_HALF
+                                                                       : COMPOSITE_RESOLUTION_FULL;
+    HGrTexture cape = CompositeCreateTabardTexture(resolution);
     const bool hasCape = !(tabard.key.flags & UI_TABARD_KEY_NO_CAPE);
-    CpsRenderCape(cape, resolution, tabard.key.firstWord, hasCape ? (const GuildCape*)tabard.key.cape : nullptr);
+    CompositeDrawTabard(cape, resolution, tabard.key.firstWord, hasCape ? (const GuildCape*)tabard.key.cape : nullptr);
     GrTextureUnpack(cape, UNPACK_VARIANT);
 
     const bool overlay = (tabard.key.flags & UI_TABARD_KEY_OVERLAY) != 0;

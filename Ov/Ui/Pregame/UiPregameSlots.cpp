@@ -54,7 +54,7 @@ void AddWornItems(UiChModel* model, const UiChSummary& summary, bool filterKinds
     for (const UiChSummary::Item& item : summary.items) {
         if (!CompositeIsItem(item.compositeId))
             continue;
-        const u32 kind = CompositeGetKind(item.compositeId);
+        const u32 kind = CompositeGetItemType(item.compositeId);
         if (filterKinds && !summary.flagA && (kind == KIND_FLAG_A_ONLY_1 || kind == KIND_FLAG_A_ONLY_2))
             continue;
         model->AddItem(item.compositeId, item.color, item.third);

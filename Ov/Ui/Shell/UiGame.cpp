@@ -130,7 +130,7 @@ void LeaveGame(FrameId game) {
             UiScreenNotify(UI_SCREEN_CHAR_CREATE, create, UI_MSG_CHAR_CREATE_CANCELLING, nullptr, &cancelling);
         // The summary upload waits for the network client's summary send.
     }
-    CompositeReleaseAll();
+    CompositeDestroy();
     if (MapIsCreated()) {
         AvClearAll();
         MapDestroy();

@@ -170,7 +170,7 @@ TEST_F(HeroTest, MercenarySlots) {
     const u32 parts[HERO_PARTS] = {1, 2, 3, 4, 5};
     CharCliOnHeroData(12, 20, VALUES, 0, nullptr, 0, 9, parts, parts, u"Merc");
     FakeCompositeGet().summaryFound = true;
-    FakeCompositeGet().summary.equipValue = 1;
+    FakeCompositeGet().summary.appearance = 1;
 
     FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
     CharCliHeroMercenarySet(12, 2);
@@ -197,7 +197,7 @@ TEST_F(HeroTest, MercenaryWearsTheOwnEquipment) {
     CharCliOnPlayerJoin(2, 0, playerData, u"Ayla");
     FakeItemCliItems() = {{100, ItemData{0x55, 0, 2, 0x1234, 0, 0}}, {101, ItemData{0x66, 0, 0, 7, 0, 0}}};
     FakeCompositeGet().summaryFound = true;
-    FakeCompositeGet().summary.equipValue = 1;
+    FakeCompositeGet().summary.appearance = 1;
 
     FakeItemCliInventoryGet() = {};  // no inventory: nothing is copied
     CharCliHeroMercenarySet(12, 0);

@@ -97,7 +97,7 @@ protected:
     static u32 ItemIconsMade() {
         u32 n = 0;
         for (const std::string& call : FakeCalls())
-            n += call.rfind("CompositeCreateItemIcon ", 0) == 0;
+            n += call.rfind("CompositeLoadItemUiTexture ", 0) == 0;
         return n;
     }
 };
@@ -114,7 +114,7 @@ TEST_F(UiIcon, NinetyItemsFreeTheFirstAndItsReturnFreesTheSecond) {
     EXPECT_EQ(ItemIconsMade(), 91u);
     HandleClose(UiIconGetItem(2));
     EXPECT_EQ(ItemIconsMade(), 92u);
-    EXPECT_EQ(FakeCalls().back(), "CompositeCreateItemIcon 2");
+    EXPECT_EQ(FakeCalls().back(), "CompositeLoadItemUiTexture 2");
     HandleClose(UiIconGetItem(3));  // the hit made it recent: 4 went instead
     EXPECT_EQ(ItemIconsMade(), 92u);
 }
@@ -124,7 +124,7 @@ TEST_F(UiIcon, CallersHoldTheirOwnReferencePastReleaseAndShutdown) {
     HGrTexture again = UiIconGetItem(7);
     HGrTexture pvp = UiIconGetPvpItem(3, 5);
     HGrTexture unlock = UiIconGetUnlock(4);
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"CompositeCreateItemIcon 7", "CompositeCreatePvpItemIcon 3 5",
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"CompositeLoadItemUiTexture 7", "CompositeCreatePvpItemIcon 3 5",
                                                       "CompositeCreateUnlockIcon 4"}));
     UiIconRelease(7);
     UiIconRelease(8);  // never cached
@@ -134,7 +134,7 @@ TEST_F(UiIcon, CallersHoldTheirOwnReferencePastReleaseAndShutdown) {
         HandleClose(texture);
     EXPECT_EQ(FakeCompositeLiveIcons(), 0u);
     HandleClose(UiIconGetItem(7));  // released: made anew
-    EXPECT_EQ(FakeCalls().back(), "CompositeCreateItemIcon 7");
+    EXPECT_EQ(FakeCalls().back(), "CompositeLoadItemUiTexture 7");
 }
 
 TEST_F(UiIcon, FileTexturesLoadTheIdsFileWithTheIconFlags) {
@@ -169,7 +169,7 @@ TEST_F(UiIconNotify, ReleaseAndNotifyDropsTheItemThenTellsTheWindows) {
     UiIconReleaseAndNotify(7);
     EXPECT_EQ(s_heard, std::vector<u32>{7});
     HandleClose(UiIconGetItem(7));
-    EXPECT_EQ(FakeCalls(), std::vector<std::string>(3, "CompositeCreateItemIcon 7"));
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>(3, "CompositeLoadItemUiTexture 7"));
     FrameDestroy(listener);
     UiIconShutdown();
 }

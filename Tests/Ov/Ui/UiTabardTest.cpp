@@ -116,8 +116,8 @@ TEST_F(UiTabard, EqualCapesShareOneRecordAndOneMaterial) {
     EXPECT_EQ(materialOf(a), materialOf(b));
     EXPECT_NE(materialOf(a), materialOf(lit));
     // One cape painted for each record.
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"CpsCreateCapeTexture 1", "CpsRenderCape 1 0 31",
-                                                      "CpsCreateCapeTexture 1", "CpsRenderCape 1 0 31"}));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"CompositeCreateTabardTexture 0", "CompositeDrawTabard 0 0 31",
+                                                      "CompositeCreateTabardTexture 0", "CompositeDrawTabard 0 0 31"}));
 
     // Another cape on one control leaves the other's alone.
     const UiTabardCape blue = {0, &BLUE};

@@ -25,7 +25,7 @@
 #include "Engine/Gr/GrRand.h"
 #include "Engine/Model/Model.h"
 #include "Fakes/FakeCharCli.h"
-#include "Ov/AgentView/Private/AvShadow.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Main/MainProcess.h"
 #include "TestPaths.h"
 #include "Tests/Base/Services/SvcTestLog.h"
@@ -145,6 +145,7 @@ constexpr unsigned TOLERANCE = 3;
 // as in the square's own pictures; a figure or trail missing changes far more.
 constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 constexpr float FRAME = 1.0f / 30;
+constexpr u32 SHADOW_QUALITY_HIGHEST = 4;
 
 class OnDefaultContext {
 public:
@@ -336,10 +337,10 @@ TEST_F(MapViewAgentsOnSquare, StandingRunningAndSwingingWithATrail) {
 // At the highest shadow quality every figure casts its silhouette along
 // the sun; the swing shows in Cal's shadow.
 TEST_F(MapViewAgentsOnSquare, SilhouetteShadowsAtTheHighestQuality) {
-    AvShadowSetQuality(AV_SHADOW_QUALITY_MAX);
+    AvPrefsSet(AV_PREFS_SHADOW_QUALITY, SHADOW_QUALITY_HIGHEST);
     const MapViewCamera camera = {{0, -1050, -260}, {0, -700, -190}};
     ExpectGolden("TownsfolkShadows.ppm", camera, 1.6f);
-    AvShadowSetQuality(0);
+    AvPrefsSet(AV_PREFS_SHADOW_QUALITY, 0);
 }
 
 // Dee's arrow at the top of its arc over the square, trailing its streak.

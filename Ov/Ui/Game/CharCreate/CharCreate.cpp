@@ -349,7 +349,7 @@ void OnCreate(FrameId frameId, const FrameMsgCreate& msg) {
 }
 
 void OnDestroy(CharCreate* create) {
-    CompositeReleaseAll();
+    CompositeDestroy();
     UiIconShutdown();
     ASSERTMSG(create->m_context, "m_context");
     delete create->m_context;

@@ -130,10 +130,10 @@ u32 CrAppearanceChoiceCount(u32 slot, u32 race, u32 sex, u32 profession) {
     u32 count = 0;
     switch (slot) {
         case CHAR_APPEARANCE_FACE:
-            CompositeGetChoiceCount(COMPOSITE_FACES[sex & 1], race, profession, &count);
+            CompositeDataLookup(COMPOSITE_FACES[sex & 1], race, profession, &count);
             return count;
         case CHAR_APPEARANCE_HAIR_STYLE:
-            CompositeGetChoiceCount(COMPOSITE_HAIR_STYLES[sex & 1], race, profession, &count);
+            CompositeDataLookup(COMPOSITE_HAIR_STYLES[sex & 1], race, profession, &count);
             return count;
         case CHAR_APPEARANCE_HAIR_COLOR:
             ConstColorHairGet(race, sex, profession, &count);

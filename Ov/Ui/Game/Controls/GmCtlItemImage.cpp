@@ -172,7 +172,7 @@ u32 IconFileId(u32 itemId, u32 type) {
     if (!ItemRecord(itemId, type, &fileId, &flags))
         return 0;
     if (flags & RECORD_FLAG_COMPOSITE)
-        fileId = fileId ? CpsGetCompositeFileId(fileId) : 0;
+        fileId = fileId ? CompositeGetGeometry(fileId) : 0;
     return fileId;
 }
 

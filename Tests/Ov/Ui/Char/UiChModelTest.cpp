@@ -64,7 +64,7 @@ protected:
 TEST_F(UiChModelTest, ALookTheCompositeTakesInPlaceKeepsTheModelAndItsAnimation) {
     auto* model = new UiChModel;
     model->SetAppearance(0x123);
-    EXPECT_TRUE(Called("CompositePlayerCreate #1 3 291"));
+    EXPECT_TRUE(Called("CompositeCreatePlayer #1 3 291"));
     // The first model starts its idle plainly.
     EXPECT_TRUE(Called("ModelPlaySequenceIndex #1 2 0"));
     HModel first = model->GetModel();
@@ -74,7 +74,7 @@ TEST_F(UiChModelTest, ALookTheCompositeTakesInPlaceKeepsTheModelAndItsAnimation)
     FakeCalls().clear();
     model->SetAppearance(0x124);
     EXPECT_EQ(model->GetModel(), first);
-    EXPECT_EQ(CountPrefix("CompositePlayerCreate"), 0u);
+    EXPECT_EQ(CountPrefix("CompositeCreatePlayer"), 0u);
     EXPECT_EQ(CountPrefix("ModelPlaySequenceIndex"), 0u);
 
     // Otherwise a new composite and model replace them, blending into the idle.
@@ -82,7 +82,7 @@ TEST_F(UiChModelTest, ALookTheCompositeTakesInPlaceKeepsTheModelAndItsAnimation)
     FakeCalls().clear();
     model->SetAppearance(0x125);
     EXPECT_NE(model->GetModel(), first);
-    EXPECT_TRUE(Called("CompositePlayerCreate #2 3 293"));
+    EXPECT_TRUE(Called("CompositeCreatePlayer #2 3 293"));
     EXPECT_TRUE(Called("ModelPlaySequenceIndex #2 2 2"));
     EXPECT_TRUE(Called("ModelUpdate #2 0.000 0"));
     EXPECT_EQ(FakeCompositeLivePlayers(), 1u);
@@ -103,7 +103,7 @@ TEST_F(UiChModelTest, ReleasingTheLastReferenceOfTheFocusModelClearsTheFocus) {
     model->Release();
     EXPECT_EQ(UiChModel::GetFocus(), nullptr);
     EXPECT_EQ(FakeCompositeFocus(), nullptr);
-    EXPECT_EQ(FakeCalls().back(), "CompositeSetFocus none");
+    EXPECT_EQ(FakeCalls().back(), "CompositeSetControlledPlayer none");
 }
 
 TEST_F(UiChModelTest, UpdateFadesAnimatesAndHandsOverItsGraphicsModels) {
@@ -197,9 +197,9 @@ TEST_F(UiChModelTest, MeasureHeightReadsTheHeadAtBothBodyScales) {
     EXPECT_EQ(height, 0);
 
     FakeModelGet().boundHalfHeight = 35;
-    FakeCompositeGet().anchor = [](u32 appearance) {
+    FakeCompositeGet().scaleOf = [](u32 appearance) {
         const i32 scale = CharCliAppearanceUnpack(CHAR_APPEARANCE_HEIGHT, appearance);
-        return Vec3{0, 0, -(1.0f + 0.0125f * (float)scale)};
+        return 1.0f + 0.0125f * (float)scale;
     };
     model->Update(0, nullptr);
     FakeCalls().clear();
@@ -208,7 +208,7 @@ TEST_F(UiChModelTest, MeasureHeightReadsTheHeadAtBothBodyScales) {
     EXPECT_FLOAT_EQ(heights[0], 63);
     EXPECT_FLOAT_EQ(heights[1], 76.125f);
     // The real look is put back last.
-    EXPECT_EQ(FakeCalls().back(), "CompositePlayerSetAppearance #1 " + std::to_string(look));
+    EXPECT_EQ(FakeCalls().back(), "CompositeSetAppearance #1 " + std::to_string(look));
 
     FakeModelGet().loaded = 0;
     model->MeasureHeight(heights, &height);
@@ -275,17 +275,17 @@ TEST_F(UiChModelTest, StarterItemsTakeTheGivenDyeOrADyeColour) {
     FakeCalls().clear();
     model->DressStarter(1, 9);
     // The profession's first-chapter starters, worn in dye 9.
-    std::vector<std::string> dressed = {"CompositePlayerClearItems #1"};
+    std::vector<std::string> dressed = {"CompositeClearItems #1"};
     for (u32 type = 0; type < 4; ++type) {
         u32 second = 0;
         if (const u32 item = ConstItemGetStarter(1, 2, type, &second))
-            dressed.push_back("CompositePlayerAddItem #1 " + std::to_string(item) + " 9 " + std::to_string(second));
+            dressed.push_back("CompositeSetItem #1 " + std::to_string(item) + " 9 " + std::to_string(second));
     }
     EXPECT_GT(dressed.size(), 1u);
     EXPECT_EQ(FakeCalls(), dressed);
     model->ClearItems();
     model->AddItem(12, 3, 4);
-    EXPECT_EQ(FakeCalls().back(), "CompositePlayerAddItem #1 12 3 4");
+    EXPECT_EQ(FakeCalls().back(), "CompositeSetItem #1 12 3 4");
     model->Release();
 }
 

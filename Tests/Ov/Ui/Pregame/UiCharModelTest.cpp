@@ -19,7 +19,7 @@ u32 LiveHandles() {
 std::vector<std::string> SlotCalls() {
     std::vector<std::string> out;
     for (const std::string& call : FakeCalls()) {
-        if (call.rfind("CompositePlayerSetSlot", 0) == 0 || call.rfind("ModelPlaySequenceIndex", 0) == 0)
+        if (call.rfind("CompositeSetSlotItem", 0) == 0 || call.rfind("ModelPlaySequenceIndex", 0) == 0)
             out.push_back(call);
     }
     FakeCalls().clear();
@@ -95,21 +95,21 @@ TEST_F(UiCharModelTest, HandsAreSetTogetherAndATwoHandedItemEmptiesTheOffHand) {
                                 {UiCharStanceSequence('c'), {1.0f}}};
     HModel model = FakeModelCreateBare();
     HModel body = nullptr;
-    HCompositePlayer composite = CompositePlayerCreate(3, 0, 0, nullptr, &body, 0);
+    HCompositePlayer composite = CompositeCreatePlayer(3, 0, 0, nullptr, &body, 0);
     const u32 colors[UI_CHAR_EQUIP_SLOTS] = {7, 8, 0, 0, 0, 0, 0, 0, 0};
     FakeCalls().clear();
 
     u32 items[UI_CHAR_EQUIP_SLOTS] = {STAFF, SHIELD};
     UiCharModelApplyEquipment(composite, model, items, colors, 1, 0);
     // 'c' leads a staff's list: index 0 ('c' < 's' < 'w' by id).
-    const std::vector<std::string> twoHanded = {"CompositePlayerSetSlot #1 1 0 0", "CompositePlayerSetSlot #1 0 22 7",
+    const std::vector<std::string> twoHanded = {"CompositeSetSlotItem #1 1 0 0", "CompositeSetSlotItem #1 0 22 7",
                                                 "ModelPlaySequenceIndex #1 0 16"};
     EXPECT_EQ(SlotCalls(), twoHanded);
 
     // One-handed: the off hand is set, and its stance gives way to the main hand's.
     items[0] = SWORD;
     UiCharModelApplyEquipment(composite, model, items, colors, 1, UI_CHAR_EQUIP_HOLD);
-    const std::vector<std::string> oneHanded = {"CompositePlayerSetSlot #1 1 21 8", "CompositePlayerSetSlot #1 0 20 7",
+    const std::vector<std::string> oneHanded = {"CompositeSetSlotItem #1 1 21 8", "CompositeSetSlotItem #1 0 20 7",
                                                 "ModelPlaySequenceIndex #1 1 18", "ModelPlaySequenceIndex #1 2 18"};
     EXPECT_EQ(SlotCalls(), oneHanded);
     HandleClose(model);
@@ -120,7 +120,7 @@ TEST_F(UiCharModelTest, HandsAreSetTogetherAndATwoHandedItemEmptiesTheOffHand) {
 TEST_F(UiCharModelTest, HiddenSlotsAreEmptiedAndUnknownItemsLeaveASlotEmpty) {
     FakeItemCliItems() = {{30, {1, 1, 0, 0, 0, 0}}};
     HModel body = nullptr;
-    HCompositePlayer composite = CompositePlayerCreate(3, 0, 0, nullptr, &body, 0);
+    HCompositePlayer composite = CompositeCreatePlayer(3, 0, 0, nullptr, &body, 0);
     FakeCalls().clear();
     const u32 items[UI_CHAR_EQUIP_SLOTS] = {0, 0, 0, 0, 30, 0, 0, 30, 30};
     struct Case {
@@ -128,11 +128,11 @@ TEST_F(UiCharModelTest, HiddenSlotsAreEmptiedAndUnknownItemsLeaveASlotEmpty) {
         std::string set;
     };
     const Case cases[] = {
-        {4, UI_CHAR_EQUIP_HIDE_4, "CompositePlayerSetSlot #1 4 0 0"},
-        {7, UI_CHAR_EQUIP_HIDE_7, "CompositePlayerSetSlot #1 7 0 0"},
-        {8, UI_CHAR_EQUIP_HIDE_8, "CompositePlayerSetSlot #1 8 0 0"},
-        {4, UI_CHAR_EQUIP_HIDE_7, "CompositePlayerSetSlot #1 4 30 0"},
-        {8, 0, "CompositePlayerSetSlot #1 8 30 0"},
+        {4, UI_CHAR_EQUIP_HIDE_4, "CompositeSetSlotItem #1 4 0 0"},
+        {7, UI_CHAR_EQUIP_HIDE_7, "CompositeSetSlotItem #1 7 0 0"},
+        {8, UI_CHAR_EQUIP_HIDE_8, "CompositeSetSlotItem #1 8 0 0"},
+        {4, UI_CHAR_EQUIP_HIDE_7, "CompositeSetSlotItem #1 4 30 0"},
+        {8, 0, "CompositeSetSlotItem #1 8 30 0"},
     };
     for (const Case& c : cases) {
         UiCharModelApplyEquipment(composite, nullptr, items, nullptr, c.index, c.flags);
@@ -140,7 +140,7 @@ TEST_F(UiCharModelTest, HiddenSlotsAreEmptiedAndUnknownItemsLeaveASlotEmpty) {
     }
     const u32 unknown[UI_CHAR_EQUIP_SLOTS] = {0, 0, 0, 55};
     UiCharModelApplyEquipment(composite, nullptr, unknown, nullptr, 3, 0);
-    EXPECT_EQ(SlotCalls(), std::vector<std::string>{"CompositePlayerSetSlot #1 3 0 0"});
+    EXPECT_EQ(SlotCalls(), std::vector<std::string>{"CompositeSetSlotItem #1 3 0 0"});
     HandleClose(body);
     HandleClose(composite);
 }

@@ -164,9 +164,9 @@ TEST_F(UiPregameTest, WornItemsWaitForTheirFilesInStarterItems) {
     AddSlot(&hero);
     // The missing file is asked for; the model wears its chapter's starter items meanwhile.
     EXPECT_EQ(P()->m_listDeferred, std::vector<u32>{0});
-    EXPECT_NE(std::find(FakeCalls().begin(), FakeCalls().end(), "CompositePlayerClearItems #1"), FakeCalls().end());
+    EXPECT_NE(std::find(FakeCalls().begin(), FakeCalls().end(), "CompositeClearItems #1"), FakeCalls().end());
     EXPECT_EQ(std::count_if(FakeCalls().begin(), FakeCalls().end(),
-                            [](const std::string& c) { return c.rfind("CompositePlayerAddItem", 0) == 0; }),
+                            [](const std::string& c) { return c.rfind("CompositeSetItem", 0) == 0; }),
               0);
     Timer(1);  // still missing
     EXPECT_EQ(P()->m_listDeferred, std::vector<u32>{0});
@@ -175,8 +175,8 @@ TEST_F(UiPregameTest, WornItemsWaitForTheirFilesInStarterItems) {
     FakeCalls().clear();
     Timer(1);
     EXPECT_TRUE(P()->m_listDeferred.empty());
-    const std::vector<std::string> dressed = {"CompositePlayerClearItems #1", "CompositePlayerAddItem #1 501 3 0",
-                                              "CompositePlayerAddItem #1 502 4 0"};
+    const std::vector<std::string> dressed = {"CompositeClearItems #1", "CompositeSetItem #1 501 3 0",
+                                              "CompositeSetItem #1 502 4 0"};
     EXPECT_EQ(FakeCalls(), dressed);
 }
 
@@ -193,12 +193,12 @@ TEST_F(UiPregameTest, ItemsOfFlagAKindsShowOnlyWithTheFlag) {
     AddSlot(&flagged);
     std::vector<std::string> added;
     for (const std::string& call : FakeCalls()) {
-        if (call.rfind("CompositePlayerAddItem", 0) == 0)
+        if (call.rfind("CompositeSetItem", 0) == 0)
             added.push_back(call);
     }
-    const std::vector<std::string> expected = {"CompositePlayerAddItem #1 501 1 0", "CompositePlayerAddItem #2 501 1 0",
-                                               "CompositePlayerAddItem #2 502 2 0",
-                                               "CompositePlayerAddItem #2 503 3 0"};
+    const std::vector<std::string> expected = {"CompositeSetItem #1 501 1 0", "CompositeSetItem #2 501 1 0",
+                                               "CompositeSetItem #2 502 2 0",
+                                               "CompositeSetItem #2 503 3 0"};
     EXPECT_EQ(added, expected);
 }
 
@@ -253,7 +253,7 @@ TEST_F(UiPregameTest, TheCreationModelTakesItsLookAndItsHeight) {
     EXPECT_EQ(height, 0);
     Send(PREGAME_MSG_CREATE_BEGIN);
     FakeModelGet().boundHalfHeight = 36;
-    FakeCompositeGet().anchor = [](u32) { return Vec3{0, 0, -1}; };
+    FakeCompositeGet().scaleOf = [](u32) { return 1.0f; };
     Send(PREGAME_MSG_SET_CREATE_APPEARANCE, 0x42u);
     UiChModel* model = P()->m_charSlots[0].model;
     EXPECT_EQ(model->GetAppearance(), 0x42u);
@@ -487,7 +487,7 @@ TEST_F(UiPregameTest, ASceneOfAnotherTextureQualityRemakesTheCharacters) {
     EXPECT_EQ(FakeModelGet().textureQuality, 1u);
     ASSERT_NE(P()->m_charSlots[0].model, nullptr);
     // Its old composite went and a new one came, at the scene's place.
-    EXPECT_NE(std::find(FakeCalls().begin(), FakeCalls().end(), "CompositePlayerCreate #2 3 0"), FakeCalls().end());
+    EXPECT_NE(std::find(FakeCalls().begin(), FakeCalls().end(), "CompositeCreatePlayer #2 3 0"), FakeCalls().end());
     EXPECT_EQ(FakeCompositeLivePlayers(), 1u);
     EXPECT_TRUE(Child(PREGAME_CHILD_SELECT));
 }

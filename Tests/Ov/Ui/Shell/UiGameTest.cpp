@@ -336,7 +336,7 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
              Enter();
              Send(UI_MSG_GAME_LEFT, {0});
          },
-         {"CompositeReleaseAll", "FriendSetMyStatus 0"}},
+         {"CompositeDestroy", "FriendSetMyStatus 0"}},
         {"logged out by the server", [](UiGame& t) {
              t.Play();
              Send(UI_MSG_CONNECT_RESULT, {1});
