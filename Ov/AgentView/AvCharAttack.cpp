@@ -17,11 +17,13 @@
 #include "AvStreak.h"
 #include "AvUtil.h"
 #include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlRandom.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
 
@@ -146,9 +148,22 @@ float AtkNow() {
     return (float)AvTriggerGetTime();
 }
 
-// The model that swings: the main hand's link model, else the body.
-HModel WeaponModel(const CAvChar* view) {
-    return view->m_model;
+HComposite ShownComposite(const CAvChar* view) {
+    return view->m_morphComposite ? view->m_morphComposite : view->m_composite;
+}
+
+// A handle of the caller's own on the model that swings: the main hand's
+// link model, else the body; choice 1 is a two-link weapon's second link
+// only.
+HModel WeaponModel(const CAvChar* view, u32 choice = 0) {
+    HComposite composite = ShownComposite(view);
+    if (view->m_weaponKind != WEAPON_NONE && composite) {
+        if (HModel link = CompositeGetSlotLinkModel(composite, 0, choice))
+            return link;
+    }
+    if (choice)
+        return nullptr;
+    return view->m_model ? HandleDuplicate(view->m_model) : nullptr;
 }
 
 u32 AtkEffectFile(u32 effectId) {
@@ -258,8 +273,9 @@ i32 Points(float amount, u32 max) {
     return (i32)std::lround(points);
 }
 
-u32 SlotClassFlags(const CAvChar*, u32) {
-    return 0;
+u32 SlotClassFlags(const CAvChar* view, u32 slot) {
+    HComposite composite = ShownComposite(view);
+    return composite ? CompositeGetSlotClassFlags(composite, slot) : 0;
 }
 
 void InterruptSign(const CAvChar* view) {
@@ -275,7 +291,7 @@ void SkillStopped(CAvChar* view, ActionChar* action) {
 }
 
 // The item class flags of the slot a blow lands on, drawn at random (the
-// chest most often); 0 (bare) while the composites give none.
+// chest most often).
 u32 HitSlotFlags(const CAvChar* view) {
     static constexpr u32 SLOTS[8] = {2, 2, 2, 3, 3, 4, 5, 6};
     const u32 slot = SLOTS[RandomGet() % 8];
@@ -591,7 +607,10 @@ void AvCharOnAttackTrigger(CAvChar* view, CTrigger* trigger) {
     case AV_CHAR_TRIGGER_SWING_SOUND:
         if (AtkDrawn(view)) {
             const Vec3 position = AtkPosition(view);
-            AvSoundPlayModelSound(WeaponModel(view), SOUND_SLOT_SWING, &position, AtkFollowed(view));
+            if (HModel weapon = WeaponModel(view)) {
+                HandleCloseSafe(AvSoundPlayModelSound(weapon, SOUND_SLOT_SWING, &position, AtkFollowed(view)));
+                HandleClose(weapon);
+            }
         }
         break;
     default:
@@ -719,11 +738,14 @@ void AvCharShowHealthChange(CAvChar* view, u32 sourceAgent, float amount, float 
 void AvCharStreak(CAvChar* view, u32 streakClass, float seconds) {
     if (!(seconds > 0.0f) || !AtkDrawn(view) || streakClass >= STREAK_CLASSES)
         return;
-    if (view->m_weaponKind == WEAPON_NONE || !view->m_model) {
-        AvStreakCreate(streakClass, view->m_model, seconds, STREAK_FLAG_NO_HANDLE, false);
-        return;
+    // A weapon held in two links trails from both.
+    const u32 links = view->m_weaponKind == WEAPON_DOUBLE ? 2 : 1;
+    for (u32 choice = 0; choice < links; ++choice) {
+        if (HModel weapon = WeaponModel(view, choice)) {
+            AvStreakCreate(streakClass, weapon, seconds, STREAK_FLAG_NO_HANDLE, false);
+            HandleClose(weapon);
+        }
     }
-    AvStreakCreate(streakClass, WeaponModel(view), seconds, STREAK_FLAG_NO_HANDLE, false);
 }
 
 void AvCharHurtFlash(CAvChar* view) {
@@ -753,7 +775,7 @@ void AvCharPlayDamage(CAvChar* view, EffectChar* effect) {
     if (amount != 0.0f && RandomFloat() < -2.0f * amount && view->m_model) {
         const u32 slot = amount > -0.25f ? SOUND_SLOT_PAIN_LIGHT : amount > -0.5f ? SOUND_SLOT_PAIN : SOUND_SLOT_PAIN_HEAVY;
         const Vec3 position = AtkPosition(view);
-        AvSoundPlayModelSound(view->m_model, slot, &position, AtkFollowed(view));
+        HandleCloseSafe(AvSoundPlayModelSound(view->m_model, slot, &position, AtkFollowed(view)));
     }
     const ActionChar* action = effect->action;
     CAvChar* attacker = action && action->agent ? ManagerFindChar(action->agent) : nullptr;

@@ -6,6 +6,7 @@
 #include "AvCharFixture.h"
 #include "AvCharStatus.h"
 #include "AvMapCache.h"
+#include "AvStreak.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeSound.h"
@@ -377,6 +378,35 @@ TEST_F(CharAttack, HealthChangesShowForTheOwnCharacterInWholePoints)
     EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{lost + " {2, 0}",
                                                               fr_test::UiLogHead(AV_UI_MSG_CHAR_HURT_UNSEEN) +
                                                                   " {4294934656, 1}"}));
+}
+
+TEST_F(CharAttack, TrailsFollowTheWeaponsLinks)
+{
+    FakeModelGet().linkPoints[STREAK_LINK_KEY] = {{{0, 0, 0}, {0, 0, -40}}, {}};
+    FakeCompositeGet().linkedSlots[0] = true;
+    MakePair();
+    struct Row {
+        u32 weaponKind;
+        float seconds;
+        u32 streaks;
+    };
+    const Row rows[] = {
+        {4, 0.5f, 1},   // the blade's link
+        {32, 0.5f, 2},  // a weapon in both hands trails from both links
+        {46, 0.5f, 1},  // bare hands: the body
+        {4, 0.0f, 0},
+    };
+    for (const Row& row : rows) {
+        AvStreakShutdown();
+        m_attacker->m_weaponKind = (u8)row.weaponKind;
+        AvCharStreak(m_attacker, 3, row.seconds);
+        EXPECT_EQ(AvStreakCount(), row.streaks) << row.weaponKind << " " << row.seconds;
+    }
+    // Not drawn this frame: no trail.
+    AvStreakShutdown();
+    m_attacker->m_flags &= ~AV_STATE_DREW;
+    AvCharStreak(m_attacker, 3, 0.5f);
+    EXPECT_EQ(AvStreakCount(), 0u);
 }
 
 TEST_F(CharAttack, SwingTrailByWeaponCode)
