@@ -863,7 +863,7 @@ void AvCharLaunchProjectile(CAvChar* view, ActionChar* action) {
         wchar name[FILE_ID_PATH_CHARS];
         FileIdToPath(file, name);
         AvProjectile* proj = AvProjCreate(name, &from, &to, flight, 0);
-        if (proj && view->m_trailStyle)
+        if (proj && view->m_trailStyle && view->m_trailStyle < STREAK_CLASSES)
             AvProjSetStreak(proj, view->m_trailStyle);
         if (view->m_stance == 4 && flight > PROJ_SOUND_MIN_FLIGHT && std::isfinite(flight))
             AvSoundPlayBetween(flight, &from, &to, AtkFollowed(view));

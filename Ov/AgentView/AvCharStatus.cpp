@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
+#include "Ov/Mission/MissionMsg.h"
 
 using IAgentView::CTrigger;
 
@@ -26,6 +27,11 @@ constexpr u32 LINK_TYPE_AURA = 1;
 constexpr u32 ALLEGIANCE_PARTY = 1;
 constexpr u32 EMPTY_HAND_KIND = 46;
 constexpr u32 STATUS_LINK_FLAGS = 3;
+// Players on maps of these mission types carry the team model.
+constexpr u32 TEAM_MAP_TYPE_A = 3;
+constexpr u32 TEAM_MAP_TYPE_B = 19;
+constexpr u32 TEAM_LINK_TYPE = 2;
+constexpr u32 TEAM_LINK_FILE = 14930;
 // A knock-down stays down while a more important animation plays.
 constexpr u32 KNOCK_DOWN_PRIORITY = 513;
 // Seated pose sequences by pose index 1 to 5.
@@ -118,6 +124,11 @@ void ShowLife(CAvChar* view) {
     // The server revives with health it sends after; any left over is logged.
     if (std::fmin(health.cap, health.value) != 0.0f)
         LogMsgA(LOG_ERROR, "agent %u: Health non-zero on resurrect", view->m_agent);
+    if (view->m_playerId) {
+        const u32 mapType = MissionCliGetMapType(MissionCliGetMapId());
+        if (mapType == TEAM_MAP_TYPE_A || mapType == TEAM_MAP_TYPE_B)
+            AvCharAttachLink(view, TEAM_LINK_TYPE, 0, TEAM_LINK_FILE, 1.0f, STATUS_LINK_FLAGS);
+    }
     view->m_charFlags &= ~(AV_CHAR_FLAG_DEATH_PENDING | AV_CHAR_FLAG_SHOWN_DEAD);
     AvViewSetTilt(view, 0);
     ManagerApplyFilters(view);

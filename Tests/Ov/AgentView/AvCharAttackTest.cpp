@@ -409,6 +409,25 @@ TEST_F(CharAttack, TrailsFollowTheWeaponsLinks)
     EXPECT_EQ(AvStreakCount(), 0u);
 }
 
+TEST_F(CharAttack, ProjectileAtItsEndArrivesAfterItsFlight)
+{
+    MakePair();
+    AvCharQueueProjectile(m_attacker, 200, 100, 0, 0.5f, 1, 77);
+    Frame();
+    Frame();
+    const double launched = AvTriggerGetTime();
+    const CTrigger* arrival = Find(m_attacker, AV_CHAR_TRIGGER_ARRIVAL);
+    ASSERT_TRUE(arrival);
+    EXPECT_EQ(arrival->m_data, 77u);
+    EXPECT_NEAR(arrival->GetDue() - launched, 0.5, FRAME + 1e-4);
+    EXPECT_FALSE(m_attacker->m_animFlags & AV_ANIM_FLAG_BLOCKED);
+
+    // A flight that is not a number arrives at once.
+    AvCharQueueProjectile(m_attacker, 200, 100, 0, std::nanf(""), 1, 78);
+    Run(0.1f);
+    EXPECT_EQ(CountTriggers(m_attacker, AV_CHAR_TRIGGER_ARRIVAL), 1u);
+}
+
 TEST_F(CharAttack, SwingTrailByWeaponCode)
 {
     MakePair();
