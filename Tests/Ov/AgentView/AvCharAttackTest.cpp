@@ -372,6 +372,13 @@ TEST_F(CharAttack, HealthChangesShowForTheOwnCharacterInWholePoints)
         AvCharShowHealthChange(view, 0, row.amount, 0.0f, 7, row.flags);
         EXPECT_EQ(fr_test::UiLogTake(), row.ui) << row.amount;
     }
+    // Two others' fight shows to an observer following one of them.
+    FakeMissionCliGet().observer = true;
+    m_attacker->m_charFlags |= AV_CHAR_FLAG_FOLLOWED;
+    AvCharShowHealthChange(m_attacker, 0, -0.5f, 0.0f, 0, 0);
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{lost + " {100, 0}"}));
+    FakeMissionCliGet().observer = false;
+
     // Unseen, a loss of the own character is still told.
     m_victim->m_alpha = 0;
     AvCharShowHealthChange(m_victim, 0, -0.5f, 0.0f, 0, 0);
@@ -426,6 +433,63 @@ TEST_F(CharAttack, ProjectileAtItsEndArrivesAfterItsFlight)
     AvCharQueueProjectile(m_attacker, 200, 100, 0, std::nanf(""), 1, 78);
     Run(0.1f);
     EXPECT_EQ(CountTriggers(m_attacker, AV_CHAR_TRIGGER_ARRIVAL), 1u);
+}
+
+TEST_F(CharAttack, InterruptionsCancelTheSwingOrCastAndTellTheSkillBar)
+{
+    Sequences({{41, 1.0f}, {45, 1.0f}, {48, 2.0f}});
+    Events(41, {{1, 0.5f}});
+    Events(45, {{1, 0.5f}});
+    SkillData attack{};
+    attack.type = 14;
+    attack.timeA = 1.0f;
+    attack.effects[0] = EFFECT_NONE;
+    FakeConstSkills()[20] = attack;
+    SkillData cast{};
+    cast.timeA = 2.0f;
+    cast.effects[0] = EFFECT_NONE;
+    FakeConstSkills()[21] = cast;
+    MakePair();
+    const std::string stopped = fr_test::UiLogHead(AV_UI_MSG_CHAR_SKILL_STOPPED);
+    const u32 swingKinds[] = {AV_CHAR_TRIGGER_SWING_SOUND, AV_CHAR_TRIGGER_IMPACT, AV_CHAR_TRIGGER_END};
+
+    // An attack skill swings as animation 45 and tells its impact and length.
+    AvCharQueueAttackSkill(m_attacker, VICTIM, 20);
+    fr_test::UiLogTake();
+    PlayQueued();
+    EXPECT_EQ(m_attacker->m_animation, AV_CHAR_ANIM_ATTACK_SKILL);
+    EXPECT_EQ(m_attacker->m_skillId, 20u);
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (std::vector<std::string>{fr_test::UiLogHead(AV_UI_MSG_CHAR_SKILL_STARTED) + " {5, 20, 0.5, 1}"}));
+    AvCharQueueAttackInterrupt(m_attacker);
+    Frame();
+    for (u32 kind : swingKinds)
+        EXPECT_EQ(CountTriggers(m_attacker, kind), 0u) << kind;
+    EXPECT_NE(m_attacker->m_animation, AV_CHAR_ANIM_ATTACK_SKILL);
+    EXPECT_EQ(m_attacker->m_skillId, 0u);
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{stopped + " {5, 20}"}));
+    EXPECT_EQ(CountFiles(22223), 1u);  // the interrupt sign
+
+    // A stop ends a plain swing without telling anyone.
+    AvCharQueueAttack(m_attacker, VICTIM, 0);
+    PlayQueued();
+    AvCharQueueAttackStop(m_attacker);
+    Frame();
+    for (u32 kind : swingKinds)
+        EXPECT_EQ(CountTriggers(m_attacker, kind), 0u) << kind;
+    EXPECT_NE(m_attacker->m_animation, 41u);
+    EXPECT_TRUE(fr_test::UiLogTake().empty());
+
+    // A cast: the end is cancelled, the casting pose left.
+    AvCharQueueSkill(m_attacker, 0, 21);
+    Frame();
+    EXPECT_TRUE(m_attacker->m_animFlags & AV_ANIM_FLAG_CASTING);
+    fr_test::UiLogTake();
+    AvCharQueueSkillInterrupt(m_attacker);
+    Frame();
+    EXPECT_FALSE(m_attacker->m_animFlags & AV_ANIM_FLAG_CASTING);
+    EXPECT_EQ(CountTriggers(m_attacker, AV_CHAR_TRIGGER_END), 0u);
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{stopped + " {5, 21}"}));
 }
 
 TEST_F(CharAttack, SwingTrailByWeaponCode)
