@@ -492,6 +492,38 @@ TEST_F(CharAttack, InterruptionsCancelTheSwingOrCastAndTellTheSkillBar)
     EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{stopped + " {5, 21}"}));
 }
 
+TEST_F(CharAttack, AvoidedBlowsAndStatChangesShowTheirSigns)
+{
+    MakePair();
+    const std::string lost = fr_test::UiLogHead(AV_UI_MSG_CHAR_HEALTH_LOST);
+    // Blocked by the own character: a spark of the avoided style, both in
+    // stance; the attacker followed sees the block's text.
+    m_attacker->m_charFlags |= AV_CHAR_FLAG_FOLLOWED;
+    AvCharQueueAvoid(m_victim, ATTACKER, 0);
+    Frame();
+    EXPECT_EQ(CountFiles(AV_CHAR_SPARK_FILES[1]), 1u);
+    EXPECT_TRUE(m_attacker->m_charFlags & AV_CHAR_FLAG_COMBAT_STANCE);
+    EXPECT_TRUE(m_victim->m_charFlags & AV_CHAR_FLAG_COMBAT_STANCE);
+    // Any other outcome: no spark.
+    AvCharQueueAvoid(m_victim, ATTACKER, 9);
+    Frame();
+    EXPECT_EQ(CountFiles(AV_CHAR_SPARK_FILES[1]), 1u);
+
+    fr_test::UiLogTake();
+    AvCharSetStatValue(m_victim, AV_CHAR_STAT_HEALTH, 0.5f);
+    AvCharQueueStatChange(m_victim, 0, AV_CHAR_STAT_HEALTH, 0.25f, 0, 0);
+    Frame();
+    EXPECT_EQ(CountFiles(9185), 1u);  // healed: no loss told
+    EXPECT_TRUE(fr_test::UiLogTake().empty());
+    EXPECT_FLOAT_EQ(m_victim->m_dataVisible.stats[AV_CHAR_STAT_HEALTH].value, 0.75f);
+    AvCharQueueStatChange(m_victim, 0, AV_CHAR_STAT_HEALTH, -0.5f, 0, 0);
+    Frame();
+    EXPECT_EQ(CountFiles(9182), 1u);
+    EXPECT_TRUE(m_victim->m_charFlags & AV_CHAR_FLAG_HURT_FLASH);
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{lost + " {100, 0}"}));
+    EXPECT_FLOAT_EQ(m_victim->m_dataVisible.stats[AV_CHAR_STAT_HEALTH].value, 0.25f);
+}
+
 TEST_F(CharAttack, SwingTrailByWeaponCode)
 {
     MakePair();
