@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
+#include "Ov/Composite/Composite.h"
 #include "Ov/Mission/MissionMsg.h"
 
 using IAgentView::CTrigger;
@@ -65,6 +66,14 @@ bool StatusFollowed(const CAvChar* view) {
     return (view->m_charFlags & AV_CHAR_FLAG_FOLLOWED) != 0;
 }
 
+// The hand's slot of the body and of its replacement empties.
+void ClearSlot(CAvChar* view, u32 slot) {
+    for (HComposite composite : {view->m_composite, view->m_morphComposite}) {
+        if (composite)
+            CompositeSetSlotItem(composite, slot, 0, 0);
+    }
+}
+
 // Non-player bodies drop their weapons when they fall.
 void EmptyHands(CAvChar* view) {
     const u32 status = view->m_dataVisible.status;
@@ -79,7 +88,7 @@ void EmptyHands(CAvChar* view) {
             shown = true;
         }
         if (!shown || !view->m_weaponItem)
-            AvCharSetSlot(view, 0, 0);
+            ClearSlot(view, 0);
     }
     if (view->m_offhandKind != EMPTY_HAND_KIND) {
         AvCharSetWeapons(view, view->m_weaponItem, 0);
@@ -89,7 +98,7 @@ void EmptyHands(CAvChar* view) {
             shown = true;
         }
         if (!shown || !view->m_offhandItem)
-            AvCharSetSlot(view, 1, 0);
+            ClearSlot(view, 1);
     }
 }
 

@@ -23,8 +23,6 @@ AV_WEAK void AvCharRemoveLinksExcept(CAvChar*, bool, u32) {}
 
 AV_WEAK void AvCharSetWeapons(CAvChar*, u32, u32) {}
 
-AV_WEAK void AvCharSetSlot(CAvChar*, u32, u32) {}
-
 AV_WEAK void AvCharShowWeaponCodes(CAvChar*) {}
 
 AV_WEAK void AvCharShowOffhandCode(CAvChar*) {}

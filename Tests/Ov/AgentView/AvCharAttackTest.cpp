@@ -634,6 +634,15 @@ TEST_F(CharAttack, StatusChangesShowOnceAndResurrectionRisesEvenWithHealthLeft)
     EXPECT_EQ(m_victim->m_animation, AV_CHAR_ANIM_DYING);
     EXPECT_FALSE(FakeModelGetState(m_victim->m_model).effects & (1u << 3));
 
+    // A fallen monster drops the weapon in its hand, not the empty one.
+    m_attacker->m_weaponKind = 4;
+    FakeCalls().clear();
+    AvCharQueueStatus(m_attacker, CHAR_STATUS_DEAD);
+    Frame();
+    const std::string slot = "CompositeSetSlotItem #" + std::to_string(FakeCompositeSerial(m_attacker->m_composite));
+    EXPECT_EQ(CountCalls(slot + " 0 0 0"), 1u);
+    EXPECT_EQ(CountCalls(slot + " 1 "), 0u);
+
     // The server revives with health it reports; some left is logged.
     AvCharSetStatValue(m_victim, AV_CHAR_STAT_HEALTH, 0.5f);
     fr_test::UiLogTake();
