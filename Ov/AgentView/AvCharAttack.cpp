@@ -25,6 +25,7 @@
 #include "Engine/Model/Model.h"
 #include "Ov/Composite/Composite.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 
 using IAgentView::ActionChar;
@@ -78,6 +79,7 @@ constexpr u32 EFFECT_TYPE27_LONG = 1588;
 constexpr u32 CLASS_FLAG_HENCHMAN = 0x10;
 constexpr u32 CLASS_FLAG_HERO = 0x20;
 
+constexpr u32 EFFECT_THROWN_WEAPON = 143;
 constexpr u32 LAUNCH_POINT_KEY = 0xAFF10225;
 constexpr u32 LAUNCH_KEY_DEFAULT = 0x5F19EA9B;
 constexpr float PROJ_TARGET_LIFT = 24.0f;
@@ -855,7 +857,14 @@ void AvCharLaunchProjectile(CAvChar* view, ActionChar* action) {
     const u32 effectId = action->param[2].u;
     const float x = action->param[3].f;
     const float y = action->param[4].f;
-    const u32 file = AtkEffectFile(effectId);
+    // The thrown weapon flies as itself.
+    u32 file = 0;
+    if (view->m_weaponKind == WEAPON_KIND_36 && effectId == EFFECT_THROWN_WEAPON) {
+        if (const ItemData* item = view->m_weaponItem ? ItemCliGetData(view->m_weaponItem) : nullptr)
+            file = item->fileId;
+    } else {
+        file = AtkEffectFile(effectId);
+    }
     if (file && std::isfinite(x) && std::isfinite(y)) {
         MapPoint target = {x, y, action->param[5].u, 0};
         const Vec3 from = {start[0], start[1], start[2]};

@@ -15,7 +15,9 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Composite/Composite.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 
 using IAgentView::CTrigger;
@@ -126,6 +128,29 @@ void ShowDeath(CAvChar* view) {
     AvCharShowWeaponCodes(view);
 }
 
+// A monster rises with the weapons its kind carries.
+void Rearm(CAvChar* view) {
+    const u32 main = CharCliAgentGetEquipItem(view->m_agent, 0);
+    const u32 offhand = CharCliAgentGetEquipItem(view->m_agent, 1);
+    if (main)
+        AvCharEquip(view, 0, main);
+    if (!offhand)
+        return;
+    if (!ItemCliValidate(offhand)) {
+        LogMsgA(LOG_ERROR, "(AgentId=%u) equipped unreported item #%u", view->m_agent, offhand);
+        return;
+    }
+    AvCharSetWeapons(view, view->m_weaponItem, offhand);
+    if (view->m_dataVisible.status & CHAR_STATUS_WEAPON_CODES) {
+        AvCharShowWeaponCodes(view);
+        return;
+    }
+    for (HComposite composite : {view->m_composite, view->m_morphComposite}) {
+        if (composite)
+            CompositeSetSlotItem(composite, 1, offhand, 0);
+    }
+}
+
 void ShowLife(CAvChar* view) {
     IAgentView::CCharData& shown = view->m_dataVisible;
     shown.status &= ~CHAR_STATUS_DEAD;
@@ -133,6 +158,8 @@ void ShowLife(CAvChar* view) {
     // The server revives with health it sends after; any left over is logged.
     if (std::fmin(health.cap, health.value) != 0.0f)
         LogMsgA(LOG_ERROR, "agent %u: Health non-zero on resurrect", view->m_agent);
+    if (!view->m_playerId)
+        Rearm(view);
     if (view->m_playerId) {
         const u32 mapType = MissionCliGetMapType(MissionCliGetMapId());
         if (mapType == TEAM_MAP_TYPE_A || mapType == TEAM_MAP_TYPE_B)

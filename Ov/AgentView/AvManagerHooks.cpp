@@ -23,6 +23,8 @@ AV_WEAK void AvCharRemoveLinksExcept(CAvChar*, bool, u32) {}
 
 AV_WEAK void AvCharSetWeapons(CAvChar*, u32, u32) {}
 
+AV_WEAK void AvCharEquip(CAvChar*, u32, u32) {}
+
 AV_WEAK void AvCharShowWeaponCodes(CAvChar*) {}
 
 AV_WEAK void AvCharShowOffhandCode(CAvChar*) {}

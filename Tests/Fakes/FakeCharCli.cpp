@@ -130,6 +130,11 @@ const u32* CharCliClassGetRecord(u32 classId) {
     return record;
 }
 
+u32 CharCliAgentGetEquipItem(u32 agent, u32 slotCode) {
+    const auto found = FakeCharCliGet().equipItems.find({agent, slotCode});
+    return found == FakeCharCliGet().equipItems.end() ? 0 : found->second;
+}
+
 u32 CharCliAgentGetRelation(u32 agent) {
     const auto found = FakeCharCliGet().relations.find(agent);
     return found == FakeCharCliGet().relations.end() ? 3 : found->second;

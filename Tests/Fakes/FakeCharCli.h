@@ -31,6 +31,8 @@ struct FakeCharCli {
     std::map<u32, std::array<u32, 8>> classes;
     // CharCliAgentGetRelation by agent; others answer 3 (hostile).
     std::map<u32, u32> relations;
+    // CharCliAgentGetEquipItem by {agent, slot code}; others answer 0.
+    std::map<std::pair<u32, u32>, u32> equipItems;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

@@ -60,5 +60,6 @@ u32 AvCharAttachLink(CAvChar* view, u32 type, u32 key, u32 fileId, float scale, 
 void AvCharRemoveLink(CAvChar* view, u32 type, u32 key);
 void AvCharRemoveLinksExcept(CAvChar* view, bool atOnce, u32 keepType);
 void AvCharSetWeapons(CAvChar* view, u32 mainItem, u32 offhandItem);
+void AvCharEquip(CAvChar* view, u32 slot, u32 itemId);
 void AvCharShowWeaponCodes(CAvChar* view);
 void AvCharShowOffhandCode(CAvChar* view);

@@ -8,6 +8,7 @@
 #include "AvMapCache.h"
 #include "AvStreak.h"
 #include "Fakes/FakeConstTables.h"
+#include "Fakes/FakeItemCli.h"
 #include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeSound.h"
 #include "FrUiMsgLog.h"
@@ -102,6 +103,7 @@ protected:
         FakeSoundGet() = {};
         FakeConstSkills().clear();
         FakePartyCliGet() = {};
+        FakeItemCliItems().clear();
         FakeMissionCliGet().playerId = OWN_PLAYER;
         FakeCharCliGet().relations[VICTIM] = 1;
         FakeModelGet().soundFiles[SWING_SOUND_ID] = {u"swing"};
@@ -642,6 +644,21 @@ TEST_F(CharAttack, StatusChangesShowOnceAndResurrectionRisesEvenWithHealthLeft)
     const std::string slot = "CompositeSetSlotItem #" + std::to_string(FakeCompositeSerial(m_attacker->m_composite));
     EXPECT_EQ(CountCalls(slot + " 0 0 0"), 1u);
     EXPECT_EQ(CountCalls(slot + " 1 "), 0u);
+
+    // It rises with its kind's shield; one the item client never heard of
+    // is logged and left out.
+    FakeCharCliGet().equipItems[{ATTACKER, 1}] = 200;
+    FakeItemCliItems()[200] = {};
+    FakeCalls().clear();
+    AvCharQueueStatus(m_attacker, 0);
+    Frame();
+    EXPECT_EQ(CountCalls(slot + " 1 200 0"), 1u);
+    AvCharQueueStatus(m_attacker, CHAR_STATUS_DEAD);
+    Frame();
+    FakeItemCliItems().clear();
+    AvCharQueueStatus(m_attacker, 0);
+    Frame();
+    EXPECT_EQ(CountLines("(AgentId=5) equipped unreported item #200"), 1);
 
     // The server revives with health it reports; some left is logged.
     AvCharSetStatValue(m_victim, AV_CHAR_STAT_HEALTH, 0.5f);
