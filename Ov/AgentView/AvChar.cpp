@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "AvCharAttack.h"
 #include "AvCharEmote.h"
 #include "AvCharVoice.h"
 #include "AvGhost.h"
@@ -338,6 +339,7 @@ void AvCharInitialize()
     ASSERTMSG(!s_worldView, "!s_worldView");
     AvCharQueueInitialize();
     AvCharLookInitialize();
+    AvCharAttackReset();
     s_worldView = new CAvChar(0, AV_TYPE_CHAR, 0, ALLEGIANCE_WORLD, 0);
     s_pointerPhase = 0.0f;
 }
@@ -381,6 +383,11 @@ float AvCharGetPointerPhase()
 void AvCharCarryItem(u32 itemAgent, u32 carrierAgent)
 {
     s_carriedItems.Add({itemAgent, carrierAgent});
+}
+
+void AvCharDropCarriedItems(u32 carrierAgent)
+{
+    DropCarriedItems(carrierAgent);
 }
 
 u32 AvCharCarriedItemCount()

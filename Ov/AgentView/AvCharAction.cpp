@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "AvChar.h"
+#include "AvCharAttack.h"
 #include "AvCharEmote.h"
+#include "AvCharStatus.h"
 #include "AvManager.h"
 #include "AvTrigger.h"
 #include "Base/Os/OsErr.h"
@@ -149,17 +151,13 @@ void PlayAction(CAvChar* view, ActionChar* action) {
     case ACTION_CHAR_SEQUENCE_BURST:
     case ACTION_CHAR_SEQUENCE_COUNT: AvCharPlaySequenceEffect(view, action); break;
     case ACTION_CHAR_PICK_UP: AvCharPlayPickUp(view, action); break;
-    // Attacks and skills show nothing yet: their views come later, so they
-    // are released in their turn.
-    case ACTION_CHAR_ATTACK_STOP:
-    case ACTION_CHAR_ATTACK:
-    case ACTION_CHAR_ATTACK_INTERRUPT:
-    case ACTION_CHAR_ATTACK_SKILL:
-    case ACTION_CHAR_SKILL_INTERRUPT:
-    case ACTION_CHAR_SKILL_DURATION:
-    case ACTION_CHAR_SKILL:
-        AvCharReleaseAction(view, action);
-        break;
+    case ACTION_CHAR_ATTACK_STOP: AvCharPlayAttackStop(view, action); break;
+    case ACTION_CHAR_ATTACK: AvCharPlayAttack(view, action); break;
+    case ACTION_CHAR_ATTACK_INTERRUPT: AvCharPlayAttackInterrupt(view, action); break;
+    case ACTION_CHAR_ATTACK_SKILL: AvCharPlayAttackSkill(view, action); break;
+    case ACTION_CHAR_SKILL_INTERRUPT: AvCharPlaySkillInterrupt(view, action); break;
+    case ACTION_CHAR_SKILL_DURATION: AvCharPlaySkillDuration(view, action); break;
+    case ACTION_CHAR_SKILL: AvCharPlaySkill(view, action); break;
     case ACTION_CHAR_EQUIP:
         AvCharEquip(view, action->param[0].u, action->param[1].u);
         AvCharReleaseAction(view, action);
@@ -481,9 +479,10 @@ void AvCharProcessActions(CAvChar* view) {
 }
 
 void AvCharPumpActions(CAvChar* view) {
-    // A pending death is shown by the status views, which come later.
-    if (view->m_charFlags & AV_CHAR_FLAG_DEATH_PENDING)
+    if (view->m_charFlags & AV_CHAR_FLAG_DEATH_PENDING) {
+        AvCharShowDeath(view);
         return;
+    }
     TList<ActionChar>& queue = Queue(view);
     ActionChar* head = queue.Head();
     if (!head)
@@ -573,6 +572,9 @@ void AvCharQueueOnTrigger(CAvChar* view, CTrigger* trigger) {
             // Impacts would drop their link models and projectiles launch
             // here once the body's links and the projectiles' views exist.
             switch (action->code) {
+            case ACTION_CHAR_PROJECTILE:
+                AvCharLaunchProjectile(view, action);
+                break;
             case ACTION_CHAR_SKILL_IMPACT:
             case ACTION_CHAR_SKILL_END: {
                 const AvCharSkillDoneMsg msg = {view->m_agent, view->m_skillId};
@@ -596,6 +598,9 @@ void AvCharQueueOnTrigger(CAvChar* view, CTrigger* trigger) {
         break;
     }
     case AV_CHAR_TRIGGER_RECOIL:
+        // A second strike hits the impact's victim again, without a flinch.
+        if (trigger->m_data)
+            AvCharShowHit(view, (u32)trigger->m_data, AV_HIT_NO_FLINCH, 0);
         view->m_animFlags &= ~AV_ANIM_FLAG_BLOCKED;
         if (FinishActions(view, trigger)) {
             view->m_skillId = 0;

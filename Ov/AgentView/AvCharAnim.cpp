@@ -3,6 +3,8 @@
 // sequence with its end and footstep triggers, what follows an animation's
 // end, movement and idle choice, combat stance and idle variants.
 #include "AvChar.h"
+#include "AvCharAttack.h"
+#include "AvCharStatus.h"
 
 #include <cmath>
 
@@ -509,10 +511,18 @@ void CAvChar::OnTrigger(IAgentView::CTrigger* trigger)
     switch (kind) {
         case AV_CHAR_TRIGGER_STANCE_END: AvCharLeaveCombatStance(this, true); break;
         case AV_CHAR_TRIGGER_ANIM_END: AvCharOnAnimationEnd(this, (u32)trigger->m_data); break;
+        case AV_CHAR_TRIGGER_IMPACT:
+            AvCharShowImpact(this, trigger);
+            AvCharQueueOnTrigger(this, trigger);
+            break;
         case AV_CHAR_TRIGGER_END:
         case AV_CHAR_TRIGGER_RECOIL:
-        case AV_CHAR_TRIGGER_IMPACT:
         case AV_CHAR_TRIGGER_ARRIVAL: AvCharQueueOnTrigger(this, trigger); break;
+        case AV_CHAR_TRIGGER_ARROW:
+        case AV_CHAR_TRIGGER_SWING:
+        case AV_CHAR_TRIGGER_CAST:
+        case AV_CHAR_TRIGGER_SWING_SOUND: AvCharOnAttackTrigger(this, trigger); break;
+        case AV_CHAR_TRIGGER_GET_UP: AvCharOnGetUp(this, trigger); break;
         case AV_CHAR_TRIGGER_IDLE_VARIANT: PlayIdleVariant(this); break;
         case AV_CHAR_TRIGGER_FOOTSTEP: AvCharFootstep(this, (u32)trigger->m_data); break;
         case AV_CHAR_TRIGGER_PICK_UP: AvItemOnPickUpAction(m_agent); break;
@@ -522,8 +532,6 @@ void CAvChar::OnTrigger(IAgentView::CTrigger* trigger)
                 ModelEffectRemove(m_model, MODEL_EFFECT_HURT_FLASH);
             break;
         case AV_CHAR_TRIGGER_LINK_FADE: AvCharOnLinkFade(this, (u32)trigger->m_data, (u32)(std::uintptr_t)trigger->m_param); break;
-        // The arrow in hand, swings, casts, swing sounds and getting up
-        // belong to the attacks and status of the views that are not built yet.
         default: break;
     }
 }

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "AvChar.h"
+#include "AvCharAttack.h"
+#include "AvCharStatus.h"
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
@@ -252,16 +254,15 @@ void AvCharPlayEffect(CAvChar* view, EffectChar* effect) {
     case EFFECT_CHAR_ENERGY:
         AddEnergy(&shown, effect->param[1].f);
         break;
-    // Auras hang on the body's links, damage, avoided attacks and stat
-    // changes show as hits, and status and knock-downs as the status views:
-    // all of them come later, so these play without a sign.
-    case EFFECT_CHAR_AURA:
-    case EFFECT_CHAR_DAMAGE:
-    case EFFECT_CHAR_AVOID:
-    case EFFECT_CHAR_STAT_CHANGE:
+    case EFFECT_CHAR_DAMAGE: AvCharPlayDamage(view, effect); break;
+    case EFFECT_CHAR_AVOID: AvCharPlayAvoid(view, effect); break;
+    case EFFECT_CHAR_STAT_CHANGE: AvCharPlayStatChange(view, effect); break;
     case EFFECT_CHAR_STATUS_NOW:
-    case EFFECT_CHAR_STATUS:
-    case EFFECT_CHAR_KNOCK_DOWN:
+    case EFFECT_CHAR_STATUS: AvCharApplyStatus(view, effect->param[0].u); break;
+    case EFFECT_CHAR_KNOCK_DOWN: AvCharKnockDown(view, effect->param[0].f); break;
+    // Auras hang on the body's links, which come later: they play without
+    // a sign.
+    case EFFECT_CHAR_AURA:
     default:
         break;
     }
@@ -336,6 +337,12 @@ void AvCharQueueShake(CAvChar* view) {
 }
 
 void AvCharQueueDamage(CAvChar* view, u32 sourceAgent, float amount, u32 skillId, u32 flags) {
+    // Damage only takes health away; a positive amount is a server's fault.
+    if (!(flags & EFFECT_DAMAGE_FLAG_KEEP_DATA) && !(amount <= 0.0f && std::isfinite(amount))) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "agent %u: damage %g from agent %u dropped", view->m_agent,
+                         (double)amount, sourceAgent);
+        return;
+    }
     float applied = 0;
     if (view->m_data && !(flags & EFFECT_DAMAGE_FLAG_KEEP_DATA))
         AvCharStatChange(&view->m_data->stats[AV_CHAR_STAT_HEALTH], amount, &applied);

@@ -1,12 +1,14 @@
-// What a scripted scene (the map viewer's townsfolk) makes a character do
-// until the attack and skill actions are built: an animation of the table
-// played by its number, a weapon trail on its body, an arrow loosed from
-// its launch point at another character's chest.
+// What a scripted scene (the map viewer's townsfolk) makes a character do:
+// attacks queued as the server queues them, an animation of the table
+// played by its number, an arrow loosed from its launch point at another
+// character's chest.
 #include "Ov/AgentView/Api/AgentView.h"
 
 #include <cmath>
 
 #include "AvChar.h"
+#include "AvCharAttack.h"
+#include "AvCharQueue.h"
 #include "AvManager.h"
 #include "AvProj.h"
 #include "AvSeq.h"
@@ -28,6 +30,21 @@ CAvChar* Drawn(u32 agent) {
 
 }  // namespace
 
+bool AvSceneAttack(u32 agent, u32 target, float seconds) {
+    CAvChar* view = Drawn(agent);
+    if (!view)
+        return false;
+    if (seconds != 0)
+        AvCharSetAttackSpeed(view, seconds, 1.0f);
+    AvCharQueueAttack(view, target, 0);
+    // The blow lands a hit that takes nothing: a spark, the impact and a flinch.
+    if (CAvChar* victim = target && target != agent ? Drawn(target) : nullptr) {
+        AvCharQueueImpact(view);
+        AvCharQueueDamage(victim, agent, 0.0f, 0, EFFECT_DAMAGE_FLAG_KEEP_DATA);
+    }
+    return true;
+}
+
 bool AvScenePlay(u32 agent, u32 animation) {
     CAvChar* view = Drawn(agent);
     if (!view || animation >= CHAR_ANIMATIONS)
@@ -42,14 +59,6 @@ float AvSceneEventTime(u32 agent, u32 event) {
         return __builtin_inff();
     const float scale = view->m_animScale > 0 ? view->m_animScale : 1.0f;
     return AvSeqGetEventTime(view->m_model, view->m_sequenceIndex, event) / scale;
-}
-
-bool AvSceneTrail(u32 agent, u32 streakClass, float seconds) {
-    const CAvChar* view = Drawn(agent);
-    if (!view || !streakClass || streakClass >= STREAK_CLASSES || !(seconds > 0 && seconds < 60))
-        return false;
-    AvStreakCreate(streakClass, view->m_model, seconds, STREAK_FLAG_NO_HANDLE, false);
-    return true;
 }
 
 bool AvSceneShoot(u32 agent, u32 target, u32 modelFile, float flightSeconds, u32 streakClass) {

@@ -153,6 +153,11 @@ u32 CharCliAgentEnumModels(u32 agent, u32* index, u32* fileId) {
     return 1;
 }
 
+u32 CharCliAgentGetEquipItem(u32 agent, u32 slotCode) {
+    const auto found = FakeCharCliGet().equipItems.find({agent, slotCode});
+    return found == FakeCharCliGet().equipItems.end() ? 0 : found->second;
+}
+
 u32 CharCliAgentGetRelation(u32 agent) {
     const auto found = FakeCharCliGet().relations.find(agent);
     return found == FakeCharCliGet().relations.end() ? 3 : found->second;

@@ -46,6 +46,8 @@ struct FakeCharCli {
     std::map<u32, u32> agentClasses;
     std::map<u32, u32> modelValues;
     std::map<u32, std::vector<u32>> agentModels;
+    // CharCliAgentGetEquipItem by {agent, slot code}; others answer 0.
+    std::map<std::pair<u32, u32>, u32> equipItems;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

@@ -49,6 +49,32 @@ const PartyMember* PartyCliFindMemberByPlayer(u32 party, u32 playerId) {
     return &s_member;
 }
 
+bool PartyCliFindHenchman(u32 party, u32 agentId, u32* position) {
+    const auto found = FakePartyCliGet().henchmen.find(party);
+    if (found == FakePartyCliGet().henchmen.end())
+        return false;
+    for (u32 i = 0; i < found->second.size(); ++i) {
+        if (found->second[i] == agentId) {
+            if (position)
+                *position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PartyCliFindHeroOwner(u32 party, u32 agentId, u32* owner) {
+    const auto found = FakePartyCliGet().heroOwners.find(party);
+    if (found == FakePartyCliGet().heroOwners.end())
+        return false;
+    const auto hero = found->second.find(agentId);
+    if (hero == found->second.end())
+        return false;
+    if (owner)
+        *owner = hero->second;
+    return true;
+}
+
 const PartyMember* PartyCliFindMemberByAgent(u32 party, u32 agent) {
     static PartyMember s_member;
     const auto found = FakePartyCliGet().memberAgents.find(party);

@@ -12,6 +12,8 @@
 struct FakePartyCli {
     std::map<u32, std::vector<PartyPlayer>> parties;  // by party index; others are empty
     std::map<u32, std::vector<u32>> memberAgents;     // by party index: members found by agent
+    std::map<u32, std::vector<u32>> henchmen;         // by party index: PartyCliFindHenchman's agents
+    std::map<u32, std::map<u32, u32>> heroOwners;     // by party index: hero agent -> owning player
     u32 playerPartyId = 0;
     bool leader = false;
     bool queued = false;

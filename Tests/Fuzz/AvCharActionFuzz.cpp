@@ -231,11 +231,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // Flushed in this order, everything that waited has played.
-    for (u32 agent : AGENTS)
-        if (CAvChar* v = ManagerFindChar(agent))
-            v->FlushQueue();
-    AvCharFlushWorldView();
+    // Flushed in this order, everything that waited has played. A view's
+    // flush may put the other, flushed already, in combat stance (a blow
+    // shown between the two): a second round ends that.
+    for (int round = 0; round < 2; ++round) {
+        for (u32 agent : AGENTS)
+            if (CAvChar* v = ManagerFindChar(agent))
+                v->FlushQueue();
+        AvCharFlushWorldView();
+    }
     for (u32 agent : AGENTS)
         if (CAvChar* v = ManagerFindChar(agent))
             if (!AllEmpty(v))

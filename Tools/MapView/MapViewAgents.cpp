@@ -23,13 +23,13 @@ namespace {
 constexpr u32 START_MS = 1000;
 // The facing that follows the agent's movement.
 constexpr u32 FACING_KIND = 1;
-// What a swing's trail lasts when its sequence names no impact.
-constexpr float TRAIL_SECONDS = 0.6f;
-constexpr float TRAIL_PAST_IMPACT = 0.15f;
+// A swing's attack interval: the figure's blow (0.45 s into its swing) lands
+// at its own pace.
+constexpr float SWING_SECONDS = 0.9f;
 // An arrow leaves the bow at the draw's release, else this long after the cue.
 constexpr float RELEASE_SECONDS = 1.0f;
 constexpr u32 EVENT_RELEASE = 1;
-constexpr u32 ANIM_SWING = 41, ANIM_DRAW = 44, ANIM_CAST = 36;
+constexpr u32 ANIM_DRAW = 44, ANIM_CAST = 36;
 constexpr u32 ALLEGIANCE_TOWNSFOLK = 4;
 
 MapViewAgents* s_driver;
@@ -151,14 +151,9 @@ void MapViewAgents::WalkOn(size_t index) {
 
 void MapViewAgents::Fire(const MapViewCue& cue) {
     switch (cue.kind) {
-    case MapViewCueKind::Swing: {
-        if (!AvScenePlay(cue.agent, ANIM_SWING))
-            return;
-        const float impact = AvSceneEventTime(cue.agent, EVENT_RELEASE);
-        if (cue.streak)
-            AvSceneTrail(cue.agent, cue.streak, std::isfinite(impact) ? impact + TRAIL_PAST_IMPACT : TRAIL_SECONDS);
+    case MapViewCueKind::Swing:
+        AvSceneAttack(cue.agent, cue.target, SWING_SECONDS);
         break;
-    }
     case MapViewCueKind::Shoot: {
         // Turned to the target, the bow drawn; the arrow leaves at the release.
         if (AgentValidate(cue.agent) && AgentValidate(cue.target)) {

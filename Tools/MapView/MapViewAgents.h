@@ -45,7 +45,7 @@ struct MapViewAgentWalk {
     bool loop;
 };
 enum class MapViewCueKind : u32 {
-    Swing,  // a sword stroke, trailing a streak of its class
+    Swing,  // an attack as the server reports one, a hit on the target when it has one
     Shoot,  // an arrow loosed at the target, flying for its flight time
     Cast,   // hands raised to a spell
 };
@@ -53,9 +53,9 @@ struct MapViewCue {
     float time;
     MapViewCueKind kind;
     u32 agent;
-    u32 target;     // Shoot: the agent aimed at
+    u32 target;     // Shoot, Swing: the agent aimed at (Swing: 0 none)
     float flight;   // Shoot: seconds in the air
-    u32 streak;     // the streak class (0 none)
+    u32 streak;     // Shoot: the streak class (0 none)
 };
 struct MapViewAgentScript {
     bool hasCamera = false;

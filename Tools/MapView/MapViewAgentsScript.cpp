@@ -202,13 +202,13 @@ struct Reader {
                 if (!w.Number(&cue.time, 0, MAP_VIEW_SCRIPT_SECONDS_MAX))
                     return Fail("at <seconds>");
                 timed = true;
-            } else if (word == "target" && kind == MapViewCueKind::Shoot) {
+            } else if (word == "target" && kind != MapViewCueKind::Cast) {
                 if (!KnownAgent(w, &cue.target))
                     return false;
             } else if (word == "flight" && kind == MapViewCueKind::Shoot) {
                 if (!w.Number(&cue.flight, 0.05f, 10))
                     return Fail("flight 0.05 to 10 seconds");
-            } else if (word == "streak" && kind != MapViewCueKind::Cast) {
+            } else if (word == "streak" && kind == MapViewCueKind::Shoot) {
                 if (!w.Whole(&cue.streak, 1, 255))
                     return Fail("streak <class> from 1");
             } else {
@@ -219,6 +219,8 @@ struct Reader {
             return Fail("a cue needs its time: at <seconds>");
         if (kind == MapViewCueKind::Shoot && (!cue.target || cue.target == cue.agent))
             return Fail("a shot needs another agent as its target");
+        if (cue.target == cue.agent)
+            return Fail("an agent does not strike itself");
         if (s->cues.size() == MAP_VIEW_CUES_MAX)
             return Fail("more than " + std::to_string(MAP_VIEW_CUES_MAX) + " cues");
         s->cues.push_back(cue);

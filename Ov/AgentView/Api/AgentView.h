@@ -158,16 +158,17 @@ enum : u32 {
 u32 AvPrefsGet(u32 pref);
 void AvPrefsSet(u32 pref, u32 value);
 
-// What a scripted scene (the map viewer's townsfolk) makes a character do
-// until the attack and skill actions are built; each is false, doing
-// nothing, for an agent without a drawn character view.
+// What a scripted scene (the map viewer's townsfolk) makes a character do;
+// each is false, doing nothing, for an agent without a drawn character view.
+// An attack as the server reports one: the swing over an attack interval of
+// seconds (the view's own timing for 0), with a hit on the target (0: none)
+// at its impact.
+bool AvSceneAttack(u32 agent, u32 target, float seconds);
 // Chooses an animation of the table (0 to 62) in the view's stance.
 bool AvScenePlay(u32 agent, u32 animation);
 // Seconds from the start of the view's current sequence to its event
 // (+infinity without one).
 float AvSceneEventTime(u32 agent, u32 event);
-// A weapon trail of the streak class on the body for that long.
-bool AvSceneTrail(u32 agent, u32 streakClass, float seconds);
 // An arrow (a model file) from the shooter's launch point to the target's
 // chest in the flight time, trailing a streak of the class (0 none).
 bool AvSceneShoot(u32 agent, u32 target, u32 modelFile, float flightSeconds, u32 streakClass);

@@ -154,7 +154,8 @@ public:
     float m_animScale = 1.0f;
     CharAnimData* m_animSet = nullptr;
     CharAnimData* m_animSetMorph = nullptr;
-    float m_attackInterval = 0.0f;
+    // Until the server's timing arrives a swing takes a second.
+    float m_attackInterval = 1.0f;
     float m_attackModifier = 1.0f;
     u32 m_classId = 0;
     u32 m_morphClassId = 0;
@@ -211,6 +212,7 @@ float AvCharGetPointerPhase();
 // An item agent carried by a character; its pairs go when the carrier dies
 // or its view is destroyed.
 void AvCharCarryItem(u32 itemAgent, u32 carrierAgent);
+void AvCharDropCarriedItems(u32 carrierAgent);
 u32 AvCharCarriedItemCount();
 // Whether the camera and listener follow this view (called by the manager).
 void AvCharSetFollowed(CAvChar* view, int on);

@@ -638,7 +638,9 @@ TEST_F(AvCharQueueTest, SettersChangeTheLatestAtOnceAndTheShownWhenPlayed) {
     Frame(m_a);
     AvTriggerAdvance(FRAME);
     EXPECT_EQ(m_b->m_dataVisible.stats[AV_CHAR_STAT_HEALTH].max, 200u);
-    EXPECT_FLOAT_EQ(m_b->m_dataVisible.stats[AV_CHAR_STAT_ENERGY].valueRate, 0.5f);
+    // The rate showed, then the death played after it stopped the stats.
+    EXPECT_FLOAT_EQ(m_b->m_dataVisible.stats[AV_CHAR_STAT_ENERGY].valueRate, 0.0f);
+    EXPECT_TRUE(m_b->m_dataVisible.TestStatus(CHAR_STATUS_DEAD));
     AvCharSetStatusNow(m_b, 0);
     EXPECT_FALSE(m_b->m_charFlags & AV_CHAR_FLAG_SHOWN_DEAD);
 

@@ -70,7 +70,7 @@ TEST(MapViewAgentsScript, ReadsEachRecordsWords) {
         "agent = 4095 class 0x20000002 at 0 0\n"
         "walk = 9 at 1.5 speed 250 to 100 0 to 100 100 loop\n"
         "shoot = 4095 at 3 target 9 flight 0.8 streak 12\n"
-        "swing = 9 at 2 streak 6\n"
+        "swing = 9 at 2 target 10\n"
         "cast = 9 at 0.5\n");
     ASSERT_EQ(s.agents.size(), 3u);
     EXPECT_EQ(s.agents[1].id, 10u);  // decimal, though it starts with 0
@@ -84,6 +84,7 @@ TEST(MapViewAgentsScript, ReadsEachRecordsWords) {
     ASSERT_EQ(s.cues.size(), 3u);  // in time order
     EXPECT_EQ(s.cues[0].kind, MapViewCueKind::Cast);
     EXPECT_EQ(s.cues[1].kind, MapViewCueKind::Swing);
+    EXPECT_EQ(s.cues[1].target, 10u);
     EXPECT_EQ(s.cues[2].target, 9u);
     EXPECT_FLOAT_EQ(s.cues[2].flight, 0.8f);
     EXPECT_EQ(s.cues[2].streak, 12u);
@@ -114,7 +115,8 @@ TEST(MapViewAgentsScript, RefusesTheFirstBadLineByItsNumber) {
         {"walk = 1 speed -3 to 10 10", "speed"},
         {route, "points"},
         {"swing = 1", "needs its time"},
-        {"swing = 1 at 1 target 1", "does not take target"},
+        {"swing = 1 at 1 target 1", "does not strike itself"},
+        {"swing = 1 at 1 streak 6", "does not take streak"},
         {"shoot = 1 at 1", "another agent"},
         {"shoot = 1 at 1 target 1", "another agent"},
         {"shoot = 1 at 1 target 1 flight 0", "flight"},
@@ -155,7 +157,7 @@ private:
 };
 
 // The test's scene: Ada stands, Bo runs across, Cal swings at 1.2 s with
-// a trail; Dee looses an arrow at Eli at once, which leaves at the draw's
+// his weapon's trail; Dee looses an arrow at Eli at once, which leaves at the draw's
 // release and flies 1.2 s.
 const char SCENE[] =
     "class = 0x20000011 model 387014 level 3\n"
@@ -163,7 +165,7 @@ const char SCENE[] =
     "agent = 2 class 0x20000011 at -500 -780 facing 0\n"
     "walk = 2 speed 320 to 500 -780\n"
     "agent = 3 class 0x20000011 at 150 -700 facing 215\n"
-    "swing = 3 at 1.2 streak 6\n"
+    "swing = 3 at 1.2\n"
     "agent = 4 class 0x20000011 at -420 -520 facing 0\n"
     "agent = 5 class 0x20000011 at 420 -520 facing 180\n"
     "shoot = 4 at 0 target 5 flight 1.2 streak 12\n";
