@@ -42,8 +42,7 @@ struct Race {
 
 struct Desc {
     u32 nextFile = 0, last = 0;
-    ModelWriteCompositeRect rects[MODEL_WRITE_BLITS][COMPONENTS];
-    bool hasRect[MODEL_WRITE_BLITS][COMPONENTS] = {};
+    std::vector<ModelWriteCompositeRect> rects[MODEL_WRITE_BLITS][COMPONENTS];
     std::vector<Race> races;
     std::vector<Piece> pieces;
     std::vector<std::string> models;
@@ -99,8 +98,7 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
             if (v[0] >= v[2] || v[1] >= v[3] || v[2] > MODEL_WRITE_BLIT_DIMS[blit][0] ||
                 v[3] > MODEL_WRITE_BLIT_DIMS[blit][1])
                 return Fail(error, n, "the rectangle lies outside its blit texture");
-            d->rects[blit][c] = {v[0], v[1], v[2], v[3]};
-            d->hasRect[blit][c] = true;
+            d->rects[blit][c].push_back({v[0], v[1], v[2], v[3]});
         } else if (k == "race" && w.size() == 5) {
             Race r{};
             if (!num(1, &r.race) || r.race >= RACES_MAX || !num(2, &r.id) || r.race != d->races.size())
@@ -184,6 +182,17 @@ std::vector<u32> Half(const std::vector<u32>& argb, u32 w, u32 h) {
     return out;
 }
 
+// The smallest rectangle holding all of a component's rectangles: its
+// textures are a compact image of it.
+ModelWriteCompositeRect Bounds(const std::vector<ModelWriteCompositeRect>& rects) {
+    ModelWriteCompositeRect b = rects.front();
+    for (const ModelWriteCompositeRect& r : rects) {
+        b.x0 = std::min(b.x0, r.x0), b.y0 = std::min(b.y0, r.y0);
+        b.x1 = std::max(b.x1, r.x1), b.y1 = std::max(b.y1, r.y1);
+    }
+    return b;
+}
+
 struct Picture {
     std::vector<u32> colour, mask;  // mask: white with the dye in alpha
     bool anyMask = false;
@@ -248,11 +257,15 @@ struct Builder {
         Add(id, ModelWritePack(expanded, {}, ModelWriteSkeletonDesc{}, {}), expanded, PartTextures());
         return id;
     }
-    void Paste(u32 blit, const ModelWriteCompositeRect& r, const std::vector<u32>& argb) {
+    // Each rectangle's piece of the compact image back to its place, as the
+    // client's blits copy it.
+    void Paste(u32 blit, const std::vector<ModelWriteCompositeRect>& rects, const std::vector<u32>& argb) {
         const u32 W = MODEL_WRITE_BLIT_DIMS[blit][0];
-        for (u32 y = 0; y < r.Height(); ++y)
-            for (u32 x = 0; x < r.Width(); ++x)
-                preview[blit][(r.y0 + y) * W + r.x0 + x] = argb[y * r.Width() + x];
+        const ModelWriteCompositeRect b = Bounds(rects);
+        for (const ModelWriteCompositeRect& r : rects)
+            for (u32 y = r.y0; y < r.y1; ++y)
+                for (u32 x = r.x0; x < r.x1; ++x)
+                    preview[blit][y * W + x] = argb[(y - b.y0) * b.Width() + x - b.x0];
     }
     void List(u32 race, u32 type, u32 id) {
         for (u32 p = 0; p < MODEL_WRITE_COMPOSITE_PROFESSIONS; ++p)
@@ -267,9 +280,9 @@ bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPO
     const u32 component = COMPONENT_OF_TYPE[p.type];
     const bool item = p.type >= TYPE_ITEM;
     const u32 blit = item ? MODEL_WRITE_BLIT_ARMOUR : p.type == TYPE_EMBLEM ? MODEL_WRITE_BLIT_EMBLEM : MODEL_WRITE_BLIT_SKIN;
-    if (!d.hasRect[blit][component])
+    if (d.rects[blit][component].empty())
         return Fail(error, p.line, "no rect for its component");
-    const ModelWriteCompositeRect& rect = d.rects[blit][component];
+    const ModelWriteCompositeRect rect = Bounds(d.rects[blit][component]);
     // Faces and hair come in lists by sex; the rest fit both.
     bool sexes[2] = {true, true};
     if (p.type == 11 || p.type == 13)
@@ -287,7 +300,7 @@ bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPO
     }
     if (!previewFirst[blit][component]) {
         previewFirst[blit][component] = true;
-        Paste(blit, rect, pic.colour);
+        Paste(blit, d.rects[blit][component], pic.colour);
     }
     for (u32 sex = 0; sex < 2; ++sex) {
         if (!sexes[sex])

@@ -1,12 +1,14 @@
 // The composite set: its data file read back by the file's own rules (race
 // rows of id lists, then records of a word and the files its bits announce),
-// the files its records name, with their twins and formats, and the errors
-// of a broken description.
+// the files its records name, with their twins and formats, their fit to the
+// client's layout table, and the errors of a broken description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "Ov/Const/Const.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 
@@ -112,8 +114,10 @@ TEST_F(CompositeSet, DataFileReadsBackWholeUpToTheLastHat) {
         bytes += 4 + 4 * (size_t)__builtin_popcount(r.word & 0x7FF);
     EXPECT_EQ(bytes, s_set.data.size()) << "nothing trails the last record";
     // The costume and the five hats at the ids the costume tables give.
-    EXPECT_EQ(t.records[2801].Type(), 15u);
-    for (u32 hat : {2784u, 2795u, 2804u, 3548u, 3668u}) {
+    EXPECT_EQ(t.records[ConstCostumeGetBodyItem(15, 3, 0)].Type(), 15u);
+    for (u32 set : {10u, 12u, 13u, 16u, 17u}) {
+        const u32 hat = ConstCostumeGetHatItem(set, 0);
+        ASSERT_LT(hat, t.records.size()) << set;
         EXPECT_EQ(t.records[hat].Type(), 17u) << hat;
         EXPECT_TRUE(t.records[hat].files[0] && t.records[hat].files[5]) << hat;
     }
@@ -191,6 +195,42 @@ TEST_F(CompositeSet, RecordsNameOnlyFilesTheSetCarries) {
             if (depend < MODEL_WRITE_FIGURE_TEXTURES || depend >= MODEL_WRITE_FIGURE_TEXTURES + 9) {
                 EXPECT_TRUE(s_files.count(depend)) << f.fileId << " names " << depend;
             }
+}
+
+// The client paints a part's texture into the rectangles of the layout
+// table, reading it as one compact image of their bounds: every texture must
+// be exactly that size, for every profession and sex.
+TEST_F(CompositeSet, TexturesFitTheClientsLayout) {
+    ASSERT_TRUE(s_built) << s_error;
+    Tables t;
+    ASSERT_TRUE(Parse(s_set.data, &t));
+    u32 checked = 0;
+    for (u32 id = 1; id < t.records.size(); ++id) {
+        const Record& r = t.records[id];
+        if (r.Type() < 3)
+            continue;
+        const bool item = r.Type() >= 14;
+        const u32 component = ConstCompositeGetComponent(r.Type()), blit = item ? 1 : 0;
+        for (u32 sex = 0; sex < 2; ++sex) {
+            const u32 file = r.files[sex * 5 + (item ? 1 : 3)];
+            if (!file)
+                continue;
+            for (u32 profession = 0; profession < MODEL_WRITE_COMPOSITE_PROFESSIONS; ++profession) {
+                SCOPED_TRACE(testing::Message() << "record " << id << " sex " << sex << " profession " << profession);
+                u32 count = 0, bounds[4] = {~0u, ~0u, 0, 0};
+                const ConstCompositeEntry* rects = ConstCompositeGet(profession, sex, blit, component, &count);
+                ASSERT_NE(count, 0u);
+                for (u32 k = 0; k < count; ++k)
+                    for (u32 i = 0; i < 4; ++i)
+                        bounds[i] = i < 2 ? std::min(bounds[i], rects[k].words[i]) : std::max(bounds[i], rects[k].words[i]);
+                const Dds dds = DdsOf(s_files.at(file)->bytes);
+                EXPECT_EQ(dds.width, bounds[2] - bounds[0]);
+                EXPECT_EQ(dds.height, bounds[3] - bounds[1]);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0u);
 }
 
 TEST(CompositeSetDescription, ErrorsNameTheirLine) {
