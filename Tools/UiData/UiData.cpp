@@ -101,7 +101,8 @@ std::vector<UiDataFile> BuildFiles() {
     files.push_back({UI_ART_SKILL_OVERLAYS, "skill icon overlays", UiDataDds(UiDataPaint(UI_ART_SKILL_OVERLAYS))});
     for (auto table : {UiDataCtlArt, UiDataSkinArt, UiDataMapArt, UiDataSkillArt, UiDataSkillCardArt, UiDataItemArt,
                        UiDataSelectArt, UiDataCardArt, UiDataNameArt,
-                       UiDataCreateArt, UiDataCrCardArt, UiDataCrDollArt, UiDataCrLookArt, UiDataStreakArt}) {
+                       UiDataCreateArt, UiDataCrCardArt, UiDataCrDollArt, UiDataCrLookArt, UiDataStreakArt,
+                       UiDataAgentArt}) {
         u32 count = 0;
         const UiDataArt* art = table(&count);
         for (u32 i = 0; i < count; ++i)

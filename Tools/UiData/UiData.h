@@ -33,6 +33,9 @@ constexpr u32 UI_DATA_STREAK_SWEEP = 85014;
 // The soft round shadow laid under agents (the views name it by its file
 // reference 0x0100247E).
 constexpr u32 UI_DATA_SHADOW_BLOB = 9087;
+// The health bar over a character's head and the pointer over the target.
+constexpr u32 UI_DATA_HEALTH_BAR = 95099;
+constexpr u32 UI_DATA_TARGET_POINTER = 104587;
 
 // Every file, in a fixed order.
 std::vector<UiDataFile> UiDataBuild();
