@@ -395,8 +395,8 @@ TEST(DemoWorld, Limits) {
 // wears; and the lines refused, each naming why.
 TEST(DemoWorld, Characters) {
     const std::string knight =
-        "character = profession 3 secondary 5 chapter 1 level 20 sex 1 face 4 haircolour 7 hair 3 skin 2 height -8 pvp 1"
-        " wear 44 0 40 12\n";
+        "character = profession 3 secondary 5 chapter 1 level 20 sex 1 face 4 haircolour 7 hair 3 skin 2"
+        " height -8 pvp 1 wear 44 0 40 12\n";
     DemoWorld world;
     std::string error;
     ASSERT_TRUE(DemoWorldParse(MAP + knight + "character = profession 1 secondary 0 chapter 0 level 1 sex 0 face 0"
