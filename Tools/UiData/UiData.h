@@ -39,6 +39,10 @@ constexpr u32 UI_DATA_TARGET_POINTER = 104587;
 
 // Every file, in a fixed order.
 std::vector<UiDataFile> UiDataBuild();
+// The guilds' cape textures at the ids of the constant guild tables: cape
+// shapes with their finishes, patterns and emblems. The client fetches them
+// when a cape is drawn, so no manifest names them.
+std::vector<UiDataFile> UiDataCapeFiles();
 // The message of the day, archive file 10: the auth server hands it out
 // rather than the download manifest, so it is not among UiDataBuild's files.
 constexpr u32 UI_DATA_MOTD_FILE_ID = 10;

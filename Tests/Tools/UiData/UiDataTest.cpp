@@ -1,11 +1,12 @@
 // The UI shell's data files as the client reads them: the profiles parse with
 // their forms and keys, every picture decodes at its art id's size with
 // something drawn in each cell, the health bar and pointer lie where their
-// quads read them, and the base manifest names every file, the font table's
-// glyph files among them.
+// quads read them, the cape textures lie at the guild tables' ids, and the
+// base manifest names every file, the font table's glyph files among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -136,6 +137,57 @@ TEST(UiData, HealthBarAndPointerLieWhereTheirQuadsReadThem) {
     EXPECT_EQ(alpha(pointer, 64 + 32, 24), 0xFFu);
     EXPECT_EQ(alpha(pointer, 32, 24), 0u);
     EXPECT_EQ(alpha(pointer, 0, 0) | alpha(pointer, 64, 0), 0u);
+}
+
+// Every cape texture the guild tables name, once, none of the "none" ids:
+// shapes 256 x 128 with cloth inside and clear below the hem, patterns that
+// mark part of the cape, emblems 128 x 128 and finishes whose masks stay in
+// the low half of their alpha, which the painter stretches.
+TEST(UiData, CapeFilesAtTheGuildTablesIds) {
+    std::map<u32, UiDataPicture> files;
+    for (const UiDataFile& file : UiDataCapeFiles()) {
+        void* bits = nullptr;
+        GR_FORMAT format;
+        u32 dims[2], levels;
+        ASSERT_TRUE(GrImageDecode((u32)file.bytes.size(), file.bytes.data(), &bits, nullptr, &format, dims, &levels));
+        ASSERT_EQ(format, GR_FORMAT_ARGB8888);
+        const u32* pixels = (const u32*)((void**)bits)[0];
+        UiDataPicture& p = files[file.fileId];
+        EXPECT_TRUE(p.pixels.empty()) << file.fileId << " twice";
+        p.width = dims[0], p.height = dims[1];
+        p.pixels.assign(pixels, pixels + (size_t)dims[0] * dims[1]);
+        GrImageFree(bits);
+    }
+    EXPECT_EQ(files.count(0), 0u);
+    auto alphas = [](const UiDataPicture& p) {
+        std::set<u32> seen;
+        for (u32 pixel : p.pixels)
+            seen.insert(pixel >> 24);
+        return seen;
+    };
+    for (u32 shape = 0; shape < ConstGuildGetImagePairCount(); ++shape) {
+        SCOPED_TRACE(shape);
+        ASSERT_EQ(files.count(ConstGuildGetImagePair(shape)[0]), 1u);
+        const UiDataPicture& cloth = files[ConstGuildGetImagePair(shape)[0]];
+        ASSERT_EQ(cloth.width * 2, cloth.height * 4);
+        EXPECT_EQ(cloth.pixels[20 * cloth.width + cloth.width / 2] >> 24, 0xFFu);
+        EXPECT_EQ(cloth.pixels[(cloth.height - 1) * cloth.width + cloth.width / 2] >> 24, 0u);
+        ASSERT_EQ(files.count(ConstGuildGetImagePair(shape)[1]), 1u);
+        EXPECT_LE(*alphas(files[ConstGuildGetImagePair(shape)[1]]).rbegin(), 127u);
+    }
+    for (u32 pattern = 1; pattern < ConstGuildGetImageCount(); ++pattern) {
+        ASSERT_EQ(files.count(*ConstGuildGetImage(pattern)), 1u) << pattern;
+        const std::set<u32> seen = alphas(files[*ConstGuildGetImage(pattern)]);
+        EXPECT_TRUE(seen.count(0) && seen.count(255)) << pattern;
+    }
+    for (u32 emblem = 1; emblem < ConstGuildGetEmblemCount(); ++emblem) {
+        ASSERT_EQ(files.count(*ConstGuildGetEmblemFileId(emblem)), 1u) << emblem;
+        const UiDataPicture& p = files[*ConstGuildGetEmblemFileId(emblem)];
+        EXPECT_EQ(p.width, 128u);
+        EXPECT_EQ(*alphas(p).rbegin(), 127u) << emblem;
+    }
+    EXPECT_EQ(files.size(), 2 * ConstGuildGetImagePairCount() + ConstGuildGetImageCount() - 1 +
+                                ConstGuildGetEmblemCount() - 1);
 }
 
 TEST(UiData, TheBaseManifestNamesEveryFile) {
