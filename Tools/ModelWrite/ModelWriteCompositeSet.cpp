@@ -33,6 +33,7 @@ struct Piece {
     std::string shape, look;
     u32 c1, c2;
     bool overlay;
+    u32 profession;  // who may wear an item; 0 none named
     u32 line;
 };
 struct Race {
@@ -106,9 +107,20 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
             r.scale[0] = std::stof(w[3]);
             r.scale[1] = std::stof(w[4]);
             d->races.push_back(r);
-        } else if ((k == "part" || k == "item") && (w.size() == 7 || (w.size() == 8 && w[7] == "overlay"))) {
+        } else if ((k == "part" || k == "item") && w.size() >= 7) {
             Piece p{};
             p.line = n;
+            // After the colours: "overlay", then "profession <n>" of an item.
+            size_t at = 7;
+            p.overlay = at < w.size() && w[at] == "overlay";
+            at += p.overlay ? 1 : 0;
+            if (at < w.size() && w[at] == "profession") {
+                if (k != "item" || !num(at + 1, &p.profession) || p.profession >= MODEL_WRITE_COMPOSITE_PROFESSIONS)
+                    return Fail(error, n, "an item's profession is 1 to 10");
+                at += 2;
+            }
+            if (at != w.size())
+                return Fail(error, n, "cannot read \"" + raw + "\"");
             if (!num(1, &p.id) || !num(2, &p.type) || p.type >= MODEL_WRITE_COMPOSITE_TYPES)
                 return Fail(error, n, k + " <id> <type 0 to 19> <shape> <look> <colour> <colour>");
             if ((k == "item") != (p.type >= TYPE_ITEM) || COMPONENT_OF_TYPE[p.type] >= COMPONENTS)
@@ -120,7 +132,6 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
                 return Fail(error, n, "no look \"" + p.look + "\"");
             if (!Colour(w[5], &p.c1) || !Colour(w[6], &p.c2))
                 return Fail(error, n, "colours are six hex digits");
-            p.overlay = w.size() == 8;
             d->pieces.push_back(p);
         } else if (k == "model" && w.size() == 2) {
             d->models.push_back(w[1]);
@@ -313,7 +324,8 @@ bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPO
         files[at + (item ? FILE_ARMOUR : FILE_SKIN)] = texture;
         files[at + (item ? FILE_ARMOUR_MASK : FILE_SKIN_MASK)] = mask;
     }
-    u32 word = p.type << MODEL_WRITE_COMPOSITE_TYPE_SHIFT | (p.overlay ? MODEL_WRITE_COMPOSITE_OVERLAY : 0);
+    u32 word = p.type << MODEL_WRITE_COMPOSITE_TYPE_SHIFT | (p.overlay ? MODEL_WRITE_COMPOSITE_OVERLAY : 0) |
+               p.profession << MODEL_WRITE_COMPOSITE_PROFESSION_SHIFT;
     for (u32 f = 0; f < MODEL_WRITE_COMPOSITE_FILES; ++f)
         if (files[f])
             word |= 1u << f;

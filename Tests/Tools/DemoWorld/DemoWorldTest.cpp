@@ -6,7 +6,7 @@
 
 #include <cmath>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -441,20 +441,23 @@ TEST(DemoWorld, Characters) {
 
 // The committed characters can be dressed: their appearance choices lie
 // within what creation offers for their profession and sex, and the armour
-// they wear is an item of the composite set.
+// they wear is an item of the composite set that their profession may wear.
 TEST(DemoWorld, CommittedCharactersWearTheCompositeSet) {
     DemoWorld world;
     std::string error;
     ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", &world, &error)) << error;
     ASSERT_GE(world.characters.size(), 4u);
-    std::set<u32> items;
+    std::map<u32, u32> items;  // composite id: the profession that may wear it
     std::ifstream in(OV_SOURCE_DIR "/Tools/ModelWrite/Composite.txt");
     for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
+        std::istringstream words(line.substr(0, line.find('#')));
         std::string key;
         u32 id, type;
-        if (words >> key >> id >> type && key == "item" && type >= 14)
-            items.insert(id);
+        if (!(words >> key >> id >> type) || key != "item" || type < 14)
+            continue;
+        for (std::string word; words >> word;)
+            if (word == "profession")
+                words >> items[id];
     }
     ASSERT_FALSE(items.empty());
     for (const DemoWorldCharacter& c : world.characters) {
@@ -467,8 +470,10 @@ TEST(DemoWorld, CommittedCharactersWearTheCompositeSet) {
         EXPECT_LT(c.hairStyle, ConstCharAppearance2Total(c.profession, c.sex));
         EXPECT_LT(c.skin, ConstCharAppearance7Total(c.profession));
         EXPECT_FALSE(c.worn.empty());
-        for (const DemoWorldWorn& worn : c.worn)
-            EXPECT_EQ(items.count(worn.id), 1u) << worn.id;
+        for (const DemoWorldWorn& worn : c.worn) {
+            ASSERT_EQ(items.count(worn.id), 1u) << worn.id;
+            EXPECT_EQ(items[worn.id], c.profession) << worn.id;
+        }
     }
 }
 

@@ -132,6 +132,15 @@ TEST_F(CompositeSet, DataFileReadsBackWholeUpToTheLastHat) {
         }
     EXPECT_EQ(itemTypes, (std::set<u32>{14, 15, 16, 17, 18, 19}));
     EXPECT_EQ(overlays, 1u);
+    // Every item names the profession that may wear it; the costume and the
+    // hats are profession 1's, whose costume tables name them.
+    for (const Record& r : t.records)
+        if (r.Type() >= 14) {
+            const u32 profession = r.word >> MODEL_WRITE_COMPOSITE_PROFESSION_SHIFT & 0xF;
+            EXPECT_TRUE(profession >= 1 && profession <= 10) << profession;
+        }
+    for (u32 id : {2801u, 2784u, 2795u, 2804u, 3548u, 3668u})
+        EXPECT_EQ(t.records[id].word >> MODEL_WRITE_COMPOSITE_PROFESSION_SHIFT & 0xF, 1u) << id;
 }
 
 TEST_F(CompositeSet, EveryRaceAndProfessionFindsItsParts) {
@@ -250,6 +259,15 @@ TEST(CompositeSetDescription, ErrorsNameTheirLine) {
         {"files 1000\nlast 10\nrace 0 1 1 1\npart 2 3 chest shirt 101010 202020\n", ":4: no rect"},
         {"files 1000\nlast 10\nrace 0 1 1 1\nrace 2 2 1 1\n", ":4: race"},
         {"files 1000\nrace 0 20 1 1\n", "last"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect skin 3 0 0 64 64\n"
+         "part 2 3 chest shirt 101010 202020 profession 3\n",
+         ":5: an item's profession"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect armour 3 0 0 64 64\n"
+         "item 2 15 chest shirt 101010 202020 profession 11\n",
+         ":5: an item's profession"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect armour 3 0 0 64 64\n"
+         "item 2 15 chest shirt 101010 202020 profession 3 x\n",
+         ":5: cannot read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
