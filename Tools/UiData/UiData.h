@@ -62,6 +62,9 @@ struct UiDataPicture {
 UiDataPicture UiDataPaint(u32 fileId);
 // An uncompressed 32-bit DDS file of the picture.
 std::vector<u8> UiDataDds(const UiDataPicture& picture);
+// The same with every smaller level down to one pixel, for textures that are
+// also drawn at half size.
+std::vector<u8> UiDataDdsMipmapped(const UiDataPicture& picture);
 
 extern const char g_uiDataForms[];
 extern const char g_uiDataTuning[];

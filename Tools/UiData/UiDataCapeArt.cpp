@@ -2,7 +2,8 @@
 // that a second colour fills, and the emblems. They are painted in one red,
 // which a guild's colours shift to their own. An emblem's or a finish's
 // alpha carries its mask in the low half (0 to 127), which the painter
-// stretches to full as it lays the colour on.
+// stretches to full as it lays the colour on. Each file has its smaller
+// levels: a cape drawn at half size drops the largest.
 #include "Ov/Const/Const.h"
 #include "UiDataPaint.h"
 
@@ -268,12 +269,12 @@ UiDataPicture PaintEmblem(u32 index) {
 std::vector<UiDataFile> UiDataCapeFiles() {
     std::vector<UiDataFile> files;
     for (u32 shape = 0; shape < ConstGuildGetImagePairCount(); ++shape) {
-        files.push_back({ConstGuildGetImagePair(shape)[0], "cape shape", UiDataDds(PaintCapeShape(shape))});
-        files.push_back({ConstGuildGetImagePair(shape)[1], "cape finish", UiDataDds(PaintCapeFinish(shape))});
+        files.push_back({ConstGuildGetImagePair(shape)[0], "cape shape", UiDataDdsMipmapped(PaintCapeShape(shape))});
+        files.push_back({ConstGuildGetImagePair(shape)[1], "cape finish", UiDataDdsMipmapped(PaintCapeFinish(shape))});
     }
     for (u32 pattern = 1; pattern < ConstGuildGetImageCount(); ++pattern)
-        files.push_back({*ConstGuildGetImage(pattern), "cape pattern", UiDataDds(PaintPattern(pattern))});
+        files.push_back({*ConstGuildGetImage(pattern), "cape pattern", UiDataDdsMipmapped(PaintPattern(pattern))});
     for (u32 emblem = 1; emblem < ConstGuildGetEmblemCount(); ++emblem)
-        files.push_back({*ConstGuildGetEmblemFileId(emblem), "cape emblem", UiDataDds(PaintEmblem(emblem))});
+        files.push_back({*ConstGuildGetEmblemFileId(emblem), "cape emblem", UiDataDdsMipmapped(PaintEmblem(emblem))});
     return files;
 }

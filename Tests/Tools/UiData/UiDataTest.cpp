@@ -142,7 +142,8 @@ TEST(UiData, HealthBarAndPointerLieWhereTheirQuadsReadThem) {
 // Every cape texture the guild tables name, once, none of the "none" ids:
 // shapes 256 x 128 with cloth inside and clear below the hem, patterns that
 // mark part of the cape, emblems 128 x 128 and finishes whose masks stay in
-// the low half of their alpha, which the painter stretches.
+// the low half of their alpha, which the painter stretches; each with its
+// smaller levels.
 TEST(UiData, CapeFilesAtTheGuildTablesIds) {
     std::map<u32, UiDataPicture> files;
     for (const UiDataFile& file : UiDataCapeFiles()) {
@@ -151,6 +152,8 @@ TEST(UiData, CapeFilesAtTheGuildTablesIds) {
         u32 dims[2], levels;
         ASSERT_TRUE(GrImageDecode((u32)file.bytes.size(), file.bytes.data(), &bits, nullptr, &format, dims, &levels));
         ASSERT_EQ(format, GR_FORMAT_ARGB8888);
+        // A cape drawn at half size drops the largest level.
+        EXPECT_GT(levels, 1u) << file.fileId;
         const u32* pixels = (const u32*)((void**)bits)[0];
         UiDataPicture& p = files[file.fileId];
         EXPECT_TRUE(p.pixels.empty()) << file.fileId << " twice";
