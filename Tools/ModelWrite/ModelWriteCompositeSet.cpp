@@ -115,7 +115,8 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
             p.overlay = at < w.size() && w[at] == "overlay";
             at += p.overlay ? 1 : 0;
             if (at < w.size() && w[at] == "profession") {
-                if (k != "item" || !num(at + 1, &p.profession) || p.profession >= MODEL_WRITE_COMPOSITE_PROFESSIONS)
+                if (k != "item" || !num(at + 1, &p.profession) || !p.profession ||
+                    p.profession >= MODEL_WRITE_COMPOSITE_PROFESSIONS)
                     return Fail(error, n, "an item's profession is 1 to 10");
                 at += 2;
             }

@@ -266,6 +266,9 @@ TEST(CompositeSetDescription, ErrorsNameTheirLine) {
          "item 2 15 chest shirt 101010 202020 profession 11\n",
          ":5: an item's profession"},
         {"files 1000\nlast 10\nrace 0 1 1 1\nrect armour 3 0 0 64 64\n"
+         "item 2 15 chest shirt 101010 202020 profession 0\n",
+         ":5: an item's profession"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect armour 3 0 0 64 64\n"
          "item 2 15 chest shirt 101010 202020 profession 3 x\n",
          ":5: cannot read"},
     };
