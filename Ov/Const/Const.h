@@ -609,8 +609,9 @@ u32 ConstCostumeGetHatItem(u32 set, u32 profession);
 u32 ConstCostumeFindBody(u32 itemId, u32 profession);
 u32 ConstCostumeFindHat(u32 itemId, u32 profession);
 
+// A layout rectangle of a composite component in a blit texture.
 struct ConstCompositeEntry {
-    u32 words[4];
+    u32 words[4];  // x0, y0, x1, y1 in full-size pixels
 };
 const ConstCompositeEntry* ConstCompositeGet(u32 profession, u32 sex, u32 blitId, u32 component, u32* count);
 u32 ConstCompositeGetComponent(u32 type);

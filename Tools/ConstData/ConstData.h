@@ -24,6 +24,8 @@ public:
     std::vector<float> Floats(const std::string& key) const;
     u32 U32(const std::string& key) const;
     const std::vector<std::string>& Words(const std::string& key) const;
+    // A key's one value read as a path beside this description.
+    std::string Path(const std::string& key) const;
 
 private:
     std::string m_path;

@@ -69,6 +69,14 @@ const std::vector<std::string>& ConstDataDesc::Words(const std::string& key) con
     return it->second;
 }
 
+std::string ConstDataDesc::Path(const std::string& key) const {
+    const std::vector<std::string>& words = Words(key);
+    if (words.size() != 1)
+        Fail(m_path, key + ": one path is wanted");
+    const size_t slash = m_path.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1)) + words[0];
+}
+
 std::vector<u32> ConstDataDesc::U32s(const std::string& key) const {
     std::vector<u32> values;
     for (const std::string& word : Words(key)) {

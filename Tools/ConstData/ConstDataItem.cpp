@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "Tools/ConstData/ConstData.h"
 
@@ -24,7 +26,6 @@ enum : u32 {
     T_HAIR,
     T_SKIN,
     T_COSTUME,
-    T_COMPOSITE,
 };
 
 constexpr u32 TEXT_NONE = 100298;
@@ -347,40 +348,107 @@ std::string WriteChoices(const ConstDataDesc& desc, const std::string& kind, con
     return text + "const u32 s_" + name + "Flags[CONST_" + upper + "_COLORS] = " + Numbers(flags) + ";\n\n";
 }
 
+// Costume items are composite ids, so they stay below 4,096 and never
+// repeat between sets, slots or professions. Sets count up from a first id;
+// the pieces the composite set draws take the ids it gives them.
 std::string WriteCostumes(const ConstDataDesc& desc) {
     const std::vector<u32> bodyAura = desc.U32s("body_aura"), hatAura = desc.U32s("hat_aura");
     const u32 professions = desc.U32("costume_professions");
+    const u32 bodyFirst = desc.U32("costume_body_first"), hatFirst = desc.U32("costume_hat_first");
+    std::vector<std::vector<u32>> body(bodyAura.size() * professions), hats(hatAura.size());
+    for (u32 set = 0; set < bodyAura.size(); ++set)
+        for (u32 profession = 0; profession < professions; ++profession)
+            for (u32 slot = 0; slot < 4; ++slot)
+                body[set * professions + profession].push_back(bodyFirst + (set * professions + profession) * 4 + slot);
+    for (u32 set = 0; set < hatAura.size(); ++set)
+        for (u32 profession = 0; profession < professions; ++profession)
+            hats[set].push_back(hatFirst + set * professions + profession);
+    // "set slot id" of a body piece, "set id" of a hat, each for profession index 0.
+    const std::vector<u32> drawnBody = desc.U32s("costume_drawn_body"), drawnHats = desc.U32s("costume_drawn_hats");
+    Expect(drawnBody.size() % 3 == 0 && drawnHats.size() % 2 == 0, "costume_drawn_*: set [slot] id");
+    for (size_t i = 0; i < drawnBody.size(); i += 3) {
+        Expect(drawnBody[i] >= 1 && drawnBody[i] <= bodyAura.size() && drawnBody[i + 1] < 4, "costume_drawn_body");
+        body[(drawnBody[i] - 1) * professions][drawnBody[i + 1]] = drawnBody[i + 2];
+    }
+    for (size_t i = 0; i < drawnHats.size(); i += 2) {
+        Expect(drawnHats[i] >= 1 && drawnHats[i] <= hatAura.size(), "costume_drawn_hats");
+        hats[drawnHats[i] - 1][0] = drawnHats[i + 1];
+    }
+    std::vector<u32> all;
+    for (const auto& ids : body)
+        all.insert(all.end(), ids.begin(), ids.end());
+    for (const auto& ids : hats)
+        all.insert(all.end(), ids.begin(), ids.end());
+    std::sort(all.begin(), all.end());
+    Expect(all.front() != 0 && all.back() < 4096, "costume ids are composite ids, 1 to 4095");
+    Expect(std::adjacent_find(all.begin(), all.end()) == all.end(), "a costume id is used twice");
+
     std::string text = "const u32 s_costumeBodyAura[COSTUME_BODY_COUNT] = " + Numbers(bodyAura) + ";\n\n";
     text += "const u32 s_costumeHatAura[COSTUME_HAT_COUNT] = " + Numbers(hatAura) + ";\n\n";
-    // Every costume item is its own item: ids never repeat between sets,
-    // slots or professions.
     text += "const u32 s_costumeBodyItems[COSTUME_BODY_COUNT][COSTUME_PROFESSIONS][COSTUME_BODY_SLOTS] = {\n";
     for (u32 set = 0; set < bodyAura.size(); ++set) {
         text += "    {";
-        for (u32 profession = 0; profession < professions; ++profession) {
-            std::vector<u32> slots;
-            for (u32 slot = 0; slot < 4; ++slot)
-                slots.push_back(40000 + (set * professions + profession) * 4 + slot);
-            text += (profession ? ", " : "") + ConstDataList(slots);
-        }
+        for (u32 profession = 0; profession < professions; ++profession)
+            text += (profession ? ", " : "") + ConstDataList(body[set * professions + profession]);
         text += "},\n";
     }
     text += "};\n\n";
     text += "const u32 s_costumeHatItems[COSTUME_HAT_COUNT][COSTUME_PROFESSIONS] = {\n";
-    for (u32 set = 0; set < hatAura.size(); ++set) {
-        std::vector<u32> items;
-        for (u32 profession = 0; profession < professions; ++profession)
-            items.push_back(42000 + set * professions + profession);
-        text += Row(items);
-    }
+    for (const auto& ids : hats)
+        text += Row(ids);
     return text + "};\n\n";
+}
+
+// The layout rectangles {x0, y0, x1, y1} of each blit id and component, from
+// the "rect" lines of the composite set's description, which paints its
+// textures to the same rectangles. Its other lines are the writer's.
+struct Layout {
+    std::vector<std::vector<u32>> rects[BLITIDS][COMPONENTS];
+};
+
+Layout ReadLayout(const std::string& path, const std::vector<u32>& dims) {
+    std::ifstream in(path);
+    if (!in)
+        Fail("cannot read the composite layout " + path);
+    const char* blits[] = {"skin", "armour", "emblem"};
+    Layout layout;
+    std::string line;
+    u32 count = 0;
+    for (u32 number = 1; std::getline(in, line); ++number) {
+        const size_t hash = line.find('#');
+        std::istringstream words(hash == std::string::npos ? line : line.substr(0, hash));
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty() || w[0] != "rect")
+            continue;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        u32 blit = 0;
+        while (blit < 3 && w.size() > 1 && w[1] != blits[blit])
+            ++blit;
+        std::vector<u32> v;
+        for (size_t i = 2; i < w.size(); ++i) {
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(w[i].c_str(), &end, 10);
+            Expect(!w[i].empty() && !*end && value <= 0xFFFF, where + "not a number: " + w[i]);
+            v.push_back((u32)value);
+        }
+        Expect(w.size() == 7 && blit < 3 && v[0] < COMPONENTS,
+               where + "rect <skin|armour|emblem> <component 0 to 7> x0 y0 x1 y1");
+        Expect(v[1] < v[3] && v[2] < v[4] && v[3] <= dims[2 * blit] && v[4] <= dims[2 * blit + 1],
+               where + "the rectangle lies outside its blit texture");
+        layout.rects[blit][v[0]].push_back({v[1], v[2], v[3], v[4]});
+        ++count;
+    }
+    Expect(count != 0, path + " holds no rect lines");
+    return layout;
 }
 
 std::string WriteComposites(const ConstDataDesc& desc) {
     const std::vector<u32> components = desc.U32s("components"), dims = desc.U32s("dims");
     const std::vector<u32> format = desc.U32s("format");
-    const u32 layersMax = desc.U32("composite_layers_max");
     Expect(dims.size() == 2 * BLITIDS && format.size() == BLITIDS, "dims and format per blit id");
+    const Layout layout = ReadLayout(desc.Path("composite_layout"), dims);
     std::string text =
         "const u32 s_compositeComponents[COMPOSITE_COMPONENT_TYPES] = " + ConstDataList(components) + ";\n\n";
     text += "const u32 s_compositeDims[CONST_TEX_BLITIDS][2] = {";
@@ -389,37 +457,26 @@ std::string WriteComposites(const ConstDataDesc& desc) {
     text += "};\n\n";
     text += "const u32 s_compositeFormat[CONST_TEX_BLITIDS] = " + ConstDataList(format) + ";\n\n";
 
-    // Blit ids without a texture size hold no entries. An entry is a file
-    // id, its place in the texture and its layer.
-    std::string offsets, entries;
+    // Every profession and sex paints the same places: the parts' textures
+    // fit all of them. So they share one run of entries.
+    std::string entries, row;
     u32 count = 0;
-    for (u32 profession = 0; profession < PROFESSIONS; ++profession) {
-        offsets += "    {";
-        for (u32 sex = 0; sex < SEXES; ++sex) {
-            offsets += sex ? ", {" : "{";
-            for (u32 blit = 0; blit < BLITIDS; ++blit) {
-                std::vector<u32> starts;
-                const u32 width = dims[2 * blit], height = dims[2 * blit + 1];
-                for (u32 component = 0; component < COMPONENTS; ++component) {
-                    starts.push_back(count);
-                    if (!width || !profession)
-                        continue;
-                    const u32 row = ((profession * SEXES + sex) * BLITIDS + blit) * COMPONENTS + component;
-                    const u32 layers = ConstDataPick(T_COMPOSITE, row, 0, 1, layersMax);
-                    for (u32 layer = 0; layer < layers; ++layer, ++count) {
-                        const u32 x = ConstDataPick(T_COMPOSITE, row, 1 + layer, 0, width / 32 - 1) * 32;
-                        const u32 y = ConstDataPick(T_COMPOSITE, row, 5 + layer, 0, height / 32 - 1) * 32;
-                        const u32 file = 0x20000 + ConstDataPick(T_COMPOSITE, row, 9 + layer, 0, 0xFFFF);
-                        entries += "    {" + ConstDataList({file, x, y, layer}) + "},\n";
-                    }
-                }
-                starts.push_back(count);
-                offsets += (blit ? ", " : "") + ConstDataList(starts);
-            }
-            offsets += "}";
+    for (u32 blit = 0; blit < BLITIDS; ++blit) {
+        std::vector<u32> starts;
+        for (u32 component = 0; component < COMPONENTS; ++component) {
+            starts.push_back(count);
+            count += (u32)layout.rects[blit][component].size();
         }
-        offsets += "},\n";
+        starts.push_back(count);
+        row += (blit ? ", " : "") + ConstDataList(starts);
     }
+    for (u32 blit = 0; blit < BLITIDS; ++blit)
+        for (u32 component = 0; component < COMPONENTS; ++component)
+            for (const std::vector<u32>& rect : layout.rects[blit][component])
+                entries += "    {" + ConstDataList(rect) + "},\n";
+    std::string offsets;
+    for (u32 profession = 0; profession < PROFESSIONS; ++profession)
+        offsets += "    {{" + row + "}, {" + row + "}},\n";
     text += "const u32 s_compositeOffsets[CHAR_PROFESSIONS][CHAR_APPEARANCE_SEXES][CONST_TEX_BLITIDS]"
             "[COMPOSITE_COMPONENTS + 1] = {\n" + offsets + "};\n\n";
     return text + "const ConstCompositeEntry s_compositeEntries[] = {\n" + entries + "};\n";

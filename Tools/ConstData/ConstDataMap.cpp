@@ -13,7 +13,6 @@ enum : u32 {
     TABLE_ORDER = 0x4D00,
     TABLE_RECORD = 0x4D01,
     TABLE_TILE = 0x4D02,
-    TABLE_GUILD = 0x4D03,
 };
 
 constexpr u32 WORDS = 31;
@@ -170,15 +169,22 @@ std::string ConstDataWriteMaps(const ConstDataDesc& desc) {
     }
     text += table + "};\n\n";
 
-    const u32 guildBase = desc.U32("guild_file_base");
-    text += FileIds("u32", "s_guildEmblems", desc.U32("guild_emblems"), TABLE_GUILD, 0, guildBase);
-    text += "const u32 s_guildImagePairs[" + std::to_string(desc.U32("guild_image_pairs")) + "][2] = {\n";
-    for (u32 i = 0; i < desc.U32("guild_image_pairs"); ++i)
-        text += "    " +
-                ConstDataList({guildBase + ConstDataPick(TABLE_GUILD, 1, 2 * i, 0, 0x7FFF),
-                               guildBase + ConstDataPick(TABLE_GUILD, 1, 2 * i + 1, 0, 0x7FFF)}) +
+    // The capes' textures, painted by the UI data: emblems and single images
+    // (the patterns) each from their first id, 0 the "none" of each; shapes
+    // in pairs (the cloth and its finish).
+    const u32 emblems = desc.U32("guild_emblems"), pairs = desc.U32("guild_image_pairs");
+    const u32 images = desc.U32("guild_images");
+    std::vector<u32> emblemIds = {0}, imageIds = {0};
+    for (u32 i = 1; i < emblems; ++i)
+        emblemIds.push_back(desc.U32("guild_emblem_first") + i - 1);
+    for (u32 i = 1; i < images; ++i)
+        imageIds.push_back(desc.U32("guild_image_first") + i - 1);
+    text += "const u32 s_guildEmblems[" + std::to_string(emblems) + "] = " + ConstDataList(emblemIds) + ";\n";
+    text += "const u32 s_guildImagePairs[" + std::to_string(pairs) + "][2] = {\n";
+    for (u32 i = 0; i < pairs; ++i)
+        text += "    " + ConstDataList({desc.U32("guild_pair_first") + 2 * i, desc.U32("guild_pair_first") + 2 * i + 1}) +
                 ",\n";
     text += "};\n";
-    text += FileIds("u32", "s_guildImages", desc.U32("guild_images"), TABLE_GUILD, 2, guildBase);
+    text += "const u32 s_guildImages[" + std::to_string(images) + "] = " + ConstDataList(imageIds) + ";\n";
     return text;
 }

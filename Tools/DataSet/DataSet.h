@@ -76,7 +76,7 @@ extern const char g_dataSetLicenceText[];
 // comments after ';'.
 extern const char g_dataSetTexts[];
 
-// Adds the UI shell's forms, tuning and art (Tools/UiData) at their ids;
+// Adds the UI shell's forms, tuning and art and the guilds' capes (Tools/UiData) at their ids;
 // like the licence text, before the manifests' files.
 void DataSetAddUiFiles(DataSetOptions* options);
 

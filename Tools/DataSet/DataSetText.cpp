@@ -121,6 +121,9 @@ void DataSetAddStringFiles(DataSetOptions* options) {
 void DataSetAddUiFiles(DataSetOptions* options) {
     std::vector<UiDataFile> files = UiDataBuild();
     files.push_back(UiDataMotdFile());
+    // The guilds' capes, which the client fetches as it draws one.
+    for (UiDataFile& cape : UiDataCapeFiles())
+        files.push_back(std::move(cape));
     for (UiDataFile& file : files) {
         options->extraBaseIds.push_back(file.fileId);
         options->extraContents.resize(options->extraBaseIds.size());

@@ -79,6 +79,10 @@ constexpr u32 DEMO_WORLD_MATCHES_MAX = 64;
 constexpr u32 DEMO_WORLD_BARS_MAX = 32;           // per map; bar ids are below it
 constexpr u32 DEMO_WORLD_ITEM_LIMIT = 65536;      // item and tournament ids are below it
 constexpr u32 DEMO_WORLD_EQUIP_SETS = 4;
+constexpr u32 DEMO_WORLD_CHARACTERS_MAX = 8;
+constexpr u32 DEMO_WORLD_WORN_MAX = 5;          // a summary's items
+constexpr u32 DEMO_WORLD_PROFESSIONS = 11;      // 1 to 10 are playable
+constexpr u32 DEMO_WORLD_CHAPTERS = 4;          // 0 to 3; race = chapter - 1, or 0
 constexpr u32 DEMO_WORLD_BAG_TYPE_CARRIED = 1;
 constexpr u32 DEMO_WORLD_BAG_TYPE_EQUIPMENT = 2;
 constexpr u32 DEMO_WORLD_BAG_TYPE_STORAGE = 4;
@@ -174,6 +178,21 @@ struct DemoWorldItem {
     u32 value = 0;  // of one unit, in gold
     u32 slots = 0;  // a bag item's
     std::vector<u32> code;
+};
+
+// One of the account's characters as its list shows it: its look, the
+// appearance choices as creation numbers them (height signed, -8 to 7), its
+// career, and the composite armour it wears with each piece's dye colour.
+struct DemoWorldWorn {
+    u32 id;      // a composite item id, 16 bits, not 0
+    u32 colour;  // a dye word, 16 bits; 0 the item's own colours
+};
+struct DemoWorldCharacter {
+    u32 profession, secondary, chapter, level, sex;
+    u32 face, hairColour, hairStyle, skin;
+    i32 height;
+    u32 pvp;
+    std::vector<DemoWorldWorn> worn;  // at most DEMO_WORLD_WORN_MAX
 };
 
 struct DemoWorldPlace {
@@ -275,6 +294,8 @@ struct DemoWorld {
     std::vector<DemoWorldTournament> tournaments;
     std::vector<DemoWorldEntry> entries;
     std::vector<DemoWorldMatch> matches;
+    // The account's characters, in list order.
+    std::vector<DemoWorldCharacter> characters;
 };
 
 // False with a message naming the line and why when the text is not a whole

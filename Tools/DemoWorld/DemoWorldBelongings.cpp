@@ -332,6 +332,40 @@ bool ParseBar(Fields& f, DemoWorldMap* map, DemoWorldBar* bar) {
     return true;
 }
 
+// "profession P secondary S chapter C level L sex X face F haircolour H hair
+// Y skin K height T pvp V [wear ID COLOUR ...]".
+bool ParseCharacter(Fields& f, const DemoWorld& world, DemoWorldCharacter* c) {
+    if (world.characters.size() == DEMO_WORLD_CHARACTERS_MAX)
+        return f.Bad("more than " + std::to_string(DEMO_WORLD_CHARACTERS_MAX) + " characters");
+    const u32 professionMax = DEMO_WORLD_PROFESSIONS - 1;
+    const bool ok =
+        Expect(f, "profession") && f.Number("profession", professionMax, &c->profession) && Expect(f, "secondary") &&
+        f.Number("secondary profession", professionMax, &c->secondary) && Expect(f, "chapter") &&
+        f.Number("chapter", DEMO_WORLD_CHAPTERS - 1, &c->chapter) && Expect(f, "level") &&
+        f.Number("level", 31, &c->level) && Expect(f, "sex") && f.Number("sex", 1, &c->sex) && Expect(f, "face") &&
+        f.Number("face", 31, &c->face) && Expect(f, "haircolour") && f.Number("hair colour", 31, &c->hairColour) &&
+        Expect(f, "hair") && f.Number("hair style", 31, &c->hairStyle) && Expect(f, "skin") &&
+        f.Number("skin colour", 31, &c->skin) && Expect(f, "height") && f.Int("height", -8, 7, &c->height) &&
+        Expect(f, "pvp") && f.Number("pvp", 1, &c->pvp);
+    if (!ok)
+        return false;
+    if (!c->profession)
+        return f.Bad("a character needs a profession (not 0)");
+    if (f.Word("wear")) {
+        while (!f.Done()) {
+            if (c->worn.size() == DEMO_WORLD_WORN_MAX)
+                return f.Bad("more than " + std::to_string(DEMO_WORLD_WORN_MAX) + " worn pieces");
+            DemoWorldWorn worn{};
+            if (!f.Number("worn item", 0xFFFF, &worn.id) || !f.Number("dye colour", 0xFFFF, &worn.colour))
+                return false;
+            if (!worn.id)
+                return f.Bad("worn item 0 is no item");
+            c->worn.push_back(worn);
+        }
+    }
+    return f.Done() || f.Unknown();
+}
+
 // The character's lines, on no map; false for a key of none of them.
 bool ParseBelonging(const std::string& key, Fields& f, DemoWorld* world, bool* known) {
     *known = true;
@@ -371,6 +405,10 @@ bool ParseBelonging(const std::string& key, Fields& f, DemoWorld* world, bool* k
     if (key == "entry") {
         DemoWorldEntry entry{};
         return ParseEntry(f, *world, &entry) && (world->entries.push_back(entry), true);
+    }
+    if (key == "character") {
+        DemoWorldCharacter character{};
+        return ParseCharacter(f, *world, &character) && (world->characters.push_back(character), true);
     }
     if (key == "match") {
         DemoWorldMatch match{};

@@ -82,6 +82,23 @@ public:
         return true;
     }
 
+    // A whole number that may be below 0.
+    bool Int(const char* what, i32 low, i32 high, i32* out) {
+        if (Done())
+            return Bad(std::string("no ") + what);
+        const Token& token = m_tokens[m_at];
+        const char* text = token.text.c_str();
+        char* rest = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(text, &rest, 10);
+        if (token.quoted || !*text || *rest || errno || value < low || value > high)
+            return Bad(std::string("the ") + what + " is not a number from " + std::to_string(low) + " to " +
+                       std::to_string(high));
+        ++m_at;
+        *out = (i32)value;
+        return true;
+    }
+
     bool Float(const char* what, float low, float high, float* out) {
         if (Done())
             return Bad(std::string("no ") + what);

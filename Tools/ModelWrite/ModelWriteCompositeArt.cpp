@@ -4,6 +4,7 @@
 // weapons and the troll that go with them.
 //
 // Units are 40 a metre, -z is up, a body stands on its origin and faces +y.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -107,6 +108,22 @@ struct Body {
         for (u32 b : bones)
             groups.push_back({b});
         ModelWriteGeoset g = mesh.Done(material, groups);
+        // A model takes its vertices in group order; blocks added to a bone
+        // after another's come back to an earlier group.
+        std::vector<u32> order(g.vertices.size()), at(g.vertices.size());
+        for (u32 i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](u32 a, u32 b) { return g.vertices[a].group < g.vertices[b].group; });
+        std::vector<ModelWriteVertex> sorted;
+        for (u32 i = 0; i < order.size(); ++i) {
+            sorted.push_back(g.vertices[order[i]]);
+            at[order[i]] = i;
+        }
+        g.vertices = std::move(sorted);
+        for (auto& level : g.levels)
+            for (auto& index : level)
+                index = (u16)at[index];
         Part p;
         p.vertices = std::move(g.vertices);
         p.indices = std::move(g.levels[0]);

@@ -33,6 +33,7 @@ struct Piece {
     std::string shape, look;
     u32 c1, c2;
     bool overlay;
+    u32 profession;  // who may wear an item; 0 none named
     u32 line;
 };
 struct Race {
@@ -42,8 +43,7 @@ struct Race {
 
 struct Desc {
     u32 nextFile = 0, last = 0;
-    ModelWriteCompositeRect rects[MODEL_WRITE_BLITS][COMPONENTS];
-    bool hasRect[MODEL_WRITE_BLITS][COMPONENTS] = {};
+    std::vector<ModelWriteCompositeRect> rects[MODEL_WRITE_BLITS][COMPONENTS];
     std::vector<Race> races;
     std::vector<Piece> pieces;
     std::vector<std::string> models;
@@ -99,8 +99,7 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
             if (v[0] >= v[2] || v[1] >= v[3] || v[2] > MODEL_WRITE_BLIT_DIMS[blit][0] ||
                 v[3] > MODEL_WRITE_BLIT_DIMS[blit][1])
                 return Fail(error, n, "the rectangle lies outside its blit texture");
-            d->rects[blit][c] = {v[0], v[1], v[2], v[3]};
-            d->hasRect[blit][c] = true;
+            d->rects[blit][c].push_back({v[0], v[1], v[2], v[3]});
         } else if (k == "race" && w.size() == 5) {
             Race r{};
             if (!num(1, &r.race) || r.race >= RACES_MAX || !num(2, &r.id) || r.race != d->races.size())
@@ -108,9 +107,21 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
             r.scale[0] = std::stof(w[3]);
             r.scale[1] = std::stof(w[4]);
             d->races.push_back(r);
-        } else if ((k == "part" || k == "item") && (w.size() == 7 || (w.size() == 8 && w[7] == "overlay"))) {
+        } else if ((k == "part" || k == "item") && w.size() >= 7) {
             Piece p{};
             p.line = n;
+            // After the colours: "overlay", then "profession <n>" of an item.
+            size_t at = 7;
+            p.overlay = at < w.size() && w[at] == "overlay";
+            at += p.overlay ? 1 : 0;
+            if (at < w.size() && w[at] == "profession") {
+                if (k != "item" || !num(at + 1, &p.profession) || !p.profession ||
+                    p.profession >= MODEL_WRITE_COMPOSITE_PROFESSIONS)
+                    return Fail(error, n, "an item's profession is 1 to 10");
+                at += 2;
+            }
+            if (at != w.size())
+                return Fail(error, n, "cannot read \"" + raw + "\"");
             if (!num(1, &p.id) || !num(2, &p.type) || p.type >= MODEL_WRITE_COMPOSITE_TYPES)
                 return Fail(error, n, k + " <id> <type 0 to 19> <shape> <look> <colour> <colour>");
             if ((k == "item") != (p.type >= TYPE_ITEM) || COMPONENT_OF_TYPE[p.type] >= COMPONENTS)
@@ -122,7 +133,6 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
                 return Fail(error, n, "no look \"" + p.look + "\"");
             if (!Colour(w[5], &p.c1) || !Colour(w[6], &p.c2))
                 return Fail(error, n, "colours are six hex digits");
-            p.overlay = w.size() == 8;
             d->pieces.push_back(p);
         } else if (k == "model" && w.size() == 2) {
             d->models.push_back(w[1]);
@@ -182,6 +192,17 @@ std::vector<u32> Half(const std::vector<u32>& argb, u32 w, u32 h) {
             out[y * (w / 2) + x] = c;
         }
     return out;
+}
+
+// The smallest rectangle holding all of a component's rectangles: its
+// textures are a compact image of it.
+ModelWriteCompositeRect Bounds(const std::vector<ModelWriteCompositeRect>& rects) {
+    ModelWriteCompositeRect b = rects.front();
+    for (const ModelWriteCompositeRect& r : rects) {
+        b.x0 = std::min(b.x0, r.x0), b.y0 = std::min(b.y0, r.y0);
+        b.x1 = std::max(b.x1, r.x1), b.y1 = std::max(b.y1, r.y1);
+    }
+    return b;
 }
 
 struct Picture {
@@ -248,11 +269,15 @@ struct Builder {
         Add(id, ModelWritePack(expanded, {}, ModelWriteSkeletonDesc{}, {}), expanded, PartTextures());
         return id;
     }
-    void Paste(u32 blit, const ModelWriteCompositeRect& r, const std::vector<u32>& argb) {
+    // Each rectangle's piece of the compact image back to its place, as the
+    // client's blits copy it.
+    void Paste(u32 blit, const std::vector<ModelWriteCompositeRect>& rects, const std::vector<u32>& argb) {
         const u32 W = MODEL_WRITE_BLIT_DIMS[blit][0];
-        for (u32 y = 0; y < r.Height(); ++y)
-            for (u32 x = 0; x < r.Width(); ++x)
-                preview[blit][(r.y0 + y) * W + r.x0 + x] = argb[y * r.Width() + x];
+        const ModelWriteCompositeRect b = Bounds(rects);
+        for (const ModelWriteCompositeRect& r : rects)
+            for (u32 y = r.y0; y < r.y1; ++y)
+                for (u32 x = r.x0; x < r.x1; ++x)
+                    preview[blit][y * W + x] = argb[(y - b.y0) * b.Width() + x - b.x0];
     }
     void List(u32 race, u32 type, u32 id) {
         for (u32 p = 0; p < MODEL_WRITE_COMPOSITE_PROFESSIONS; ++p)
@@ -267,9 +292,9 @@ bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPO
     const u32 component = COMPONENT_OF_TYPE[p.type];
     const bool item = p.type >= TYPE_ITEM;
     const u32 blit = item ? MODEL_WRITE_BLIT_ARMOUR : p.type == TYPE_EMBLEM ? MODEL_WRITE_BLIT_EMBLEM : MODEL_WRITE_BLIT_SKIN;
-    if (!d.hasRect[blit][component])
+    if (d.rects[blit][component].empty())
         return Fail(error, p.line, "no rect for its component");
-    const ModelWriteCompositeRect& rect = d.rects[blit][component];
+    const ModelWriteCompositeRect rect = Bounds(d.rects[blit][component]);
     // Faces and hair come in lists by sex; the rest fit both.
     bool sexes[2] = {true, true};
     if (p.type == 11 || p.type == 13)
@@ -287,7 +312,7 @@ bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPO
     }
     if (!previewFirst[blit][component]) {
         previewFirst[blit][component] = true;
-        Paste(blit, rect, pic.colour);
+        Paste(blit, d.rects[blit][component], pic.colour);
     }
     for (u32 sex = 0; sex < 2; ++sex) {
         if (!sexes[sex])
@@ -300,7 +325,8 @@ bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPO
         files[at + (item ? FILE_ARMOUR : FILE_SKIN)] = texture;
         files[at + (item ? FILE_ARMOUR_MASK : FILE_SKIN_MASK)] = mask;
     }
-    u32 word = p.type << MODEL_WRITE_COMPOSITE_TYPE_SHIFT | (p.overlay ? MODEL_WRITE_COMPOSITE_OVERLAY : 0);
+    u32 word = p.type << MODEL_WRITE_COMPOSITE_TYPE_SHIFT | (p.overlay ? MODEL_WRITE_COMPOSITE_OVERLAY : 0) |
+               p.profession << MODEL_WRITE_COMPOSITE_PROFESSION_SHIFT;
     for (u32 f = 0; f < MODEL_WRITE_COMPOSITE_FILES; ++f)
         if (files[f])
             word |= 1u << f;

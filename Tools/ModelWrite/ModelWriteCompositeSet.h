@@ -20,6 +20,7 @@ constexpr u32 MODEL_WRITE_COMPOSITE_FILES = 11;
 // Record word: presence bits of files 0 to 10, then these.
 constexpr u32 MODEL_WRITE_COMPOSITE_DYE_SKIN = 1u << 11;
 constexpr u32 MODEL_WRITE_COMPOSITE_OVERLAY = 1u << 14;
+constexpr u32 MODEL_WRITE_COMPOSITE_PROFESSION_SHIFT = 18;  // 4 bits: who may wear an item
 constexpr u32 MODEL_WRITE_COMPOSITE_TYPE_SHIFT = 22;
 
 struct ModelWriteCompositeFile {

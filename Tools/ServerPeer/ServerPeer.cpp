@@ -586,7 +586,7 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     for (u32 n = 0; n < m_script.characters.size(); ++n) {
         const ServerPeerCharacter& c = m_script.characters[n];
         const std::u16string name = c.name;
-        const std::vector<u8> summary = c.summary.empty() ? ServerPeerDemoSummary(n) : c.summary;
+        const std::vector<u8> summary = c.summary.empty() ? ServerPeerDemoSummary(m_script.world.get(), n) : c.summary;
         const uintptr_t character[] = {S2C_AUTH_CHARACTER, transId, (uintptr_t)c.id, c.value,
                                        (uintptr_t)name.c_str(), summary.size(), (uintptr_t)summary.data()};
         MsgConnSendDwords(conn, character, arrsize(character));

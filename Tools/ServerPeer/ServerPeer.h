@@ -49,9 +49,10 @@ struct ServerPeerCharacter {
     u32 value;  // the character's status: 0 playable
     std::vector<u8> summary;  // at most 64 bytes; empty: the demo summary of its place in the list
 };
-// The summary of the demo's n-th character, as a server keeps it: a whole
-// character of its own profession, campaign and level.
-std::vector<u8> ServerPeerDemoSummary(u32 n);
+// The summary of the world's n-th character (the list wraps round), as a
+// server keeps it: a whole character of its own look, profession, campaign,
+// level and worn armour; without a world's characters a plain first-level one.
+std::vector<u8> ServerPeerDemoSummary(const DemoWorld* world, u32 n);
 // Results of the character requests the peer refuses.
 constexpr u32 SERVER_PEER_NO_CHARACTER = 19;  // no character of that name
 constexpr u32 SERVER_PEER_NAME_TAKEN = 20;
@@ -209,8 +210,10 @@ struct ServerPeerSegment {
 // the position checks 0x23) agree with the peer bit for bit.
 class ServerPeerRoad {
 public:
+    // A non-zero appearance word is told of the player's own character as it
+    // joins the map.
     ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const DemoWorldMap& map, const ServerPeerScript& script,
-                   const std::u16string& characterName, const u8 gameAddress[24]);
+                   const std::u16string& characterName, const u8 gameAddress[24], u32 appearance = 0);
 
     u32 MapId() const { return m_map.id; }
     // After the hellos: the map (0x1A4) and its information (0x199).
@@ -265,6 +268,7 @@ private:
     const DemoWorldMap& m_map;
     ServerPeerScript m_knobs;  // the road's knobs only
     std::u16string m_name;
+    u32 m_appearance;
     u8 m_address[24];
     std::vector<Walker> m_walkers;
     bool m_ready = false;

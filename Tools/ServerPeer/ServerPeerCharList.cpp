@@ -26,17 +26,6 @@ enum : u32 {
     S2C_PROMOTION_BITS = 38,
 };
 
-// The demo's characters, one look and career each, in list order.
-struct DemoLook {
-    u32 profession, secondary, chapter, level, sex, face, hairColor, hairStyle, skin, height, pvp;
-};
-constexpr DemoLook DEMO_LOOKS[] = {
-    {3, 5, 1, 20, 1, 4, 7, 3, 2, 2, 0},
-    {7, 0, 2, 12, 0, 9, 2, 5, 6, 5, 0},
-    {1, 2, 0, 20, 0, 2, 11, 1, 9, (u32)-2, 1},
-    {5, 6, 3, 8, 1, 6, 4, 8, 3, 0, 0},
-};
-
 std::u16string Name(const u32* field) {
     const auto* text = (const wchar*)field;
     u32 chars = 0;
@@ -54,21 +43,32 @@ std::string Narrow(const std::u16string& text) {
 
 }  // namespace
 
-std::vector<u8> ServerPeerDemoSummary(u32 n) {
-    const DemoLook& look = DEMO_LOOKS[n % std::size(DEMO_LOOKS)];
+std::vector<u8> ServerPeerDemoSummary(const DemoWorld* world, u32 n) {
+    // Without a world's characters: a first-level character of the first
+    // profession in its own clothes.
+    DemoWorldCharacter plain{};
+    plain.profession = 1;
+    plain.level = 1;
+    const bool listed = world && !world->characters.empty();
+    const DemoWorldCharacter& look = listed ? world->characters[n % world->characters.size()] : plain;
     MissionCharSummary s{};
     s.appearance = CharDataAppearancePack(CHAR_APPEARANCE_FACE, (i32)look.face) |
-                   CharDataAppearancePack(CHAR_APPEARANCE_HAIR_COLOR, (i32)look.hairColor) |
+                   CharDataAppearancePack(CHAR_APPEARANCE_HAIR_COLOR, (i32)look.hairColour) |
                    CharDataAppearancePack(CHAR_APPEARANCE_HAIR_STYLE, (i32)look.hairStyle) |
                    CharDataAppearancePack(CHAR_APPEARANCE_PROFESSION, (i32)look.profession) |
                    CharDataAppearancePack(CHAR_APPEARANCE_RACE, (i32)(look.chapter ? look.chapter - 1 : 0)) |
-                   CharDataAppearancePack(CHAR_APPEARANCE_HEIGHT, (i32)look.height) |
+                   CharDataAppearancePack(CHAR_APPEARANCE_HEIGHT, look.height) |
                    CharDataAppearancePack(CHAR_APPEARANCE_SEX, (i32)look.sex) |
                    CharDataAppearancePack(CHAR_APPEARANCE_SKIN_COLOR, (i32)look.skin);
     s.chapter = look.chapter;
     s.level = look.level;
     s.secondaryProfession = look.secondary;
     s.pvp = look.pvp;
+    s.itemCount = (u32)std::min<size_t>(look.worn.size(), MISSION_SUMMARY_ITEMS);
+    for (u32 i = 0; i < s.itemCount; ++i) {
+        s.itemIds[i] = look.worn[i].id;
+        s.itemColors[i] = look.worn[i].colour;
+    }
     s.tag = 0x6E657762;
     s.modeBit0 = n % 2;
     std::vector<u8> bytes;

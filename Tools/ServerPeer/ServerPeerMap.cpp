@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Mission/MissionSummary.h"
 
 namespace {
 
@@ -64,15 +65,23 @@ void ServerPeer::StartRoad(Session* session) {
         return;
     }
     std::u16string name = m_script.characters.empty() ? u"Peer Tester" : m_script.characters[0].name;
-    for (const ServerPeerCharacter& c : m_script.characters) {
-        if (std::equal(c.id, c.id + 16, session->characterId))
-            name = c.name;
+    u32 appearance = 0;
+    for (u32 n = 0; n < m_script.characters.size(); ++n) {
+        const ServerPeerCharacter& c = m_script.characters[n];
+        if (!std::equal(c.id, c.id + 16, session->characterId))
+            continue;
+        name = c.name;
+        // The look the character list shows it with.
+        const std::vector<u8> bytes = c.summary.empty() ? ServerPeerDemoSummary(m_script.world.get(), n) : c.summary;
+        MissionCharSummary summary;
+        if (MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &summary, nullptr))
+            appearance = summary.appearance;
     }
     ExeAddress game{};
     AddrFromString(&game, GameServer().c_str(), m_gamePort);
     u8 address[24] = {};
     std::memcpy(address, &game, std::min(sizeof(address), sizeof(game)));
-    session->road = std::make_unique<ServerPeerRoad>(m_script.world, *map, m_script, name, address);
+    session->road = std::make_unique<ServerPeerRoad>(m_script.world, *map, m_script, name, address, appearance);
     m_seen.roadMaps.push_back(map->id);
     SendMsgs(session, session->road->Start(TimeGetFileTime()));
 }

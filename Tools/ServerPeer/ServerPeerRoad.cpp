@@ -21,6 +21,7 @@ enum : u32 {
     S2C_AGENT_MOVE = 0x29,
     S2C_AGENT_SPEED = 0x2B,
     S2C_NPC_DEFINE = 86,
+    S2C_PLAYER_JOIN = 89,
     S2C_CHAPTERS = 0x17C,
     S2C_TUNING = 0x185,
     S2C_MAP_READY = 0x18E,
@@ -38,6 +39,7 @@ constexpr u32 FLUSH_MS = 16;  // "MsgQueueFlushMs"
 constexpr u32 CHAPTER_MASK = 1;  // some chapter open
 constexpr u32 HISTORY_MAX = 4096;  // segments kept per NPC
 constexpr u32 NPC_CLASS_NUMBER_MASK = 0x0FFFFFFF;
+constexpr u32 NPC_MODEL_FILE = 387014;  // the data set's walking figure
 
 uintptr_t Bits(float value) {
     return ServerPeerBits(value);
@@ -82,8 +84,8 @@ float ServerPeerMsg::Float(size_t i) const {
 
 ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const DemoWorldMap& map,
                                const ServerPeerScript& script, const std::u16string& characterName,
-                               const u8 gameAddress[24])
-    : m_world(std::move(world)), m_map(map), m_name(characterName.substr(0, 19)) {
+                               const u8 gameAddress[24], u32 appearance)
+    : m_world(std::move(world)), m_map(map), m_name(characterName.substr(0, 19)), m_appearance(appearance) {
     m_knobs.silenceAfterMs = script.silenceAfterMs;
     m_knobs.silenceMs = script.silenceMs;
     m_knobs.connectOrderMap = script.connectOrderMap;
@@ -143,14 +145,21 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
                          m_map.spawn, {std::cos(angle), std::sin(angle)}, SERVER_PEER_PLAYER_SPEED,
                          SERVER_PEER_PLAYER_RADIUS, m_serverTime));
     out.push_back(Msg({S2C_AGENT_NOTIFY, m_map.playerAgent, SERVER_PEER_CONTROL}));
+    // The own character joins with its look, which the view dresses it by.
+    if (m_appearance) {
+        ServerPeerMsg join = Msg({S2C_PLAYER_JOIN, m_map.player, m_map.playerAgent, m_appearance, 0, 0, 0});
+        join.args.push_back(Hold(&join, m_name));
+        out.push_back(std::move(join));
+    }
     std::vector<u32> described;
     for (Walker& walker : m_walkers) {
         // The character client shows an NPC only of a class the server has
-        // described; the demo's classes are plain, with no words of their own.
+        // described; the demo's classes are plain figures, with no other
+        // words of their own.
         const u32 classNumber = walker.npc->classId & NPC_CLASS_NUMBER_MASK;
         if (std::find(described.begin(), described.end(), classNumber) == described.end()) {
             described.push_back(classNumber);
-            ServerPeerMsg define = Msg({S2C_NPC_DEFINE, classNumber, 0, 0, 0, 0, 0, 0, 0});
+            ServerPeerMsg define = Msg({S2C_NPC_DEFINE, classNumber, NPC_MODEL_FILE, 0, 0, 0, 0, 0, 0});
             define.args.push_back(Hold(&define, std::u16string()));
             out.push_back(std::move(define));
         }

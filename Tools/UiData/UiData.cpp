@@ -1,6 +1,7 @@
 // The UI shell's data files: profiles in the reader's encoding, art as DDS.
 #include "Tools/UiData/UiData.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Tools/UiData/UiDataPaint.h"
@@ -21,6 +22,31 @@ constexpr u32 DDS_FLAGS = 0x100F;       // caps, height, width, pitch, pixel for
 constexpr u32 DDS_PIXEL_FORMAT_BYTES = 32;
 constexpr u32 DDS_RGB_ALPHA = 0x41;
 constexpr u32 DDS_CAPS_TEXTURE = 0x1000;
+constexpr u32 DDS_FLAG_MIPMAP_COUNT = 0x20000;
+constexpr u32 DDS_CAPS_MIPMAPS = 0x400008;  // complex, mipmap
+
+// Half the size, each pixel the mean of the two by two below it.
+UiDataPicture HalfSize(const UiDataPicture& p) {
+    UiDataPicture half;
+    half.width = std::max(1u, p.width / 2);
+    half.height = std::max(1u, p.height / 2);
+    half.pixels.resize((size_t)half.width * half.height);
+    for (u32 y = 0; y < half.height; ++y)
+        for (u32 x = 0; x < half.width; ++x) {
+            u32 sum[4] = {};
+            for (u32 k = 0; k < 4; ++k) {
+                const u32 sx = std::min(2 * x + k % 2, p.width - 1), sy = std::min(2 * y + k / 2, p.height - 1);
+                const u32 c = p.pixels[(size_t)sy * p.width + sx];
+                for (u32 ch = 0; ch < 4; ++ch)
+                    sum[ch] += c >> (8 * ch) & 0xFF;
+            }
+            u32 c = 0;
+            for (u32 ch = 0; ch < 4; ++ch)
+                c |= (sum[ch] / 4) << (8 * ch);
+            half.pixels[(size_t)y * half.width + x] = c;
+        }
+    return half;
+}
 
 void PutWord(std::vector<u8>* out, u32 value) {
     for (int i = 0; i < 4; ++i)
@@ -73,6 +99,25 @@ std::vector<u8> UiDataDds(const UiDataPicture& picture) {
     return out;
 }
 
+std::vector<u8> UiDataDdsMipmapped(const UiDataPicture& picture) {
+    std::vector<UiDataPicture> levels = {picture};
+    while (levels.back().width > 1 || levels.back().height > 1)
+        levels.push_back(HalfSize(levels.back()));
+    std::vector<u8> out;
+    for (u32 word : {DDS_MAGIC, DDS_HEADER_BYTES, DDS_FLAGS | DDS_FLAG_MIPMAP_COUNT, picture.height, picture.width,
+                     picture.width * 4, 0u, (u32)levels.size()})
+        PutWord(&out, word);
+    for (int i = 0; i < 11; ++i)
+        PutWord(&out, 0);
+    for (u32 word : {DDS_PIXEL_FORMAT_BYTES, DDS_RGB_ALPHA, 0u, 32u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u,
+                     DDS_CAPS_TEXTURE | DDS_CAPS_MIPMAPS, 0u, 0u, 0u, 0u})
+        PutWord(&out, word);
+    for (const UiDataPicture& level : levels)
+        for (u32 argb : level.pixels)
+            PutWord(&out, argb);
+    return out;
+}
+
 namespace {
 
 std::vector<UiDataFile> BuildFiles() {
@@ -101,7 +146,8 @@ std::vector<UiDataFile> BuildFiles() {
     files.push_back({UI_ART_SKILL_OVERLAYS, "skill icon overlays", UiDataDds(UiDataPaint(UI_ART_SKILL_OVERLAYS))});
     for (auto table : {UiDataCtlArt, UiDataSkinArt, UiDataMapArt, UiDataSkillArt, UiDataSkillCardArt, UiDataItemArt,
                        UiDataSelectArt, UiDataCardArt, UiDataNameArt,
-                       UiDataCreateArt, UiDataCrCardArt, UiDataCrDollArt, UiDataCrLookArt, UiDataStreakArt}) {
+                       UiDataCreateArt, UiDataCrCardArt, UiDataCrDollArt, UiDataCrLookArt, UiDataStreakArt,
+                       UiDataAgentArt}) {
         u32 count = 0;
         const UiDataArt* art = table(&count);
         for (u32 i = 0; i < count; ++i)

@@ -33,9 +33,16 @@ constexpr u32 UI_DATA_STREAK_SWEEP = 85014;
 // The soft round shadow laid under agents (the views name it by its file
 // reference 0x0100247E).
 constexpr u32 UI_DATA_SHADOW_BLOB = 9087;
+// The health bar over a character's head and the pointer over the target.
+constexpr u32 UI_DATA_HEALTH_BAR = 95099;
+constexpr u32 UI_DATA_TARGET_POINTER = 104587;
 
 // Every file, in a fixed order.
 std::vector<UiDataFile> UiDataBuild();
+// The guilds' cape textures at the ids of the constant guild tables: cape
+// shapes with their finishes, patterns and emblems. The client fetches them
+// when a cape is drawn, so no manifest names them.
+std::vector<UiDataFile> UiDataCapeFiles();
 // The message of the day, archive file 10: the auth server hands it out
 // rather than the download manifest, so it is not among UiDataBuild's files.
 constexpr u32 UI_DATA_MOTD_FILE_ID = 10;
@@ -55,6 +62,9 @@ struct UiDataPicture {
 UiDataPicture UiDataPaint(u32 fileId);
 // An uncompressed 32-bit DDS file of the picture.
 std::vector<u8> UiDataDds(const UiDataPicture& picture);
+// The same with every smaller level down to one pixel, for textures that are
+// also drawn at half size.
+std::vector<u8> UiDataDdsMipmapped(const UiDataPicture& picture);
 
 extern const char g_uiDataForms[];
 extern const char g_uiDataTuning[];

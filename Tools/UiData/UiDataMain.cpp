@@ -2,6 +2,7 @@
 // each named by its file id (forms and tuning as ".txt", art as ".dds").
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Base/Os/OsInit.h"
 #include "Base/Os/OsSafeFile.h"
@@ -19,7 +20,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     u32 count = 0;
-    for (const UiDataFile& file : UiDataBuild()) {
+    std::vector<UiDataFile> files = UiDataBuild();
+    for (UiDataFile& cape : UiDataCapeFiles())
+        files.push_back(std::move(cape));
+    for (const UiDataFile& file : files) {
         const bool art = file.bytes.size() > 4 && file.bytes[0] == 'D' && file.bytes[1] == 'D';
         const bool glyphs = std::string(file.name) == "glyph range";
         const std::string path =

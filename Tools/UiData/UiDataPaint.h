@@ -111,6 +111,8 @@ const UiDataArt* UiDataLoginArt(u32* count);
 const UiDataArt* UiDataMapArt(u32* count);
 // The streaks' ribbons and the agents' blob shadow.
 const UiDataArt* UiDataStreakArt(u32* count);
+// The health bar and the target pointer drawn over characters.
+const UiDataArt* UiDataAgentArt(u32* count);
 // The skill images' frames, marks and glows, and the demo skills' icons.
 const UiDataArt* UiDataSkillArt(u32* count);
 // The item slots' grounds, rims, key caps, digits and marks, and the colour swatches.

@@ -167,6 +167,27 @@ TEST(ConstItem, CostumeAurasAndLookups) {
     }
     EXPECT_EQ(ConstCostumeFindHat(0xFFFFFFF0, 0), 0u);
     EXPECT_EQ(ConstCostumeFindHat(ConstCostumeGetHatItem(5, 2), 0), 0u);  // another profession's hat
+    // Costume items are composite ids: below 4,096, each once; the robe and
+    // hats that composites recognise by id have theirs.
+    std::set<u32> ids;
+    const u32 professionIndexes = 10;
+    for (u32 profession = 0; profession < professionIndexes; ++profession) {
+        for (u32 set = 1; set <= COSTUME_BODY_COUNT; ++set)
+            for (u32 slot = 0; slot < 4; ++slot)
+                ids.insert(ConstCostumeGetBodyItem(set, slot, profession));
+        for (u32 set = 1; set <= COSTUME_HAT_COUNT; ++set)
+            ids.insert(ConstCostumeGetHatItem(set, profession));
+    }
+    EXPECT_EQ(ids.size(), (4 * COSTUME_BODY_COUNT + COSTUME_HAT_COUNT) * professionIndexes);
+    EXPECT_GT(*ids.begin(), 0u);
+    EXPECT_LT(*ids.rbegin(), 4096u);
+    EXPECT_EQ(ConstCostumeGetBodyItem(15, 3, 0), 2801u);
+    EXPECT_EQ(ConstCostumeFindBody(2801, 0), 15u);
+    const u32 hats[][2] = {{10, 2784}, {12, 2795}, {13, 2804}, {16, 3548}, {17, 3668}};
+    for (const auto& hat : hats) {
+        EXPECT_EQ(ConstCostumeGetHatItem(hat[0], 0), hat[1]);
+        EXPECT_EQ(ConstCostumeFindHat(hat[1], 0), hat[0]);
+    }
     // The sets hold no profession-10 row.
     EXPECT_EQ(ConstCostumeGetHatItem(1, 10), 0u);
     EXPECT_EQ(ConstCostumeFindBody(0, 10), 0u);
@@ -182,17 +203,29 @@ TEST(ConstItem, CompositeLayout) {
         EXPECT_EQ(ConstCompositeGetDims(blit)[0], dims[blit][0]);
         EXPECT_EQ(ConstCompositeGetDims(blit)[1], dims[blit][1]);
         EXPECT_EQ(ConstCompositeGetFormat(blit), formats[blit]);
-        // Entries lie inside their texture; a blit id without one has none.
-        for (u32 component = 0; component < COMPOSITE_COMPONENTS; ++component) {
-            u32 count = 99;
-            const ConstCompositeEntry* entries = ConstCompositeGet(4, 1, blit, component, &count);
-            EXPECT_EQ(count == 0, dims[blit][0] == 0) << blit << " " << component;
-            for (u32 k = 0; k < count; ++k) {
-                EXPECT_LT(entries[k].words[1], dims[blit][0]);
-                EXPECT_LT(entries[k].words[2], dims[blit][1]);
-            }
-        }
     }
+    // Every profession and sex has a place for each component: the body's in
+    // the skin or armour texture, the emblem's in its own. Rectangles are
+    // proper and inside their texture; a blit id without one has none.
+    for (u32 profession = 0; profession < CHAR_PROFESSIONS; ++profession)
+        for (u32 sex = 0; sex < CHAR_APPEARANCE_SEXES; ++sex)
+            for (u32 component = 0; component < COMPOSITE_COMPONENTS; ++component) {
+                SCOPED_TRACE(testing::Message() << profession << " " << sex << " " << component);
+                u32 counts[CONST_TEX_BLITIDS] = {};
+                for (u32 blit = 0; blit < CONST_TEX_BLITIDS; ++blit) {
+                    const ConstCompositeEntry* rects = ConstCompositeGet(profession, sex, blit, component, &counts[blit]);
+                    for (u32 k = 0; k < counts[blit]; ++k) {
+                        const u32* r = rects[k].words;
+                        EXPECT_TRUE(r[0] < r[2] && r[1] < r[3] && r[2] <= dims[blit][0] && r[3] <= dims[blit][1])
+                            << blit << ": " << r[0] << "," << r[1] << "," << r[2] << "," << r[3];
+                    }
+                }
+                EXPECT_EQ(counts[3] + counts[4] + counts[5], 0u);
+                if (component == 7)
+                    EXPECT_TRUE(counts[2] && !counts[0] && !counts[1]);
+                else
+                    EXPECT_TRUE((counts[0] || counts[1]) && !counts[2]);
+            }
 }
 
 // gtest's death-test pattern is a regular expression; the quoted texts are not.

@@ -1,13 +1,16 @@
 // The demo world's file: every record with its fields, the lines a reader
 // must refuse with the line's number and why, the limits on counts, and the
-// committed world, whose NPCs walk the town square's open ground.
+// committed world, whose NPCs walk the town square's open ground and whose
+// characters can be dressed from the composite set.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
+#include "Ov/Const/Const.h"
 #include "Tools/DemoWorld/DemoWorld.h"
 
 namespace {
@@ -385,6 +388,92 @@ TEST(DemoWorld, Limits) {
         EXPECT_TRUE(DemoWorldParse(c.atLimit, &world, &error)) << error;
         EXPECT_FALSE(DemoWorldParse(c.past, &world, &error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+// A character line: its look and career, a height below 0, the armour it
+// wears; and the lines refused, each naming why.
+TEST(DemoWorld, Characters) {
+    const std::string knight =
+        "character = profession 3 secondary 5 chapter 1 level 20 sex 1 face 4 haircolour 7 hair 3 skin 2"
+        " height -8 pvp 1 wear 44 0 40 12\n";
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(MAP + knight + "character = profession 1 secondary 0 chapter 0 level 1 sex 0 face 0"
+                                             " haircolour 0 hair 0 skin 0 height 7 pvp 0\n",
+                               &world, &error))
+        << error;
+    ASSERT_EQ(world.characters.size(), 2u);
+    const DemoWorldCharacter& c = world.characters[0];
+    EXPECT_EQ((std::vector<u32>{c.profession, c.secondary, c.chapter, c.level, c.sex, c.face, c.hairColour,
+                                c.hairStyle, c.skin, c.pvp}),
+              (std::vector<u32>{3, 5, 1, 20, 1, 4, 7, 3, 2, 1}));
+    EXPECT_EQ(c.height, -8);
+    ASSERT_EQ(c.worn.size(), 2u);
+    EXPECT_EQ((std::vector<u32>{c.worn[0].id, c.worn[0].colour, c.worn[1].id, c.worn[1].colour}),
+              (std::vector<u32>{44, 0, 40, 12}));
+    EXPECT_EQ(world.characters[1].height, 7);
+    EXPECT_TRUE(world.characters[1].worn.empty());
+
+    const std::string look = "character = profession 3 secondary 5 chapter 1 level 20 sex 1 face 4 haircolour 7 hair 3"
+                             " skin 2 ";
+    const struct {
+        std::string line, error;
+    } cases[] = {
+        {look + "height 8 pvp 0", "the height is not a number from -8 to 7"},
+        {look + "height -9 pvp 0", "the height is not a number from -8 to 7"},
+        {look + "height 0 pvp 0 wear 40", "no dye colour"},
+        {look + "height 0 pvp 0 wear 0 0", "worn item 0 is no item"},
+        {look + "height 0 pvp 0 wear 1 0 2 0 3 0 4 0 5 0 6 0", "more than 5 worn pieces"},
+        {"character = profession 0 secondary 0 chapter 0 level 1 sex 0 face 0 haircolour 0 hair 0 skin 0 height 0"
+         " pvp 0",
+         "a character needs a profession (not 0)"},
+        {"character = profession 11 secondary 0", "the profession is not a number from 0 to 10"},
+        {look + "height 0 pvp 0 cape 1", "unknown field \"cape\""},
+    };
+    for (const auto& k : cases) {
+        DemoWorld refused;
+        EXPECT_FALSE(DemoWorldParse(MAP + k.line + "\n", &refused, &error)) << k.line;
+        EXPECT_NE(error.find("line 2: "), std::string::npos) << error;
+        EXPECT_NE(error.find(k.error), std::string::npos) << error;
+    }
+}
+
+// The committed characters can be dressed: their appearance choices lie
+// within what creation offers for their profession and sex, and the armour
+// they wear is an item of the composite set that their profession may wear.
+TEST(DemoWorld, CommittedCharactersWearTheCompositeSet) {
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", &world, &error)) << error;
+    ASSERT_GE(world.characters.size(), 4u);
+    std::map<u32, u32> items;  // composite id: the profession that may wear it
+    std::ifstream in(OV_SOURCE_DIR "/Tools/ModelWrite/Composite.txt");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string key;
+        u32 id, type;
+        if (!(words >> key >> id >> type) || key != "item" || type < 14)
+            continue;
+        for (std::string word; words >> word;)
+            if (word == "profession")
+                words >> items[id];
+    }
+    ASSERT_FALSE(items.empty());
+    for (const DemoWorldCharacter& c : world.characters) {
+        SCOPED_TRACE(testing::Message() << "profession " << c.profession << " sex " << c.sex);
+        u32 faces = 0;
+        for (u32 chapter = 0; chapter < 3; ++chapter)
+            faces += ConstCharGetAppearanceCount(0, chapter, c.profession, c.sex);
+        EXPECT_LT(c.face, faces);
+        EXPECT_LT(c.hairColour, ConstCharAppearance1Total(c.profession));
+        EXPECT_LT(c.hairStyle, ConstCharAppearance2Total(c.profession, c.sex));
+        EXPECT_LT(c.skin, ConstCharAppearance7Total(c.profession));
+        EXPECT_FALSE(c.worn.empty());
+        for (const DemoWorldWorn& worn : c.worn) {
+            ASSERT_EQ(items.count(worn.id), 1u) << worn.id;
+            EXPECT_EQ(items[worn.id], c.profession) << worn.id;
+        }
     }
 }
 

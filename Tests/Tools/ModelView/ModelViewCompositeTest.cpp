@@ -2,7 +2,7 @@
 // (OV_WRITE_GOLDEN=1 writes them): body, head and cape combined on the
 // composited skeleton, walking, seen from the front and from behind. The
 // neck and the cape's top are seams: welded, the skin shows no crack there
-// however the bones turn.
+// however the bones turn. The composite set's whole models load.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "Tests/Tools/ModelView/ModelViewFixture.h"
 #include "Tools/ModelView/ModelView.h"
 #include "Tools/ModelWrite/ModelWrite.h"
+#include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 
 namespace {
 
@@ -62,6 +63,26 @@ TEST_F(ModelViewComposite, WalkFromFrontAndBehind) {
         ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + c.golden, Picture(c.seconds, c.forward),
                             MODEL_VIEW_TEST_WIDTH, MODEL_VIEW_TEST_HEIGHT, MODEL_VIEW_TEST_TOLERANCE);
     }
+}
+
+// The composite set's whole models (the weapons and the troll) load in the
+// real model module: their vertices come in the group order it asks for.
+TEST_F(ModelViewComposite, TheCompositeSetsWholeModelsLoad) {
+    ModelWriteCompositeSet set;
+    std::string error;
+    ASSERT_TRUE(ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &set, &error)) << error;
+    u32 loaded = 0;
+    for (const auto& [name, fileId] : set.models) {
+        if (name != "sword" && name != "bow" && name != "shield" && name != "troll")
+            continue;
+        for (const ModelWriteCompositeFile& file : set.files)
+            if (file.fileId == fileId)
+                ModelViewTestWriteFile(m_folder + "/" + name + ".mdl", file.expanded);
+        ModelViewScene scene(MODEL_VIEW_TEST_WIDTH, MODEL_VIEW_TEST_HEIGHT);
+        EXPECT_TRUE(scene.Load(WideOf(m_folder + "/" + name + ".mdl").c_str())) << name;
+        ++loaded;
+    }
+    EXPECT_EQ(loaded, 4u);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The composite set: its data file read back by the file's own rules (race
 // rows of id lists, then records of a word and the files its bits announce),
-// the files its records name, with their twins and formats, and the errors
-// of a broken description.
+// the files its records name, with their twins and formats, their fit to the
+// client's layout table, and the errors of a broken description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "Ov/Const/Const.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 
@@ -112,8 +114,10 @@ TEST_F(CompositeSet, DataFileReadsBackWholeUpToTheLastHat) {
         bytes += 4 + 4 * (size_t)__builtin_popcount(r.word & 0x7FF);
     EXPECT_EQ(bytes, s_set.data.size()) << "nothing trails the last record";
     // The costume and the five hats at the ids the costume tables give.
-    EXPECT_EQ(t.records[2801].Type(), 15u);
-    for (u32 hat : {2784u, 2795u, 2804u, 3548u, 3668u}) {
+    EXPECT_EQ(t.records[ConstCostumeGetBodyItem(15, 3, 0)].Type(), 15u);
+    for (u32 set : {10u, 12u, 13u, 16u, 17u}) {
+        const u32 hat = ConstCostumeGetHatItem(set, 0);
+        ASSERT_LT(hat, t.records.size()) << set;
         EXPECT_EQ(t.records[hat].Type(), 17u) << hat;
         EXPECT_TRUE(t.records[hat].files[0] && t.records[hat].files[5]) << hat;
     }
@@ -128,6 +132,15 @@ TEST_F(CompositeSet, DataFileReadsBackWholeUpToTheLastHat) {
         }
     EXPECT_EQ(itemTypes, (std::set<u32>{14, 15, 16, 17, 18, 19}));
     EXPECT_EQ(overlays, 1u);
+    // Every item names the profession that may wear it; the costume and the
+    // hats are profession 1's, whose costume tables name them.
+    for (const Record& r : t.records)
+        if (r.Type() >= 14) {
+            const u32 profession = r.word >> MODEL_WRITE_COMPOSITE_PROFESSION_SHIFT & 0xF;
+            EXPECT_TRUE(profession >= 1 && profession <= 10) << profession;
+        }
+    for (u32 id : {2801u, 2784u, 2795u, 2804u, 3548u, 3668u})
+        EXPECT_EQ(t.records[id].word >> MODEL_WRITE_COMPOSITE_PROFESSION_SHIFT & 0xF, 1u) << id;
 }
 
 TEST_F(CompositeSet, EveryRaceAndProfessionFindsItsParts) {
@@ -193,6 +206,42 @@ TEST_F(CompositeSet, RecordsNameOnlyFilesTheSetCarries) {
             }
 }
 
+// The client paints a part's texture into the rectangles of the layout
+// table, reading it as one compact image of their bounds: every texture must
+// be exactly that size, for every profession and sex.
+TEST_F(CompositeSet, TexturesFitTheClientsLayout) {
+    ASSERT_TRUE(s_built) << s_error;
+    Tables t;
+    ASSERT_TRUE(Parse(s_set.data, &t));
+    u32 checked = 0;
+    for (u32 id = 1; id < t.records.size(); ++id) {
+        const Record& r = t.records[id];
+        if (r.Type() < 3)
+            continue;
+        const bool item = r.Type() >= 14;
+        const u32 component = ConstCompositeGetComponent(r.Type()), blit = item ? 1 : 0;
+        for (u32 sex = 0; sex < 2; ++sex) {
+            const u32 file = r.files[sex * 5 + (item ? 1 : 3)];
+            if (!file)
+                continue;
+            for (u32 profession = 0; profession < MODEL_WRITE_COMPOSITE_PROFESSIONS; ++profession) {
+                SCOPED_TRACE(testing::Message() << "record " << id << " sex " << sex << " profession " << profession);
+                u32 count = 0, bounds[4] = {~0u, ~0u, 0, 0};
+                const ConstCompositeEntry* rects = ConstCompositeGet(profession, sex, blit, component, &count);
+                ASSERT_NE(count, 0u);
+                for (u32 k = 0; k < count; ++k)
+                    for (u32 i = 0; i < 4; ++i)
+                        bounds[i] = i < 2 ? std::min(bounds[i], rects[k].words[i]) : std::max(bounds[i], rects[k].words[i]);
+                const Dds dds = DdsOf(s_files.at(file)->bytes);
+                EXPECT_EQ(dds.width, bounds[2] - bounds[0]);
+                EXPECT_EQ(dds.height, bounds[3] - bounds[1]);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
 TEST(CompositeSetDescription, ErrorsNameTheirLine) {
     const struct {
         const char* text;
@@ -210,6 +259,18 @@ TEST(CompositeSetDescription, ErrorsNameTheirLine) {
         {"files 1000\nlast 10\nrace 0 1 1 1\npart 2 3 chest shirt 101010 202020\n", ":4: no rect"},
         {"files 1000\nlast 10\nrace 0 1 1 1\nrace 2 2 1 1\n", ":4: race"},
         {"files 1000\nrace 0 20 1 1\n", "last"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect skin 3 0 0 64 64\n"
+         "part 2 3 chest shirt 101010 202020 profession 3\n",
+         ":5: an item's profession"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect armour 3 0 0 64 64\n"
+         "item 2 15 chest shirt 101010 202020 profession 11\n",
+         ":5: an item's profession"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect armour 3 0 0 64 64\n"
+         "item 2 15 chest shirt 101010 202020 profession 0\n",
+         ":5: an item's profession"},
+        {"files 1000\nlast 10\nrace 0 1 1 1\nrect armour 3 0 0 64 64\n"
+         "item 2 15 chest shirt 101010 202020 profession 3 x\n",
+         ":5: cannot read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

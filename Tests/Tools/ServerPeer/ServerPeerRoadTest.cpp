@@ -1,8 +1,8 @@
 // The map road as the loopback game server plays it, read from the messages
 // it makes: the map after the hellos, the map's start on the ready, the
 // ticks on the peer's clock with the NPCs' walks, the silence, the connect
-// order and the failed load; and the NPCs' positions, which stay on their
-// routes at every tick of a long run.
+// order and the failed load; the NPCs' positions, which stay on their
+// routes at every tick of a long run; and the character list's summaries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <memory>
 #include <set>
 
+#include "Ov/Char/Char.h"
+#include "Ov/Mission/MissionSummary.h"
 #include "Tools/ServerPeer/ServerPeer.h"
 
 namespace {
@@ -416,6 +418,44 @@ TEST(ServerPeerRoad, BelongingsAtTheStart) {
     const u32 move[] = {0x72, 104, 11, 4};
     EXPECT_TRUE(early.road->Answer(move).empty());
     EXPECT_EQ(Ids(road.road->Answer(move)), std::vector<u32>{0x14B});
+}
+
+}  // namespace
+
+namespace {
+
+// The character list's summaries carry each character's look, career and
+// worn armour from the world, round the list again past its end; without a
+// world's characters a plain first-level one.
+TEST(ServerPeerSummary, CharactersFromTheWorld) {
+    const auto world = World(TWO_MAPS +
+                             "character = profession 3 secondary 5 chapter 2 level 20 sex 1 face 4 haircolour 7 hair 3"
+                             " skin 2 height -3 pvp 1 wear 44 0 40 12\n"
+                             "character = profession 7 secondary 0 chapter 0 level 9 sex 0 face 1 haircolour 2 hair 5"
+                             " skin 4 height 5 pvp 0\n");
+    for (u32 n : {0u, 2u}) {
+        const std::vector<u8> bytes = ServerPeerDemoSummary(world.get(), n);
+        MissionCharSummary s;
+        ASSERT_TRUE(MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &s, nullptr));
+        EXPECT_EQ((std::vector<i32>{CharDataAppearanceUnpack(CHAR_APPEARANCE_PROFESSION, s.appearance),
+                                    CharDataAppearanceUnpack(CHAR_APPEARANCE_RACE, s.appearance),
+                                    CharDataAppearanceUnpack(CHAR_APPEARANCE_HEIGHT, s.appearance),
+                                    CharDataAppearanceUnpack(CHAR_APPEARANCE_FACE, s.appearance)}),
+                  (std::vector<i32>{3, 1, -3, 4}));
+        EXPECT_EQ((std::vector<u32>{s.chapter, s.level, s.secondaryProfession, s.pvp, s.itemCount}),
+                  (std::vector<u32>{2, 20, 5, 1, 2}));
+        EXPECT_EQ((std::vector<u32>{s.itemIds[0], s.itemColors[0], s.itemIds[1], s.itemColors[1]}),
+                  (std::vector<u32>{44, 0, 40, 12}));
+    }
+    const auto bare = World(TWO_MAPS);
+    for (const DemoWorld* none : {(const DemoWorld*)nullptr, (const DemoWorld*)bare.get()}) {
+        const std::vector<u8> bytes = ServerPeerDemoSummary(none, 1);
+        MissionCharSummary s;
+        ASSERT_TRUE(MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &s, nullptr));
+        EXPECT_EQ(CharDataAppearanceUnpack(CHAR_APPEARANCE_PROFESSION, s.appearance), 1);
+        EXPECT_EQ(s.level, 1u);
+        EXPECT_EQ(s.itemCount, 0u);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Base/Os/OsSocket.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Char/Char.h"
 #include "Tools/ServerPeer/ServerPeer.h"
 
 namespace {
@@ -300,11 +301,13 @@ protected:
 // tournament batch.
 const std::vector<u32> BELONGINGS = {0x144, 0x13F, 0x161, 0x13F, 0x13F, 0x13F, 0x161, 0x13E, 0x161, 0x13E,
                                      0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E,
-                                     0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x147, 0x148, 0x140, 0x141,
+                                     0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E,
+                                     0x161, 0x13E, 0x161, 0x13E, 0x147, 0x148, 0x140, 0x141,
                                      0x1D2, 0x1CB, 0x1BF, 0x1D3, 0x1B2, 0x16F, 0x171, 0x171, 0x171, 0x175,
                                      0x170};
-// The town square's start: the agents, the belongings, map ready.
-const size_t TOWN_START = 19 + BELONGINGS.size() + 1;
+// The town square's start: the agents with the player's join, the
+// belongings, map ready.
+const size_t TOWN_START = 20 + BELONGINGS.size() + 1;
 
 std::vector<u32> Joined(std::vector<u32> a, const std::vector<u32>& b, const std::vector<u32>& c = {}) {
     a.insert(a.end(), b.begin(), b.end());
@@ -339,18 +342,26 @@ TEST_F(ServerPeerWire, RoadInOrder) {
 
     client->Send(C2S_READY);
     const std::vector<u32> start = Received(2 + TOWN_START);
-    // Each of the seven NPCs' classes is described (86) before the NPC.
+    // The player joins with the look of its place in the list (89); each of
+    // the seven NPCs' classes is described (86) before the NPC.
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86,
-                      0x20},
+              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 89, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20,
+                      86, 0x20},
                      BELONGINGS, {0x18E}));
     {
         const std::vector<u8> player = client->At(5);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(player, 1), RawClient::Word(player, 2)}),
                   (std::vector<u32>{1, 0x30000001}));
-        const std::vector<u8> traderClass = client->At(7);
+        // {id, player, agent, appearance, ...}: the first character of the world, a knight.
+        const std::vector<u8> join = client->At(7);
+        const u32 look = RawClient::Word(join, 3);
+        EXPECT_EQ((std::vector<i32>{CharDataAppearanceUnpack(CHAR_APPEARANCE_PROFESSION, look),
+                                    CharDataAppearanceUnpack(CHAR_APPEARANCE_SEX, look),
+                                    CharDataAppearanceUnpack(CHAR_APPEARANCE_HEIGHT, look)}),
+                  (std::vector<i32>{3, 1, 2}));
+        const std::vector<u8> traderClass = client->At(8);
         EXPECT_EQ(RawClient::Word(traderClass, 1), 3u);
-        const std::vector<u8> trader = client->At(8);
+        const std::vector<u8> trader = client->At(9);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(trader, 1), RawClient::Word(trader, 2)}),
                   (std::vector<u32>{12, 0x20000003}));
         EXPECT_EQ(FloatAt(trader, 5), -2300.0f);
@@ -463,9 +474,9 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
     EXPECT_EQ(RawClient::Word(client->At(0), 2), 2u);
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(2 + 13 + BELONGINGS.size() + 3);
+    const std::vector<u32> start = Received(2 + 14 + BELONGINGS.size() + 3);
     EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 86, 0x20, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6}, BELONGINGS,
+              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 89, 86, 0x20, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6}, BELONGINGS,
                      {0x180, 0x1A0, 0x18E}));
     EXPECT_EQ(peer->Seen().roadMaps, (std::vector<u32>{1, 2}));
     EXPECT_TRUE(peer->SendConnectOrder(1));

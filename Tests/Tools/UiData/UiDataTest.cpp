@@ -1,10 +1,12 @@
 // The UI shell's data files as the client reads them: the profiles parse with
 // their forms and keys, every picture decodes at its art id's size with
-// something drawn in each cell, and the base manifest names every file, the
-// font table's glyph files among them.
+// something drawn in each cell, the health bar and pointer lie where their
+// quads read them, the cape textures lie at the guild tables' ids, and the
+// base manifest names every file, the font table's glyph files among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -82,6 +84,113 @@ TEST(UiData, PicturesDecodeAtTheirSizeWithEveryCellDrawn) {
     const UiDataPicture buttons = UiDataPaint(UI_ART_WINDOW_BUTTONS);
     const u32 s = UI_ART_WINDOW_BUTTON_SIZE;
     EXPECT_NE(buttons.pixels[(s / 2) * buttons.width + 3], buttons.pixels[(s / 2) * buttons.width + s + 3]);
+}
+
+// The bar's quads read four rows of 32 pixels, each from 2 to 254 across and
+// 2 to 30 down: frame, lit frame, health and lost health, the frames drawn
+// over the fill with a clear middle. The pointer's square is two halves, its
+// body on the right and its rim, clear inside, on the left.
+// A written picture decoded as the client reads it; empty when missing.
+UiDataPicture Decode(u32 fileId) {
+    UiDataPicture p;
+    for (const UiDataFile& file : UiDataBuild()) {
+        void* bits = nullptr;
+        GR_FORMAT format;
+        u32 dims[2], levels;
+        if (file.fileId != fileId ||
+            !GrImageDecode((u32)file.bytes.size(), file.bytes.data(), &bits, nullptr, &format, dims, &levels))
+            continue;
+        if (format == GR_FORMAT_ARGB8888) {
+            const u32* pixels = (const u32*)((void**)bits)[0];
+            p.width = dims[0], p.height = dims[1];
+            p.pixels.assign(pixels, pixels + (size_t)dims[0] * dims[1]);
+        }
+        GrImageFree(bits);
+    }
+    return p;
+}
+
+TEST(UiData, HealthBarAndPointerLieWhereTheirQuadsReadThem) {
+    const UiDataPicture bar = Decode(UI_DATA_HEALTH_BAR);
+    ASSERT_EQ(bar.width, 256u);
+    ASSERT_EQ(bar.height, 128u);
+    auto alpha = [](const UiDataPicture& p, u32 x, u32 y) { return p.pixels[y * p.width + x] >> 24; };
+    for (u32 row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const u32 mid = row * 32 + 16;
+        EXPECT_EQ(alpha(bar, 0, mid) | alpha(bar, 255, mid) | alpha(bar, 128, row * 32), 0u) << "outside the read area";
+        if (row < 2) {
+            EXPECT_EQ(alpha(bar, 128, mid), 0u);
+            EXPECT_EQ(alpha(bar, 3, mid), 0xFFu);
+            EXPECT_EQ(alpha(bar, 252, mid), 0xFFu);
+        } else {
+            EXPECT_GT(alpha(bar, 128, mid), row == 2 ? 0xFEu : 0x80u);
+            EXPECT_GT(alpha(bar, 3, mid), 0u) << "the rounded end still fills its cap";
+        }
+    }
+    EXPECT_NE(bar.pixels[16 * 256 + 3], bar.pixels[48 * 256 + 3]) << "the lit frame differs";
+    EXPECT_NE(bar.pixels[80 * 256 + 128], bar.pixels[112 * 256 + 128]) << "health and lost health differ";
+
+    const UiDataPicture pointer = Decode(UI_DATA_TARGET_POINTER);
+    ASSERT_EQ(pointer.width, 128u);
+    ASSERT_EQ(pointer.height, 64u);
+    EXPECT_EQ(alpha(pointer, 64 + 32, 24), 0xFFu);
+    EXPECT_EQ(alpha(pointer, 32, 24), 0u);
+    EXPECT_EQ(alpha(pointer, 0, 0) | alpha(pointer, 64, 0), 0u);
+}
+
+// Every cape texture the guild tables name, once, none of the "none" ids:
+// shapes 256 x 128 with cloth inside and clear below the hem, patterns that
+// mark part of the cape, emblems 128 x 128 and finishes whose masks stay in
+// the low half of their alpha, which the painter stretches; each with its
+// smaller levels.
+TEST(UiData, CapeFilesAtTheGuildTablesIds) {
+    std::map<u32, UiDataPicture> files;
+    for (const UiDataFile& file : UiDataCapeFiles()) {
+        void* bits = nullptr;
+        GR_FORMAT format;
+        u32 dims[2], levels;
+        ASSERT_TRUE(GrImageDecode((u32)file.bytes.size(), file.bytes.data(), &bits, nullptr, &format, dims, &levels));
+        ASSERT_EQ(format, GR_FORMAT_ARGB8888);
+        // A cape drawn at half size drops the largest level.
+        EXPECT_GT(levels, 1u) << file.fileId;
+        const u32* pixels = (const u32*)((void**)bits)[0];
+        UiDataPicture& p = files[file.fileId];
+        EXPECT_TRUE(p.pixels.empty()) << file.fileId << " twice";
+        p.width = dims[0], p.height = dims[1];
+        p.pixels.assign(pixels, pixels + (size_t)dims[0] * dims[1]);
+        GrImageFree(bits);
+    }
+    EXPECT_EQ(files.count(0), 0u);
+    auto alphas = [](const UiDataPicture& p) {
+        std::set<u32> seen;
+        for (u32 pixel : p.pixels)
+            seen.insert(pixel >> 24);
+        return seen;
+    };
+    for (u32 shape = 0; shape < ConstGuildGetImagePairCount(); ++shape) {
+        SCOPED_TRACE(shape);
+        ASSERT_EQ(files.count(ConstGuildGetImagePair(shape)[0]), 1u);
+        const UiDataPicture& cloth = files[ConstGuildGetImagePair(shape)[0]];
+        ASSERT_EQ(cloth.width * 2, cloth.height * 4);
+        EXPECT_EQ(cloth.pixels[20 * cloth.width + cloth.width / 2] >> 24, 0xFFu);
+        EXPECT_EQ(cloth.pixels[(cloth.height - 1) * cloth.width + cloth.width / 2] >> 24, 0u);
+        ASSERT_EQ(files.count(ConstGuildGetImagePair(shape)[1]), 1u);
+        EXPECT_LE(*alphas(files[ConstGuildGetImagePair(shape)[1]]).rbegin(), 127u);
+    }
+    for (u32 pattern = 1; pattern < ConstGuildGetImageCount(); ++pattern) {
+        ASSERT_EQ(files.count(*ConstGuildGetImage(pattern)), 1u) << pattern;
+        const std::set<u32> seen = alphas(files[*ConstGuildGetImage(pattern)]);
+        EXPECT_TRUE(seen.count(0) && seen.count(255)) << pattern;
+    }
+    for (u32 emblem = 1; emblem < ConstGuildGetEmblemCount(); ++emblem) {
+        ASSERT_EQ(files.count(*ConstGuildGetEmblemFileId(emblem)), 1u) << emblem;
+        const UiDataPicture& p = files[*ConstGuildGetEmblemFileId(emblem)];
+        EXPECT_EQ(p.width, 128u);
+        EXPECT_EQ(*alphas(p).rbegin(), 127u) << emblem;
+    }
+    EXPECT_EQ(files.size(), 2 * ConstGuildGetImagePairCount() + ConstGuildGetImageCount() - 1 +
+                                ConstGuildGetEmblemCount() - 1);
 }
 
 TEST(UiData, TheBaseManifestNamesEveryFile) {
