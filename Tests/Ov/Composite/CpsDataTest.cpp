@@ -11,6 +11,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Fakes/FakeArchive.h"
+#include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 #include "Ov/Composite/Private/CpsData.h"
 
 namespace {
@@ -245,6 +246,16 @@ TEST_F(CpsData, TypesPastTheTableFillNoComponent) {
         EXPECT_EQ(CompositeDataGetComponent(type), components[type - COMPOSITE_TYPE_FIRST_ITEM]) << "type " << type;
     for (const u32 type : {20u, 21u, 1023u})
         EXPECT_EQ(CompositeDataGetComponent(type), COMPOSITE_COMPONENT_NONE) << "type " << type;
+}
+
+// The demo's composite set, as the data set serves it, reads back whole.
+TEST_F(CpsData, TheDemoCompositeSetParses) {
+    ModelWriteCompositeSet set;
+    std::string error;
+    ASSERT_TRUE(ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &set, &error)) << error;
+    Load(std::string(set.data.begin(), set.data.end()));
+    EXPECT_FALSE(Logged(u"corrupt"));
+    EXPECT_GT(RecordCount(), 3668u);
 }
 
 }  // namespace
