@@ -21,7 +21,7 @@ enum : u32 {
     T_ELEMENT,
     T_FORMULA,
     T_DYE,
-    T_STARTER,
+    T_STARTER,  // no longer drawn; kept so the later tables keep their picks
     T_STORE,
     T_HAIR,
     T_SKIN,
@@ -231,9 +231,19 @@ std::string WriteDyes(const ConstDataDesc& desc) {
     return text + "};\n\n";
 }
 
+// The composite set's plain clothes by profession and type, from the "item"
+// lines of its description: {type, id} pairs. Costumes and hats (ids from
+// 1,000) are the store's, not what a new character wears.
+std::vector<std::pair<u32, u32>> ReadStarterItems(const std::string& path, u32 profession);
+
 std::string WriteStarters(const ConstDataDesc& desc) {
     const u32 chapters = desc.U32("starter_chapters"), types = desc.U32("starter_types");
-    const u32 worn = desc.U32("starter_types_worn");
+    // Each starter type is a kind of clothing the creation preview wears.
+    const std::vector<u32> clothing = desc.U32s("starter_composite_types");
+    Expect(clothing.size() == types, "starter_composite_types: one composite type per starter type");
+    std::vector<std::vector<std::pair<u32, u32>>> items(PROFESSIONS);
+    for (u32 profession = 1; profession < PROFESSIONS; ++profession)
+        items[profession] = ReadStarterItems(desc.Path("composite_layout"), profession);
     std::string text =
         "const ConstItemStarter s_itemStarter[MISSION_CHAPTER_COUNT][ITEM_STARTER_TYPES][CHAR_PROFESSIONS] = {\n";
     for (u32 chapter = 0; chapter < chapters; ++chapter) {
@@ -241,12 +251,11 @@ std::string WriteStarters(const ConstDataDesc& desc) {
         for (u32 type = 0; type < types; ++type) {
             text += "        {";
             for (u32 profession = 0; profession < PROFESSIONS; ++profession) {
-                const u32 row = (chapter * types + type) * PROFESSIONS + profession;
-                // Profession 0 is none; the carried types go to some professions only.
-                const bool has = profession && (type < worn || ConstDataPick(T_STARTER, row, 0, 0, 2) == 0);
-                const u32 item = has ? 100 + ConstDataPick(T_STARTER, row, 1, 0, 29999) : 0;
-                const u32 second = has ? ConstDataPick(T_STARTER, row, 2, 0, 3) : 0;
-                text += (profession ? ", " : "") + ConstDataList({item, second});
+                u32 item = 0;
+                for (const auto& [itemType, id] : items[profession])
+                    if (itemType == clothing[type] && !item)
+                        item = id;
+                text += (profession ? ", " : "") + ConstDataList({item, 0});
             }
             text += "},\n";
         }
@@ -442,6 +451,30 @@ Layout ReadLayout(const std::string& path, const std::vector<u32>& dims) {
     }
     Expect(count != 0, path + " holds no rect lines");
     return layout;
+}
+
+std::vector<std::pair<u32, u32>> ReadStarterItems(const std::string& path, u32 profession) {
+    constexpr u32 COSTUME_FIRST = 1000;
+    std::ifstream in(path);
+    if (!in)
+        Fail("cannot read the composite set " + path);
+    std::vector<std::pair<u32, u32>> items;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t hash = line.find('#');
+        std::istringstream words(hash == std::string::npos ? line : line.substr(0, hash));
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        // item <id> <type> ... profession <n>
+        if (w.size() < 5 || w[0] != "item" || w[w.size() - 2] != "profession")
+            continue;
+        const u32 id = (u32)std::strtoul(w[1].c_str(), nullptr, 10);
+        const u32 type = (u32)std::strtoul(w[2].c_str(), nullptr, 10);
+        if (id && id < COSTUME_FIRST && (u32)std::strtoul(w.back().c_str(), nullptr, 10) == profession)
+            items.push_back({type, id});
+    }
+    return items;
 }
 
 std::string WriteComposites(const ConstDataDesc& desc) {

@@ -71,11 +71,14 @@ TEST(ConstItem, DyeColoursAreNeutralThenDistinct) {
 }
 
 TEST(ConstItem, StarterOfTheLastChapterAndWithoutSecond) {
+    // The knight starts in the composite set's surcoat; the mage in nothing
+    // of it (its robe and hats are costumes).
     u32 second = 0xDEAD;
-    const u32 item = ConstItemGetStarter(5, 1, 0, &second);
-    EXPECT_NE(item, 0u);
-    EXPECT_NE(second, 0xDEADu);
-    EXPECT_EQ(ConstItemGetStarter(5, 1, 0, nullptr), item);
+    const u32 item = ConstItemGetStarter(5, 3, 0, &second);
+    EXPECT_EQ(item, 40u);
+    EXPECT_EQ(second, 0u);
+    EXPECT_EQ(ConstItemGetStarter(5, 3, 0, nullptr), item);
+    EXPECT_EQ(ConstItemGetStarter(1, 1, 0, nullptr), 0u);
     // Profession 0 is none: nothing to wear.
     second = 0xDEAD;
     EXPECT_EQ(ConstItemGetStarter(1, 0, 0, &second), 0u);
