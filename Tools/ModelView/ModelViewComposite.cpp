@@ -1,0 +1,78 @@
+#include "Tools/ModelView/ModelViewComposite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "Base/Rtl/RtlHandle.h"
+#include "Ov/Composite/Api/Composite.h"
+
+namespace {
+
+// Rounds of pending work a composite may take: its parts load a few at a
+// time, and a composite that never finishes is shown as it stands.
+constexpr u32 POLL_ROUNDS_MAX = 256;
+
+bool s_dataLoaded = false;
+
+bool ParseWord(const std::string& text, u32* value) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
+    if (errno || *end || parsed > 0xFFFFFFFFull)
+        return false;
+    *value = (u32)parsed;
+    return true;
+}
+
+}  // namespace
+
+HandleRec* ModelViewCompositeMake(const ModelViewCompositeOrder& order, HModel* model) {
+    *model = nullptr;
+    if (!s_dataLoaded) {
+        CompositeDataLoad();
+        s_dataLoaded = true;
+    }
+    const Vec3 origin = {0, 0, 0};
+    HandleRec* composite = nullptr;
+    if (order.monster) {
+        composite = CompositeCreateMonster(order.agent, order.classId, &origin, model, nullptr);
+    } else {
+        composite = CompositeCreatePlayer(0, COMPOSITE_RESOLUTION_FULL, order.appearance, &origin, model, nullptr);
+        for (const ModelViewCompositeItem& item : order.items)
+            if (composite)
+                CompositeSetItem(composite, item.id, item.dyeWord, item.dyeByte);
+    }
+    for (u32 round = 0; round < POLL_ROUNDS_MAX && *model && !ModelIsLoaded(*model); ++round)
+        CompositePollPending();
+    // Once more: the parts combined last paint their textures on the next round.
+    CompositePollPending();
+    return composite;
+}
+
+bool ModelViewCompositeParseItems(const char* text, std::vector<ModelViewCompositeItem>* items) {
+    const std::string list = text;
+    for (size_t at = 0; at <= list.size();) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        const std::string entry = list.substr(at, comma - at);
+        at = comma + 1;
+        if (entry.empty())
+            continue;
+        ModelViewCompositeItem item = {};
+        const size_t first = entry.find(':');
+        const size_t second = first == std::string::npos ? first : entry.find(':', first + 1);
+        if (!ParseWord(entry.substr(0, first), &item.id))
+            return false;
+        if (first != std::string::npos &&
+            !ParseWord(entry.substr(first + 1, second == std::string::npos ? second : second - first - 1),
+                       &item.dyeWord))
+            return false;
+        if (second != std::string::npos && !ParseWord(entry.substr(second + 1), &item.dyeByte))
+            return false;
+        items->push_back(item);
+    }
+    return true;
+}
