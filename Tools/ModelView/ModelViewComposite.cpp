@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Base/Rtl/RtlHandle.h"
+#include "Engine/Gr/Gr.h"
 #include "Ov/Composite/Api/Composite.h"
 
 namespace {
@@ -13,6 +14,9 @@ namespace {
 // Rounds of pending work a composite may take: its parts load a few at a
 // time, and a composite that never finishes is shown as it stands.
 constexpr u32 POLL_ROUNDS_MAX = 256;
+
+// Frames after the model is whole: its parts' textures load and paint.
+constexpr u32 SETTLE_FRAMES = 4;
 
 bool s_dataLoaded = false;
 
@@ -46,10 +50,19 @@ HandleRec* ModelViewCompositeMake(const ModelViewCompositeOrder& order, HModel* 
             if (composite)
                 CompositeSetItem(composite, item.id, item.dyeWord, item.dyeByte);
     }
-    for (u32 round = 0; round < POLL_ROUNDS_MAX && *model && !ModelIsLoaded(*model); ++round)
+    // The paint waits for the frames' texture work: frames end here, the
+    // texture work unlimited, until the model is whole and its paint done.
+    GrTextureLimitModifications(0);
+    u32 round = 0;
+    for (; round < POLL_ROUNDS_MAX && *model && !ModelIsLoaded(*model); ++round) {
         CompositePollPending();
-    // Once more: the parts combined last paint their textures on the next round.
-    CompositePollPending();
+        GrDeviceEndFrame(nullptr);
+    }
+    for (u32 settle = 0; settle < SETTLE_FRAMES; ++settle) {
+        CompositePollPending();
+        GrDeviceEndFrame(nullptr);
+    }
+    GrTextureLimitModifications(1);
     return composite;
 }
 

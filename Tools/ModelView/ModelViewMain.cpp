@@ -160,6 +160,8 @@ bool ParseArgs(int argc, char** argv, Options* options) {
 }
 
 int WritePicture() {
+    // The window logs its failures to stderr; the picture does the same.
+    LogAddHandler(&ToolWindowLogErrors);
     ToolPicture picture(PICTURE_WIDTH, PICTURE_HEIGHT);
     if (!picture.Ok()) {
         std::fprintf(stderr, "OvModelView: no headless OpenGL ES 3 device\n");
