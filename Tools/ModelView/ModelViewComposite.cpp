@@ -16,7 +16,7 @@ namespace {
 constexpr u32 POLL_ROUNDS_MAX = 256;
 
 // Frames after the model is whole: its parts' textures load and paint.
-constexpr u32 SETTLE_FRAMES = 4;
+constexpr u32 SETTLE_FRAMES = 240;
 
 bool s_dataLoaded = false;
 
@@ -74,7 +74,9 @@ bool ModelViewCompositeParseItems(const char* text, std::vector<ModelViewComposi
         at = comma + 1;
         if (entry.empty())
             continue;
-        ModelViewCompositeItem item = {};
+        // Without a dye byte the word names a dye (0: none, the item's own colours),
+        // as the character screens pass it; byte 0 takes the word as a packed colour shift.
+        ModelViewCompositeItem item = {0, 0, 1};
         const size_t first = entry.find(':');
         const size_t second = first == std::string::npos ? first : entry.find(':', first + 1);
         if (!ParseWord(entry.substr(0, first), &item.id))

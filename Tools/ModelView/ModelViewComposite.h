@@ -10,7 +10,7 @@
 
 struct ModelViewCompositeItem {
     u32 id;
-    u32 dyeWord;  // 0: the item's own colour
+    u32 dyeWord;  // with dyeByte non-zero a dye (0: the item's own colours), else a packed colour shift
     u32 dyeByte;
 };
 struct ModelViewCompositeOrder {
@@ -26,5 +26,6 @@ struct ModelViewCompositeOrder {
 // with HandleClose, after the model) and a new handle on its model in *model;
 // null when nothing could be made.
 HandleRec* ModelViewCompositeMake(const ModelViewCompositeOrder& order, HModel* model);
-// Parses "id[:dyeWord[:dyeByte]],..." (decimal or 0x hex); false on a bad entry.
+// Parses "id[:dyeWord[:dyeByte]],..." (decimal or 0x hex; the byte is 1
+// when left out); false on a bad entry.
 bool ModelViewCompositeParseItems(const char* text, std::vector<ModelViewCompositeItem>* items);

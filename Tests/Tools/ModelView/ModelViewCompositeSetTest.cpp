@@ -1,7 +1,7 @@
 // Composites of the demo's composite set, made by the real composite module
 // from an archive and drawn on llvmpipe, held against golden pictures
 // (OV_WRITE_GOLDEN=1 writes them): a troll whose agent's look shifts its
-// skin's hue.
+// skin's hue, and players of two appearances in the knight's dyed armour.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,6 +27,16 @@ namespace {
 constexpr u32 TROLL_CLASS = 0x20000007;
 constexpr u32 TROLL_AGENT = 31;
 constexpr u32 LOOK_SIZE_FULL = 0x64000000;
+
+u32 Appearance(u32 race, u32 sex, u32 profession, u32 face, u32 hairStyle, u32 hairColor, u32 skin) {
+    return CharCliAppearancePack(CHAR_APPEARANCE_RACE, (i32)race) |
+           CharCliAppearancePack(CHAR_APPEARANCE_SEX, (i32)sex) |
+           CharCliAppearancePack(CHAR_APPEARANCE_PROFESSION, (i32)profession) |
+           CharCliAppearancePack(CHAR_APPEARANCE_FACE, (i32)face) |
+           CharCliAppearancePack(CHAR_APPEARANCE_HAIR_STYLE, (i32)hairStyle) |
+           CharCliAppearancePack(CHAR_APPEARANCE_HAIR_COLOR, (i32)hairColor) |
+           CharCliAppearancePack(CHAR_APPEARANCE_SKIN_COLOR, (i32)skin);
+}
 
 class ModelViewCompositeSet : public ModelViewFixture {
 protected:
@@ -111,6 +121,29 @@ TEST_F(ModelViewCompositeSet, TrollSkinShiftedByItsLook) {
     order.classId = TROLL_CLASS;
     order.agent = TROLL_AGENT;
     Expect("CompositeTrollShifted.ppm", Picture(order));
+}
+
+// Two knights: a bearded man of the first race in the kettle hat and red
+// surcoat the items come in, and a woman of the second race with her
+// surcoat, boots and hat dyed blue.
+TEST_F(ModelViewCompositeSet, KnightsInDyedArmour) {
+    struct Case {
+        const char* golden;
+        u32 appearance;
+        std::vector<ModelViewCompositeItem> items;
+    } cases[] = {
+        {"CompositeKnightRed.ppm", Appearance(0, 0, 3, 1, 0, 3, 2),
+         {{40, 0, 1}, {41, 0, 1}, {42, 0, 1}, {43, 0, 1}, {44, 0, 1}}},
+        {"CompositeKnightBlue.ppm", Appearance(1, 1, 3, 0, 1, 5, 4),
+         {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        ModelViewCompositeOrder order;
+        order.appearance = c.appearance;
+        order.items = c.items;
+        Expect(c.golden, Picture(order));
+    }
 }
 
 }  // namespace
