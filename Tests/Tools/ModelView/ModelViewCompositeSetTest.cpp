@@ -82,8 +82,8 @@ protected:
         return 0;
     }
 
-    // The composite standing, seen by the viewer's camera.
-    std::vector<std::uint8_t> Picture(const ModelViewCompositeOrder& order) {
+    // The composite standing, turned to face forward, seen by the viewer's camera.
+    std::vector<std::uint8_t> Picture(const ModelViewCompositeOrder& order, Vec3 forward = {0, 1, 0}) {
         HandleCloseSafe(m_composite);
         HModel model = nullptr;
         m_composite = ModelViewCompositeMake(order, &model);
@@ -91,6 +91,9 @@ protected:
         EXPECT_TRUE(model && ModelIsLoaded(model));
         ModelViewScene scene(MODEL_VIEW_TEST_WIDTH, MODEL_VIEW_TEST_HEIGHT);
         scene.Show(model);
+        const Vec3 origin = {0, 0, 0};
+        if (model)
+            ModelSetPositionForward(model, &origin, &forward);
         return Shoot(scene, ModelViewShot{});
     }
 
@@ -125,24 +128,27 @@ TEST_F(ModelViewCompositeSet, TrollSkinShiftedByItsLook) {
 
 // Two knights: a bearded man of the first race in the kettle hat and red
 // surcoat the items come in, and a woman of the second race with her
-// surcoat, boots and hat dyed blue.
+// surcoat, boots and hat dyed blue, seen from behind too.
 TEST_F(ModelViewCompositeSet, KnightsInDyedArmour) {
     struct Case {
         const char* golden;
         u32 appearance;
         std::vector<ModelViewCompositeItem> items;
+        Vec3 forward;
     } cases[] = {
         {"CompositeKnightRed.ppm", Appearance(0, 0, 3, 1, 0, 3, 2),
-         {{40, 0, 1}, {41, 0, 1}, {42, 0, 1}, {43, 0, 1}, {44, 0, 1}}},
+         {{40, 0, 1}, {41, 0, 1}, {42, 0, 1}, {43, 0, 1}, {44, 0, 1}}, {0, 1, 0}},
         {"CompositeKnightBlue.ppm", Appearance(1, 1, 3, 0, 1, 5, 4),
-         {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}}},
+         {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}}, {0, 1, 0}},
+        {"CompositeKnightBlueBack.ppm", Appearance(1, 1, 3, 0, 1, 5, 4),
+         {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}}, {0, -1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         ModelViewCompositeOrder order;
         order.appearance = c.appearance;
         order.items = c.items;
-        Expect(c.golden, Picture(order));
+        Expect(c.golden, Picture(order, c.forward));
     }
 }
 
