@@ -51,9 +51,9 @@ const char HELP[] =
     "<appearance> is the packed appearance word (race, sex, profession, face,\n"
     "hair and skin), -items the composite items it wears, each with its dye\n"
     "(0 or none: its own colours) and dye byte (1 when left out; 0 takes the\n"
-    "dye as a packed colour shift). -monster shows a monster of a class whose record names\n"
-    "<model> (a file id); -look is its agent's look word (hue, saturation and\n"
-    "lightness in the low three bytes), which shifts its skin.\n";
+    "dye as a packed colour shift). -monster shows a monster of a class whose\n"
+    "record names <model> (a file id); -look is its agent's look word (hue,\n"
+    "saturation and lightness in the low three bytes), which shifts its skin.\n";
 
 struct Options {
     std::string source, model, png;
