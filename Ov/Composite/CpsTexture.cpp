@@ -126,7 +126,8 @@ void Composite::ITextureBlit(HModel model, HGrTexture texture, u32 profession, u
         const u32 h = NextPow2(bounds[3] / place.scale - bounds[1] / place.scale);
         const u32 dims[2] = {std::max(w, h), h};
         const i32 origin[2] = {0, 0};
-        work = GrTextureCreateEmpty(GR_FORMAT_DXT5, dims, 1, GR_TEXTURE_ENABLE_MODIFICATION);
+        work = GrTextureCreateEmpty(GR_FORMAT_DXT5, dims, 1,
+                                    GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS);
         GrTextureCopy(work, origin, texture, COMPOSITE_BLT_REPLACE);
         GrTextureCopy(work, origin, mask, COMPOSITE_BLT_ALPHA_ONLY);
     } else {

@@ -121,6 +121,11 @@ bool ModelViewScene::LoadComposite(const wchar* skeletonFile, const std::vector<
     return ModelIsLoaded(m_model);
 }
 
+void ModelViewScene::Show(HModel model) {
+    HandleCloseSafe(m_model);
+    m_model = model;
+}
+
 // The eye in front of the model, a little to its left and above, far enough
 // back for the bounding cylinder to fill two thirds of the height.
 void ModelViewScene::PlaceCamera() {

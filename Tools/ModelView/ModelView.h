@@ -43,6 +43,8 @@ public:
     // A composite of a composited skeleton file and its part files; false
     // when the combine gives no loaded model.
     bool LoadComposite(const wchar* skeletonFile, const std::vector<std::u16string>& partFiles);
+    // Shows a model made elsewhere (a composite's); the scene takes the handle.
+    void Show(HModel model);
     // Plays the shot from the model's start, in frames of 1/30 s.
     void Play(const ModelViewShot& shot);
     // One more frame of the given length (the window's animation).

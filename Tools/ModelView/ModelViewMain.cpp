@@ -2,6 +2,7 @@
 // the OpenGL ES 3 device; in a window until it is closed (Escape, Ctrl+C or
 // SIGTERM too), or headless into a PNG with -png.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,11 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Tools/ModelView/ModelView.h"
+#include "Tools/ModelView/ModelViewComposite.h"
+#if OV_MODEL_VIEW_COMPOSITES
+#include "Fakes/FakeCharCli.h"
+#include "Ov/Char/Char.h"
+#endif
 #include "Tools/ToolPicture.h"
 #include "Tools/ToolWindow.h"
 
@@ -36,20 +42,58 @@ const char HELP[] =
     "Escape, Ctrl+C, SIGTERM); with -png it is drawn headless into a PNG.\n"
     "-far shows the model far away, drawn as its impostor (a picture on a quad).\n"
     "-parts shows a composite: <model> is its composited skeleton and the\n"
-    "parts are files of <folder> (or file ids of <archive>) combined on it.\n";
+    "parts are files of <folder> (or file ids of <archive>) combined on it.\n"
+    "\n"
+    "       OvModelView <archive> -composite <appearance> [-items id[:dye[:byte]],...] [-png out]\n"
+    "       OvModelView <archive> -monster <model> [-look word] [-png out]\n"
+    "\n"
+    "-composite shows a player put together from the archive's composite data:\n"
+    "<appearance> is the packed appearance word (race, sex, profession, face,\n"
+    "hair and skin), -items the composite items it wears, each with its dye\n"
+    "(0 or none: its own colours) and dye byte (1 when left out; 0 takes the\n"
+    "dye as a packed colour shift). -monster shows a monster of a class whose\n"
+    "record names <model> (a file id); -look is its agent's look word (hue,\n"
+    "saturation and lightness in the low three bytes), which shifts its skin.\n";
 
 struct Options {
     std::string source, model, png;
     std::vector<std::string> parts;
     ModelViewShot shot;
+    bool composite = false;  // -composite or -monster
+    ModelViewCompositeOrder order;
+    u32 monsterModel = 0, look = 0;
 };
+
+// The monster's class and its agent: the viewer plays the character client's part.
+constexpr u32 MONSTER_CLASS = 0x20000000;
+constexpr u32 MONSTER_AGENT = 1;
+constexpr u32 LOOK_SIZE_FULL = 0x64000000;
+
+bool ParseWord(const char* text, u32* value) {
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text, &end, 0);
+    if (!*text || *end || parsed > 0xFFFFFFFFull)
+        return false;
+    *value = (u32)parsed;
+    return true;
+}
 
 Options s_options;
 std::u16string s_fileName;
 std::vector<std::u16string> s_partNames;
 
-// The model, or the composite of the skeleton and its parts.
+HandleRec* s_composite = nullptr;
+
+// The model, the composite of the skeleton and its parts, or a composite of
+// the composite data.
 bool LoadModel(ModelViewScene* scene) {
+    if (s_options.composite) {
+        HModel model = nullptr;
+        HandleCloseSafe(s_composite);
+        s_composite = ModelViewCompositeMake(s_options.order, &model);
+        scene->Show(model);
+        return model && ModelIsLoaded(model);
+    }
     if (s_options.parts.empty())
         return scene->Load(s_fileName.c_str());
     return scene->LoadComposite(s_fileName.c_str(), s_partNames);
@@ -79,12 +123,37 @@ bool ParseArgs(int argc, char** argv, Options* options) {
                     options->parts.push_back(list.substr(at, comma - at));
                 at = comma + 1;
             }
+        } else if (arg == "-composite" && hasValue) {
+            options->composite = true;
+            if (!ParseWord(argv[++i], &options->order.appearance))
+                return false;
+        } else if (arg == "-items" && hasValue) {
+            if (!ModelViewCompositeParseItems(argv[++i], &options->order.items))
+                return false;
+        } else if (arg == "-monster" && hasValue) {
+            options->composite = true;
+            options->order.monster = true;
+            if (!ParseWord(argv[++i], &options->monsterModel) || !options->monsterModel)
+                return false;
+        } else if (arg == "-look" && hasValue) {
+            if (!ParseWord(argv[++i], &options->look))
+                return false;
         } else if (arg[0] == '-')
             return false;
         else
             plain.push_back(arg);
     }
-    if (plain.size() != 2 || !(options->shot.seconds >= 0 && options->shot.seconds < 3600))
+    if (!(options->shot.seconds >= 0 && options->shot.seconds < 3600))
+        return false;
+    if (options->composite) {
+        // The composite's files are the archive's: a model of its own or parts make no sense here.
+        if (plain.size() != 1 || !options->parts.empty())
+            return false;
+        options->source = plain[0];
+        options->model = "13290";  // the composite data file
+        return true;
+    }
+    if (plain.size() != 2 || !options->order.items.empty() || options->look)
         return false;
     options->source = plain[0];
     options->model = plain[1];
@@ -92,6 +161,8 @@ bool ParseArgs(int argc, char** argv, Options* options) {
 }
 
 int WritePicture() {
+    // The window logs its failures to stderr; the picture does the same.
+    LogAddHandler(&ToolWindowLogErrors);
     ToolPicture picture(PICTURE_WIDTH, PICTURE_HEIGHT);
     if (!picture.Ok()) {
         std::fprintf(stderr, "OvModelView: no headless OpenGL ES 3 device\n");
@@ -132,6 +203,8 @@ void OnKeyDown(const EventInfo* info, const void* data) {
 
 void OnQuit(const EventInfo*, const void*) {
     s_scene.reset();
+    HandleCloseSafe(s_composite);
+    s_composite = nullptr;
     ModelShutdown();
     HandleCloseSafe(s_device);
     s_device = nullptr;
@@ -180,6 +253,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "OvModelView: %s\n", error.c_str());
         return 1;
     }
+    if (s_options.composite && !archive) {
+        std::fprintf(stderr, "OvModelView: composites come from an archive, not a folder\n");
+        return 1;
+    }
+    if (s_options.order.monster) {
+#if OV_MODEL_VIEW_COMPOSITES
+        std::array<u32, 8> words = {};
+        words[CHAR_CLASS_WORD_MODEL_FILE] = s_options.monsterModel;
+        words[CHAR_CLASS_WORD_LEVEL] = 1;
+        FakeCharCliGet().classes[MONSTER_CLASS] = words;
+        FakeCharCliGet().agentClasses[MONSTER_AGENT] = MONSTER_CLASS;
+        FakeCharCliGet().modelValues[MONSTER_AGENT] = LOOK_SIZE_FULL | (s_options.look & 0xFFFFFF);
+        s_options.order.classId = MONSTER_CLASS;
+        s_options.order.agent = MONSTER_AGENT;
+#else
+        std::fprintf(stderr, "OvModelView: -monster needs the test fakes (a build with OV_TESTS)\n");
+        return 1;
+#endif
+    }
     for (const std::string& part : s_options.parts) {
         if (archive) {
             wchar name[FILE_ID_PATH_CHARS] = {};
@@ -193,6 +285,8 @@ int main(int argc, char** argv) {
     int status;
     if (!s_options.png.empty()) {
         status = WritePicture();
+        HandleCloseSafe(s_composite);
+        s_composite = nullptr;
         ModelShutdown();
     } else {
         ExeQuitSignalsWatch(&EventQuit);

@@ -355,8 +355,10 @@ TEST_F(CpsTexture, DyedBlitWithAMaskWorksOnAPowerOfTwoCopy) {
     const u32 w = pow2(bounds[2] - bounds[0]), h = pow2(bounds[3] - bounds[1]);
     ASSERT_GE(Ops().size(), 4u);
     const std::string work = Ops()[0].substr(12, Ops()[0].find(' ', 12) - 12);
+    // One level, kept: the device refuses a level count without the flag that keeps it.
+    const u32 flags = GR_TEXTURE_ENABLE_MODIFICATION | GR_TEXTURE_FORCE_MIP_LEVELS;
     EXPECT_EQ(Ops()[0], "CreateEmpty " + work + " 19 " + std::to_string(std::max(w, h)) + "x" + std::to_string(h) +
-                            " 1 64");
+                            " 1 " + std::to_string(flags));
     EXPECT_EQ(Ops()[1], "Copy " + work + " 0,0 <- " + Hash(Serial(source)) + " 0");
     EXPECT_EQ(Ops()[2], "Copy " + work + " 0,0 <- " + Hash(Serial(mask)) + " 4");
     EXPECT_EQ(Ops()[3], "AdjustColor " + work + " 0.500 1.000 2.000 1.000 1.000");
