@@ -271,14 +271,14 @@ TEST_F(UiChModelTest, ALookTheCompositesCannotBuildLeavesNoModelAndALogLine) {
 
 TEST_F(UiChModelTest, StarterItemsTakeTheGivenDyeOrADyeColour) {
     auto* model = new UiChModel;
-    model->SetAppearance(CharCliAppearancePack(CHAR_APPEARANCE_PROFESSION, 2));
+    model->SetAppearance(CharCliAppearancePack(CHAR_APPEARANCE_PROFESSION, 3));
     FakeCalls().clear();
     model->DressStarter(1, 9);
     // The profession's first-chapter starters, worn in dye 9.
     std::vector<std::string> dressed = {"CompositeClearItems #1"};
     for (u32 type = 0; type < 4; ++type) {
         u32 second = 0;
-        if (const u32 item = ConstItemGetStarter(1, 2, type, &second))
+        if (const u32 item = ConstItemGetStarter(1, 3, type, &second))
             dressed.push_back("CompositeSetItem #1 " + std::to_string(item) + " 9 " + std::to_string(second));
     }
     EXPECT_GT(dressed.size(), 1u);
