@@ -300,7 +300,8 @@ void ExeTimeEndPeriod(u32 period);
 // SIGINT and SIGTERM ask the process to quit. Block blocks them in the calling
 // thread and so in every thread started after it (call it before any thread
 // exists); the watch starts a thread that takes them with sigwait and calls
-// onQuit as ordinary code, never inside a signal handler.
+// onQuit as ordinary code, never inside a signal handler. Block also makes a
+// write to a closed connection fail with EPIPE instead of ending the process.
 void ExeQuitSignalsBlock();
 void ExeQuitSignalsWatch(void (*onQuit)());
 // Whether a quit signal arrived (set before onQuit runs): the base library's

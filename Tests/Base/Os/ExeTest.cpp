@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -112,6 +113,26 @@ TEST(ExeClock, RealTickAdvances) {
 // ---------------------------------------------------------------------------
 // I/O errors, listener registry, worker count
 // ---------------------------------------------------------------------------
+// Xlib writing to a stopped X server must reach its error handler, and a
+// library's socket its own error path: the process is not killed for it.
+TEST(ExeSignals, WriteToAClosedPipeFailsInsteadOfEndingTheProcess) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ExeQuitSignalsBlock();
+        int fds[2];
+        if (pipe(fds) != 0)
+            _exit(2);
+        close(fds[0]);
+        const char byte = 0;
+        _exit(write(fds[1], &byte, 1) == -1 && errno == EPIPE ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
 TEST(ExeIo, LastIoErrorClasses) {
     const struct {
         int error;

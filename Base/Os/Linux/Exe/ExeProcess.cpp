@@ -36,6 +36,11 @@ static sigset_t QuitSignals() {
 void ExeQuitSignalsBlock() {
     const sigset_t set = QuitSignals();
     ASSERT(pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0);
+    // A write to a connection whose peer went away (Xlib's to a stopped X
+    // server, a library's socket) fails with EPIPE and is handled there; the
+    // default would end the process silently. Programs we start get the
+    // default back.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 static void* QuitSignalsWatch(void* param) {
