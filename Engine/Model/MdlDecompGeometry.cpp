@@ -20,7 +20,7 @@ constexpr u32 PACKED_GEOSET_HEADER_BYTES = 32;
 
 // Packed section flags, in the order the sections follow each other.
 enum : u32 {
-    SECTION_FORCE_GROUP = 0x1,
+    SECTION_FORCE_GROUP = MODEL_GEOM_SECTION_GROUPED,
     SECTION_LIGHTS = 0x2,
     SECTION_CLOUDS = 0x4,
     SECTION_GEOSETS = 0x8,

@@ -149,6 +149,9 @@ enum : u32 {
 };
 // Packed section flags the loader reads.
 enum : u32 {
+    // Every geoset's vertices carry their group, even a geoset of one group:
+    // a part combined onto a skeleton needs them.
+    MODEL_GEOM_SECTION_GROUPED = 0x1,
     MODEL_GEOM_SECTION_CLOTH = 0x20,
     MODEL_GEOM_SECTION_LIGHTNING = 0x80,
 };

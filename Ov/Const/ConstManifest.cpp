@@ -149,6 +149,8 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  164435, 164439, 164459, 164461, 164463,
                                  // The streaks' ribbon textures and the agents' blob shadow.
                                  9192, 85014, 9087,
+                                 // The composite data file, which brings the bodies and clothes it names.
+                                 13290,
                                  // The health bar and target pointer, read as the character views start.
                                  95099, 104587,
                                  // The sound categories and room acoustics, the sounds of the UI, the

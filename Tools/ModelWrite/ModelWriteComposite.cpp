@@ -225,6 +225,9 @@ std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& d) {
     b.Set32(MODEL_GEOM_HDR_MODEL_SIG, d.modelSignature);
     b.Set32(MODEL_GEOM_HDR_VIS_SIG, d.visSignature);
     b.Set32(MODEL_GEOM_HDR_CLASS_FLAGS, d.classFlags);
+    // A part's vertices always carry their group, which the packed file
+    // would otherwise drop from a part bound to one node (a face, hair).
+    b.Set32(MODEL_GEOM_HDR_SECTIONS, MODEL_GEOM_SECTION_GROUPED);
     const float ratios[2] = {0.5f, 0.25f};
     std::memcpy(&b.out[MODEL_GEOM_HDR_LOD_RATIO1], ratios, 8);
     b.out[MODEL_GEOM_HDR_LIGHTS] = (u8)d.lights;
@@ -266,7 +269,7 @@ std::vector<u8> ModelWritePartGeometry(const ModelWritePartDesc& d) {
     }
     PutBinaries(&b, d.binaries, slots);
     if (!d.cloths.empty()) {
-        b.Set32(MODEL_GEOM_HDR_SECTIONS, MODEL_GEOM_SECTION_CLOTH);
+        b.Set32(MODEL_GEOM_HDR_SECTIONS, MODEL_GEOM_SECTION_GROUPED | MODEL_GEOM_SECTION_CLOTH);
         u32 bytes = 0;
         for (const auto& c : d.cloths)
             bytes += (u32)c.size();

@@ -235,6 +235,8 @@ struct Builder {
     std::map<u32, u32> words;
     u32 previewIds[MODEL_WRITE_BLITS] = {};
     std::vector<u32> preview[MODEL_WRITE_BLITS];
+    // Files the data file brings with it (see the set's end).
+    std::vector<u32> withData;
 
     u32 Take(u32 count) {
         const u32 id = d.nextFile;
@@ -324,7 +326,14 @@ bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPO
         files[at + FILE_GEOMETRY] = PartFile(desc);
         files[at + (item ? FILE_ARMOUR : FILE_SKIN)] = texture;
         files[at + (item ? FILE_ARMOUR_MASK : FILE_SKIN_MASK)] = mask;
+        withData.push_back(files[at + FILE_GEOMETRY]);
     }
+    for (u32 id : {texture, mask})
+        if (id) {
+            if (!item)
+                withData.push_back(id);
+            withData.push_back(id + 1);
+        }
     u32 word = p.type << MODEL_WRITE_COMPOSITE_TYPE_SHIFT | (p.overlay ? MODEL_WRITE_COMPOSITE_OVERLAY : 0) |
                p.profession << MODEL_WRITE_COMPOSITE_PROFESSION_SHIFT;
     for (u32 f = 0; f < MODEL_WRITE_COMPOSITE_FILES; ++f)
@@ -437,6 +446,7 @@ bool ModelWriteCompositeSetBuild(const std::string& text, ModelWriteCompositeSet
                 skin[y * S + x] = c;
             }
         const u32 skinId = k.Texture(GR_FORMAT_DXT1, S, S, skin);
+        k.withData.insert(k.withData.end(), {skinId, skinId + 1});
         ModelWriteCompositeModel m = ModelWriteCompositeMonster(skinId);
         const u32 id = k.Take(1);
         k.Add(id, std::move(m.packed), std::move(m.expanded), m.textures);
@@ -456,7 +466,18 @@ bool ModelWriteCompositeSetBuild(const std::string& text, ModelWriteCompositeSet
         }
     }
     k.Data();
-    k.Add(MODEL_WRITE_COMPOSITE_DATA, out->data);
+    // The data file brings every model and every texture but the items' full
+    // ones: bodies show at once, and an item's full textures come when a
+    // character wears it, its half-size twins standing in until then.
+    std::vector<u32> withData = k.withData;
+    for (const ModelWriteCompositeFile& f : out->files)
+        if (!f.expanded.empty())
+            withData.push_back(f.fileId);
+    for (u32 blit = 0; blit < MODEL_WRITE_BLITS; ++blit)
+        withData.insert(withData.end(), {k.previewIds[blit], k.previewIds[blit] + 1});
+    std::sort(withData.begin(), withData.end());
+    withData.erase(std::unique(withData.begin(), withData.end()), withData.end());
+    k.Add(MODEL_WRITE_COMPOSITE_DATA, out->data, {}, std::move(withData));
     return true;
 }
 

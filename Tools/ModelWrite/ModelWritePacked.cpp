@@ -192,7 +192,7 @@ std::vector<u8> PackGeometry(const std::vector<u8>& chunk, const std::vector<u8>
     const u8* h = chunk.data();
     Bytes header, body;
     header.out.assign(chunk.begin(), chunk.begin() + 48);
-    u32 sections = in.At32(MODEL_GEOM_HDR_SECTIONS) & 0x1;
+    u32 sections = in.At32(MODEL_GEOM_HDR_SECTIONS) & MODEL_GEOM_SECTION_GROUPED;
     in.at = MODEL_GEOM_HEADER_BYTES;
     if (const u32 n = h[MODEL_GEOM_HDR_LIGHTS]) {
         sections |= 0x2;

@@ -206,6 +206,34 @@ TEST_F(CompositeSet, RecordsNameOnlyFilesTheSetCarries) {
             }
 }
 
+// The data file brings the bodies whole and, of the items, all but their
+// full textures, which come when a character wears one.
+TEST_F(CompositeSet, DataFileBringsAllButTheItemsFullTextures) {
+    ASSERT_TRUE(s_built) << s_error;
+    Tables t;
+    ASSERT_TRUE(Parse(s_set.data, &t));
+    const std::vector<u32>& brought = s_files[MODEL_WRITE_COMPOSITE_DATA]->depends;
+    const std::set<u32> with(brought.begin(), brought.end());
+    for (const ModelWriteCompositeFile& f : s_set.files) {
+        if (!f.expanded.empty()) {
+            EXPECT_TRUE(with.count(f.fileId)) << "model " << f.fileId;
+        }
+    }
+    u32 items = 0;
+    for (u32 id = 1; id < t.records.size(); ++id)
+        for (u32 f = 0; f < MODEL_WRITE_COMPOSITE_FILES; ++f) {
+            const u32 file = t.records[id].files[f];
+            if (!file || !IS_TEXTURE[f])
+                continue;
+            SCOPED_TRACE(testing::Message() << "record " << id << " file " << f);
+            const bool item = t.records[id].Type() >= 14;
+            items += item;
+            EXPECT_EQ(!item, with.count(file) == 1);
+            EXPECT_TRUE(with.count(file + 1)) << "its half-size twin";
+        }
+    EXPECT_GT(items, 0u);
+}
+
 // The client paints a part's texture into the rectangles of the layout
 // table, reading it as one compact image of their bounds: every texture must
 // be exactly that size, for every profession and sex.
