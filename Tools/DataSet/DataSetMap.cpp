@@ -11,6 +11,22 @@
 #include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 #include "Tools/SkyWrite/SkyWrite.h"
 
+namespace {
+
+// A sound name of a map description is its file's id in decimal; 0 for
+// any other name.
+u32 SoundFileId(const std::u16string& name) {
+    u32 id = 0;
+    for (char16_t c : name) {
+        if (c < u'0' || c > u'9' || id > (0xFFFFFFFFu - 9) / 10)
+            return 0;
+        id = id * 10 + (u32)(c - u'0');
+    }
+    return id;
+}
+
+}  // namespace
+
 void DataSetAddMapFiles(DataSetOptions* options) {
     const auto add = [&](u32 baseId, std::vector<u8> contents, std::vector<u32> depends) {
         options->extraBaseIds.push_back(baseId);
@@ -69,6 +85,11 @@ void DataSetAddMapFiles(DataSetOptions* options) {
             depends.push_back(MAP_WRITE_TILE_FIRST + t);
         if (!desc.shores.empty())
             depends.push_back(MAP_WRITE_SHORE_FOAM);
+        // The sounds its emitters play, named by their file ids.
+        for (const std::u16string& sound : desc.soundDesc.names)
+            if (const u32 id = SoundFileId(sound); desc.sound && id &&
+                std::find(depends.begin(), depends.end(), id) == depends.end())
+                depends.push_back(id);
         std::vector<MapWriteCubeSample> cubes;
         if (MapWriteCubeSamples(desc, &cubes, &error))
             for (const MapWriteCubeSample& cube : cubes)

@@ -460,13 +460,17 @@ void PreChapter::AdvanceBirds(float seconds) {
     }
 }
 
+// The focused character stands in the scene and is drawn with it; the
+// pregame frame has advanced it already. Chapters 3 and 4 light it with
+// their light zone, the others with the shared character lights.
 void PreChapter::AdvanceFocus(float seconds) {
-    if (!m_focusModel || m_chapter > 2)
+    if (!m_focusModel)
         return;
     m_charModels.SetCount(0);
     m_focusModel->GetModels(&m_charModels);
-    if (m_charModels.Count() && UiCharLightsGetUsers())
+    if (m_chapter <= 2 && m_charModels.Count() && UiCharLightsGetUsers())
         UiCharLightsApply(m_charModels.Count(), m_charModels.Ptr());
+    m_sceneModels.Append(m_charModels.Ptr(), m_charModels.Count());
     (void)seconds;
 }
 

@@ -252,6 +252,11 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
         for (const u32 texture : file->depends)
             EXPECT_TRUE(entry(texture)) << texture;
     }
+    // The sounds its emitters play come with it too (the fountain among them).
+    ASSERT_TRUE(town.sound);
+    EXPECT_TRUE(std::count(map->depends.begin(), map->depends.end(), 175348u));
+    for (const std::u16string& name : town.soundDesc.names)
+        EXPECT_TRUE(std::count(map->depends.begin(), map->depends.end(), (u32)std::stoul(std::string(name.begin(), name.end()))));
 }
 
 // The townsfolk's figure and the models hung on it come with the maps, each

@@ -297,6 +297,38 @@ TEST_F(Scenes, TheFocusedCharacterCarriesItsPropsScaleOrPlace) {
     hero->Release();
 }
 
+// The focused character stands in every chapter's scene list: without it
+// the selection's dais and creation's preview would stand empty.
+TEST_F(Scenes, TheFocusedCharacterIsDrawnWithTheScene) {
+    const auto drawn = [] {
+        for (const std::string& call : FakeCalls())
+            if (call.rfind("PostProcRender ", 0) == 0)
+                return std::stoi(call.substr(15));
+        return -1;
+    };
+    for (u32 chapter = 1; chapter <= 4; ++chapter) {
+        SCOPED_TRACE(chapter);
+        UiChModel* hero = new UiChModel;
+        hero->SetAppearance(1);
+        hero->Update(0.1f, nullptr);
+        TGrowArray<HGrModel> gathered;
+        hero->GetModels(&gathered);
+        ASSERT_GT(gathered.Count(), 0u);
+        PreEnvironment* scene = Load(chapter);
+        FakeCalls().clear();
+        Update(scene, 0.1f);
+        const int alone = drawn();
+        ASSERT_GE(alone, 0);
+        scene->SetFocusModel(hero);
+        FakeCalls().clear();
+        Update(scene, 0.1f);
+        EXPECT_EQ(drawn(), alone + (int)gathered.Count());
+        scene->SetFocusModel(nullptr);
+        scene->Release();
+        hero->Release();
+    }
+}
+
 TEST_F(Scenes, ThePropsThatStandWithTheCharactersAreMovedToTheirPlace) {
     FakeModelGet().linkPoints[LINK_PLACEMENT] = {{{7, 8, 9}}, {{0, -2, 5}}};
     PreEnvironment* scene = Load(3);
