@@ -100,11 +100,15 @@ void DataSetAddSceneFiles(DataSetOptions* options);
 // expands on download, with their props' models (packed, with their
 // collision) and every texture the models and the water name; a map depends
 // on its models and noise textures, a model on its textures. The townsfolk's
-// figure, its arrow, hit sparks and level-up come with them, and the
-// composite set (Tools/ModelWrite/Composite.txt: file 13290 and the models
-// and textures it names). Like the
-// licence text, before the manifests' files.
+// figure, its arrow, hit sparks and level-up come with them (the figure's
+// textures with the composites). Like the licence text, before the
+// manifests' files.
 void DataSetAddMapFiles(DataSetOptions* options);
+
+// Adds the composite set (Tools/ModelWrite/Composite.txt: file 13290, which
+// the base manifest names, and the models and textures it names) and the
+// figure's textures that its weapons borrow: with or without the maps.
+void DataSetAddCompositeFiles(DataSetOptions* options);
 
 // Adds the sound layer's category profile and room acoustics profile (text,
 // UTF-16 with a byte-order mark, from SoundCategories.ini and

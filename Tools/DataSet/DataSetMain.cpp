@@ -3,7 +3,8 @@
 // -manifest adds a small file for each base id of built-in download manifest
 // M, and -no-maps leaves out the demo maps and the files they name (whose
 // expansion is most of what a client's first download costs). The
-// string files of language 0 and the licence text are always there, and the
+// string files of language 0, the licence text and the composite set are
+// always there, and the
 // program has the file
 // id that the client of this build takes as its own, so that it is not
 // offered as an update.
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     DataSetAddLicenceFile(&options);
     DataSetAddUiFiles(&options);
     DataSetAddSceneFiles(&options);
+    DataSetAddCompositeFiles(&options);
     if (maps)
         DataSetAddMapFiles(&options);
     DataSetAddSoundFiles(&options);

@@ -1,4 +1,5 @@
-// The demo maps in the data set, with the models and textures they name.
+// The demo maps in the data set, with the models and textures they name,
+// and the composite set.
 #include <algorithm>
 
 #include "Tools/DataSet/DataSet.h"
@@ -25,15 +26,30 @@ u32 SoundFileId(const std::u16string& name) {
     return id;
 }
 
+void Add(DataSetOptions* options, u32 baseId, std::vector<u8> contents, std::vector<u32> depends) {
+    options->extraBaseIds.push_back(baseId);
+    options->extraContents.resize(options->extraBaseIds.size());
+    options->extraContents.back() = std::move(contents);
+    options->extraDepends.resize(options->extraBaseIds.size());
+    options->extraDepends.back() = std::move(depends);
+}
+
 }  // namespace
+
+void DataSetAddCompositeFiles(DataSetOptions* options) {
+    // The figure's textures, which the composite weapons borrow.
+    for (auto& [fileId, bytes] : ModelWriteFigureTextures())
+        Add(options, fileId, std::move(bytes), {});
+    ModelWriteCompositeSet composites;
+    std::string error;
+    if (ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &composites, &error))
+        for (ModelWriteCompositeFile& file : composites.files)
+            Add(options, file.fileId, std::move(file.bytes), std::move(file.depends));
+}
 
 void DataSetAddMapFiles(DataSetOptions* options) {
     const auto add = [&](u32 baseId, std::vector<u8> contents, std::vector<u32> depends) {
-        options->extraBaseIds.push_back(baseId);
-        options->extraContents.resize(options->extraBaseIds.size());
-        options->extraContents.back() = std::move(contents);
-        options->extraDepends.resize(options->extraBaseIds.size());
-        options->extraDepends.back() = std::move(depends);
+        Add(options, baseId, std::move(contents), std::move(depends));
     };
     for (auto& [fileId, bytes] : ModelWritePropTextures())
         add(fileId, std::move(bytes), {});
@@ -55,17 +71,10 @@ void DataSetAddMapFiles(DataSetOptions* options) {
         add(model.fileId, std::move(model.model), std::move(model.textures));
     for (ModelWritePropFile& model : ModelWriteZoneModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
-    // The townsfolk's figure and what the agent views hang on it.
-    for (auto& [fileId, bytes] : ModelWriteFigureTextures())
-        add(fileId, std::move(bytes), {});
+    // The townsfolk's figure and what the agent views hang on it (its
+    // textures come with the composites).
     for (ModelWritePropFile& model : ModelWriteFigureModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
-    // The composite data file and the bodies, clothes, hats, weapons and troll it names.
-    ModelWriteCompositeSet composites;
-    std::string compositeError;
-    if (ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &composites, &compositeError))
-        for (ModelWriteCompositeFile& file : composites.files)
-            add(file.fileId, std::move(file.bytes), std::move(file.depends));
     for (const char* name : {"TownSquare.txt", "Harbour.txt"}) {
         MapWriteDesc desc;
         std::string error;

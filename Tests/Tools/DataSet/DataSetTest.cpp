@@ -260,11 +260,13 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
 }
 
 // The townsfolk's figure and the models hung on it come with the maps, each
-// depending on textures the set holds; the sounds their lists name are
-// among the set's sounds whenever it has any.
+// depending on textures the set holds (the figure's come with the
+// composites); the sounds their lists name are among the set's sounds
+// whenever it has any.
 TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
     DataSetOptions options;
     options.fileCount = 1;
+    DataSetAddCompositeFiles(&options);
     DataSetAddMapFiles(&options);
     DataSetAddSoundFiles(&options);
     const DataSet set = DataSetBuild(options);
@@ -283,13 +285,14 @@ TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
         EXPECT_TRUE(EntryOf(set, sound)) << sound;
 }
 
-// The composite set comes with the maps: the composite data file and every
-// model and texture it names, as the writer made them, each model
+// The composite set comes with or without the maps (the base manifest
+// names its data file): the composite data file and every model and texture
+// it names, as the writer made them, each model
 // depending on textures the set holds.
 TEST(DataSet, CarriesTheCompositeSet) {
     DataSetOptions options;
     options.fileCount = 1;
-    DataSetAddMapFiles(&options);
+    DataSetAddCompositeFiles(&options);
     const DataSet set = DataSetBuild(options);
     ModelWriteCompositeSet composites;
     std::string error;
