@@ -43,9 +43,6 @@ constexpr u32 PART_MODEL_FILE = 2;
 constexpr u32 COMPOSITE_PARTS = 5;
 constexpr u32 BODY_CLASS_FLAG_SPECIAL_DATA = 0x200;
 constexpr u32 CREATE_FLAGS_OWN = 2;
-// Maps of these mission types show every player's team model.
-constexpr u32 MISSION_TYPE_TEAM_A = 3;
-constexpr u32 MISSION_TYPE_TEAM_B = 19;
 constexpr float SCALE_MIN = 0.05f;
 constexpr float SCALE_MAX = 20.0f;
 constexpr u32 BODY_EFFECT_HURT_FLASH = 8;
@@ -191,12 +188,6 @@ void RemoveWeaponEffectLinks(CAvChar* view)
         AvCharRemoveLink(view, type, 0);
 }
 
-bool OnTeamMap()
-{
-    const u32 type = AvMapGetClientType();
-    return type == MISSION_TYPE_TEAM_A || type == MISSION_TYPE_TEAM_B;
-}
-
 // A scale from the data outside what a body can take is logged and left at 1.
 float CheckedScale(const CAvChar* view, float scale)
 {
@@ -306,8 +297,7 @@ void AvCharBuildBody(CAvChar* view)
     }
     view->m_animSet = AvCharAnimGet(body, SpecialData(view));
     HandleClose(body);
-    if (view->m_playerId && OnTeamMap())
-        AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, LINK_ATTACH_FLAGS);
+    AvCharAttachTeamModel(view);
     if (own && view->m_composite)
         CompositeSetControlledPlayer(view->m_composite);
 }
@@ -404,8 +394,7 @@ void AvCharUnmorph(CAvChar* view)
     AvViewSetScale(view, CheckedScale(view, ModelGetScale(model)), 0);
     AvViewAttachModel(view, model);
     HandleClose(model);
-    if (view->m_playerId && OnTeamMap())
-        AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, LINK_ATTACH_FLAGS);
+    AvCharAttachTeamModel(view);
     AvCharChooseAnimation(view, AvCharIdleAnimation(view));
     AvCharShowWeaponCodes(view);
     AvCharShowOffhandCode(view);
@@ -712,6 +701,15 @@ u32 AvCharLinkCount(const CAvChar* view)
     for (const LinkObject* object = view->m_linkObjects.Head(); object; object = view->m_linkObjects.Next(object))
         ++count;
     return count;
+}
+
+void AvCharAttachTeamModel(CAvChar* view)
+{
+    if (!view->m_playerId)
+        return;
+    const u32 type = AvMapGetClientType();
+    if (type == AV_MAP_TYPE_TEAM_A || type == AV_MAP_TYPE_TEAM_B)
+        AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, LINK_ATTACH_FLAGS);
 }
 
 void AvCharShowNpcMarker(CAvChar* view, u32 markerId)
