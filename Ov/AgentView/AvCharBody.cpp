@@ -188,6 +188,18 @@ void RemoveWeaponEffectLinks(CAvChar* view)
         AvCharRemoveLink(view, type, 0);
 }
 
+// The replacement body and its links go; the own body's links stay.
+void DropMorph(CAvChar* view)
+{
+    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
+    if (view->m_animSetMorph) {
+        AvCharAnimRelease(view->m_animSetMorph);
+        view->m_animSetMorph = nullptr;
+    }
+    HandleCloseSafe(view->m_morphComposite);
+    view->m_morphComposite = nullptr;
+}
+
 // A scale from the data outside what a body can take is logged and left at 1.
 float CheckedScale(const CAvChar* view, float scale)
 {
@@ -339,13 +351,7 @@ void AvCharUpdateBodyDetail(CAvChar* view)
 void AvCharMorph(CAvChar* view, u32 classId)
 {
     view->m_morphClassId = classId;
-    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
-    if (view->m_animSetMorph) {
-        AvCharAnimRelease(view->m_animSetMorph);
-        view->m_animSetMorph = nullptr;
-    }
-    HandleCloseSafe(view->m_morphComposite);
-    view->m_morphComposite = nullptr;
+    DropMorph(view);
     view->m_charFlags &= ~AV_CHAR_FLAG_HURT_FLASH;
     if (view->m_model)
         ModelEffectRemove(view->m_model, BODY_EFFECT_HURT_FLASH);
@@ -377,13 +383,7 @@ void AvCharMorph(CAvChar* view, u32 classId)
 
 void AvCharUnmorph(CAvChar* view)
 {
-    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
-    if (view->m_animSetMorph) {
-        AvCharAnimRelease(view->m_animSetMorph);
-        view->m_animSetMorph = nullptr;
-    }
-    HandleCloseSafe(view->m_morphComposite);
-    view->m_morphComposite = nullptr;
+    DropMorph(view);
     view->m_morphClassId = 0;
     // A body that could not be made leaves nothing to return to.
     if (!view->m_composite) {
