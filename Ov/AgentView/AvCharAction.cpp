@@ -63,6 +63,29 @@ u32 TakeNextAttackFlag() {
     return flag;
 }
 
+void QueueMarked(CAvChar* view, u32 code, u32 markAgent) {
+    AvCharQueueAction(view, code);
+    Mark(code, markAgent);
+}
+
+void QueuePair(CAvChar* view, u32 code, u32 first, u32 second) {
+    ActionChar* action = AvCharQueueAction(view, code);
+    action->param[0].u = first;
+    action->param[1].u = second;
+    Mark(code, 0);
+}
+
+// A swing at the target; the value is the variant of a plain attack or the
+// skill of a skill attack.
+void QueueSwing(CAvChar* view, u32 code, u32 targetAgent, u32 value) {
+    ActionChar* action = AvCharQueueAction(view, code);
+    action->param[0].u = targetAgent;
+    action->param[1].u = 0;
+    action->param[2].u = value;
+    action->param[5].u = TakeNextAttackFlag();
+    Mark(code, 0);
+}
+
 // The triggers a pass works through: those of the list when it starts.
 // Handlers may cancel or add triggers meanwhile, so each is looked up again
 // before it is touched, and triggers added during the pass wait for the next.
@@ -251,13 +274,11 @@ ActionChar* AvCharQueueAction(CAvChar* view, u32 code) {
 }
 
 void AvCharQueueImpact(CAvChar* view) {
-    AvCharQueueAction(view, ACTION_CHAR_IMPACT);
-    Mark(ACTION_CHAR_IMPACT, view->m_agent);
+    QueueMarked(view, ACTION_CHAR_IMPACT, view->m_agent);
 }
 
 void AvCharQueueRecoil(CAvChar* view) {
-    AvCharQueueAction(view, ACTION_CHAR_RECOIL);
-    Mark(ACTION_CHAR_RECOIL, view->m_agent);
+    QueueMarked(view, ACTION_CHAR_RECOIL, view->m_agent);
 }
 
 void AvCharQueueAttackStop(CAvChar* view) {
@@ -265,12 +286,7 @@ void AvCharQueueAttackStop(CAvChar* view) {
 }
 
 void AvCharQueueAttack(CAvChar* view, u32 targetAgent, u32 variant) {
-    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_ATTACK);
-    action->param[0].u = targetAgent;
-    action->param[1].u = 0;
-    action->param[2].u = variant;
-    action->param[5].u = TakeNextAttackFlag();
-    Mark(ACTION_CHAR_ATTACK, 0);
+    QueueSwing(view, ACTION_CHAR_ATTACK, targetAgent, variant);
 }
 
 void AvCharQueueEmote(CAvChar* view, u32 sequenceId, u32 variant, u32 flags) {
@@ -282,31 +298,19 @@ void AvCharQueueEmote(CAvChar* view, u32 sequenceId, u32 variant, u32 flags) {
 }
 
 void AvCharQueueCheer(CAvChar* view, u32 value, u32 count) {
-    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_CHEER);
-    action->param[0].u = value;
-    action->param[1].u = count;
-    Mark(ACTION_CHAR_CHEER, 0);
+    QueuePair(view, ACTION_CHAR_CHEER, value, count);
 }
 
 void AvCharQueueSequenceBurst(CAvChar* view, u32 sequenceId, u32 amount) {
-    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_SEQUENCE_BURST);
-    action->param[0].u = sequenceId;
-    action->param[1].u = amount;
-    Mark(ACTION_CHAR_SEQUENCE_BURST, 0);
+    QueuePair(view, ACTION_CHAR_SEQUENCE_BURST, sequenceId, amount);
 }
 
 void AvCharQueueSequenceCount(CAvChar* view, u32 sequenceId, u32 count) {
-    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_SEQUENCE_COUNT);
-    action->param[0].u = sequenceId;
-    action->param[1].u = count;
-    Mark(ACTION_CHAR_SEQUENCE_COUNT, 0);
+    QueuePair(view, ACTION_CHAR_SEQUENCE_COUNT, sequenceId, count);
 }
 
 void AvCharQueueEquip(CAvChar* view, u32 slot, u32 itemId) {
-    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_EQUIP);
-    action->param[0].u = slot;
-    action->param[1].u = itemId;
-    Mark(ACTION_CHAR_EQUIP, 0);
+    QueuePair(view, ACTION_CHAR_EQUIP, slot, itemId);
 }
 
 void AvCharQueueProjectile(CAvChar* view, float x, float y, u32 plane, float flightSeconds, u32 value,
@@ -337,18 +341,15 @@ void AvCharQueuePickUp(CAvChar* view, u32 value) {
 }
 
 void AvCharQueueAttachParts(CAvChar* view) {
-    AvCharQueueAction(view, ACTION_CHAR_ATTACH_PARTS);
-    Mark(ACTION_CHAR_ATTACH_PARTS, 0);
+    QueueMarked(view, ACTION_CHAR_ATTACH_PARTS, 0);
 }
 
 void AvCharQueueSkillImpact(CAvChar* view) {
-    AvCharQueueAction(view, ACTION_CHAR_SKILL_IMPACT);
-    Mark(ACTION_CHAR_SKILL_IMPACT, view->m_agent);
+    QueueMarked(view, ACTION_CHAR_SKILL_IMPACT, view->m_agent);
 }
 
 void AvCharQueueSkillRecoil(CAvChar* view) {
-    AvCharQueueAction(view, ACTION_CHAR_SKILL_RECOIL);
-    Mark(ACTION_CHAR_SKILL_RECOIL, view->m_agent);
+    QueueMarked(view, ACTION_CHAR_SKILL_RECOIL, view->m_agent);
 }
 
 void AvCharQueueAttackInterrupt(CAvChar* view) {
@@ -356,17 +357,11 @@ void AvCharQueueAttackInterrupt(CAvChar* view) {
 }
 
 void AvCharQueueAttackSkill(CAvChar* view, u32 targetAgent, u32 skillId) {
-    ActionChar* action = AvCharQueueAction(view, ACTION_CHAR_ATTACK_SKILL);
-    action->param[0].u = targetAgent;
-    action->param[1].u = 0;
-    action->param[2].u = skillId;
-    action->param[5].u = TakeNextAttackFlag();
-    Mark(ACTION_CHAR_ATTACK_SKILL, 0);
+    QueueSwing(view, ACTION_CHAR_ATTACK_SKILL, targetAgent, skillId);
 }
 
 void AvCharQueueSkillEnd(CAvChar* view) {
-    AvCharQueueAction(view, ACTION_CHAR_SKILL_END);
-    Mark(ACTION_CHAR_SKILL_END, view->m_agent);
+    QueueMarked(view, ACTION_CHAR_SKILL_END, view->m_agent);
 }
 
 void AvCharQueueSkillInterrupt(CAvChar* view) {

@@ -292,6 +292,45 @@ void SkillStopped(CAvChar* view, ActionChar* action) {
     view->m_trailStyle = 0;
 }
 
+// What every skill action does first: the view takes the skill, its models
+// start loading and its effects show at the agent. False, with the action
+// released, for a skill the tables do not know.
+bool StartSkill(CAvChar* view, ActionChar* action, u32 skillId, SkillView* skill) {
+    view->m_skillId = (u16)skillId;
+    if (!ReadSkill(skillId, skill)) {
+        AvCharReleaseAction(view, action);
+        return false;
+    }
+    AvCharPreloadSkill(skillId);
+    SkillModels(view, *skill);
+    if (skill->type == SKILL_TYPE_ATTACK)
+        GhostAtAgent(view, AtkEffectFile(EFFECT_ATTACK_SKILL), 0);
+    return true;
+}
+
+void SkillStarted(CAvChar* view, ActionChar* action, u32 skillId, float impact, float length) {
+    const AvCharSkillStartedMsg msg = {view->m_agent, skillId, impact, length};
+    Broadcast(AV_UI_MSG_CHAR_SKILL_STARTED, &msg);
+    AvCharReleaseAction(view, action);
+}
+
+// The skill's own sequence when the stance has it, else the animation's.
+void ChooseSkillSequence(const CAvChar* view, const SkillView& skill, u32 animation, u32* sequenceId, i32* index) {
+    if (!FindSkillSequence(view, skill, sequenceId, index))
+        Choose(view, animation, sequenceId, index);
+}
+
+// A follow-up swing takes longer than the first.
+float SwingDuration(float duration, bool next) {
+    return next ? duration * NEXT_ATTACK_SLOWDOWN : duration;
+}
+
+// After a swing is scheduled: its trail shows and its target turns to fight.
+void SwingShown(CAvChar* view, const ActionChar* action) {
+    view->m_trailStyle = (u8)action->param[1].u;
+    EnterStance(action->param[0].u);
+}
+
 // The item class flags of the slot a blow lands on, drawn at random (the
 // chest most often).
 u32 HitSlotFlags(const CAvChar* view) {
@@ -414,9 +453,7 @@ void AvCharPlayAttack(CAvChar* view, ActionChar* action) {
         animation = AV_CHAR_ANIM_SWING_VARIANT;
     else if (view->m_animFlags & AV_ANIM_FLAG_SWING_PAIR)
         animation = AV_CHAR_ANIM_SWING_SECOND;
-    float duration = view->m_attackModifier * view->m_attackInterval;
-    if (next)
-        duration *= NEXT_ATTACK_SLOWDOWN;
+    const float duration = SwingDuration(view->m_attackModifier * view->m_attackInterval, next);
     u32 streak, trail;
     bool coded;
     AvCharSwingTrail(view, &streak, &trail, &coded);
@@ -426,62 +463,43 @@ void AvCharPlayAttack(CAvChar* view, ActionChar* action) {
     i32 index;
     Choose(view, animation, &sequenceId, &index);
     AvCharScheduleSwing(view, action, animation, sequenceId, index, next, duration, streak, trail);
-    view->m_trailStyle = (u8)action->param[1].u;
-    EnterStance(action->param[0].u);
+    SwingShown(view, action);
     AvCharReleaseAction(view, action);
 }
 
 void AvCharPlayAttackSkill(CAvChar* view, ActionChar* action) {
     const u32 skillId = action->param[2].u;
-    view->m_skillId = (u16)skillId;
     SkillView skill;
-    if (!ReadSkill(skillId, &skill)) {
-        AvCharReleaseAction(view, action);
+    if (!StartSkill(view, action, skillId, &skill))
         return;
-    }
-    AvCharPreloadSkill(skillId);
     float impact = skill.activation;
     float length = skill.activation;
-    SkillModels(view, skill);
     if (skill.type == SKILL_TYPE_ATTACK) {
-        GhostAtAgent(view, AtkEffectFile(EFFECT_ATTACK_SKILL), 0);
         const bool next = action->param[5].u != 0;
         u32 sequenceId;
         i32 index;
-        if (!FindSkillSequence(view, skill, &sequenceId, &index))
-            Choose(view, next ? AV_CHAR_ANIM_SWING_NEXT : AV_CHAR_ANIM_SWING, &sequenceId, &index);
-        float duration = (skill.activation > 0.0f ? skill.activation : view->m_attackInterval) * view->m_attackModifier;
-        if (next)
-            duration *= NEXT_ATTACK_SLOWDOWN;
+        ChooseSkillSequence(view, skill, next ? AV_CHAR_ANIM_SWING_NEXT : AV_CHAR_ANIM_SWING, &sequenceId, &index);
+        const float duration = SwingDuration(
+            (skill.activation > 0.0f ? skill.activation : view->m_attackInterval) * view->m_attackModifier, next);
         const AvCharSwing swing = AvCharScheduleSwing(view, action, AV_CHAR_ANIM_ATTACK_SKILL, sequenceId, index, next,
                                                       duration, skill.trail, skill.trail ? skill.trail : 2);
         impact = swing.impact;
         length = swing.length;
-        view->m_trailStyle = (u8)action->param[1].u;
-        EnterStance(action->param[0].u);
+        SwingShown(view, action);
     }
-    const AvCharSkillStartedMsg msg = {view->m_agent, skillId, impact, length};
-    Broadcast(AV_UI_MSG_CHAR_SKILL_STARTED, &msg);
-    AvCharReleaseAction(view, action);
+    SkillStarted(view, action, skillId, impact, length);
 }
 
 void AvCharPlaySkill(CAvChar* view, ActionChar* action) {
     const u32 skillId = action->param[1].u;
-    view->m_skillId = (u16)skillId;
     SkillView skill;
-    if (!ReadSkill(skillId, &skill)) {
-        AvCharReleaseAction(view, action);
+    if (!StartSkill(view, action, skillId, &skill))
         return;
-    }
-    AvCharPreloadSkill(skillId);
     float s = skill.activation;
     if (std::isfinite(s_skillDurationOverride)) {
         s = s_skillDurationOverride;
         s_skillDurationOverride = INF;
     }
-    SkillModels(view, skill);
-    if (skill.type == SKILL_TYPE_ATTACK)
-        GhostAtAgent(view, AtkEffectFile(EFFECT_ATTACK_SKILL), 0);
     if (s >= SHORT_CAST) {
         const u32 target = action->param[0].u;
         const bool targeted = target && target != view->m_agent;
@@ -500,8 +518,7 @@ void AvCharPlaySkill(CAvChar* view, ActionChar* action) {
         }
         u32 sequenceId;
         i32 index;
-        if (!FindSkillSequence(view, skill, &sequenceId, &index))
-            Choose(view, cast, &sequenceId, &index);
+        ChooseSkillSequence(view, skill, cast, &sequenceId, &index);
         float l = view->m_model ? AvSeqGetEventTime(view->m_model, index, EVENT_IMPACT) : INF;
         if (!std::isfinite(l))
             l = 0.0f;
@@ -517,9 +534,7 @@ void AvCharPlaySkill(CAvChar* view, ActionChar* action) {
         }
     }
     AvCharAddTrigger(view, s, AV_CHAR_TRIGGER_END, 0, nullptr);
-    const AvCharSkillStartedMsg msg = {view->m_agent, skillId, s, s};
-    Broadcast(AV_UI_MSG_CHAR_SKILL_STARTED, &msg);
-    AvCharReleaseAction(view, action);
+    SkillStarted(view, action, skillId, s, s);
 }
 
 void AvCharPlaySkillDuration(CAvChar* view, ActionChar* action) {

@@ -43,9 +43,6 @@ constexpr u32 PART_MODEL_FILE = 2;
 constexpr u32 COMPOSITE_PARTS = 5;
 constexpr u32 BODY_CLASS_FLAG_SPECIAL_DATA = 0x200;
 constexpr u32 CREATE_FLAGS_OWN = 2;
-// Maps of these mission types show every player's team model.
-constexpr u32 MISSION_TYPE_TEAM_A = 3;
-constexpr u32 MISSION_TYPE_TEAM_B = 19;
 constexpr float SCALE_MIN = 0.05f;
 constexpr float SCALE_MAX = 20.0f;
 constexpr u32 BODY_EFFECT_HURT_FLASH = 8;
@@ -191,10 +188,16 @@ void RemoveWeaponEffectLinks(CAvChar* view)
         AvCharRemoveLink(view, type, 0);
 }
 
-bool OnTeamMap()
+// The replacement body and its links go; the own body's links stay.
+void DropMorph(CAvChar* view)
 {
-    const u32 type = AvMapGetClientType();
-    return type == MISSION_TYPE_TEAM_A || type == MISSION_TYPE_TEAM_B;
+    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
+    if (view->m_animSetMorph) {
+        AvCharAnimRelease(view->m_animSetMorph);
+        view->m_animSetMorph = nullptr;
+    }
+    HandleCloseSafe(view->m_morphComposite);
+    view->m_morphComposite = nullptr;
 }
 
 // A scale from the data outside what a body can take is logged and left at 1.
@@ -306,8 +309,7 @@ void AvCharBuildBody(CAvChar* view)
     }
     view->m_animSet = AvCharAnimGet(body, SpecialData(view));
     HandleClose(body);
-    if (view->m_playerId && OnTeamMap())
-        AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, LINK_ATTACH_FLAGS);
+    AvCharAttachTeamModel(view);
     if (own && view->m_composite)
         CompositeSetControlledPlayer(view->m_composite);
 }
@@ -349,13 +351,7 @@ void AvCharUpdateBodyDetail(CAvChar* view)
 void AvCharMorph(CAvChar* view, u32 classId)
 {
     view->m_morphClassId = classId;
-    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
-    if (view->m_animSetMorph) {
-        AvCharAnimRelease(view->m_animSetMorph);
-        view->m_animSetMorph = nullptr;
-    }
-    HandleCloseSafe(view->m_morphComposite);
-    view->m_morphComposite = nullptr;
+    DropMorph(view);
     view->m_charFlags &= ~AV_CHAR_FLAG_HURT_FLASH;
     if (view->m_model)
         ModelEffectRemove(view->m_model, BODY_EFFECT_HURT_FLASH);
@@ -387,13 +383,7 @@ void AvCharMorph(CAvChar* view, u32 classId)
 
 void AvCharUnmorph(CAvChar* view)
 {
-    AvCharRemoveLinksExcept(view, 1, AV_LINK_KEEP);
-    if (view->m_animSetMorph) {
-        AvCharAnimRelease(view->m_animSetMorph);
-        view->m_animSetMorph = nullptr;
-    }
-    HandleCloseSafe(view->m_morphComposite);
-    view->m_morphComposite = nullptr;
+    DropMorph(view);
     view->m_morphClassId = 0;
     // A body that could not be made leaves nothing to return to.
     if (!view->m_composite) {
@@ -404,8 +394,7 @@ void AvCharUnmorph(CAvChar* view)
     AvViewSetScale(view, CheckedScale(view, ModelGetScale(model)), 0);
     AvViewAttachModel(view, model);
     HandleClose(model);
-    if (view->m_playerId && OnTeamMap())
-        AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, LINK_ATTACH_FLAGS);
+    AvCharAttachTeamModel(view);
     AvCharChooseAnimation(view, AvCharIdleAnimation(view));
     AvCharShowWeaponCodes(view);
     AvCharShowOffhandCode(view);
@@ -712,6 +701,15 @@ u32 AvCharLinkCount(const CAvChar* view)
     for (const LinkObject* object = view->m_linkObjects.Head(); object; object = view->m_linkObjects.Next(object))
         ++count;
     return count;
+}
+
+void AvCharAttachTeamModel(CAvChar* view)
+{
+    if (!view->m_playerId)
+        return;
+    const u32 type = AvMapGetClientType();
+    if (type == AV_MAP_TYPE_TEAM_A || type == AV_MAP_TYPE_TEAM_B)
+        AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, LINK_ATTACH_FLAGS);
 }
 
 void AvCharShowNpcMarker(CAvChar* view, u32 markerId)

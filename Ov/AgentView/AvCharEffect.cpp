@@ -57,6 +57,15 @@ bool StatValid(u32 stat, const char* what) {
     return false;
 }
 
+// A change goes into the latest data at once, unless the server keeps it
+// out; what the stat took of it shows with the effect.
+float ChangeLatest(CAvChar* view, u32 stat, float delta, bool keepData) {
+    float applied = 0;
+    if (view->m_data && !keepData)
+        AvCharStatChange(&view->m_data->stats[stat], delta, &applied);
+    return applied;
+}
+
 bool EnergyValid(u32 stat, const char* what) {
     if (stat == AV_CHAR_STAT_ENERGY)
         return true;
@@ -343,9 +352,7 @@ void AvCharQueueDamage(CAvChar* view, u32 sourceAgent, float amount, u32 skillId
                          (double)amount, sourceAgent);
         return;
     }
-    float applied = 0;
-    if (view->m_data && !(flags & EFFECT_DAMAGE_FLAG_KEEP_DATA))
-        AvCharStatChange(&view->m_data->stats[AV_CHAR_STAT_HEALTH], amount, &applied);
+    const float applied = ChangeLatest(view, AV_CHAR_STAT_HEALTH, amount, flags & EFFECT_DAMAGE_FLAG_KEEP_DATA);
     EffectChar* effect = AvCharQueueEffect(view, EFFECT_CHAR_DAMAGE);
     effect->param[EFFECT_DAMAGE_SOURCE].u = sourceAgent;
     effect->param[EFFECT_DAMAGE_AMOUNT].f = amount;
@@ -430,9 +437,7 @@ void AvCharQueuePointEffect(float x, float y, u32 plane, u32 value, u32 effectId
 void AvCharQueueStatChange(CAvChar* view, u32 sourceAgent, u32 stat, float delta, u32 skillId, u32 flags) {
     if (!StatValid(stat, "AvCharQueueStatChange"))
         return;
-    float applied = 0;
-    if (view->m_data && !(flags & EFFECT_STAT_FLAG_KEEP_DATA))
-        AvCharStatChange(&view->m_data->stats[stat], delta, &applied);
+    const float applied = ChangeLatest(view, stat, delta, flags & EFFECT_STAT_FLAG_KEEP_DATA);
     EffectChar* effect = AvCharQueueEffect(view, EFFECT_CHAR_STAT_CHANGE);
     effect->param[EFFECT_STAT_SOURCE].u = sourceAgent;
     effect->param[EFFECT_STAT_INDEX].u = stat;

@@ -18,7 +18,6 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Item/ItemCli.h"
-#include "Ov/Mission/MissionMsg.h"
 
 using IAgentView::CTrigger;
 
@@ -29,9 +28,6 @@ constexpr u32 FLASH_MODEL_EFFECT = 8;
 constexpr u32 ALLEGIANCE_PARTY = 1;
 constexpr u32 EMPTY_HAND_KIND = 46;
 constexpr u32 STATUS_LINK_FLAGS = 3;
-// Players on maps of these mission types carry the team model.
-constexpr u32 TEAM_MAP_TYPE_A = 3;
-constexpr u32 TEAM_MAP_TYPE_B = 19;
 // A knock-down stays down while a more important animation plays.
 constexpr u32 KNOCK_DOWN_PRIORITY = 513;
 // Seated pose sequences by pose index 1 to 5.
@@ -157,11 +153,7 @@ void ShowLife(CAvChar* view) {
         LogMsgA(LOG_ERROR, "agent %u: Health non-zero on resurrect", view->m_agent);
     if (!view->m_playerId)
         Rearm(view);
-    if (view->m_playerId) {
-        const u32 mapType = MissionCliGetMapType(MissionCliGetMapId());
-        if (mapType == TEAM_MAP_TYPE_A || mapType == TEAM_MAP_TYPE_B)
-            AvCharAttachLink(view, AV_LINK_TEAM, 0, AV_TEAM_MODEL_FILE, 1.0f, STATUS_LINK_FLAGS);
-    }
+    AvCharAttachTeamModel(view);
     view->m_charFlags &= ~(AV_CHAR_FLAG_DEATH_PENDING | AV_CHAR_FLAG_SHOWN_DEAD);
     AvViewSetTilt(view, 0);
     ManagerApplyFilters(view);

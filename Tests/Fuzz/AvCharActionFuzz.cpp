@@ -6,50 +6,22 @@
 // everything is flushed every list is empty.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "Base/Os/OsInit.h"
-#include "Fakes/FakeAgent.h"
-#include "Fakes/FakeCalls.h"
-#include "Fakes/FakeMap.h"
-#include "Fakes/FakeModel.h"
+#include "Fuzz/AvViewFuzz.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
-#include "Ov/AgentView/Api/AgentView.h"
-#include "Ov/AgentView/Private/AvChar.h"
 #include "Ov/AgentView/Private/AvCharQueue.h"
-#include "Ov/AgentView/Private/AvManager.h"
 #include "Ov/AgentView/Private/AvTrigger.h"
 
 namespace {
 
-constexpr u32 AGENTS[2] = {5, 6};
-
-struct Reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool More() const { return at < end; }
-    u32 Byte() { return at < end ? *at++ : 0; }
-    u32 Word() {
-        u32 value = 0;
-        for (u32 i = 0; i < 4; ++i)
-            value |= Byte() << (8 * i);
-        return value;
-    }
-    // Mostly small values, sometimes any word.
-    u32 Value() {
-        const u32 kind = Byte();
-        return kind < 224 ? kind % 24 : Word();
-    }
+struct Reader : AvFuzzReader {
+    u32 Value() { return Small(24); }
     // Mostly plain fractions and seconds, sometimes any bit pattern.
     float Real() {
         const u32 kind = Byte();
-        if (kind < 224)
-            return ((float)kind - 112.0f) / 64.0f;
-        float value;
-        const u32 bits = Word();
-        std::memcpy(&value, &bits, 4);
-        return value;
+        return kind < 224 ? ((float)kind - 112.0f) / 64.0f : AnyFloat();
     }
 };
 
@@ -68,19 +40,6 @@ constexpr AvCallback CALLBACKS[] = {CountCall, CountOther, Requeue};
 
 AvCallback Callback(Reader& r) {
     return CALLBACKS[r.Byte() % std::size(CALLBACKS)];
-}
-
-CAvChar* View(Reader& r) {
-    return ManagerFindChar(AGENTS[r.Byte() & 1]);
-}
-
-void AddAgent(u32 id, float x) {
-    FakeAgentRec rec;
-    rec.id = id;
-    rec.point = {x, 0, 0, 0};
-    rec.position = {x, 0};
-    rec.direction = {1, 0};
-    FakeAgentGet().agents.push_back(rec);
 }
 
 void QueueAction(CAvChar* v, u32 op, Reader& r) {
@@ -157,22 +116,15 @@ bool AllEmpty(const CAvChar* v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzLogBudget budget;
-    // The fakes' records of calls would grow over the run.
-    FakeCalls().clear();
-    FakeModelGet() = {};
+    AvFuzzResetFakes();
     // Effect models play one short sequence, as the content's do.
     FakeModelGet().sequences[0] = {0.5f};
-    FakeAgentGet() = {};
-    FakeMapGet() = {};
-    FakeMapGet().rect = {-6144, -6144, 6144, 6144};
-    AddAgent(AGENTS[0], 100);
-    AddAgent(AGENTS[1], 200);
-    AvModuleInit();
-    AvCharCreateView(AGENTS[0], 0, 0);
-    AvCharCreateView(AGENTS[1], 0, 0);
+    AvFuzzStartWorld();
+    AvCharCreateView(AV_FUZZ_AGENTS[0], 0, 0);
+    AvCharCreateView(AV_FUZZ_AGENTS[1], 0, 0);
     s_calls = 0;
 
-    Reader r = {data, data + size};
+    Reader r = {{data, data + size}};
     for (u32 ops = 0; r.More() && ops < 4096; ++ops) {
         const u32 op = r.Byte() % 16;
         switch (op) {
@@ -180,13 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1:
         case 2:
         case 3:
-            if (CAvChar* v = View(r))
+            if (CAvChar* v = AvFuzzView(r))
                 QueueAction(v, r.Byte() % 22, r);
             break;
         case 4:
         case 5:
         case 6:
-            if (CAvChar* v = View(r))
+            if (CAvChar* v = AvFuzzView(r))
                 QueueEffect(v, r.Byte() % 26, r);
             break;
         case 7:
@@ -204,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             AvTriggerAdvance((float)r.Byte() / 64.0f);
             break;
         case 10:
-            if (CAvChar* v = View(r)) {
+            if (CAvChar* v = AvFuzzView(r)) {
                 AvCharPlayFreeEffects(v);
                 AvCharPumpActions(v);
             }
@@ -213,17 +165,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ManagerUpdate(1.0f / 60);
             break;
         case 12:
-            if (CAvChar* v = View(r))
+            if (CAvChar* v = AvFuzzView(r))
                 v->FlushQueue();
             break;
         case 13:
             AvCharFlushWorldView();
             break;
         case 14:
-            AvCharDestroy(AGENTS[r.Byte() & 1]);
+            AvCharDestroy(AV_FUZZ_AGENTS[r.Byte() & 1]);
             break;
         default: {
-            const u32 agent = AGENTS[r.Byte() & 1];
+            const u32 agent = AV_FUZZ_AGENTS[r.Byte() & 1];
             if (!ManagerFindChar(agent))
                 AvCharCreateView(agent, 0, 0);
             break;
@@ -235,12 +187,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // flush may put the other, flushed already, in combat stance (a blow
     // shown between the two): a second round ends that.
     for (int round = 0; round < 2; ++round) {
-        for (u32 agent : AGENTS)
+        for (u32 agent : AV_FUZZ_AGENTS)
             if (CAvChar* v = ManagerFindChar(agent))
                 v->FlushQueue();
         AvCharFlushWorldView();
     }
-    for (u32 agent : AGENTS)
+    for (u32 agent : AV_FUZZ_AGENTS)
         if (CAvChar* v = ManagerFindChar(agent))
             if (!AllEmpty(v))
                 __builtin_trap();

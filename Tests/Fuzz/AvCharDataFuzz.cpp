@@ -4,43 +4,23 @@
 // reports leave a log line each, and the store empties at the end.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "Base/Os/OsInit.h"
+#include "Fuzz/AvViewFuzz.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
 #include "Ov/AgentView/Private/AvCharData.h"
 
 namespace {
 
-struct Reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool More() const { return at < end; }
-    u32 Byte() { return at < end ? *at++ : 0; }
-    u32 Word()
-    {
-        u32 value = 0;
-        for (u32 i = 0; i < 4; ++i)
-            value |= Byte() << (8 * i);
-        return value;
-    }
+struct Reader : AvFuzzReader {
     // Mostly a few agents, sometimes any id.
-    u32 Agent()
-    {
-        const u32 kind = Byte();
-        return kind < 224 ? kind % 8 : Word();
-    }
+    u32 Agent() { return Small(8); }
     // Mostly fractions, sometimes any bit pattern.
     float Value()
     {
         const u32 kind = Byte();
-        if (kind < 192)
-            return (float)(i32)(kind % 64 - 32) / 16.0f;
-        const u32 bits = Word();
-        float value;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
+        return kind < 192 ? (float)(i32)(kind % 64 - 32) / 16.0f : AnyFloat();
     }
 };
 
@@ -49,7 +29,7 @@ struct Reader {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzLogBudget budget;
-    Reader in = {data, data + size};
+    Reader in = {{data, data + size}};
     while (in.More()) {
         const u32 op = in.Byte() % 18;
         const u32 agent = in.Agent();

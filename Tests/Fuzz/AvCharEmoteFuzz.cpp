@@ -10,55 +10,23 @@
 
 #include "Base/Os/OsInit.h"
 #include "Base/Rtl/RtlFile.h"
-#include "Fakes/FakeAgent.h"
-#include "Fakes/FakeCalls.h"
-#include "Fakes/FakeCharCli.h"
-#include "Fakes/FakeMap.h"
-#include "Fakes/FakeModel.h"
-#include "Fakes/FakeSound.h"
+#include "Fuzz/AvViewFuzz.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
-#include "Ov/AgentView/Api/AgentView.h"
-#include "Ov/AgentView/Private/AvChar.h"
 #include "Ov/AgentView/Private/AvCharEmote.h"
 #include "Ov/AgentView/Private/AvCharQueue.h"
 #include "Ov/AgentView/Private/AvCharVoice.h"
-#include "Ov/AgentView/Private/AvManager.h"
 #include "Ov/AgentView/Private/AvTrigger.h"
 
 namespace {
 
-constexpr u32 AGENTS[2] = {5, 6};
 constexpr u32 CLASS_BASE = 0x20000100;
 // Files the handlers ask for; some of them load late.
 constexpr u32 FILES[] = {193187, 193192, 352171, 143808, 344825, 9167, 9190};
 
-struct Reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool More() const { return at < end; }
-    u32 Byte() { return at < end ? *at++ : 0; }
-    u32 Word() {
-        u32 value = 0;
-        for (u32 i = 0; i < 4; ++i)
-            value |= Byte() << (8 * i);
-        return value;
-    }
-    // Mostly small values, sometimes any word.
-    u32 Value() {
-        const u32 kind = Byte();
-        return kind < 224 ? kind % 24 : Word();
-    }
+struct Reader : AvFuzzReader {
+    u32 Value() { return Small(24); }
 };
-
-void AddAgent(u32 id, float x) {
-    FakeAgentRec rec;
-    rec.id = id;
-    rec.point = {x, 0, 0, 0};
-    rec.position = {x, 0};
-    rec.direction = {1, 0};
-    FakeAgentGet().agents.push_back(rec);
-}
 
 // A view of a class with any profession byte, appearance and flags.
 void MakeView(u32 agent, Reader& r) {
@@ -66,10 +34,6 @@ void MakeView(u32 agent, Reader& r) {
     FakeCharCliGet().classes[classId] = {1000, 0, 0, r.Word(), r.Byte() & 0x30 ? 0x20u : 0u, r.Value(), 5, 0};
     if (CAvChar* view = AvCharCreateView(agent, classId, 0))
         view->m_dataVisible.primaryProfession = (u8)r.Value();
-}
-
-CAvChar* View(Reader& r) {
-    return ManagerFindChar(AGENTS[r.Byte() & 1]);
 }
 
 // Emote sequences the model has, and any other.
@@ -96,35 +60,26 @@ void QueueAction(CAvChar* v, Reader& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzLogBudget budget;
-    FakeCalls().clear();
-    FakeModelGet() = {};
+    AvFuzzResetFakes();
     FakeModelGet().sequences = {{AV_SEQ_DANCE, {1.0f}}, {0x51000001, {0.5f}}, {0x4EF90442, {0.5f}}};
     FakeModelGet().events[0] = {{1, 0.25f}};
-    FakeSoundGet() = {};
-    FakeSoundResetHandles();
-    FakeAgentGet() = {};
-    FakeCharCliGet() = {};
-    FakeMapGet() = {};
-    FakeMapGet().rect = {-6144, -6144, 6144, 6144};
-    AddAgent(AGENTS[0], 100);
-    AddAgent(AGENTS[1], 200);
-    AvModuleInit();
+    AvFuzzStartWorld();
 
-    Reader r = {data, data + size};
-    MakeView(AGENTS[0], r);
-    MakeView(AGENTS[1], r);
+    Reader r = {{data, data + size}};
+    MakeView(AV_FUZZ_AGENTS[0], r);
+    MakeView(AV_FUZZ_AGENTS[1], r);
     for (u32 ops = 0; r.More() && ops < 2048; ++ops) {
         switch (r.Byte() % 12) {
         case 0:
         case 1:
         case 2:
-            if (CAvChar* v = View(r)) {
+            if (CAvChar* v = AvFuzzView(r)) {
                 QueueAction(v, r);
                 AvCharProcessActions(v);
             }
             break;
         case 3:
-            if (CAvChar* v = View(r))
+            if (CAvChar* v = AvFuzzView(r))
                 AvCharAttachEffectFile(v, r.Byte() & 1 ? FILES[r.Byte() % std::size(FILES)] : r.Word(), r.Value());
             break;
         case 4: {
@@ -138,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 5:
-            if (CAvChar* v = View(r))
+            if (CAvChar* v = AvFuzzView(r))
                 AvCharPlayVoice(v, u"voice", r.Word());
             break;
         case 6:
@@ -146,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FakeSoundGet().level = (float)r.Byte() / 64.0f;
             break;
         case 7:
-            if (CAvChar* v = View(r)) {
+            if (CAvChar* v = AvFuzzView(r)) {
                 v->m_charFlags ^= r.Byte() & (AV_CHAR_FLAG_IN_WATER | AV_CHAR_FLAG_DEEP_WATER | AV_CHAR_FLAG_FOLLOWED);
                 FakeMapGet().surface = r.Value();
                 AvCharFootstep(v, r.Byte() & 1);
@@ -160,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 9:
-            if (CAvChar* v = View(r))
+            if (CAvChar* v = AvFuzzView(r))
                 v->FlushQueue();
             break;
         case 10:
-            AvCharDestroy(AGENTS[r.Byte() & 1]);
+            AvCharDestroy(AV_FUZZ_AGENTS[r.Byte() & 1]);
             break;
         default: {
-            const u32 agent = AGENTS[r.Byte() & 1];
+            const u32 agent = AV_FUZZ_AGENTS[r.Byte() & 1];
             if (!ManagerFindChar(agent))
                 MakeView(agent, r);
             break;
@@ -175,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    for (u32 agent : AGENTS)
+    for (u32 agent : AV_FUZZ_AGENTS)
         AvCharDestroy(agent);
     if (AvCharDancerCount())
         __builtin_trap();

@@ -6,13 +6,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "Base/Os/OsInit.h"
-#include "Fakes/FakeMap.h"
-#include "Fakes/FakeModel.h"
-#include "Fakes/FakeSound.h"
+#include "Fuzz/AvViewFuzz.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
 #include "Ov/AgentView/Private/AvProj.h"
@@ -21,37 +18,17 @@
 
 namespace {
 
-struct Reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool More() const { return at < end; }
-    u32 Byte() { return at < end ? *at++ : 0; }
-    u32 Word() {
-        u32 value = 0;
-        for (u32 i = 0; i < 4; ++i)
-            value |= Byte() << (8 * i);
-        return value;
-    }
+struct Reader : AvFuzzReader {
     // Mostly map-sized coordinates, sometimes any bit pattern.
     float Coord() {
         const u32 kind = Byte();
-        if (kind < 200)
-            return (float)((i32)(kind * 37 % 200) - 100) * 40.0f;
-        const u32 bits = Word();
-        float value;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
+        return kind < 200 ? (float)((i32)(kind * 37 % 200) - 100) * 40.0f : AnyFloat();
     }
     Vec3 Point() { return {Coord(), Coord(), Coord()}; }
     // Mostly a few seconds, sometimes any bit pattern.
     float Seconds() {
         const u32 kind = Byte();
-        if (kind < 200)
-            return (float)kind / 40.0f;
-        const u32 bits = Word();
-        float value;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
+        return kind < 200 ? (float)kind / 40.0f : AnyFloat();
     }
 };
 
@@ -62,10 +39,7 @@ std::vector<float> s_heights = {0};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzLogBudget budget;
-    FakeModelGet() = {};
-    FakeMapGet() = {};
-    FakeSoundGet() = {};
-    FakeSoundResetHandles();
+    AvFuzzResetFakes();
     FakeModelGet().soundFiles[0x300F0AA8] = {u"impact"};
     s_heights = {0};
     FakeMapGet().heightField = [](float x, float y, u32, Vec3*) {
@@ -76,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AvSoundInit();
     HModel model = FakeModelCreateBare();
     AvProjectile* last = nullptr;
-    Reader in = {data, data + size};
+    Reader in = {{data, data + size}};
     while (in.More()) {
         switch (in.Byte() % 7) {
         case 0: {

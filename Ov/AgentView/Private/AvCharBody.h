@@ -81,6 +81,9 @@ constexpr u32 AV_CHAR_EQUIP_SLOTS = 9;
 // Files the body shows by itself.
 constexpr u32 AV_TEAM_MODEL_FILE = 14930;
 constexpr u32 AV_STATUS_MODEL_FILE = 195371;
+// Maps of these mission types show every player's team model.
+constexpr u32 AV_MAP_TYPE_TEAM_A = 3;
+constexpr u32 AV_MAP_TYPE_TEAM_B = 19;
 
 // The stance and impact sound class of a main-hand kind (the item's bundle
 // variant and weapon variant decide kinds 6, 22 and 26), before the
@@ -117,6 +120,9 @@ u32 AvCharLinkKey(CAvChar* view, u32 type, HModel model, u32 index);
 // Trigger 21: the fading links of that type and key go.
 void AvCharOnLinkFade(CAvChar* view, u32 type, u32 key);
 u32 AvCharLinkCount(const CAvChar* view);
+
+// A player's view on a map of a team type carries the team model.
+void AvCharAttachTeamModel(CAvChar* view);
 
 void AvCharShowNpcMarker(CAvChar* view, u32 markerId);
 void AvCharHideNpcMarker(CAvChar* view);
