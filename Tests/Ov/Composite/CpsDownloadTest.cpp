@@ -37,10 +37,13 @@
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
-#include "Ov/Download/Private/DnInt.h"
 #include "Engine/Event/EvtScenario.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/ModelWrite/ModelWriteCompositeSet.h"
+
+#ifndef OV_PROGRAM_FILE_ID
+#define OV_PROGRAM_FILE_ID 0
+#endif
 
 namespace {
 
@@ -71,8 +74,8 @@ struct Run {
     HGrTexture substitute = nullptr;
     std::vector<u32> fullFiles;
     bool fullArrived = false;
-    // Polls that ran the composite's work after the full files came.
-    u32 repaintPolls = 0;
+    // Polls that painted the surcoat's component into the blit textures.
+    u32 paints = 0;
     HComposite trolls[2] = {};
     HModel trollModels[2] = {};
     std::vector<std::string> errors;
@@ -108,6 +111,22 @@ u32 Appearance(u32 race, u32 sex, u32 profession, u32 face, u32 hairColor, u32 s
            CharCliAppearancePack(CHAR_APPEARANCE_FACE, (i32)face) |
            CharCliAppearancePack(CHAR_APPEARANCE_HAIR_COLOR, (i32)hairColor) |
            CharCliAppearancePack(CHAR_APPEARANCE_SKIN_COLOR, (i32)skin);
+}
+
+// A frame of the composites' work. The surcoat's component is painted in a
+// poll that finds it marked for painting, or whose work swaps its last
+// substitute for the full file.
+void PollFrame() {
+    Run& run = *s_run;
+    CICompositePlayer* player = Player();
+    const u32 bit = 1u << run.component;
+    const bool queued = player->IsQueued();
+    const bool marked = player->m_textureDirty & bit;
+    const bool substituted = player->m_substitutes & bit;
+    CompositePollPending();
+    GrDeviceEndFrame(nullptr);
+    if (queued && (marked || (substituted && !(player->m_substitutes & bit))))
+        ++run.paints;
 }
 
 void Finish() {
@@ -183,14 +202,12 @@ void OnStep(const EventInfo*, const void*) {
             break;
         }
         case Step::PAINT:
-            CompositePollPending();
-            GrDeviceEndFrame(nullptr);
+            PollFrame();
             if (ModelIsLoaded(run.playerModel))
                 run.step = Step::SETTLE;
             break;
         case Step::SETTLE: {
-            CompositePollPending();
-            GrDeviceEndFrame(nullptr);
+            PollFrame();
             if (++run.frames < SETTLE_FRAMES)
                 break;
             // The surcoat's full textures stay on the server: it wears its
@@ -203,6 +220,7 @@ void OnStep(const EventInfo*, const void*) {
             CHECK(player->m_substitutes >> run.component & 1);
             CHECK(player->IsQueued());
             CHECK(!player->m_textureDirty && !player->m_geometryDirty);
+            CHECK(run.paints == 1);
             run.substitute = item.m_texture[COMPONENT_TEX_ARMOR]
                                  ? HandleDuplicate(item.m_texture[COMPONENT_TEX_ARMOR])
                                  : nullptr;
@@ -221,6 +239,8 @@ void OnStep(const EventInfo*, const void*) {
             break;
         }
         case Step::FULL: {
+            // The selection screen goes on drawing while the files come.
+            PollFrame();
             if (!run.fullArrived)
                 break;
             for (u32 id : run.fullFiles)
@@ -230,15 +250,12 @@ void OnStep(const EventInfo*, const void*) {
             break;
         }
         case Step::REPAINT: {
-            CICompositePlayer* player = Player();
-            if (player->IsQueued())
-                ++run.repaintPolls;
-            CompositePollPending();
-            GrDeviceEndFrame(nullptr);
+            PollFrame();
             if (++run.frames < SETTLE_FRAMES)
                 break;
+            CICompositePlayer* player = Player();
             const CompositeComponent& item = player->m_componentItem[run.component];
-            CHECK(run.repaintPolls == 1);
+            CHECK(run.paints == 2);
             CHECK(!player->IsQueued());
             CHECK(player->m_substitutes == 0);
             CHECK(!(item.flags & COMPONENT_FLAG_SCALED_ALL));
@@ -330,6 +347,8 @@ void RunDownload() {
             run.monsterModel = id;
     CHECK(run.monsterModel);
     DataSetOptions options;
+    // The server offers this build's own program: no update is fetched.
+    options.programFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
     for (ModelWriteCompositeFile& file : set.files) {
         options.extraBaseIds.push_back(file.fileId);
         options.extraContents.push_back(std::move(file.bytes));
@@ -339,7 +358,6 @@ void RunDownload() {
     const u32* ids = ConstManifestGet(CONST_MANIFEST_BASE, &count);
     options.extraBaseIds.insert(options.extraBaseIds.end(), ids, ids + count);
     const DataSet data = DataSetBuild(options);
-    DnSetBuildProgramFileIdForTests(data.programFileId);
     FileServerPeer server(DataSetScript(data));
     CHECK(server.Port());
     FcSetFileServer(server.Address().c_str());
