@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,10 @@ struct Run {
     HModel playerModel = nullptr;
     u32 component = COMPOSITE_COMPONENT_NONE;
     HGrTexture substitute = nullptr;
+    HGrTexture marker = nullptr;
     std::vector<u32> fullFiles;
     bool fullArrived = false;
-    // Polls that painted the surcoat's component into the blit textures.
+    // Frames that painted the surcoat's component after the body's first paint.
     u32 paints = 0;
     HComposite trolls[2] = {};
     HModel trollModels[2] = {};
@@ -113,19 +115,68 @@ u32 Appearance(u32 race, u32 sex, u32 profession, u32 face, u32 hairColor, u32 s
            CharCliAppearancePack(CHAR_APPEARANCE_SKIN_COLOR, (i32)skin);
 }
 
-// A frame of the composites' work. The surcoat's component is painted in a
-// poll that finds it marked for painting, or whose work swaps its last
-// substitute for the full file.
+// The alphas of the surcoat's share of the armour blit texture, on a grid.
+std::vector<u32> ArmourAlphas() {
+    Run& run = *s_run;
+    std::vector<u32> alphas;
+    HGrTexture blit = nullptr;
+    ModelGetTexture(run.playerModel, COMPOSITE_BLIT_ARMOR, &blit, nullptr);
+    if (!blit)
+        return alphas;
+    const CICompositePlayer* player = Player();
+    u32 bounds[4];
+    CompositeTexGetBounds(player->m_profession, player->m_sex, COMPOSITE_BLIT_ARMOR, run.component, bounds);
+    const u32* dims = ConstCompositeGetDims(COMPOSITE_BLIT_ARMOR);
+    for (u32 y = bounds[1] + 2; y < bounds[3]; y += 8)
+        for (u32 x = bounds[0] + 2; x < bounds[2]; x += 8) {
+            const float uv[2] = {(x + 0.5f) / dims[0], (y + 0.5f) / dims[1]};
+            alphas.push_back(GrTextureSampleAlpha(blit, uv, 0));
+        }
+    HandleClose(blit);
+    return alphas;
+}
+
+// Clears the alpha of the surcoat's share of the armour blit texture: a paint
+// of the component is seen by its alpha coming back.
+void MarkArmour() {
+    Run& run = *s_run;
+    HGrTexture blit = nullptr;
+    ModelGetTexture(run.playerModel, COMPOSITE_BLIT_ARMOR, &blit, nullptr);
+    if (!blit)
+        return;
+    const CICompositePlayer* player = Player();
+    u32 bounds[4];
+    CompositeTexGetBounds(player->m_profession, player->m_sex, COMPOSITE_BLIT_ARMOR, run.component, bounds);
+    if (!run.marker) {
+        // DXT5 blocks of all zeros: alpha 0 throughout.
+        const u32* dims = ConstCompositeGetDims(COMPOSITE_BLIT_ARMOR);
+        void* bits = GrImageAlloc(GR_FORMAT_DXT5, dims, 1, nullptr);
+        std::memset(((void**)bits)[0], 0, (size_t)dims[0] * dims[1]);
+        run.marker = GrTextureCreate(bits, GR_FORMAT_DXT5, dims, 1, GR_TEXTURE_ENABLE_MODIFICATION);
+        GrImageFree(bits);
+    }
+    const u32 at[2] = {bounds[0], bounds[1]};
+    const u32 rect[4] = {0, 0, bounds[2] - bounds[0], bounds[3] - bounds[1]};
+    GrTextureBlt(blit, at, run.marker, rect, 0, COMPOSITE_BLT_REPLACE);
+    HandleClose(blit);
+}
+
+bool ArmourPainted() {
+    const std::vector<u32> alphas = ArmourAlphas();
+    return std::any_of(alphas.begin(), alphas.end(), [](u32 alpha) { return alpha != 0; });
+}
+
+// A frame of the composites' work. Once the body's first paint is in, the
+// surcoat's share of the armour is cleared before each frame: a frame that
+// paints the component brings its alpha back.
 void PollFrame() {
     Run& run = *s_run;
-    CICompositePlayer* player = Player();
-    const u32 bit = 1u << run.component;
-    const bool queued = player->IsQueued();
-    const bool marked = player->m_textureDirty & bit;
-    const bool substituted = player->m_substitutes & bit;
+    const bool watch = run.step != Step::PAINT;
+    if (watch)
+        MarkArmour();
     CompositePollPending();
     GrDeviceEndFrame(nullptr);
-    if (queued && (marked || (substituted && !(player->m_substitutes & bit))))
+    if (watch && ArmourPainted())
         ++run.paints;
 }
 
@@ -133,7 +184,7 @@ void Finish() {
     Run& run = *s_run;
     for (HandleRec* h : {(HandleRec*)run.player, (HandleRec*)run.playerModel, (HandleRec*)run.trolls[0],
                          (HandleRec*)run.trolls[1], (HandleRec*)run.trollModels[0], (HandleRec*)run.trollModels[1],
-                         (HandleRec*)run.substitute})
+                         (HandleRec*)run.substitute, (HandleRec*)run.marker})
         HandleCloseSafe(h);
     CompositeDestroy();
     EventQuit();
@@ -207,6 +258,12 @@ void OnStep(const EventInfo*, const void*) {
                 run.step = Step::SETTLE;
             break;
         case Step::SETTLE: {
+            // The body's first paint wore the scaled twins.
+            if (!run.frames) {
+                CHECK(ArmourPainted());
+                MarkArmour();
+                CHECK(!ArmourPainted());
+            }
             PollFrame();
             if (++run.frames < SETTLE_FRAMES)
                 break;
@@ -220,7 +277,7 @@ void OnStep(const EventInfo*, const void*) {
             CHECK(player->m_substitutes >> run.component & 1);
             CHECK(player->IsQueued());
             CHECK(!player->m_textureDirty && !player->m_geometryDirty);
-            CHECK(run.paints == 1);
+            CHECK(run.paints == 0);
             run.substitute = item.m_texture[COMPONENT_TEX_ARMOR]
                                  ? HandleDuplicate(item.m_texture[COMPONENT_TEX_ARMOR])
                                  : nullptr;
@@ -255,7 +312,7 @@ void OnStep(const EventInfo*, const void*) {
                 break;
             CICompositePlayer* player = Player();
             const CompositeComponent& item = player->m_componentItem[run.component];
-            CHECK(run.paints == 2);
+            CHECK(run.paints == 1);
             CHECK(!player->IsQueued());
             CHECK(player->m_substitutes == 0);
             CHECK(!(item.flags & COMPONENT_FLAG_SCALED_ALL));
