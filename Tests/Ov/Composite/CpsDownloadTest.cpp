@@ -91,8 +91,7 @@ void OnLog(int level, const wchar* text) {
     const std::string line = narrow;
     if (line.find("Substituting") != std::string::npos)
         ++s_run->substituting;
-    // The base manifest's placeholders (maps, strings) are not the composites' business.
-    if (level >= LOG_ERROR && (line.find("omposite") != std::string::npos || line.find("Cps") != std::string::npos))
+    if (level >= LOG_ERROR)
         s_run->errors.push_back(line);
 }
 
