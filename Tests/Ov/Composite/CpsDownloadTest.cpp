@@ -1,10 +1,10 @@
 // Composites against the real downloader: the file client fetches the base
-// manifest from a loopback file server holding the demo's composite set, on
-// the real archive, model module and graphics front end (on the recording
-// back end). A
-// knight's surcoat paints with its half-size twins scaled up until the
-// selection screen's request brings the full textures, then repaints once;
-// two trolls of one class share one shifted skin.
+// manifest from a loopback file server holding the demo's composite set into
+// the real archive, and the real model module and graphics front end (on the
+// recording back end) build the bodies. A knight's surcoat paints with its
+// half-size twins scaled up until the selection screen's request brings the
+// full textures, then repaints once; two trolls of one class share one
+// shifted skin.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +25,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Event/EvtScenario.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Model/Model.h"
@@ -38,7 +39,6 @@
 #include "Ov/Composite/Private/CpsTexture.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
-#include "Engine/Event/EvtScenario.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/ModelWrite/ModelWriteCompositeSet.h"
 
@@ -72,6 +72,7 @@ struct Run {
     HCompositePlayer player = nullptr;
     HModel playerModel = nullptr;
     u32 component = COMPOSITE_COMPONENT_NONE;
+    u32 armourFile = 0;  // the surcoat's full armour texture
     HGrTexture substitute = nullptr;
     HGrTexture marker = nullptr;
     std::vector<u32> fullFiles;
@@ -247,6 +248,8 @@ void OnStep(const EventInfo*, const void*) {
             run.component = record ? CompositeDataGetComponent(CompositeDataRecordType(*record))
                                    : COMPOSITE_COMPONENT_NONE;
             CHECK(run.component < COMPOSITE_COMPONENTS);
+            run.armourFile = record ? record->file[COMPOSITE_FILE_ARMOR_SEX0] : 0;
+            CHECK(run.armourFile);
             GrTextureLimitModifications(0);
             run.step = Step::PAINT;
             break;
@@ -277,6 +280,14 @@ void OnStep(const EventInfo*, const void*) {
             CHECK(player->IsQueued());
             CHECK(!player->m_textureDirty && !player->m_geometryDirty);
             CHECK(run.paints == 0);
+            // The cache's entry stands in for the absent file, and it is the one worn.
+            CHECK(!FileThere(run.armourFile));
+            u32 scaled = 0;
+            HGrTexture cachedArmour = CompositeCacheGetTexture(run.armourFile, COMPOSITE_CACHE_SUBSTITUTE, &scaled);
+            CHECK(scaled == 1);
+            CHECK(cachedArmour && item.m_texture[COMPONENT_TEX_ARMOR] &&
+                  cachedArmour->object == item.m_texture[COMPONENT_TEX_ARMOR]->object);
+            HandleCloseSafe(cachedArmour);
             run.substitute = item.m_texture[COMPONENT_TEX_ARMOR]
                                  ? HandleDuplicate(item.m_texture[COMPONENT_TEX_ARMOR])
                                  : nullptr;
@@ -285,10 +296,7 @@ void OnStep(const EventInfo*, const void*) {
             const u32 ids[] = {SURCOAT};
             CompositeGetManifestFiles(1, ids, &files);
             run.fullFiles.assign(files.Ptr(), files.Ptr() + files.Count());
-            CHECK(!run.fullFiles.empty());
-            // Its geometry and twins came with the base manifest; its full textures did not.
-            CHECK(std::count_if(run.fullFiles.begin(), run.fullFiles.end(), [](u32 id) { return !FileThere(id); }) >
-                  0);
+            CHECK(std::find(run.fullFiles.begin(), run.fullFiles.end(), run.armourFile) != run.fullFiles.end());
             DownloadRequest(files.Count(), files.Ptr(), 0);
             DownloadAddCompletionCallback(OnFullFiles, 1);
             run.step = Step::FULL;
@@ -317,10 +325,12 @@ void OnStep(const EventInfo*, const void*) {
             CHECK(!(item.flags & COMPONENT_FLAG_SCALED_ALL));
             CHECK(item.m_texture[COMPONENT_TEX_ARMOR] && run.substitute &&
                   item.m_texture[COMPONENT_TEX_ARMOR]->object != run.substitute->object);
-            // The cache now hands out the full file itself.
+            // The cache now hands out the full file itself, and it is the one worn.
             u32 scaled = 1;
-            HGrTexture full = CompositeCacheGetTexture(run.fullFiles[0], COMPOSITE_CACHE_SUBSTITUTE, &scaled);
+            HGrTexture full = CompositeCacheGetTexture(run.armourFile, COMPOSITE_CACHE_SUBSTITUTE, &scaled);
             CHECK(full && !scaled);
+            CHECK(full && item.m_texture[COMPONENT_TEX_ARMOR] &&
+                  full->object == item.m_texture[COMPONENT_TEX_ARMOR]->object);
             HandleCloseSafe(full);
             // Two trolls of one class, their agents' looks shifting the hue.
             std::array<u32, 8> words = {};
