@@ -1,7 +1,8 @@
 // Composites of the demo's composite set, made by the real composite module
 // from an archive and drawn on llvmpipe, held against golden pictures
 // (OV_WRITE_GOLDEN=1 writes them): a troll whose agent's look shifts its
-// skin's hue, and players of two appearances in the knight's dyed armour.
+// skin's hue, and players of two appearances in the knight's dyed armour
+// and their capes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,19 +15,25 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlProp.h"
+#include "Engine/Gr/Gr.h"
 #include "Fakes/FakeCharCli.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Composite/Api/Composite.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "TestPaths.h"
 #include "Tests/Tools/ModelView/ModelViewFixture.h"
 #include "Tools/ModelView/ModelView.h"
 #include "Tools/ModelView/ModelViewComposite.h"
+#include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/ModelWrite/ModelWriteCompositeSet.h"
+#include "Tools/UiData/UiData.h"
 
 namespace {
 
 constexpr u32 TROLL_CLASS = 0x20000007;
 constexpr u32 TROLL_AGENT = 31;
 constexpr u32 LOOK_SIZE_FULL = 0x64000000;
+constexpr u32 CAPE_FRAMES = 240;
 
 u32 Appearance(u32 race, u32 sex, u32 profession, u32 face, u32 hairStyle, u32 hairColor, u32 skin) {
     return CharCliAppearancePack(CHAR_APPEARANCE_RACE, (i32)race) |
@@ -51,6 +58,9 @@ protected:
             HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
             ASSERT_TRUE(archive);
             ASSERT_TRUE(ModelWriteCompositeSetToArchive(archive, m_set));
+            // The guilds' cape shapes, patterns and emblems, as the data set brings them.
+            for (const UiDataFile& cape : UiDataCapeFiles())
+                ASSERT_TRUE(ModelWriteStream(archive, cape.fileId, 0, cape.bytes));
             FileArchiveSetCommit(archive, 1);
             HandleClose(archive);
         }
@@ -82,13 +92,25 @@ protected:
         return 0;
     }
 
-    // The composite standing, turned to face forward, seen by the viewer's camera.
-    std::vector<std::uint8_t> Picture(const ModelViewCompositeOrder& order, Vec3 forward = {0, 1, 0}) {
+    // The composite standing, turned to face forward, seen by the viewer's
+    // camera; with a team colour or a tabard, in its cape.
+    std::vector<std::uint8_t> Picture(const ModelViewCompositeOrder& order, Vec3 forward = {0, 1, 0},
+                                      u32 teamColor = 0, const GuildCape* tabard = nullptr) {
         HandleCloseSafe(m_composite);
         HModel model = nullptr;
         m_composite = ModelViewCompositeMake(order, &model);
         EXPECT_TRUE(m_composite);
         EXPECT_TRUE(model && ModelIsLoaded(model));
+        if (m_composite && (teamColor || tabard)) {
+            CompositeSetEmblem(m_composite, teamColor, tabard);
+            // The tabard paints through the frames' texture work, as the composite's parts do.
+            GrTextureLimitModifications(0);
+            for (u32 frame = 0; frame < CAPE_FRAMES; ++frame) {
+                CompositePollPending();
+                GrDeviceEndFrame(nullptr);
+            }
+            GrTextureLimitModifications(1);
+        }
         ModelViewScene scene(MODEL_VIEW_TEST_WIDTH, MODEL_VIEW_TEST_HEIGHT);
         scene.Show(model);
         const Vec3 origin = {0, 0, 0};
@@ -128,27 +150,34 @@ TEST_F(ModelViewCompositeSet, TrollSkinShiftedByItsLook) {
 
 // Two knights: a bearded man of the first race in the kettle hat and red
 // surcoat the items come in, and a woman of the second race with her
-// surcoat, boots and hat dyed blue, seen from behind too.
+// surcoat, boots and hat dyed blue, seen from behind too. From behind, each
+// in a cape: his in the red of his team, hers a guild's tabard (green, a
+// gold band, a white emblem and a trim at the hem) drawn from the cape files.
 TEST_F(ModelViewCompositeSet, KnightsInDyedArmour) {
+    const std::vector<ModelViewCompositeItem> red = {{40, 0, 1}, {41, 0, 1}, {42, 0, 1}, {43, 0, 1}, {44, 0, 1}};
+    const std::vector<ModelViewCompositeItem> blue = {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}};
+    const GuildCape guild = {{7 * 16 + 6, 6 * 16 + 10, 15 * 16 + 12, 3, 7, 1, 2}};
+    constexpr u32 TEAM_RED = 2;
     struct Case {
         const char* golden;
         u32 appearance;
         std::vector<ModelViewCompositeItem> items;
         Vec3 forward;
+        u32 teamColor;
+        const GuildCape* tabard;
     } cases[] = {
-        {"CompositeKnightRed.ppm", Appearance(0, 0, 3, 1, 0, 3, 2),
-         {{40, 0, 1}, {41, 0, 1}, {42, 0, 1}, {43, 0, 1}, {44, 0, 1}}, {0, 1, 0}},
-        {"CompositeKnightBlue.ppm", Appearance(1, 1, 3, 0, 1, 5, 4),
-         {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}}, {0, 1, 0}},
-        {"CompositeKnightBlueBack.ppm", Appearance(1, 1, 3, 0, 1, 5, 4),
-         {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}}, {0, -1, 0}},
+        {"CompositeKnightRed.ppm", Appearance(0, 0, 3, 1, 0, 3, 2), red, {0, 1, 0}, 0, nullptr},
+        {"CompositeKnightBlue.ppm", Appearance(1, 1, 3, 0, 1, 5, 4), blue, {0, 1, 0}, 0, nullptr},
+        {"CompositeKnightBlueBack.ppm", Appearance(1, 1, 3, 0, 1, 5, 4), blue, {0, -1, 0}, 0, nullptr},
+        {"CompositeKnightRedTeamCape.ppm", Appearance(0, 0, 3, 1, 0, 3, 2), red, {0, -1, 0}, TEAM_RED, nullptr},
+        {"CompositeKnightBlueGuildCape.ppm", Appearance(1, 1, 3, 0, 1, 5, 4), blue, {0, -1, 0}, 0, &guild},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         ModelViewCompositeOrder order;
         order.appearance = c.appearance;
         order.items = c.items;
-        Expect(c.golden, Picture(order, c.forward));
+        Expect(c.golden, Picture(order, c.forward, c.teamColor, c.tabard));
     }
 }
 
