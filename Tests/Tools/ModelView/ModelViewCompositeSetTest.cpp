@@ -195,6 +195,26 @@ TEST_F(ModelViewCompositeSet, KnightsInDyedArmour) {
     }
 }
 
+// The guilds' cape views and the far players draw tabards at half size: the
+// cape files, plain ARGB here, lose their largest level and still find their
+// way into the emblem's format for every step (shape, pattern, finish, emblem).
+TEST_F(ModelViewCompositeSet, TabardAtHalfSizeDrawsFromPlainCapeFiles) {
+    const GuildCape guild = {{7 * 16 + 6, 6 * 16 + 10, 15 * 16 + 12, 3, 7, 1, 2}};
+    HModel model = nullptr;
+    m_composite = ModelViewCompositeMake({}, &model);
+    HandleCloseSafe(model);
+    for (u32 resolution : {COMPOSITE_RESOLUTION_FULL, COMPOSITE_RESOLUTION_HALF}) {
+        HGrTexture texture = CompositeCreateTabardTexture(resolution);
+        ASSERT_TRUE(texture);
+        CompositeDrawTabard(texture, resolution, 0, &guild);
+        GrTextureLimitModifications(0);
+        for (u32 frame = 0; frame < CAPE_FRAMES; ++frame)
+            GrDeviceEndFrame(nullptr);
+        GrTextureLimitModifications(1);
+        HandleClose(texture);
+    }
+}
+
 // The knight as the target of a fight: his health bar, two fifths gone,
 // over his head, bigger as the target's is, and the pointer above it.
 TEST_F(ModelViewCompositeSet, TargetWithHealthBarAndPointer) {
