@@ -15,6 +15,7 @@ constexpr u32 CAPE_PATTERNS = 32;
 // The pattern is tinted darker than the team colour, so it still shows on it.
 constexpr float PATTERN_TEAM_DARKEN = 0.25f;
 constexpr u32 UNPACK_SECOND_MASK = 1;
+constexpr u32 EMBLEM_SIDE = 128;  // an emblem file's full-resolution width and height
 
 // Brightness, contrast, hue, saturation and value of each finish.
 constexpr ColorShift s_finish[TABARD_FINISHES] = {
@@ -69,6 +70,28 @@ HGrTexture Load(u32 fileId, u32 cacheFlags) {
     return fileId ? CompositeCacheGetTexture(fileId, cacheFlags, nullptr) : nullptr;
 }
 
+// A copy of a cape file in the emblem blit's own format, for the copies into
+// the alpha alone: those run between like formats only, and a file in
+// another format (plain ARGB, as the data set brings) has no way to them.
+// side is the file's full-resolution width; none is taller than the blit.
+HGrTexture InBlitFormat(HGrTexture file, u32 resolution, u32 side) {
+    const u32 scale = CompositeTexScale(resolution);
+    const u32 height = ConstCompositeGetDims(COMPOSITE_BLIT_TABARD)[1];
+    const u32 dims[2] = {side / scale, (side < height ? side : height) / scale};
+    HGrTexture texture = GrTextureCreateEmpty((GR_FORMAT)ConstCompositeGetFormat(COMPOSITE_BLIT_TABARD), dims, 0,
+                                              GR_TEXTURE_ENABLE_MODIFICATION);
+    const i32 origin[2] = {0, 0};
+    GrTextureCopy(texture, origin, file, COMPOSITE_BLT_REPLACE);
+    return texture;
+}
+
+// A blit into the target's alpha alone (flags 4 or 5) from a file of any format.
+void CopyAlpha(HGrTexture target, const i32 at[2], HGrTexture file, u32 resolution, u32 side, u32 flags) {
+    HGrTexture converted = InBlitFormat(file, resolution, side);
+    GrTextureCopy(target, at, converted, flags);
+    HandleClose(converted);
+}
+
 }  // namespace
 
 HGrTexture CompositeCreateTabardTexture(u32 resolution) {
@@ -82,6 +105,7 @@ void CompositeTexDrawTabard(HGrTexture target, u32 resolution, u32 teamColorId, 
     const u32 cacheFlags = resolution == 1 ? COMPOSITE_CACHE_HALF_OF_FULL : COMPOSITE_CACHE_FULL;
     const Tabard tabard = Read(cape);
     const i32 origin[2] = {0, 0};
+    const u32 width = ConstCompositeGetDims(COMPOSITE_BLIT_TABARD)[0];
 
     const u32* shapeFiles = ConstGuildGetImagePair(tabard.shape);
     HGrTexture shape = Load(shapeFiles[0], cacheFlags);
@@ -97,8 +121,8 @@ void CompositeTexDrawTabard(HGrTexture target, u32 resolution, u32 teamColorId, 
     // Pattern 0 and emblem 0 are none.
     HGrTexture pattern = tabard.pattern ? Load(*ConstGuildGetImage(tabard.pattern), cacheFlags) : nullptr;
     if (pattern && shape) {
-        HGrTexture tinted = GrTextureDuplicate(shape);
-        GrTextureCopy(tinted, origin, pattern, COMPOSITE_BLT_ALPHA_ONLY);
+        HGrTexture tinted = InBlitFormat(shape, resolution, width);
+        CopyAlpha(tinted, origin, pattern, resolution, width, COMPOSITE_BLT_ALPHA_ONLY);
         ColorShift shift;
         if (teamColorId) {
             shift = *ConstColorGetTeamColorShift(teamColorId);
@@ -114,7 +138,7 @@ void CompositeTexDrawTabard(HGrTexture target, u32 resolution, u32 teamColorId, 
 
     if (tabard.finish) {
         if (HGrTexture finish = Load(shapeFiles[1], cacheFlags)) {
-            GrTextureCopy(target, origin, finish, COMPOSITE_BLT_BLEND_ALPHA_ONLY);
+            CopyAlpha(target, origin, finish, resolution, width, COMPOSITE_BLT_BLEND_ALPHA_ONLY);
             HGrTexture adjusted = GrTextureDuplicate(finish);
             Adjust(adjusted, s_finish[tabard.finish]);
             GrTextureUnpack(adjusted, UNPACK_SECOND_MASK);
@@ -127,10 +151,9 @@ void CompositeTexDrawTabard(HGrTexture target, u32 resolution, u32 teamColorId, 
     if (tabard.emblem) {
         if (HGrTexture emblem = Load(*ConstGuildGetEmblemFileId(tabard.emblem), cacheFlags)) {
             // Two thirds across the full-size texture, on a block boundary, less the emblem's half width.
-            const u32 width = ConstCompositeGetDims(COMPOSITE_BLIT_TABARD)[0];
-            const i32 at[2] = {(i32)(((width * 2 / 3) & ~3u) - 64) / (i32)scale, 0};
+            const i32 at[2] = {(i32)(((width * 2 / 3) & ~3u) - EMBLEM_SIDE / 2) / (i32)scale, 0};
             HGrTexture colored = GrTextureDuplicate(emblem);
-            GrTextureCopy(target, at, colored, COMPOSITE_BLT_BLEND_ALPHA_ONLY);
+            CopyAlpha(target, at, emblem, resolution, EMBLEM_SIDE, COMPOSITE_BLT_BLEND_ALPHA_ONLY);
             Adjust(colored, CapeShift(cape->values[TABARD_EMBLEM_COLOR]));
             GrTextureUnpack(colored, UNPACK_SECOND_MASK);
             GrTextureCopy(target, at, colored, COMPOSITE_BLT_BLEND_KEEP_ALPHA);

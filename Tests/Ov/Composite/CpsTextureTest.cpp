@@ -531,7 +531,7 @@ TEST_F(CpsTexture, FullTabardAtHalfSizeAddsPatternFinishAndEmblem) {
     const std::string t = Hash(Serial(target));
     std::vector<std::string> onTarget;
     for (const std::string& line : Ops())
-        if (line.rfind("Copy " + t, 0) == 0)
+        if (line.rfind("Copy " + t + " ", 0) == 0)
             onTarget.push_back(line.substr(0, line.find(" <- ")) + line.substr(line.rfind(' ')));
     EXPECT_EQ(onTarget, (std::vector<std::string>{
                             "Copy " + t + " 0,0 0",   // the shape
@@ -581,7 +581,7 @@ TEST_F(CpsTexture, TabardValuesPastTheirTablesDrawNone) {
         const u32 shape = c.cape.values[TABARD_SHAPE] < 9 ? c.cape.values[TABARD_SHAPE] : 0;
         ASSERT_FALSE(FakeGrScene().fileTextures.empty());
         EXPECT_EQ(FakeGrScene().fileTextures[0], PathOf(ConstGuildGetImagePair(shape)[0]));
-        EXPECT_EQ(OpsStarting("Copy " + Hash(Serial(target))).size(), c.copies) << c.cape.values[TABARD_SHAPE];
+        EXPECT_EQ(OpsStarting("Copy " + Hash(Serial(target)) + " ").size(), c.copies) << c.cape.values[TABARD_SHAPE];
         EXPECT_EQ(HasLog("out of range"), c.copies == 1) << c.cape.values[TABARD_SHAPE];
         HandleClose(target);
     }

@@ -1,113 +1,20 @@
 // Composites of the demo's composite set, made by the real composite module
 // from an archive and drawn on llvmpipe, held against golden pictures
 // (OV_WRITE_GOLDEN=1 writes them): a troll whose agent's look shifts its
-// skin's hue, and players of two appearances in the knight's dyed armour.
+// skin's hue, and players of two appearances in the knight's dyed armour
+// and their capes.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdint>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "Base/Os/GoldenPicture.h"
-#include "Base/Rtl/RtlFile.h"
-#include "Base/Rtl/RtlHandle.h"
-#include "Base/Rtl/RtlProp.h"
-#include "Fakes/FakeCharCli.h"
-#include "Ov/Char/Char.h"
-#include "TestPaths.h"
-#include "Tests/Tools/ModelView/ModelViewFixture.h"
-#include "Tools/ModelView/ModelView.h"
-#include "Tools/ModelView/ModelViewComposite.h"
-#include "Tools/ModelWrite/ModelWriteCompositeSet.h"
+#include "Tests/Tools/ModelView/ModelViewCompositeSetFixture.h"
 
 namespace {
 
 constexpr u32 TROLL_CLASS = 0x20000007;
 constexpr u32 TROLL_AGENT = 31;
 constexpr u32 LOOK_SIZE_FULL = 0x64000000;
-
-u32 Appearance(u32 race, u32 sex, u32 profession, u32 face, u32 hairStyle, u32 hairColor, u32 skin) {
-    return CharCliAppearancePack(CHAR_APPEARANCE_RACE, (i32)race) |
-           CharCliAppearancePack(CHAR_APPEARANCE_SEX, (i32)sex) |
-           CharCliAppearancePack(CHAR_APPEARANCE_PROFESSION, (i32)profession) |
-           CharCliAppearancePack(CHAR_APPEARANCE_FACE, (i32)face) |
-           CharCliAppearancePack(CHAR_APPEARANCE_HAIR_STYLE, (i32)hairStyle) |
-           CharCliAppearancePack(CHAR_APPEARANCE_HAIR_COLOR, (i32)hairColor) |
-           CharCliAppearancePack(CHAR_APPEARANCE_SKIN_COLOR, (i32)skin);
-}
-
-class ModelViewCompositeSet : public ModelViewFixture {
-protected:
-    void SetUp() override {
-        SetUpPictures("composite-set");
-        FakeCharCliGet() = {};
-        ASSERT_TRUE(ModelWriteCompositeSetBuild(ModelWriteCompositeText(), &m_set, &error)) << error;
-        std::filesystem::create_directories(m_folder);
-        const std::string path = m_folder + "/set.dat";
-        const std::u16string wide(path.begin(), path.end());
-        {
-            HArchive archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
-            ASSERT_TRUE(archive);
-            ASSERT_TRUE(ModelWriteCompositeSetToArchive(archive, m_set));
-            FileArchiveSetCommit(archive, 1);
-            HandleClose(archive);
-        }
-        // The default archive is the default context's, as in the program's main.
-        m_deviceContext = PropContextGet();
-        PropContextSet(nullptr);
-        m_archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ, nullptr, nullptr);
-        if (m_archive)
-            FileArchiveSetDefault(m_archive);
-        PropContextSet(m_deviceContext);
-        ASSERT_TRUE(m_archive);
-    }
-    void TearDown() override {
-        HandleCloseSafe(m_composite);
-        m_composite = nullptr;
-        ModelViewFixture::TearDown();
-        PropContextSet(nullptr);
-        FileArchiveSetDefault(nullptr);
-        HandleCloseSafe(m_archive);
-        PropContextSet(m_deviceContext);
-        FakeCharCliGet() = {};
-    }
-
-    u32 ModelId(const std::string& name) const {
-        for (const auto& [n, id] : m_set.models)
-            if (n == name)
-                return id;
-        ADD_FAILURE() << "no model " << name;
-        return 0;
-    }
-
-    // The composite standing, turned to face forward, seen by the viewer's camera.
-    std::vector<std::uint8_t> Picture(const ModelViewCompositeOrder& order, Vec3 forward = {0, 1, 0}) {
-        HandleCloseSafe(m_composite);
-        HModel model = nullptr;
-        m_composite = ModelViewCompositeMake(order, &model);
-        EXPECT_TRUE(m_composite);
-        EXPECT_TRUE(model && ModelIsLoaded(model));
-        ModelViewScene scene(MODEL_VIEW_TEST_WIDTH, MODEL_VIEW_TEST_HEIGHT);
-        scene.Show(model);
-        const Vec3 origin = {0, 0, 0};
-        if (model)
-            ModelSetPositionForward(model, &origin, &forward);
-        return Shoot(scene, ModelViewShot{});
-    }
-
-    void Expect(const char* golden, const std::vector<std::uint8_t>& picture) {
-        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, picture, MODEL_VIEW_TEST_WIDTH,
-                            MODEL_VIEW_TEST_HEIGHT, MODEL_VIEW_TEST_TOLERANCE);
-    }
-
-    std::string error;
-    ModelWriteCompositeSet m_set;
-    HArchive m_archive = nullptr;
-    PropContext* m_deviceContext = nullptr;
-    HandleRec* m_composite = nullptr;
-};
 
 // The class's skin shifted by the agent's look: a marsh troll turned the
 // blue-grey of a cave troll. The same class without a look keeps its green.
@@ -128,27 +35,54 @@ TEST_F(ModelViewCompositeSet, TrollSkinShiftedByItsLook) {
 
 // Two knights: a bearded man of the first race in the kettle hat and red
 // surcoat the items come in, and a woman of the second race with her
-// surcoat, boots and hat dyed blue, seen from behind too.
+// surcoat, boots and hat dyed blue, seen from behind too. From behind, each
+// in a cape: his in the red of his team, hers a guild's tabard (green, a
+// gold band, a white emblem and a trim at the hem) drawn from the cape files.
 TEST_F(ModelViewCompositeSet, KnightsInDyedArmour) {
+    const std::vector<ModelViewCompositeItem> red = {{40, 0, 1}, {41, 0, 1}, {42, 0, 1}, {43, 0, 1}, {44, 0, 1}};
+    const std::vector<ModelViewCompositeItem> blue = {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}};
+    const GuildCape guild = {{7 * 16 + 6, 6 * 16 + 10, 15 * 16 + 12, 3, 7, 1, 2}};
+    constexpr u32 TEAM_RED = 2;
     struct Case {
         const char* golden;
         u32 appearance;
         std::vector<ModelViewCompositeItem> items;
         Vec3 forward;
+        u32 teamColor;
+        const GuildCape* tabard;
     } cases[] = {
-        {"CompositeKnightRed.ppm", Appearance(0, 0, 3, 1, 0, 3, 2),
-         {{40, 0, 1}, {41, 0, 1}, {42, 0, 1}, {43, 0, 1}, {44, 0, 1}}, {0, 1, 0}},
-        {"CompositeKnightBlue.ppm", Appearance(1, 1, 3, 0, 1, 5, 4),
-         {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}}, {0, 1, 0}},
-        {"CompositeKnightBlueBack.ppm", Appearance(1, 1, 3, 0, 1, 5, 4),
-         {{40, 2, 1}, {41, 0, 1}, {42, 0, 1}, {43, 2, 1}, {44, 2, 1}}, {0, -1, 0}},
+        {"CompositeKnightRed.ppm", Appearance(0, 0, 3, 1, 0, 3, 2), red, {0, 1, 0}, 0, nullptr},
+        {"CompositeKnightBlue.ppm", Appearance(1, 1, 3, 0, 1, 5, 4), blue, {0, 1, 0}, 0, nullptr},
+        {"CompositeKnightBlueBack.ppm", Appearance(1, 1, 3, 0, 1, 5, 4), blue, {0, -1, 0}, 0, nullptr},
+        {"CompositeKnightRedTeamCape.ppm", Appearance(0, 0, 3, 1, 0, 3, 2), red, {0, -1, 0}, TEAM_RED, nullptr},
+        {"CompositeKnightBlueGuildCape.ppm", Appearance(1, 1, 3, 0, 1, 5, 4), blue, {0, -1, 0}, 0, &guild},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         ModelViewCompositeOrder order;
         order.appearance = c.appearance;
         order.items = c.items;
-        Expect(c.golden, Picture(order, c.forward));
+        Expect(c.golden, Picture(order, c.forward, c.teamColor, c.tabard));
+    }
+}
+
+// The guilds' cape views and the far players draw tabards at half size: the
+// cape files, plain ARGB here, lose their largest level and still find their
+// way into the emblem's format for every step (shape, pattern, finish, emblem).
+TEST_F(ModelViewCompositeSet, TabardAtHalfSizeDrawsFromPlainCapeFiles) {
+    const GuildCape guild = {{7 * 16 + 6, 6 * 16 + 10, 15 * 16 + 12, 3, 7, 1, 2}};
+    HModel model = nullptr;
+    m_composite = ModelViewCompositeMake({}, &model);
+    HandleCloseSafe(model);
+    for (u32 resolution : {COMPOSITE_RESOLUTION_FULL, COMPOSITE_RESOLUTION_HALF}) {
+        HGrTexture texture = CompositeCreateTabardTexture(resolution);
+        ASSERT_TRUE(texture);
+        CompositeDrawTabard(texture, resolution, 0, &guild);
+        GrTextureLimitModifications(0);
+        for (u32 frame = 0; frame < MODEL_VIEW_CAPE_FRAMES; ++frame)
+            GrDeviceEndFrame(nullptr);
+        GrTextureLimitModifications(1);
+        HandleClose(texture);
     }
 }
 
