@@ -375,14 +375,15 @@ const GmDoll* GmDollGet(FrameId frameId) {
 }
 
 int GmDollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == FRAME_MSG_CLASS_CREATE) {
+        // The frame system gives its 3-D pass to the frames that clip their children.
+        *((const FrameMsgClassCreate*)msg)->styles |= FRAME_STYLE_CLIP_CHILDREN;
+        return FrameDefProc(hdr, msg, out);
+    }
     if (!hdr->frameId)
         return FrameDefProc(hdr, msg, out);
     GmDoll* doll = DollOf(hdr->frameId);
     switch (hdr->msgId) {
-        case FRAME_MSG_CLASS_CREATE:
-            // The frame system gives its 3-D pass to the frames that clip their children.
-            *((const FrameMsgClassCreate*)msg)->styles |= FRAME_STYLE_CLIP_CHILDREN;
-            return FrameDefProc(hdr, msg, out);
         case FRAME_MSG_CREATE:
             Create(hdr->frameId, (const FrameMsgCreate*)msg);
             return 0;
