@@ -680,6 +680,11 @@ float GrTransConvertFov(float fov, float aspect, int fromType, int toType) {
     return fov * 2;
 }
 
+Vec3* GrTransGetPickRay(Vec3* out, float, float) {
+    *out = {0, 1, 0};
+    return out;
+}
+
 float* GrTransUnproject(float out[3], float, float, bool) {
     out[0] = out[1] = 0;
     out[2] = FakeGrScene().unprojectZ;
@@ -1203,4 +1208,5 @@ Vec2* GrTransGetFovTangents(Vec2* out) {
 
 // The map's light zones and occluders: taken, not logged.
 void GrModelSetLightZoneCurrent(u32, const HGrModel[]) {}
+void GrModelSetLightZone(u32, const HGrModel[], HGrLightZone) {}
 void GrTransSetOccluders(u32, const Vec3 (*)[4]) {}

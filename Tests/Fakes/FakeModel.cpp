@@ -381,6 +381,21 @@ void ModelViewSet(const Vec3* position, const Vec3* direction) {
     ASSERT(position && direction);
 }
 
+void ModelViewPush() {}
+void ModelViewPop() {}
+
+// A loaded fake model stands posed; it has no camera point of its own.
+u32 ModelHasPose(HModel model) {
+    InstanceOf(model);
+    return FakeModelGet().loaded;
+}
+
+u32 ModelGetLinkSphere(HModel model, u32, Vec3* position, float* radius) {
+    InstanceOf(model);
+    ASSERT(position && radius);
+    return 0;
+}
+
 void ModelSetWind(const Vec3* wind) {
     ASSERT(wind);
     FakeModelGet().wind = *wind;

@@ -1,5 +1,5 @@
 // The doll cell: a small frame that shows a character of a given appearance
-// from one of a few views. Until character models exist it shows its frame.
+// as an animated model, from one of a few views.
 #pragma once
 
 #include "Engine/Frame/FrameMsg.h"
@@ -12,7 +12,8 @@ enum : u32 {
     GM_DOLL_MSG_SET_VIEW = 97,        // the view in the pointer
 };
 
-// The views the choice grids use: upper body, face, hair.
+// The views the choice grids use: upper body, face, hair; the other views
+// past these close-ups show the whole body.
 enum : u32 {
     GM_DOLL_VIEW_BUST = 3,
     GM_DOLL_VIEW_FACE = 4,
