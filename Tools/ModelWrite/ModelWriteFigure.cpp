@@ -49,6 +49,7 @@ constexpr u32 KEY_LEFT_HAND = 0x0932B878;
 constexpr u32 KEY_TRAIL = 0x5D820664;     // two points along the blade: a weapon trail's edges
 constexpr u32 KEY_LAUNCH = 0xAFF10225;    // where a missile leaves the figure
 constexpr u32 KEY_OVERHEAD = 36543;       // a marker over the head
+constexpr u32 KEY_HEAD = 0x9A20;          // the face: portraits and close-ups aim at it
 constexpr u32 KEY_CENTRE = 0;             // the middle of the chest
 
 // The sword leaves the fist forward and down at this angle below the
@@ -375,6 +376,7 @@ Desc FigureSkeleton() {
     const std::vector<Point> points = {
         {SPINE, KEY_CENTRE, 0, 2, -10},
         {HEAD, KEY_OVERHEAD, 0, 0, -16},
+        {HEAD, KEY_HEAD, 0, 0, -3},
         {FOREARM_L, KEY_LEFT_HAND, grip[0], grip[1], grip[2]},
         {FOREARM_L, KEY_LAUNCH, 0, 4, 10},
         {FOREARM_R, KEY_RIGHT_HAND, grip[0], grip[1], grip[2]},

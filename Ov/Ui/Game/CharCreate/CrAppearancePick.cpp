@@ -338,6 +338,9 @@ void Create(FrameId grid, const FrameMsgCreate* create) {
     FrameSetLayer(selection, SELECTION_LAYER);
     FrameSetMouseFlags(selection, 0, ~0u);
     FrameApplyForm(grid, u"CharCreate-AppearancePick");
+    // A collapsed grid shows only its faint panel, which takes no mouse: the
+    // grid itself takes the hover, so that the pointer over it opens it.
+    FrameSetMouseFlags(grid, FRAME_MOUSE_HOVER, 0);
 
     for (u32 msgId : {CR_MSG_SEX, CR_MSG_APPEARANCE, CR_MSG_CHAPTER, CR_MSG_PROFESSION, CR_MSG_STATE})
         FrameRegisterMessage(grid, msgId);
