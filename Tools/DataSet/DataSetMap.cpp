@@ -2,6 +2,7 @@
 // and the composite set.
 #include <algorithm>
 
+#include "Base/Rtl/RtlStr.h"
 #include "Tools/DataSet/DataSet.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Engine/Map/Map.h"
@@ -17,13 +18,9 @@ namespace {
 // A sound name of a map description is its file's id in decimal; 0 for
 // any other name.
 u32 SoundFileId(const std::u16string& name) {
-    u32 id = 0;
-    for (char16_t c : name) {
-        if (c < u'0' || c > u'9' || id > (0xFFFFFFFFu - 9) / 10)
-            return 0;
-        id = id * 10 + (u32)(c - u'0');
-    }
-    return id;
+    const wchar* end = nullptr;
+    const u32 id = StrToUnsigned(name.c_str(), &end, 10);
+    return !name.empty() && end == name.c_str() + name.size() ? id : 0;
 }
 
 void Add(DataSetOptions* options, u32 baseId, std::vector<u8> contents, std::vector<u32> depends) {

@@ -64,12 +64,7 @@ TEST_F(AvCharTargetPicture, KnightWithHealthBarAndPointer) {
     scene.Draw();
     GrModelAttachViewStateArray(overlay.Count(), overlay.Ptr());
     GrDeviceRenderModels(nullptr, overlay.Count(), overlay.Ptr(), 0);
-    GrDeviceFlush(m_device.Handle());
-    const std::vector<u32> pixels = m_device.Capture();
-    GrDeviceEndFrame(m_device.Handle());
-    std::vector<std::uint8_t> rgb;
-    for (u32 argb : pixels)
-        rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
+    const std::vector<std::uint8_t> rgb = Capture();
     AvCharHealthBarDestroy(&bar);
     AvCharLookShutdown();
     Expect("CompositeKnightTargetBar.ppm", rgb);

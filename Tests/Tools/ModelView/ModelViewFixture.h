@@ -51,6 +51,10 @@ protected:
     std::vector<std::uint8_t> Shoot(ModelViewScene& scene, const ModelViewShot& shot) {
         scene.Play(shot);
         scene.Draw();
+        return Capture();
+    }
+    // What the frame drawn so far shows, read back as RGB; the frame ends.
+    std::vector<std::uint8_t> Capture() {
         GrDeviceFlush(m_device.Handle());
         const std::vector<u32> pixels = m_device.Capture();
         GrDeviceEndFrame(m_device.Handle());
