@@ -10,6 +10,7 @@
 #include "AvCharVoice.h"
 #include "AvGhost.h"
 #include "AvManager.h"
+#include "AvMusic.h"
 #include "AvSeq.h"
 #include "AvShadow.h"
 
@@ -252,6 +253,8 @@ CAvChar::~CAvChar()
         AvCharDataReset(m_agent);
     AvCharFreeQueues(this);
     AvCharDropPending(this);
+    if (m_playerId && (m_animFlags & AV_ANIM_FLAG_DANCE))
+        AvMusicRemoveEvent(m_agent);
     AvCharLeaveCombatStance(this, false);
     if (m_charFlags & AV_CHAR_FLAG_DANCER)
         AvCharRemoveDancer(m_agent);

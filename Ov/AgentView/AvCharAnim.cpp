@@ -12,6 +12,7 @@
 #include "AvCharVoice.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
+#include "AvMusic.h"
 #include "AvSeq.h"
 #include "AvShadow.h"
 
@@ -163,7 +164,17 @@ void AvCharPlayAnimation(CAvChar* view, const AvCharAnimRequest& request)
     ASSERTMSG(request.animation < CHAR_ANIMATIONS, "animation < CHAR_ANIMATIONS");
     u32 set = 0, clear = 0;
     AvCharAnimFlags(view->m_animation, request.animation, &set, &clear);
+    const u32 oldFlags = view->m_animFlags;
     view->m_animFlags = (view->m_animFlags & ~clear) | set;
+    // A player's dance is a music event while it lasts.
+    if (view->m_playerId && ((oldFlags ^ view->m_animFlags) & AV_ANIM_FLAG_DANCE)) {
+        if (view->m_animFlags & AV_ANIM_FLAG_DANCE) {
+            const float position[3] = {view->m_position.x, view->m_position.y, view->m_position.z};
+            AvMusicAddEvent(view->m_agent, position, request.sequenceId);
+        } else {
+            AvMusicRemoveEvent(view->m_agent);
+        }
+    }
     view->m_animation = request.animation;
     AvCharStartSequence(view, request.sequenceId, request.sequenceIndex, request.duration);
 }

@@ -11,6 +11,7 @@
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
+#include "AvMusic.h"
 #include "AvProj.h"
 #include "AvSeq.h"
 #include "AvSound.h"
@@ -799,6 +800,11 @@ void AvCharPlayDamage(CAvChar* view, EffectChar* effect) {
     if (!attacker)
         return;
     AvCharEnterCombatStance(attacker);
+    // A fight between the own party and someone else keeps the combat music.
+    const bool victimInParty = (view->m_charFlags & AV_CHAR_FLAG_PARTY_MEMBER) != 0;
+    const bool attackerInParty = (attacker->m_charFlags & AV_CHAR_FLAG_PARTY_MEMBER) != 0;
+    if (victimInParty != attackerInParty)
+        AvMusicResetCombatTimer();
     u32 soundArgument = 0;
     if (action->code == ACTION_CHAR_SKILL_END)
         flags |= AV_HIT_NO_SOUND;

@@ -340,6 +340,10 @@ const ConstFeat* ConstFeatGet(u32 index);
 const ConstStreakClass* ConstStreakGetClass(u32 index);
 // The agent views' table of CONST_SKILL_PAIRS pairs.
 void ConstSkillGetPair(u32 index, u32* first, u32* second);
+// The music a script asks for: rows 0 to CONST_MUSIC_ROWS - 1 give the music
+// mode and track (the scripted tracks in mode 4, the last row back to mode 0).
+constexpr u32 CONST_MUSIC_ROWS = 23;
+void ConstMusicGetEntry(u32 index, u32* mode, u32* track);
 
 //============================================================================
 // Maps, chapters, worlds, observer names and guild images

@@ -146,7 +146,23 @@ u32 SndGetMusicPluginState() {
 void SndSetMusicState(i32 mode, i32 track) {
     char text[48];
     std::snprintf(text, sizeof(text), "SndSetMusicState %d 0x%08X", mode, (u32)track);
-    Call(text);
+    Call(text);    FakeSoundGet().musicMode = mode;
+}
+i32 SndGetMusicMode() {
+    return FakeSoundGet().musicMode;
+}
+void SndRegisterCallback(SndCallback fn, u32 key, i32 value) {
+    FakeSoundGet().callbacks[key] = {fn, value};
+}
+void SndUnregisterCallback(u32 key) {
+    FakeSoundGet().callbacks.erase(key);
+}
+bool FakeSoundInvokeCallback(u32 key) {
+    const auto found = FakeSoundGet().callbacks.find(key);
+    if (found == FakeSoundGet().callbacks.end())
+        return false;
+    found->second.first(found->second.second);
+    return true;
 }
 void SndResetSettings() {
     Call("SndResetSettings");

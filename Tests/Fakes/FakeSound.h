@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Base/Rtl/RtlMath.h"
@@ -49,8 +50,16 @@ struct FakeSound {
     u32 detailLevel = SND_DETAIL_FULL;
     // Every SndPlay3d since the last reset, in order.
     std::vector<FakeSound3d> plays3d;
+    // What SndGetMusicMode answers; SndSetMusicState sets it, as the sound
+    // layer's music variable does.
+    i32 musicMode = 0;
+    // SndRegisterCallback's callbacks and values by key (not logged);
+    // FakeSoundInvokeCallback calls one as a music script would.
+    std::map<u32, std::pair<SndCallback, i32>> callbacks;
 };
 FakeSound& FakeSoundGet();
+// Calls the callback registered for the key, if any: 1 when there was one.
+bool FakeSoundInvokeCallback(u32 key);
 // Positioned sounds are real handles (closed with HandleClose) and record
 // "SndPlay3d <file> 0x<flags> <x> <y> <z> <distance>" with the file name in
 // ASCII and the numbers as %g; "SndSetScriptVar <n> 0x<id> <value>" and

@@ -172,3 +172,27 @@ float AvSceneEventTime(u32 agent, u32 event);
 // An arrow (a model file) from the shooter's launch point to the target's
 // chest in the flight time, trailing a streak of the class (0 none).
 bool AvSceneShoot(u32 agent, u32 target, u32 modelFile, float flightSeconds, u32 streakClass);
+
+// ---- Mannequins and map flags: figures and markers that are not agents.
+
+// Mannequins: dressed player figures the game server sets up by slot (0 to
+// AV_MANNEQUINS - 1; larger slots are dropped with a log line). Placing
+// stores where the next dressing stands the figure; clearing takes the
+// figure away and keeps the place.
+constexpr u32 AV_MANNEQUINS = 64;
+void AvMannequinSet(u32 slot, u32 appearance, u32 count, const u32* itemIds, const u32* dyeWords,
+                    const u8* dyeBytes);
+void AvMannequinPlace(u32 slot, const float position[3], const float facing[2]);
+void AvMannequinClear(u32 slot);
+void AvMannequinShutdown();
+
+// Map flags 0 to AV_FLAGS - 1, each a marker of its own model planted on the
+// ground under the point; setting a flag again moves it. While the views are
+// disabled setting only removes the old marker. Callers check flag numbers
+// that come from outside.
+struct MapPoint;
+constexpr u32 AV_FLAGS = 8;
+void AvFlagSet(u32 flag, const MapPoint* point);
+void AvFlagClear(u32 flag);
+// Frees the flags' table; their markers go with the other attached effects.
+void AvFlagShutdown();

@@ -90,9 +90,9 @@ int ManagerIsAlert();
 void ManagerSetTextMode(u32 mode);
 u32 ManagerGetTextMode();
 
-// ---- Calls into the other view modules. The selection, the item views
-// and the mannequins have not landed: until they do, a weak definition that
-// does nothing stands in for each of theirs (AvManagerHooks.cpp).
+// ---- Calls into the other view modules. The selection and the item views
+// have not landed: until they do, a weak definition that does nothing
+// stands in for each of theirs (AvManagerHooks.cpp).
 
 // The shown statistics of every character advance.
 void AvCharDataUpdateAll(float elapsed);

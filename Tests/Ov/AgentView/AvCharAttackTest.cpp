@@ -6,6 +6,7 @@
 #include "AvCharFixture.h"
 #include "AvCharStatus.h"
 #include "AvMapCache.h"
+#include "AvMusic.h"
 #include "AvStreak.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeItemCli.h"
@@ -204,6 +205,36 @@ TEST_F(CharAttack, BlowWithDamageSoundsHitsAndFlinchesOnTimeAndShowsTheLossAtThe
     EXPECT_EQ(CountCalls("ModelBlendSequence"), 1u);
     EXPECT_FALSE(m_attacker->m_animFlags & AV_ANIM_FLAG_BLOCKED);
     EXPECT_EQ(AvCharSequenceCount(), 0u);
+}
+
+TEST_F(CharAttack, BlowsBetweenThePartyAndOthersKeepTheCombatMusic)
+{
+    // Quiet time restarts when exactly one of the two is in the party.
+    const std::pair<bool, bool> rows[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto& [attackerInParty, victimInParty] : rows) {
+        SCOPED_TRACE(std::to_string(attackerInParty) + " " + std::to_string(victimInParty));
+        Sequences({{41, 1.0f}});
+        Events(41, {{1, 0.5f}});
+        MakePair();
+        auto party = [](CAvChar* view, bool in) {
+            view->m_charFlags = in ? view->m_charFlags | AV_CHAR_FLAG_PARTY_MEMBER
+                                   : view->m_charFlags & ~AV_CHAR_FLAG_PARTY_MEMBER;
+        };
+        party(m_attacker, attackerInParty);
+        party(m_victim, victimInParty);
+        AvMusicInit();
+        AvCharQueueAttack(m_attacker, VICTIM, 0);
+        AvCharQueueImpact(m_attacker);
+        AvCharQueueDamage(m_victim, ATTACKER, -0.25f, 0, 0);
+        const double start = PlayQueued();
+        while (AvTriggerGetTime() - start < 0.6)
+            Frame();
+        EXPECT_FLOAT_EQ(AvMusicGetCombatTimer(), attackerInParty != victimInParty ? 0.0f : 30.0f);
+        AvMusicShutdown();
+        AvCharDestroy(ATTACKER);
+        AvCharDestroy(VICTIM);
+        FakeAgentGet().agents.clear();
+    }
 }
 
 TEST_F(CharAttack, SwingWithoutAnImpactPointWaitsInTheReadyPose)
