@@ -4,6 +4,7 @@
 #include "AvManager.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "AvChar.h"
 #include "AvView.h"
@@ -55,6 +56,15 @@ i32 s_disable = 0;
 u32 s_mode = 0;
 u32 s_refCountAlert = 0;
 u32 s_textMode = 0;
+// The views under the cursor ray (AV_STATE_IN_HOVER_LIST) by agent id; the
+// target cycle's visited views, the current one and its reference.
+TGrowArray<u32> s_hoverList;
+LIST_DECLARE(CAvAgent, m_selectLink) s_cycleHistory;
+CAvAgent* s_cycleCurrent = nullptr;
+u32 s_cycleFilter = 0;
+float s_cycleX = 0;
+float s_cycleY = 0;
+float s_cycleHeading = 0;
 
 void ResetState() {
     s_viewAgent = 0;
@@ -207,6 +217,8 @@ void ManagerShutdown() {
     s_frameModels.Clear();
     s_table.Clear();
     s_reusableAgentArray.Clear();
+    s_hoverList.Clear();
+    ManagerCycleReset();
     if (s_partition) {
         s_partition->RemoveAll();
         s_partition->Destroy();
@@ -245,8 +257,8 @@ bool ManagerRegisterView(CAvAgent* view) {
 
 void ManagerDestroyView(CAvAgent* view) {
     ASSERT(view);
-    // The target cycle is the selection's; until it lands nothing links here.
-    view->m_selectLink.Unlink();
+    if (view->m_selectLink.IsLinked())
+        ManagerCycleRemove(view);
     SelectForgetAgent(view->m_agent, view->m_kind == AV_TYPE_CHAR);
     view->FlushQueue();
     view->m_renderLink.Unlink();
@@ -496,4 +508,336 @@ void ManagerSetTextMode(u32 mode) {
 
 u32 ManagerGetTextMode() {
     return s_textMode;
+}
+
+// ---------------------------------------------------------------------------
+// Picking and the target cycle
+
+namespace {
+
+constexpr float PICK_DISTANCE = 5000;
+// Without a followed view, cylinders nearer than this are not picked.
+constexpr float PICK_MIN_DISTANCE = 500;
+constexpr float PICK_MIN_SHARE = 0.9f;
+// Staying under the cursor takes the wide cone, entering the narrow one.
+constexpr float PICK_HOVER_STAY = 0.125f;
+constexpr float PICK_HOVER_ENTER = 0.025f;
+constexpr float PICK_PENALTY_UNITS = 200;
+constexpr float PICK_MODEL_MIN_DISTANCE = 20;
+constexpr float CYCLE_DEVIATION_UNITS = 3.18309879f;  // 10 / pi: a half turn weighs 10 units
+constexpr float CYCLE_PENALTY_UNITS = 750;
+constexpr float CYCLE_MAX_SCORE = 4500;
+constexpr float HALF_TURN = std::numbers::pi_v<float>;
+constexpr float FULL_TURN = 2 * HALF_TURN;
+
+
+bool VisibleThisFrame(const CAvAgent* view) {
+    const u32 stamp = s_partition->QueryStamp();
+    return view->m_tag.marks[0] == stamp || view->m_tag.marks[1] == stamp;
+}
+
+void RefreshHoverList(u32 filter, const float origin[3], const float direction[3], float maxDistance) {
+    for (u32 id : s_hoverList) {
+        CAvAgent* view = Find(id);
+        if (!view)
+            continue;
+        const bool keep = VisibleThisFrame(view) && Matches(view, filter) && ManagerIsEnabled() &&
+                          AvViewCylinderHit(view, origin, direction, maxDistance, PICK_HOVER_STAY);
+        if (!keep)
+            AvViewSetState(view, AV_STATE_IN_HOVER_LIST, 0);
+    }
+    s_hoverList.SetCount(0);
+}
+
+// The nearest hit of the models the view drew this frame.
+bool NearestModelHit(const CAvAgent* view, const float origin[3], const float direction[3], float* distance) {
+    bool hit = false;
+    for (u32 i = view->m_modelFirst; i < (u32)view->m_modelFirst + view->m_modelCount && i < s_frameModels.Count();
+         ++i) {
+        float d = *distance;
+        if (AvViewModelHit(s_frameModels[i], origin, direction, &d) && d < *distance) {
+            *distance = d;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+// The followed view's place and heading; false without one.
+bool CycleBegin(u32 filter) {
+    const CAvAgent* self = Find(s_viewAgent);
+    if (!self)
+        return false;
+    s_cycleX = self->m_position.x;
+    s_cycleY = self->m_position.y;
+    s_cycleHeading = std::atan2(self->m_facing.y, self->m_facing.x);
+    if (s_cycleHeading < 0)
+        s_cycleHeading += FULL_TURN;
+    if (filter != s_cycleFilter) {
+        ManagerCycleReset();
+        s_cycleFilter = filter;
+    }
+    return true;
+}
+
+// Off the heading, far or of a penalised kind scores higher; past the
+// largest score a view is no candidate.
+bool CycleScore(CAvAgent* view, float* score) {
+    float penalty = 0;
+    if (!s_cycleFilter || !view->MatchFilter(s_cycleFilter, &penalty))
+        return false;
+    const float dx = view->m_position.x - s_cycleX, dy = view->m_position.y - s_cycleY;
+    float deviation = std::fmod(std::fabs(s_cycleHeading - std::atan2(dy, dx)), FULL_TURN);
+    if (deviation > HALF_TURN)
+        deviation = FULL_TURN - deviation;
+    *score = deviation * CYCLE_DEVIATION_UNITS + std::sqrt(dx * dx + dy * dy) + penalty * CYCLE_PENALTY_UNITS;
+    return *score <= CYCLE_MAX_SCORE;
+}
+
+bool IsCandidate(CAvAgent* view) {
+    float score;
+    return CycleScore(view, &score);
+}
+
+CAvAgent* Become(CAvAgent* view) {
+    s_cycleCurrent = view;
+    return view;
+}
+
+// Steps along the history from the current view (forward or back), dropping
+// the entries that are no candidates on the way.
+CAvAgent* WalkHistory(bool forward) {
+    if (!s_cycleCurrent)
+        return nullptr;
+    CAvAgent* view = forward ? s_cycleHistory.Next(s_cycleCurrent) : s_cycleHistory.Prev(s_cycleCurrent);
+    while (view) {
+        CAvAgent* after = forward ? s_cycleHistory.Next(view) : s_cycleHistory.Prev(view);
+        if (IsCandidate(view))
+            return view;
+        view->m_selectLink.Unlink();
+        view = after;
+    }
+    return nullptr;
+}
+
+// The lowest (or highest) scoring candidate not yet visited; a later view
+// wins a tie.
+CAvAgent* BestUnvisited(bool lowest) {
+    CAvAgent* best = nullptr;
+    float bestScore = 0;
+    for (CAvAgent* view : s_table) {
+        float score;
+        if (!view || view->m_selectLink.IsLinked() || !CycleScore(view, &score))
+            continue;
+        if (!best || (lowest ? score <= bestScore : score >= bestScore)) {
+            best = view;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// Starting over: the first candidate from the history's start (or end) goes
+// to its other end.
+CAvAgent* Restart(bool forward) {
+    CAvAgent* view = forward ? s_cycleHistory.Head() : s_cycleHistory.Tail();
+    while (view) {
+        CAvAgent* after = forward ? s_cycleHistory.Next(view) : s_cycleHistory.Prev(view);
+        if (IsCandidate(view)) {
+            s_cycleHistory.Link(view, forward ? LIST_LINK_BEFORE : LIST_LINK_AFTER);
+            return view;
+        }
+        view->m_selectLink.Unlink();
+        view = after;
+    }
+    return nullptr;
+}
+
+CAvAgent* CycleStep(u32 filter, bool forward) {
+    if (!CycleBegin(filter))
+        return nullptr;
+    if (CAvAgent* view = WalkHistory(forward))
+        return Become(view);
+    if (CAvAgent* view = BestUnvisited(forward)) {
+        s_cycleHistory.Link(view, forward ? LIST_LINK_BEFORE : LIST_LINK_AFTER);
+        return Become(view);
+    }
+    return Become(Restart(forward));
+}
+
+// The view's place on the screen: clip x, y and w.
+void ProjectToScreen(const CAvAgent* view, float out[4]) {
+    Vec3 point = view->m_position;
+    GrTransTransformPoints(GR_TRANS_VIEW, false, 1, &point);
+    float clip[1][4] = {{point.x, point.y, point.z, 1}};
+    GrTransProjectPoints4(1, clip);
+    for (u32 i = 0; i < 4; ++i)
+        out[i] = clip[0][i];
+}
+
+// side +1: the next candidate to the right on the screen, -1 to the left;
+// past the last one the far edge of the other side.
+CAvAgent* CycleSide(u32 filter, float side) {
+    if (!CycleBegin(filter))
+        return nullptr;
+    float currentX = 0;
+    if (s_cycleCurrent) {
+        float clip[4];
+        ProjectToScreen(s_cycleCurrent, clip);
+        currentX = clip[3] > 0 ? clip[0] / clip[3] : 0;
+    }
+    CAvAgent* best = nullptr;
+    CAvAgent* wrap = nullptr;
+    float bestKey = 0, wrapKey = 0;
+    for (CAvAgent* view : s_table) {
+        if (!view || view == s_cycleCurrent || !IsCandidate(view))
+            continue;
+        float clip[4];
+        ProjectToScreen(view, clip);
+        if (!(clip[3] > 0))
+            continue;
+        const float x = clip[0] / clip[3], y = clip[1] / clip[3];
+        if (!(x >= -1 && x <= 1 && y >= -1 && y <= 1))
+            continue;
+        const float key = side * x;
+        if (side * (x - currentX) > 0) {
+            if (!best || key < bestKey) {
+                best = view;
+                bestKey = key;
+            }
+        } else if (!wrap || key < wrapKey) {
+            wrap = view;
+            wrapKey = key;
+        }
+    }
+    CAvAgent* winner = best ? best : wrap;
+    if (!winner)
+        return s_cycleCurrent;
+    s_cycleHistory.Link(winner);
+    return Become(winner);
+}
+
+}  // namespace
+
+CAvAgent* ManagerPickAgent(u32 filter, const float screen[2]) {
+    ASSERTMSG(s_partition, "s_partition");
+    float nearPoint[3], farPoint[3];
+    GrTransUnproject(nearPoint, screen[0], screen[1], false);
+    GrTransUnproject(farPoint, screen[0], screen[1], true);
+    float direction[3] = {farPoint[0] - nearPoint[0], farPoint[1] - nearPoint[1], farPoint[2] - nearPoint[2]};
+    const float length =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (!(length > 0))
+        return nullptr;
+    for (float& d : direction)
+        d /= length;
+    const float* origin = nearPoint;
+    float maxDistance = PICK_DISTANCE;
+    const Vec3 from = {origin[0], origin[1], origin[2]};
+    const Vec3 to = {origin[0] + direction[0] * PICK_DISTANCE, origin[1] + direction[1] * PICK_DISTANCE,
+                     origin[2] + direction[2] * PICK_DISTANCE};
+    float fraction;
+    if (MapIntersectTerrain(&from, &to, &fraction))
+        maxDistance *= fraction;
+    // Agents between the camera and the followed one are not picked by their
+    // cylinders.
+    float minDistance = PICK_MIN_DISTANCE;
+    if (const CAvAgent* self = Find(s_viewAgent)) {
+        const float dx = self->m_position.x - origin[0], dy = self->m_position.y - origin[1],
+                    dz = self->m_position.z - origin[2];
+        minDistance = PICK_MIN_SHARE * std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    RefreshHoverList(filter, origin, direction, maxDistance);
+    const bool enabled = ManagerIsEnabled();
+    CAvAgent* exact = nullptr;
+    CAvAgent* byModel = nullptr;
+    float exactDistance = maxDistance, modelDistance = maxDistance;
+    for (CAvAgent* view : s_table) {
+        float penalty = 0;
+        if (!view || !VisibleThisFrame(view) || !filter || !view->MatchFilter(filter, &penalty))
+            continue;
+        if (enabled) {
+            if (view->m_flags & AV_STATE_IN_HOVER_LIST) {
+                s_hoverList.Add(view->m_agent);
+            } else if (AvViewCylinderHit(view, origin, direction, maxDistance, PICK_HOVER_ENTER)) {
+                s_hoverList.Add(view->m_agent);
+                AvViewSetState(view, AV_STATE_IN_HOVER_LIST, 1);
+            }
+        }
+        float distance = exactDistance;
+        if (view->HitTestRay(origin, direction, &distance)) {
+            const float d = std::fmin(penalty * PICK_PENALTY_UNITS + distance, maxDistance);
+            if (minDistance < d && d <= exactDistance) {
+                exact = view;
+                exactDistance = d;
+                continue;
+            }
+        }
+        // A view too near for its cylinder may still be picked by its models.
+        if (!exact) {
+            float nearest = maxDistance;
+            if (NearestModelHit(view, origin, direction, &nearest)) {
+                const float d = std::fmin(penalty * PICK_PENALTY_UNITS + nearest, maxDistance);
+                if (PICK_MODEL_MIN_DISTANCE < d && d <= modelDistance) {
+                    byModel = view;
+                    modelDistance = d;
+                }
+            }
+        }
+    }
+    return exact ? exact : byModel;
+}
+
+CAvAgent* ManagerCycleNearest(u32 filter) {
+    if (!CycleBegin(filter))
+        return nullptr;
+    ManagerCycleReset();
+    s_cycleFilter = filter;
+    CAvAgent* best = nullptr;
+    float bestScore = 0;
+    for (CAvAgent* view : s_table) {
+        float score;
+        if (view && CycleScore(view, &score) && (!best || score < bestScore)) {
+            best = view;
+            bestScore = score;
+        }
+    }
+    if (best)
+        s_cycleHistory.Link(best);
+    return Become(best);
+}
+
+CAvAgent* ManagerCycleNext(u32 filter) {
+    return CycleStep(filter, true);
+}
+
+CAvAgent* ManagerCyclePrev(u32 filter) {
+    return CycleStep(filter, false);
+}
+
+CAvAgent* ManagerCycleRight(u32 filter) {
+    return CycleSide(filter, 1);
+}
+
+CAvAgent* ManagerCycleLeft(u32 filter) {
+    return CycleSide(filter, -1);
+}
+
+void ManagerCycleReset() {
+    s_cycleCurrent = nullptr;
+    s_cycleFilter = 0;
+    s_cycleHistory.UnlinkAll();
+}
+
+void ManagerCycleRemove(CAvAgent* view) {
+    ASSERTMSG(view->m_selectLink.IsLinked(), "agent->m_selectLink.IsLinked()");
+    if (view == s_cycleCurrent) {
+        CAvAgent* to = nullptr;
+        for (CAvAgent* v = s_cycleHistory.Next(view); v && !to; v = s_cycleHistory.Next(v))
+            to = IsCandidate(v) ? v : nullptr;
+        for (CAvAgent* v = s_cycleHistory.Prev(view); v && !to; v = s_cycleHistory.Prev(v))
+            to = IsCandidate(v) ? v : nullptr;
+        s_cycleCurrent = to;
+    }
+    view->m_selectLink.Unlink();
 }

@@ -7,10 +7,6 @@
 
 #define AV_WEAK __attribute__((weak))
 
-AV_WEAK void SelectForgetAgent(u32, int) {}
-
-AV_WEAK void SelectSaveTargets(int) {}
-
 AV_WEAK void AvItemRefreshOwnership(CAvAgent*) {}
 
 AV_WEAK void AvItemOnPickUpAction(u32) {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "AvManager.h"
+#include "AvSelect.h"
 #include "AvUtil.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -108,6 +109,30 @@ MapPoint PositionPoint(const CAvAgent* view) {
     return {view->m_position.x, view->m_position.y, view->m_plane, view->m_groundCache.extra};
 }
 
+void ReleaseRing(CAvAgent* view) {
+    HandleCloseSafe(view->m_ring);
+    view->m_ring = nullptr;
+}
+
+void PlaceRing(CAvAgent* view) {
+    const MapPoint point = PositionPoint(view);
+    const float facing[2] = {view->m_facing.x, view->m_facing.y};
+    MapOverlaySetPosition(view->m_ring, &point, facing);
+}
+
+// The selection's ring under the view: strong for the target, weak for the
+// hover; any ring it had goes.
+void MakeRing(CAvAgent* view, int strong) {
+    ReleaseRing(view);
+    if (!ManagerIsEnabled())
+        return;
+    AvSelectStyle style = {};
+    view->GetSelectStyle(strong, &style);
+    view->m_ring = SelectCreateArt(view->Radius() > 1 ? view->Radius() : 1, style.art);
+    PlaceRing(view);
+    MapOverlaySetColor(view->m_ring, &style.color);
+}
+
 }  // namespace
 
 CAvAgent::CAvAgent(u32 agentId, u32 kind) : m_agent(agentId), m_kind(kind) {
@@ -134,6 +159,7 @@ CAvAgent::~CAvAgent() {
     ASSERTMSG(!m_selectLink.IsLinked(), "!m_selectLink.IsLinked()");
     if (m_model)
         AvViewReleaseModel(this);
+    ReleaseRing(this);
     if (AvViewIsInteresting(m_flags))
         BroadcastHide(m_agent);
 }
@@ -178,6 +204,8 @@ void CAvAgent::Update(float elapsed) {
         AvViewBuildBasis(this, &m_groundNormal);
         AvViewPlaceModel(this);
     }
+    if (m_ring)
+        PlaceRing(this);
     const float* viewPoint = ManagerGetViewPoint();
     const float dx = m_position.x - viewPoint[0], dy = m_position.y - viewPoint[1], dz = m_position.z - viewPoint[2];
     const bool near = dx * dx + dy * dy + dz * dz < AV_NEAR_DISTANCE * AV_NEAR_DISTANCE;
@@ -241,8 +269,6 @@ void AvViewRefreshInterest(CAvAgent* view, u32 oldState, u32 newState, int force
     Report(view, oldState, newState, force != 0);
 }
 
-// The rings of the selection are not drawn yet: the marks are the effect
-// and the state bits.
 void AvViewSetHover(CAvAgent* view, int on) {
     if (view->m_model && view->m_agent != ManagerGetViewAgent()) {
         if (on)
@@ -250,11 +276,26 @@ void AvViewSetHover(CAvAgent* view, int on) {
         else
             ModelEffectRemove(view->m_model, HOVER_EFFECT);
     }
+    // The target's strong ring stands for the hover's weak one.
+    if (!(view->m_flags & AV_STATE_TARGET)) {
+        if (on)
+            MakeRing(view, 0);
+        else
+            ReleaseRing(view);
+    }
     AvViewSetState(view, AV_STATE_HOVER, on);
 }
 
 void AvViewSetTargetRing(CAvAgent* view, int on) {
-    AvViewSetState(view, AV_STATE_TARGET, on);
+    if (on) {
+        MakeRing(view, 1);
+        AvViewSetState(view, AV_STATE_TARGET, 1);
+        return;
+    }
+    AvViewSetState(view, AV_STATE_TARGET, 0);
+    ReleaseRing(view);
+    if (view->m_flags & AV_STATE_HOVER)
+        MakeRing(view, 0);
 }
 
 void AvViewSetAutoMark(CAvAgent* view, int on) {

@@ -787,6 +787,9 @@ void CharCliSkillCaptureSendMsg90();
 void CharCliSkillCaptureSendMsg91(u32 skill);
 void CharCliSendMsg96(u32 value1, u32 value2);
 void CharCliSelectSend(u32 agent1, u32 agent2);
+// The views' selection changed: the target (manual, else automatic) and the
+// automatic target marked beside a manual one (0 none), as message 193.
+void CharMsgSendTarget(u32 target, u32 autoMark);
 struct CharMsgKnot;
 void CharCliCompassDraw(u32 value, u32 knotCount, const CharMsgKnot* knots);
 constexpr u32 CHAR_VOTES = 6;

@@ -411,6 +411,9 @@ void CharCliSendMsg96(u32 value1, u32 value2) {
 void CharCliSelectSend(u32 agent1, u32 agent2) {
     CharMsgSendSelectReport(agent1, agent2);
 }
+void CharMsgSendTarget(u32 target, u32 autoMark) {
+    CharMsgSendSelectReport(target, autoMark);
+}
 void CharCliCompassDraw(u32 value, u32 knotCount, const CharMsgKnot* knots) {
     CharMsgSendCompassDraw(value, knotCount, knots);
 }

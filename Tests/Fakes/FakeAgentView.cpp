@@ -107,11 +107,13 @@ u32 AvGetModeFlags(u32 mask) {
     return FakeAgentViewGet().modeFlags & mask;
 }
 
-u32 AvGetManualTarget() {
+// The views' own selection takes the place of the three target entries in
+// the tests that link the views' library beside the fake.
+__attribute__((weak)) u32 AvGetManualTarget() {
     return FakeAgentViewGet().manualTarget;
 }
 
-u32 AvGetTarget() {
+__attribute__((weak)) u32 AvGetTarget() {
     return FakeAgentViewGet().target;
 }
 
@@ -127,7 +129,7 @@ u32 AvCharGetFlags(u32 agent) {
     return FakeAgentViewChar(agent).flags;
 }
 
-void AvSetTarget(u32 agent) {
+__attribute__((weak)) void AvSetTarget(u32 agent) {
     Record("AvSetTarget %u", agent);
     FakeAgentViewGet().manualTarget = agent;
 }

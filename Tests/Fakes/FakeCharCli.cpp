@@ -119,6 +119,10 @@ void CharCliSendMsg96(u32 value1, u32 value2) {
     FakeCalls().push_back("char profession " + std::to_string(value1) + " " + std::to_string(value2));
 }
 
+void CharMsgSendTarget(u32 target, u32 autoMark) {
+    FakeCharCliGet().targets.push_back({target, autoMark});
+}
+
 const u32* CharCliClassFindRecord(u32 classId) {
     const auto found = FakeCharCliGet().classes.find(classId);
     return found == FakeCharCliGet().classes.end() ? nullptr : found->second.data();

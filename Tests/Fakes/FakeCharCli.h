@@ -48,6 +48,8 @@ struct FakeCharCli {
     std::map<u32, std::vector<u32>> agentModels;
     // CharCliAgentGetEquipItem by {agent, slot code}; others answer 0.
     std::map<std::pair<u32, u32>, u32> equipItems;
+    // Every selection report sent (CharMsgSendTarget): {target, auto mark}.
+    std::vector<std::pair<u32, u32>> targets;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

@@ -685,10 +685,37 @@ Vec3* GrTransGetPickRay(Vec3* out, float, float) {
     return out;
 }
 
-float* GrTransUnproject(float out[3], float, float, bool) {
+float* GrTransUnproject(float out[3], float, float, bool farPlane) {
+    if (FakeGrScene().unprojectRay) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = FakeGrScene().unprojectPlanes[farPlane ? 1 : 0][i];
+        return out;
+    }
     out[0] = out[1] = 0;
     out[2] = FakeGrScene().unprojectZ;
     return out;
+}
+
+void GrTransTransformPoints(u32 transform, bool inverse, u32 count, Vec3* points) {
+    ASSERT(!inverse);
+    for (u32 i = 0; i < count; ++i) {
+        float out[3];
+        FakeGrTransformPoint(Current(transform), points[i].x, points[i].y, points[i].z, out);
+        points[i] = {out[0], out[1], out[2]};
+    }
+}
+
+void GrTransProjectPoints4(u32 count, float points[][4]) {
+    const FakeGrMatrix& m = Current(GR_TRANS_PROJECTION);
+    for (u32 i = 0; i < count; ++i) {
+        float r[4] = {};
+        for (int col = 0; col < 4; ++col) {
+            for (int k = 0; k < 4; ++k)
+                r[col] += points[i][k] * m.m[k * 4 + col];
+        }
+        for (int col = 0; col < 4; ++col)
+            points[i][col] = r[col];
+    }
 }
 
 // --- pushed transforms ---

@@ -149,6 +149,11 @@ struct FakeGrSceneState {
     // What GrTransPush saved, per transform; GrTransPop asserts a level is there.
     std::vector<FakeGrMatrix> pushed[5];
     float unprojectZ = 1;  // the z GrTransUnproject reports
+    // With unprojectRay, GrTransUnproject answers these near (0) and far (1)
+    // plane points for every screen point instead. GrTransTransformPoints
+    // (not inverse) and GrTransProjectPoints4 use the current matrices.
+    bool unprojectRay = false;
+    float unprojectPlanes[2][3] = {};
     // GrTransConvertFov returns fov * 2, so a test sees where the converted value went.
     // Texture operations in order (textures by serial, '#0' for none):
     // "CreateEmpty #n format WxH levels flags", "Duplicate #src -> #new",

@@ -408,6 +408,7 @@ HMapOverlay NewOverlay(const FakeMapOverlay& state, u32 layerCount, const HGrTex
     object->state = state;
     object->state.texture = textures[0] ? HandleDuplicate(textures[0]) : nullptr;
     object->state.layerFlags = layerFlags ? layerFlags[0] : 0;
+    object->state.layerCount = layerCount;
     ++FakeMapGet().overlaysLive;
     return HandleCreate(object, "HMapOverlay", KEY_OVERLAY, nullptr, nullptr);
 }
@@ -456,6 +457,21 @@ void MapOverlaySetTexture(HMapOverlay overlay, u32 layerIndex, HGrTextureRef tex
 
 void MapOverlaySetColor(HMapOverlay overlay, const u32* argb) {
     OverlayOf(overlay)->state.color = *argb;
+}
+
+void MapOverlaySetParams(HMapOverlay overlay, u32 count, const MapOverlayParam changes[]) {
+    FakeMapOverlay& state = OverlayOf(overlay)->state;
+    for (u32 i = 0; i < count; ++i) {
+        ASSERT(changes[i].layerIndex < state.layerCount);
+        state.params.push_back(changes[i]);
+    }
+}
+
+bool MapIntersectTerrain(const Vec3*, const Vec3*, float* outFraction) {
+    if (FakeMapGet().terrainHitFraction < 0)
+        return false;
+    *outFraction = FakeMapGet().terrainHitFraction;
+    return true;
 }
 
 void MapOverlaySetPosition(HMapOverlay overlay, const MapPoint* centre, const float direction[2]) {

@@ -69,6 +69,8 @@ struct FakeMap {
     // start, then the end point; terrainLineFails makes it fail.
     float terrainLineStep = 96;
     bool terrainLineFails = false;
+    // MapIntersectTerrain: a hit at this share of the segment; negative: none.
+    float terrainHitFraction = -1;
     // Visibility rows (MapVisGetLevel) in the map's layout, both types and
     // five levels: every bit set until a test changes them (FakeMapVisSet).
     std::vector<u32> vis[2];
@@ -85,6 +87,8 @@ struct FakeMapOverlay {
     float radius = 0;
     HGrTextureRef texture = nullptr;  // borrowed from the overlay's own reference
     u32 layerFlags = 0;
+    u32 layerCount = 0;
+    std::vector<MapOverlayParam> params;  // MapOverlaySetParams's changes in order
     u32 color = 0xFFFFFFFF;
     MapPoint at = {};
     float direction[2] = {};

@@ -196,3 +196,41 @@ void AvFlagSet(u32 flag, const MapPoint* point);
 void AvFlagClear(u32 flag);
 // Frees the flags' table; their markers go with the other attached effects.
 void AvFlagShutdown();
+
+// ---- Targets: the manual target (AvSetTarget, AvGetManualTarget above), the
+// automatic one the views choose in front of the player, the hovered agent,
+// picking under a screen point and the target keys.
+enum EAvAutoTargetMode : u32 {
+    AV_AUTO_TARGET_FACING = 0,  // the camera's direction, the nearest as the fallback
+    AV_AUTO_TARGET_AIMED = 1,   // the aim direction, none while the manual target is near
+    AV_AUTO_TARGET_MODES = 2,
+};
+u32 AvGetAutoTarget();
+u32 AvGetHover();
+// While an aimed automatic target is held.
+int AvIsAutoTargetHeld();
+// An agent without a view selects or hovers nothing (logged).
+void AvSelectHover(u32 agent);
+// The target keys over the views that match the filter mask; each returns
+// the new manual target (0: none).
+u32 AvTargetNearest(u32 filter);
+u32 AvTargetNext(u32 filter);
+u32 AvTargetPrev(u32 filter);
+u32 AvTargetLeft(u32 filter);
+u32 AvTargetRight(u32 filter);
+// The cycle starts over, no manual target and no hover.
+void AvClearTarget();
+// The agent under the normalised device point (x, y) that matches the
+// filter, 0 for none.
+u32 AvPickAgent(u32 filter, const float screen[2]);
+// The automatic target's candidates are limited to mask = set | (mask & ~clear).
+void AvSetAutoTargetMask(u32 set, u32 clear);
+void SelectSetFacingScoring(u32 on);
+void SelectSetNearbyScoring(u32 on);
+// The horizontal direction the player aims in this frame.
+void SelectSetAimDirection(const float direction[2]);
+void SelectSetAutoMode(EAvAutoTargetMode mode);
+// Mode AV_AUTO_TARGET_AIMED looks for a target even while the manual one is near.
+void SelectSetHold(u32 hold);
+// Marks a clicked ground point (null: the mark goes).
+void SelectSetTargetCursor(const MapPoint* point);

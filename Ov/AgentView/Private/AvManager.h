@@ -66,6 +66,22 @@ void ManagerEnumAgents(u32 filter, TGrowArray<u32>* out);
 // The same over the views whose partition cells overlap the rectangle.
 void ManagerEnumAgentsInRect(const MapRect* rect, u32 filter, TGrowArray<u32>* out);
 
+// Picking: the view under the normalised device point (x, y) that matches
+// the filter, or null. A view nearer than 90% of the followed view (500
+// units without one) is not picked by its cylinder, only by its models.
+CAvAgent* ManagerPickAgent(u32 filter, const float screen[2]);
+// The target keys over the views that match the filter, as seen from the
+// followed view (null without one); each gives the new current view or null.
+// A filter other than the last starts the cycle over.
+CAvAgent* ManagerCycleNearest(u32 filter);
+CAvAgent* ManagerCycleNext(u32 filter);
+CAvAgent* ManagerCyclePrev(u32 filter);
+CAvAgent* ManagerCycleRight(u32 filter);
+CAvAgent* ManagerCycleLeft(u32 filter);
+void ManagerCycleReset();
+// The view leaves the cycle's history (it must be in it).
+void ManagerCycleRemove(CAvAgent* view);
+
 // Display filters (0 off): a view matching A carries AV_STATE_FILTER_A,
 // one matching B AV_STATE_FILTER_B.
 void ManagerSetFilterA(u32 mask);
@@ -90,9 +106,9 @@ int ManagerIsAlert();
 void ManagerSetTextMode(u32 mode);
 u32 ManagerGetTextMode();
 
-// ---- Calls into the other view modules. The selection and the item views
-// have not landed: until they do, a weak definition that does nothing
-// stands in for each of theirs (AvManagerHooks.cpp).
+// ---- Calls into the other view modules. The item views have not landed:
+// until they do, a weak definition that does nothing stands in for each of
+// theirs (AvManagerHooks.cpp).
 
 // The shown statistics of every character advance.
 void AvCharDataUpdateAll(float elapsed);

@@ -54,11 +54,13 @@ u32 AvGetModeFlags(u32) {
     return 0;
 }
 
-u32 AvGetManualTarget() {
+// The selection's own targets take the place of these three wherever the
+// views' library is linked beside the stand-in (the tools and tests).
+__attribute__((weak)) u32 AvGetManualTarget() {
     return 0;
 }
 
-u32 AvGetTarget() {
+__attribute__((weak)) u32 AvGetTarget() {
     return 0;
 }
 
@@ -74,7 +76,7 @@ u32 AvCharGetFlags(u32) {
     return 0;
 }
 
-void AvSetTarget(u32) {}
+__attribute__((weak)) void AvSetTarget(u32) {}
 
 void AvQueueCallback(AvCallback proc) {
     ASSERT(proc);
