@@ -228,6 +228,21 @@ void Animate(Desc& d, const std::vector<std::array<float, 3>>& axes, std::vector
         d.sequences.push_back({0, clip.id, at, at + length, (u8)firstMarker, (u8)d.markers.size(), 0, 0.0f});
         at += length + GAP;
     }
+    // Tracks that never leave the rest pose are left out.
+    for (Desc::Node& node : d.nodes) {
+        const auto still = [](const Desc::Track& t, std::initializer_list<float> rest) {
+            for (size_t i = 0; i < t.values.size(); ++i)
+                if (std::fabs(t.values[i] - rest.begin()[i % rest.size()]) > 1e-6f)
+                    return false;
+            return true;
+        };
+        if (still(node.rotation, {0, 0, 0, 1}))
+            node.rotation = {};
+        if (still(node.translation, {0, 0, 0}))
+            node.translation = {};
+        if (still(node.scale, {1, 1, 1}))
+            node.scale = {};
+    }
 }
 
 // Eases 0..1 in and out.
@@ -318,7 +333,7 @@ Model ChestGeometry() {
     const float front[3] = {0, 1, 0};
     const float panel[4][3] = {{-9, D / 2 + 0.15f, -17}, {9, D / 2 + 0.15f, -17}, {9, D / 2 + 0.15f, -4},
                                {-9, D / 2 + 0.15f, -4}};
-    const float panelUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const float panelUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // the picture's top row up
     Quad(team, panel, panelUv, front);
     c.Add(team, T_TEAM, CHEST_BODY, TEAM);
     // The lid, its bands and the hasp hanging over the body's front.
@@ -342,7 +357,7 @@ Desc ChestSkeleton() {
     // The launch point over the gold, on the body.
     d.actionPoints = {{MODEL_WRITE_CHEST_LAUNCH_KEY, 0, 0, -CHEST_H - 8, CHEST_BODY, 0}};
     d.nodes = {ModelWriteSkeletonNode(0, 0, 0, 0, 1), ModelWriteSkeletonNode(0, -CHEST_D / 2, -CHEST_H, 0)};
-    auto lid = [](float angle, std::vector<NodePose>& nodes) { nodes[CHEST_LID].angle = -angle; };
+    auto lid = [](float angle, std::vector<NodePose>& nodes) { nodes[CHEST_LID].angle = angle; };
     // Opening: the lid is heaved up, swings back past its rest, and settles
     // there; fully open at 0.7 s.
     const auto opening = [lid](float t, std::vector<NodePose>& nodes) {
