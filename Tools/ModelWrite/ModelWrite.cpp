@@ -236,6 +236,14 @@ bool ModelWriteStream(HandleRec* archive, u32 fileId, u32 stream, const std::vec
     return true;
 }
 
+ModelWritePropFile ModelWritePropFileOf(u32 fileId, const std::vector<u8>& expanded, const std::vector<u8>& collision,
+                                        const ModelWriteSkeletonDesc& skeleton, const std::vector<u32>& textures,
+                                        bool packed) {
+    if (packed)
+        return {fileId, ModelWritePack(expanded, collision, skeleton, {}), {}, textures};
+    return {fileId, expanded, collision, textures};
+}
+
 std::vector<u8> ModelWriteCylinderCollision(float radius, float height) {
     return ModelWriteRiff(MODEL_RIFF_TYPE,
                           {{MODEL_CHUNK_COLLISION_POINTS, ModelWriteDwords({MODEL_COLLISION_POINT_VERSION, 0})},

@@ -338,6 +338,11 @@ std::vector<ModelWritePropFile> ModelWritePropModels(bool packed);
 std::vector<ModelWritePropFile> ModelWriteZoneModels(bool packed);
 // Their textures and the water's noise textures, as TGA files by file id.
 std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures();
+// A model's file as ModelWrite...Models hand it out: packed with its
+// collision, or expanded beside it.
+ModelWritePropFile ModelWritePropFileOf(u32 fileId, const std::vector<u8>& expanded, const std::vector<u8>& collision,
+                                        const ModelWriteSkeletonDesc& skeleton, const std::vector<u32>& textures,
+                                        bool packed);
 // A collision file of one bounding cylinder, radius wide and height high,
 // and no chains: small models that nothing walks round.
 std::vector<u8> ModelWriteCylinderCollision(float radius, float height);

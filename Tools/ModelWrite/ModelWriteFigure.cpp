@@ -827,14 +827,7 @@ std::vector<ModelWritePropFile> ModelWriteFigureModels(bool packed) {
         const float height = m.fileId == MODEL_WRITE_FIGURE ? 80.0f : 24.0f;
         const std::vector<u8> collision =
             ModelWriteCylinderCollision(m.fileId == MODEL_WRITE_FIGURE ? 20.0f : 24.0f, height);
-        ModelWritePropFile file{m.fileId, {}, {}, m.textures};
-        if (packed) {
-            file.model = ModelWritePack(expanded, collision, m.skeleton, {});
-        } else {
-            file.model = expanded;
-            file.collision = collision;
-        }
-        out.push_back(std::move(file));
+        out.push_back(ModelWritePropFileOf(m.fileId, expanded, collision, m.skeleton, m.textures, packed));
     }
     return out;
 }

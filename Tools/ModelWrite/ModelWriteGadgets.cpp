@@ -399,10 +399,12 @@ constexpr float POUCH_SECONDS = 1.1f;
 Model PouchGeometry() {
     Model p;
     Mesh cloth, cord;
-    cloth.Cone(0, 0, 0, -5, 4.5f, 6.5f, 10, 2, 1, 0);
-    cloth.Cone(0, 0, -5, -10, 6.5f, 2.2f, 10, 2, 1, 0);
-    cloth.Cone(0, 0, -10, -12, 2.2f, 1.6f, 8, 1, 0.3f, 0);
-    cloth.Cone(0, 0, -11.6f, -14, 1.4f, 3.2f, 8, 1, 0.4f, 0.4f);
+    // A round belly gathered into a neck, the cloth's ends fanning above the cord.
+    const float profile[][2] = {{0, 4.6f}, {-1.5f, 6.0f}, {-4, 6.9f}, {-6.5f, 6.3f}, {-8.5f, 4.4f}, {-10, 2.4f},
+                                {-11, 1.7f}};
+    for (u32 i = 0; i + 1 < std::size(profile); ++i)
+        cloth.Cone(0, 0, profile[i][0], profile[i + 1][0], profile[i][1], profile[i + 1][1], 10, 2, 0.25f, 0);
+    cloth.Cone(0, 0, -11, -14, 1.5f, 3.4f, 8, 1, 0.4f, 0.4f);
     const float up[3] = {0, 0, 1};
     const float base[4][3] = {{-4.5f, -4.5f, 0}, {4.5f, -4.5f, 0}, {4.5f, 4.5f, 0}, {-4.5f, 4.5f, 0}};
     const float baseUv[4][2] = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
@@ -615,14 +617,7 @@ std::vector<ModelWritePropFile> ModelWriteGadgetModels(bool packed) {
         const std::vector<u8> expanded = ModelWriteSceneExpanded(scene);
         const Desc::Cylinder& bound = piece.skeleton.cylinders[0];
         const std::vector<u8> collision = ModelWriteCylinderCollision(bound.radius, bound.top);
-        ModelWritePropFile file{piece.fileId, {}, {}, m.textures};
-        if (packed) {
-            file.model = ModelWritePack(expanded, collision, piece.skeleton, {});
-        } else {
-            file.model = expanded;
-            file.collision = collision;
-        }
-        out.push_back(std::move(file));
+        out.push_back(ModelWritePropFileOf(piece.fileId, expanded, collision, piece.skeleton, m.textures, packed));
     }
     return out;
 }
