@@ -153,6 +153,9 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  13290,
                                  // The health bar and target pointer, read as the character views start.
                                  95099, 104587,
+                                 // The selection rings and the footprints' atlases, read as the
+                                 // agent views start.
+                                 9089, 9091, 87548, 191423,
                                  // The sound categories and room acoustics, the sounds of the UI, the
                                  // login screen and whispers (Engine/Sound, Ov/Ui), and the scripts
                                  // that play the ambience, chimes and music.

@@ -101,8 +101,9 @@ void DataSetAddSceneFiles(DataSetOptions* options);
 // collision) and every texture the models and the water name; a map depends
 // on its models and noise textures, a model on its textures. The townsfolk's
 // figure, its arrow, hit sparks and level-up come with them (the figure's
-// textures with the composites). Like the licence text, before the
-// manifests' files.
+// textures with the composites), and the chest, the dropped items' pouch and
+// marker, the target cursor and the map flags, which every map depends on.
+// Like the licence text, before the manifests' files.
 void DataSetAddMapFiles(DataSetOptions* options);
 
 // Adds the composite set (Tools/ModelWrite/Composite.txt: file 13290, which

@@ -72,6 +72,15 @@ void DataSetAddMapFiles(DataSetOptions* options) {
     // textures come with the composites).
     for (ModelWritePropFile& model : ModelWriteFigureModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
+    // The chest, the dropped items' pouch and marker, the target cursor and
+    // the compass's flags: every map can show them, so each map brings them.
+    std::vector<u32> gadgets;
+    for (auto& [fileId, bytes] : ModelWriteGadgetTextures())
+        add(fileId, std::move(bytes), {});
+    for (ModelWritePropFile& model : ModelWriteGadgetModels(true)) {
+        gadgets.push_back(model.fileId);
+        add(model.fileId, std::move(model.model), std::move(model.textures));
+    }
     for (const char* name : {"TownSquare.txt", "Harbour.txt"}) {
         MapWriteDesc desc;
         std::string error;
@@ -91,6 +100,7 @@ void DataSetAddMapFiles(DataSetOptions* options) {
             depends.push_back(MAP_WRITE_TILE_FIRST + t);
         if (!desc.shores.empty())
             depends.push_back(MAP_WRITE_SHORE_FOAM);
+        depends.insert(depends.end(), gadgets.begin(), gadgets.end());
         // The sounds its emitters play, named by their file ids.
         for (const std::u16string& sound : desc.soundDesc.names)
             if (const u32 id = SoundFileId(sound); desc.sound && id &&

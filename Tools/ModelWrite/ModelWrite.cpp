@@ -236,6 +236,35 @@ bool ModelWriteStream(HandleRec* archive, u32 fileId, u32 stream, const std::vec
     return true;
 }
 
+ModelWritePropFile ModelWritePropFileOf(u32 fileId, const std::vector<u8>& expanded, const std::vector<u8>& collision,
+                                        const ModelWriteSkeletonDesc& skeleton, const std::vector<u32>& textures,
+                                        bool packed) {
+    if (packed)
+        return {fileId, ModelWritePack(expanded, collision, skeleton, {}), {}, textures};
+    return {fileId, expanded, collision, textures};
+}
+
+std::vector<u8> ModelWriteCylinderCollision(float radius, float height) {
+    return ModelWriteRiff(MODEL_RIFF_TYPE,
+                          {{MODEL_CHUNK_COLLISION_POINTS, ModelWriteDwords({MODEL_COLLISION_POINT_VERSION, 0})},
+                           {MODEL_CHUNK_CYLINDERS, Cylinders(radius, height, 0)},
+                           {MODEL_CHUNK_CLASS_FLAGS, ModelWriteDwords({MODEL_CLASS_FLAGS_VERSION, 1, 1})}});
+}
+
+bool ModelWriteFilesToArchive(HandleRec* archive, const std::vector<ModelWritePropFile>& packed,
+                              const std::vector<ModelWritePropFile>& expanded,
+                              const std::vector<std::pair<u32, std::vector<u8>>>& textures) {
+    for (size_t i = 0; i < packed.size() && i < expanded.size(); ++i)
+        if (!ModelWriteStream(archive, packed[i].fileId, 0, packed[i].model) ||
+            !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_EXPANDED, expanded[i].model) ||
+            !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_COLLISION, expanded[i].collision))
+            return false;
+    for (const auto& [fileId, bytes] : textures)
+        if (!ModelWriteStream(archive, fileId, 0, bytes))
+            return false;
+    return true;
+}
+
 bool ModelWriteToArchive(HandleRec* archive, u32 fileId, ModelWriteKind kind) {
     return ModelWriteStream(archive, fileId, MODEL_STREAM_EXPANDED, ModelWriteFile(kind)) &&
            ModelWriteStream(archive, fileId, MODEL_STREAM_COLLISION, ModelWriteCollisionFile(kind));

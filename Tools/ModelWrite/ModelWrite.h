@@ -338,6 +338,20 @@ std::vector<ModelWritePropFile> ModelWritePropModels(bool packed);
 std::vector<ModelWritePropFile> ModelWriteZoneModels(bool packed);
 // Their textures and the water's noise textures, as TGA files by file id.
 std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures();
+// A model's file as ModelWrite...Models hand it out: packed with its
+// collision, or expanded beside it.
+ModelWritePropFile ModelWritePropFileOf(u32 fileId, const std::vector<u8>& expanded, const std::vector<u8>& collision,
+                                        const ModelWriteSkeletonDesc& skeleton, const std::vector<u32>& textures,
+                                        bool packed);
+// A collision file of one bounding cylinder, radius wide and height high,
+// and no chains: small models that nothing walks round.
+std::vector<u8> ModelWriteCylinderCollision(float radius, float height);
+// Writes models as a client holds them after a download (packed stream 0,
+// expanded streams 2 and 11) and their textures as plain files of an open
+// archive; false when a stream cannot be written.
+bool ModelWriteFilesToArchive(HandleRec* archive, const std::vector<ModelWritePropFile>& packed,
+                              const std::vector<ModelWritePropFile>& expanded,
+                              const std::vector<std::pair<u32, std::vector<u8>>>& textures);
 // The props and the zones' models as a client holds them after a download
 // (packed stream 0, expanded streams 2 and 11) and their textures as plain
 // files.
@@ -515,3 +529,36 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWriteFigureTextures();
 // All of them as the props are written (packed, expanded and collision
 // streams, textures as plain files).
 bool ModelWriteFigureToArchive(HandleRec* archive);
+
+// --- the world's gadget, the dropped item's models and the markers on the ground ---
+// A treasure chest of oak in iron bands, its lid on a hinge at the back. Its
+// sequences: the lid falling shut (the chest at rest shows its last frame),
+// the lid swinging open (execute event 1 as it stands fully open, when the
+// chest's items come out) and the lid flung open and let fall (event 1 at the
+// top, when a missile leaves the launch point). The painted panel on its
+// front is blit texture 2: a red the team colours shift.
+constexpr u32 MODEL_WRITE_CHEST = 387016;
+constexpr u32 MODEL_WRITE_CHEST_ACTIVE = 921722417;
+constexpr u32 MODEL_WRITE_CHEST_ACTIVATION = 904310313;
+constexpr u32 MODEL_WRITE_CHEST_LAUNCH = 1858019780;
+constexpr u32 MODEL_WRITE_EXECUTE_EVENT = 1;
+constexpr u32 MODEL_WRITE_CHEST_LAUNCH_KEY = 34894;
+constexpr u32 MODEL_WRITE_CHEST_TEAM_SLOT = 2;
+// A tied cloth pouch tossed up that falls, bounces and shrinks away on the
+// spot, carrying the item at link point 36543 (its one sequence).
+constexpr u32 MODEL_WRITE_ITEM_DROP = 84584;
+constexpr u32 MODEL_WRITE_ITEM_DROP_KEY = 36543;
+// A beam of light with a turning gem over a dropped item, looping.
+constexpr u32 MODEL_WRITE_ITEM_MARKER = 23098;
+// Four arrowheads closing on a clicked ground point, looping.
+constexpr u32 MODEL_WRITE_TARGET_CURSOR = 9097;
+// Banners waving on poles, planted by the compass: gold, blue, red, green.
+constexpr u32 MODEL_WRITE_MAP_FLAGS[] = {254690, 254695, 254696, 254697};
+// The first of their textures' file ids (a dozen in a row).
+constexpr u32 MODEL_WRITE_GADGET_TEXTURES = 387050;
+// The models at their file ids (packed with their collision, or expanded),
+// and their textures as TGA files.
+std::vector<ModelWritePropFile> ModelWriteGadgetModels(bool packed);
+std::vector<std::pair<u32, std::vector<u8>>> ModelWriteGadgetTextures();
+// All of them as the props are written.
+bool ModelWriteGadgetsToArchive(HandleRec* archive);

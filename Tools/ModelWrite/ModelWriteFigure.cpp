@@ -736,17 +736,6 @@ struct Small {
     std::vector<std::u16string> sounds;
 };
 
-std::vector<u8> Collision(float radius, float height) {
-    ModelWriteBytes cylinders;
-    cylinders.U32(MODEL_CYLINDER_VERSION);
-    cylinders.U32(1);
-    cylinders.U32(0);
-    cylinders.F3(radius, height, 0);
-    return ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_COLLISION_POINTS, ModelWriteDwords({MODEL_COLLISION_POINT_VERSION, 0})},
-                                            {MODEL_CHUNK_CYLINDERS, cylinders.out},
-                                            {MODEL_CHUNK_CLASS_FLAGS, ModelWriteDwords({MODEL_CLASS_FLAGS_VERSION, 1, 1})}});
-}
-
 std::u16string SoundName(u32 fileId) {
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(fileId, name);
@@ -836,15 +825,9 @@ std::vector<ModelWritePropFile> ModelWriteFigureModels(bool packed) {
     for (const Small& m : Models()) {
         const std::vector<u8> expanded = Expanded(m);
         const float height = m.fileId == MODEL_WRITE_FIGURE ? 80.0f : 24.0f;
-        const std::vector<u8> collision = Collision(m.fileId == MODEL_WRITE_FIGURE ? 20.0f : 24.0f, height);
-        ModelWritePropFile file{m.fileId, {}, {}, m.textures};
-        if (packed) {
-            file.model = ModelWritePack(expanded, collision, m.skeleton, {});
-        } else {
-            file.model = expanded;
-            file.collision = collision;
-        }
-        out.push_back(std::move(file));
+        const std::vector<u8> collision =
+            ModelWriteCylinderCollision(m.fileId == MODEL_WRITE_FIGURE ? 20.0f : 24.0f, height);
+        out.push_back(ModelWritePropFileOf(m.fileId, expanded, collision, m.skeleton, m.textures, packed));
     }
     return out;
 }
@@ -857,15 +840,6 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWriteFigureTextures() {
 }
 
 bool ModelWriteFigureToArchive(HandleRec* archive) {
-    const std::vector<ModelWritePropFile> packed = ModelWriteFigureModels(true);
-    const std::vector<ModelWritePropFile> expanded = ModelWriteFigureModels(false);
-    for (size_t i = 0; i < packed.size(); ++i)
-        if (!ModelWriteStream(archive, packed[i].fileId, 0, packed[i].model) ||
-            !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_EXPANDED, expanded[i].model) ||
-            !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_COLLISION, expanded[i].collision))
-            return false;
-    for (const auto& [fileId, bytes] : ModelWriteFigureTextures())
-        if (!ModelWriteStream(archive, fileId, 0, bytes))
-            return false;
-    return true;
+    return ModelWriteFilesToArchive(archive, ModelWriteFigureModels(true), ModelWriteFigureModels(false),
+                                    ModelWriteFigureTextures());
 }

@@ -1,5 +1,5 @@
 // OvModelWrite: writes synthetic model files.
-// Arguments: <out> prop|character|anim|effects|broken|composite|scene|props|character-anim [-archive|-packed]
+// Arguments: <out> prop|character|anim|effects|broken|composite|scene|props|character-anim|gadgets [-archive|-packed]
 //   prop, character, anim: <out> is the expanded model file and "<out>.col"
 //     its collision file, with the textures it names beside it; with -archive <out> is an archive holding both as
 //     streams 2 and 11 of file id MODEL_WRITE_ARCHIVE_FILE_ID; with -packed
@@ -11,6 +11,8 @@
 //     collision files) and their textures at their file ids.
 //   character-anim: -archive only: the agents' figure, the arrow, the hit
 //     sparks and the level-up, likewise.
+//   gadgets: -archive only: the chest, the dropped item's pouch and marker,
+//     the target cursor and the map flags, likewise.
 //   composite-set: -archive only: the composite data file (13290) and the
 //     skeletons, body parts, clothes, hats, weapons and the monster it names
 //     (Tools/ModelWrite/Composite.txt).
@@ -35,7 +37,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene|props|character-anim|composite-set "
+                 "usage: OvModelWrite <out> prop|character|anim|effects|broken|composite|scene|props|character-anim|gadgets|"
+                 "composite-set "
                  "[-archive|-packed]\n");
     return 2;
 }
@@ -71,6 +74,7 @@ bool WriteArchive(const std::string& path, const ModelWriteKind* kind, const std
         kind    ? ModelWriteToArchive(archive, MODEL_WRITE_ARCHIVE_FILE_ID, *kind)
         : what == "props"          ? ModelWritePropsToArchive(archive)
         : what == "character-anim" ? ModelWriteFigureToArchive(archive)
+        : what == "gadgets"        ? ModelWriteGadgetsToArchive(archive)
         : what == "composite-set"  ? ModelWriteCompositeSetToArchive(archive, set)
                                    : ModelWriteSceneToArchive(archive);
     FileArchiveSetCommit(archive, 1);
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
             return Usage();
         return what == "broken" ? WriteBroken(out) : (WritePlain(out, ModelWriteEffects()) ? 0 : 1);
     }
-    if (what == "scene" || what == "props" || what == "character-anim" || what == "composite-set")
+    if (what == "scene" || what == "props" || what == "character-anim" || what == "gadgets" || what == "composite-set")
         return archive && WriteArchive(out, nullptr, what) ? 0 : Usage();
     if (what == "composite") {
         if (archive)

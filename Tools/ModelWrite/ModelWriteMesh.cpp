@@ -141,6 +141,12 @@ std::vector<u8> ModelWriteSceneGeometry(const std::vector<ModelWriteMaterial>& m
     b.Set32(MODEL_GEOM_HDR_LOD_RATIO1, 0);
     b.Set32(MODEL_GEOM_HDR_LOD_RATIO1 + 4, 0);
     ModelWritePutMaterials(&b, mtls);
+    // The address bytes only when a stage fills a blit slot.
+    if (std::any_of(mtls.begin(), mtls.end(), [](const ModelWriteMaterial& m) { return m.slot != 0; })) {
+        b.Set32(MODEL_GEOM_HDR_MTL_OPTION, 1);
+        for (const ModelWriteMaterial& m : mtls)
+            b.U8(m.slot);
+    }
     for (const ModelWriteGeoset& g : geosets)
         ModelWritePutGeoset(&b, g);
     return b.out;

@@ -23,6 +23,7 @@ struct ModelWriteGeoset {
 struct ModelWriteMaterial {
     u8 flags, sortClass, blendOp, texture;
     u16 stageFlags = 0x2 | 0x8;  // the texture modulated by the lit colour; 0: the texture alone
+    u8 slot = 0;  // the stage's address byte: 1 to 6 blit slots 0 to 5, 0 none
 };
 
 void ModelWritePutGeoset(ModelWriteBytes* b, const ModelWriteGeoset& g);

@@ -733,13 +733,5 @@ bool ModelWritePropsToArchive(HandleRec* archive) {
         packed.push_back(std::move(file));
     for (ModelWritePropFile& file : ModelWriteZoneModels(false))
         expanded.push_back(std::move(file));
-    for (size_t i = 0; i < packed.size(); ++i)
-        if (!ModelWriteStream(archive, packed[i].fileId, 0, packed[i].model) ||
-            !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_EXPANDED, expanded[i].model) ||
-            !ModelWriteStream(archive, expanded[i].fileId, MODEL_STREAM_COLLISION, expanded[i].collision))
-            return false;
-    for (const auto& [fileId, bytes] : ModelWritePropTextures())
-        if (!ModelWriteStream(archive, fileId, 0, bytes))
-            return false;
-    return true;
+    return ModelWriteFilesToArchive(archive, packed, expanded, ModelWritePropTextures());
 }

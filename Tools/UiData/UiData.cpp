@@ -147,7 +147,7 @@ std::vector<UiDataFile> BuildFiles() {
     for (auto table : {UiDataCtlArt, UiDataSkinArt, UiDataMapArt, UiDataSkillArt, UiDataSkillCardArt, UiDataItemArt,
                        UiDataSelectArt, UiDataCardArt, UiDataNameArt,
                        UiDataCreateArt, UiDataCrCardArt, UiDataCrDollArt, UiDataCrLookArt, UiDataStreakArt,
-                       UiDataAgentArt}) {
+                       UiDataAgentArt, UiDataGroundArt}) {
         u32 count = 0;
         const UiDataArt* art = table(&count);
         for (u32 i = 0; i < count; ++i)

@@ -36,6 +36,18 @@ constexpr u32 UI_DATA_SHADOW_BLOB = 9087;
 // The health bar over a character's head and the pointer over the target.
 constexpr u32 UI_DATA_HEALTH_BAR = 95099;
 constexpr u32 UI_DATA_TARGET_POINTER = 104587;
+// The rings under a selected agent, solid and dashed: white bands near the
+// edge of a square the overlay stretches over the ring's diameter.
+constexpr u32 UI_DATA_SELECT_RING = 9089;
+constexpr u32 UI_DATA_SELECT_RING_DASHED = 9091;
+// The footprints' atlases (file references 0x010157FB and 0x0102EEBE), 256 x
+// 256 in four columns and two rows, toe up: columns 0 and 1 boots, 2 and 3
+// bare feet, all left feet; row 0 crisp, row 1 faint. The plain one is damp
+// earth in colour and alpha, white where clear; the detailed one holds the
+// hollow's normal (x across, y toward the toe, z out of the ground, as
+// 0.5 + 0.5 n) in its colour and the depth in its alpha.
+constexpr u32 UI_DATA_FOOTPRINTS = 87548;
+constexpr u32 UI_DATA_FOOTPRINTS_DETAILED = 191423;
 
 // Every file, in a fixed order.
 std::vector<UiDataFile> UiDataBuild();

@@ -25,6 +25,14 @@ public:
     void FillGradient(u32 top, u32 bottom, const Inside& inside) { Area::FillGradient({top, bottom}, inside); }
 };
 
+constexpr float TURN = 6.2831853f;
+
+// 0 below edge0, 1 above edge1, eased in between.
+inline float Smooth(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
 inline UiDataPicture Blank(u32 width, u32 height) {
     UiDataPicture p;
     p.width = width;
@@ -113,6 +121,8 @@ const UiDataArt* UiDataMapArt(u32* count);
 const UiDataArt* UiDataStreakArt(u32* count);
 // The health bar and the target pointer drawn over characters.
 const UiDataArt* UiDataAgentArt(u32* count);
+// The selection rings and the footprints' atlases laid on the ground.
+const UiDataArt* UiDataGroundArt(u32* count);
 // The skill images' frames, marks and glows, and the demo skills' icons.
 const UiDataArt* UiDataSkillArt(u32* count);
 // The item slots' grounds, rims, key caps, digits and marks, and the colour swatches.

@@ -11,12 +11,6 @@ namespace {
 // Narrow along the trail: segments are a few pixels wide, and a wide picture
 // would be drawn from its smallest levels there, speckled.
 constexpr u32 STREAK_W = 16, STREAK_H = 64;
-constexpr float TURN = 6.2831853f;
-
-float Smooth(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
 
 // Paints from the brightness and opacity at (u, v), both in 0..1; the
 // colour runs from the body's to the core's with the brightness.

@@ -46,4 +46,73 @@ TEST_F(MdlSceneModel, EveryModelExpandsAndLoadsWithTheLinksItsSceneReads) {
     EXPECT_GT(fov, 0.5f);
 }
 
+// The world's small models as the agent views ask for them: each expands
+// and loads; the chest has its three sequences, the opening and the launch
+// each with execute event 1 inside it, the launch point, and its panel in
+// blit slot 2 for the team colours; the pouch has a sequence and carries the
+// item at 36543; the beacon, cursor and flags loop a first sequence.
+TEST_F(MdlSceneModel, GadgetModelsCarryWhatTheViewsAskFor) {
+    for (const auto& [fileId, bytes] : ModelWriteGadgetTextures())
+        PutStream(fileId, 0, bytes);
+    for (const ModelWritePropFile& file : ModelWriteGadgetModels(true))
+        ASSERT_TRUE(MdlDecompBloat(file.fileId, (u32)file.model.size(), file.model.data(), nullptr)) << file.fileId;
+    const struct {
+        u32 fileId;
+        std::vector<std::pair<u32, u32>> sequences;  // {id, event key or 0}
+        u32 link;
+    } models[] = {
+        {MODEL_WRITE_CHEST,
+         {{MODEL_WRITE_CHEST_ACTIVE, 0},
+          {MODEL_WRITE_CHEST_ACTIVATION, MODEL_WRITE_EXECUTE_EVENT},
+          {MODEL_WRITE_CHEST_LAUNCH, MODEL_WRITE_EXECUTE_EVENT}},
+         MODEL_WRITE_CHEST_LAUNCH_KEY},
+        {MODEL_WRITE_ITEM_DROP, {{0, 0}}, MODEL_WRITE_ITEM_DROP_KEY},
+        {MODEL_WRITE_ITEM_MARKER, {{0, 0}}, 0},
+        {MODEL_WRITE_TARGET_CURSOR, {{0, 0}}, 0},
+        {MODEL_WRITE_MAP_FLAGS[0], {{0, 0}}, 0},
+        {MODEL_WRITE_MAP_FLAGS[3], {{0, 0}}, 0},
+    };
+    for (const auto& m : models) {
+        SCOPED_TRACE(m.fileId);
+        HModel model = Load(m.fileId);
+        ASSERT_TRUE(model);
+        ASSERT_TRUE(ModelIsLoaded(model));
+        for (const auto& [id, event] : m.sequences) {
+            u32 count = 0, first = 0;
+            ModelGetSequenceRange(model, id, &count, &first);
+            ModelSequenceInfo info = {};
+            if (id) {
+                ASSERT_EQ(count, 1u) << id;
+            } else {
+                first = 0;
+            }
+            ASSERT_GT(ModelGetSequenceInfo(model, first, &info), 0) << id;
+            EXPECT_GT(info.seconds, 0.3f);
+            u32 markers = 0;
+            const ModelSequenceMarker* marker = ModelGetSequenceMarkers(model, first, &markers);
+            ASSERT_EQ(markers, event ? 1u : 0u) << id;
+            if (event) {
+                EXPECT_EQ(marker[0].key, event);
+                EXPECT_GT(marker[0].time, 0.0f);
+                EXPECT_LT(marker[0].time, info.seconds);
+            }
+        }
+        if (m.link) {
+            EXPECT_EQ(LinkCount(model, m.link), 1u);
+        }
+    }
+    // Only the chest's panel fills a blit slot, and it fills slot 2.
+    u32 slots = 0;
+    for (const u32 fileId : {MODEL_WRITE_CHEST, MODEL_WRITE_ITEM_DROP, MODEL_WRITE_MAP_FLAGS[1]}) {
+        const MdlGeometryData& data = MdlGetModel(Load(fileId))->m_geom->m_data;
+        for (u32 s = 0; s < data.mtlStageCount; ++s)
+            if (data.mtlStages[s].addressMode < MODEL_NUM_TEX_BLITIDS) {
+                EXPECT_EQ(fileId, MODEL_WRITE_CHEST);
+                EXPECT_EQ(data.mtlStages[s].addressMode, MODEL_WRITE_CHEST_TEAM_SLOT);
+                ++slots;
+            }
+    }
+    EXPECT_EQ(slots, 1u);
+}
+
 }  // namespace

@@ -261,8 +261,9 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
 
 // The townsfolk's figure and the models hung on it come with the maps, each
 // depending on textures the set holds (the figure's come with the
-// composites); the sounds their lists name are among the set's sounds
-// whenever it has any.
+// composites), and so do the chest, the dropped item's pouch and marker, the
+// cursor and the flags, which both maps bring; the sounds their lists name
+// are among the set's sounds whenever it has any.
 TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
     DataSetOptions options;
     options.fileCount = 1;
@@ -270,14 +271,25 @@ TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
     DataSetAddMapFiles(&options);
     DataSetAddSoundFiles(&options);
     const DataSet set = DataSetBuild(options);
-    for (const u32 model : {MODEL_WRITE_FIGURE, MODEL_WRITE_ARROW, MODEL_WRITE_SPARK_HIT, MODEL_WRITE_SPARK_BLOCK,
-                            MODEL_WRITE_SPARK_SPELL, MODEL_WRITE_LEVEL_UP}) {
+    std::vector<u32> gadgets;
+    for (const ModelWritePropFile& file : ModelWriteGadgetModels(true))
+        gadgets.push_back(file.fileId);
+    std::vector<u32> models = {MODEL_WRITE_FIGURE,      MODEL_WRITE_ARROW,       MODEL_WRITE_SPARK_HIT,
+                               MODEL_WRITE_SPARK_BLOCK, MODEL_WRITE_SPARK_SPELL, MODEL_WRITE_LEVEL_UP};
+    models.insert(models.end(), gadgets.begin(), gadgets.end());
+    for (const u32 model : models) {
         SCOPED_TRACE(model);
         const DataSetEntry* file = EntryOf(set, model);
         ASSERT_TRUE(file);
         EXPECT_FALSE(file->depends.empty());
         for (const u32 texture : file->depends)
             EXPECT_TRUE(EntryOf(set, texture)) << texture;
+    }
+    for (const u32 map : {0x20001u, 0x20002u}) {
+        const DataSetEntry* file = EntryOf(set, map);
+        ASSERT_TRUE(file);
+        for (const u32 gadget : gadgets)
+            EXPECT_TRUE(std::count(file->depends.begin(), file->depends.end(), gadget)) << map << " " << gadget;
     }
     if (!g_dataSetSoundCount)
         GTEST_SKIP() << "built without sox and lame";

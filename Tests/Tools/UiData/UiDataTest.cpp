@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -137,6 +138,73 @@ TEST(UiData, HealthBarAndPointerLieWhereTheirQuadsReadThem) {
     EXPECT_EQ(alpha(pointer, 64 + 32, 24), 0xFFu);
     EXPECT_EQ(alpha(pointer, 32, 24), 0u);
     EXPECT_EQ(alpha(pointer, 0, 0) | alpha(pointer, 64, 0), 0u);
+}
+
+// The rings fill the square the overlay stretches over a ring's diameter:
+// clear in the middle and the corners, opaque on the band near the edge, the
+// dashed one broken into gaps along that band where the solid one is whole.
+TEST(UiData, SelectionRingsLieNearTheEdgeOfTheirSquare) {
+    const UiDataPicture solid = Decode(UI_DATA_SELECT_RING), dashed = Decode(UI_DATA_SELECT_RING_DASHED);
+    for (const UiDataPicture* p : {&solid, &dashed}) {
+        ASSERT_EQ(p->width, 128u);
+        ASSERT_EQ(p->height, 128u);
+        EXPECT_EQ(p->pixels[64 * 128 + 64] >> 24, 0u);
+        EXPECT_EQ(p->pixels[0] >> 24, 0u);
+        EXPECT_EQ(p->pixels[127 * 128 + 127] >> 24, 0u);
+        // White, to be tinted by the selection's colour.
+        EXPECT_EQ(p->pixels[64 * 128 + 118] & 0xFF, (p->pixels[64 * 128 + 118] >> 16) & 0xFF);
+    }
+    u32 solidGaps = 0, dashedGaps = 0, dashedOn = 0;
+    for (u32 step = 0; step < 360; ++step) {
+        const float a = 6.2831853f * (float)step / 360;
+        const u32 x = (u32)std::lround(63.5f + 53.8f * std::cos(a)), y = (u32)std::lround(63.5f + 53.8f * std::sin(a));
+        solidGaps += solid.pixels[y * 128 + x] >> 24 < 0xC0;
+        dashedGaps += dashed.pixels[y * 128 + x] >> 24 < 0x60;
+        dashedOn += dashed.pixels[y * 128 + x] >> 24 >= 0xC0;
+    }
+    EXPECT_EQ(solidGaps, 0u);
+    EXPECT_GT(dashedGaps, 90u);
+    EXPECT_GT(dashedOn, 120u);
+}
+
+// The footprints' atlases: four columns by two rows of prints, each drawn
+// in its cell and clear along the cell's edges (the quads meet the ground
+// there); the plain one white where clear, the detailed one's normals
+// pointing straight out of the ground where there is no hollow and leaning
+// inward at the print's sides.
+TEST(UiData, FootprintAtlasesHoldAPrintInEachCell) {
+    const UiDataPicture plain = Decode(UI_DATA_FOOTPRINTS), detailed = Decode(UI_DATA_FOOTPRINTS_DETAILED);
+    for (const UiDataPicture* p : {&plain, &detailed}) {
+        ASSERT_EQ(p->width, 256u);
+        ASSERT_EQ(p->height, 256u);
+        for (u32 cell = 0; cell < 8; ++cell) {
+            SCOPED_TRACE(cell);
+            const u32 x0 = cell % 4 * 64, y0 = cell / 4 * 128;
+            u32 covered = 0, edge = 0;
+            for (u32 y = y0; y < y0 + 128; ++y)
+                for (u32 x = x0; x < x0 + 64; ++x) {
+                    const u32 alpha = p->pixels[y * 256 + x] >> 24;
+                    covered += alpha > 0x40;
+                    if (x == x0 || x == x0 + 63 || y == y0 || y == y0 + 127)
+                        edge = std::max(edge, alpha);
+                }
+            EXPECT_GT(covered, 64u * 128 / 8);
+            EXPECT_LT(covered, 64u * 128 / 2);
+            EXPECT_EQ(edge, 0u);
+        }
+    }
+    EXPECT_EQ(plain.pixels[0], 0x00FFFFFFu);
+    EXPECT_EQ(detailed.pixels[0] & 0x00FFFFFF, 0x8080FFu);
+    // Across the first boot's middle, the left wall of the hollow faces right
+    // (red above 0x80) and the right wall left.
+    const u32 row = 64 * 256;
+    u32 left = 0, right = 0;
+    for (u32 x = 4; x < 30; ++x)
+        left = std::max(left, detailed.pixels[row + x] >> 16 & 0xFF);
+    for (u32 x = 34; x < 60; ++x)
+        right = std::max(right, 0xFF - (detailed.pixels[row + x] >> 16 & 0xFF));
+    EXPECT_GT(left, 0x90u);
+    EXPECT_GT(right, 0x6Fu);
 }
 
 // Every cape texture the guild tables name, once, none of the "none" ids:
