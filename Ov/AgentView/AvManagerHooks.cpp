@@ -3,6 +3,7 @@
 // module's own definition takes the place of its entry here.
 #include "AvCharEmote.h"
 #include "AvCharVoice.h"
+#include "AvFrameHooks.h"
 #include "AvManager.h"
 
 #define AV_WEAK __attribute__((weak))
@@ -18,3 +19,59 @@ AV_WEAK void AvMannequinCollectModels(const float*, float, TGrowArray<HGrModel>*
 AV_WEAK void AvItemOnPickUpAction(u32) {}
 
 AV_WEAK void AvFootprintAdd(const MapPoint*, const float*, const float*, float, u32) {}
+
+// The frame's, start-up's and shutdown's calls (AvFrameHooks.h).
+AV_WEAK void SelectInitialize() {}
+
+AV_WEAK void SelectUpdate(float) {}
+
+AV_WEAK void SelectShutdown() {}
+
+AV_WEAK void SelectOnCharCreated(u32) {}
+
+AV_WEAK void SelectRefreshAgent(u32) {}
+
+AV_WEAK void AvMusicInit() {}
+
+AV_WEAK void AvMusicUpdate(float) {}
+
+AV_WEAK void AvMusicShutdown() {}
+
+AV_WEAK void AvFootprintInit() {}
+
+AV_WEAK void AvFootprintRender(TGrowArray<HGrModel>*) {}
+
+AV_WEAK void AvFootprintShutdown() {}
+
+AV_WEAK void AvMannequinShutdown() {}
+
+AV_WEAK void AvFlagShutdown() {}
+
+AV_WEAK void AvGadgetShutdown() {}
+
+AV_WEAK void AvItemShutdown() {}
+
+// The public entries of the selection, the music and the item views that
+// the program calls before those modules land: nothing selected, no music,
+// no item views.
+AV_WEAK u32 AvGetManualTarget()
+{
+    return 0;
+}
+
+AV_WEAK u32 AvGetTarget()
+{
+    return 0;
+}
+
+AV_WEAK void AvSetTarget(u32) {}
+
+AV_WEAK void AvMusicSetTrack(u32) {}
+
+AV_WEAK void AvItemRefresh(u32) {}
+
+AV_WEAK void AvItemSetAssignee(u32, u32) {}
+
+AV_WEAK void AvItemPickUp(u32, u32) {}
+
+AV_WEAK void AvAgentItemEvent(u32, u32) {}
