@@ -41,6 +41,27 @@ void Forward(void (*operation)(CAvChar*, Params...), u32 agentId, Args... args)
         operation(view, args...);
 }
 
+// Forwards to the view's operation when there is a view, else to the
+// store's setter of the same value.
+template <typename... Params, typename... Args>
+void ViewOrStore(void (*operation)(CAvChar*, Params...), void (*store)(AgentId, Params...), u32 agentId,
+                 Args... args)
+{
+    if (CAvChar* view = ManagerFindChar(agentId))
+        operation(view, args...);
+    else
+        store(agentId, args...);
+}
+
+// The same for data that only an agent can carry.
+template <typename... Params, typename... Args>
+void ViewOrStoreOfAgent(void (*operation)(CAvChar*, Params...), void (*store)(AgentId, Params...), u32 agentId,
+                        Args... args)
+{
+    ASSERTMSG(agentId, "agent");
+    ViewOrStore(operation, store, agentId, args...);
+}
+
 }  // namespace
 
 CAvChar* AvCharFind(u32 agentId)
@@ -182,18 +203,12 @@ void AvCharQueueKnockDown(u32 agentId, float seconds) { Forward<float>(&AvCharQu
 
 void AvCharQueueLevel(u32 agentId, u32 level)
 {
-    if (CAvChar* view = ManagerFindChar(agentId))
-        AvCharQueueLevel(view, level);
-    else
-        AvCharDataSetLevel(agentId, level);
+    ViewOrStore(&AvCharQueueLevel, &AvCharDataSetLevel, agentId, level);
 }
 
 void AvCharSetLevelNow(u32 agentId, u32 level)
 {
-    if (CAvChar* view = ManagerFindChar(agentId))
-        AvCharSetLevelNow(view, level);
-    else
-        AvCharDataSetLevel(agentId, level);
+    ViewOrStore(&AvCharSetLevelNow, &AvCharDataSetLevel, agentId, level);
 }
 
 void AvCharQueueStatChange(u32 agentId, u32 sourceAgent, u32 stat, float delta, u32 skillId, u32 flags)
@@ -206,42 +221,27 @@ void AvCharQueueStatChange(u32 agentId, u32 sourceAgent, u32 stat, float delta, 
 
 void AvCharSetStatCap(u32 agentId, u32 stat, float cap, float capRate)
 {
-    if (CAvChar* view = CharOfAgent(agentId))
-        AvCharSetStatCap(view, stat, cap, capRate);
-    else
-        AvCharDataSetCap(agentId, stat, cap, capRate);
+    ViewOrStoreOfAgent(&AvCharSetStatCap, &AvCharDataSetCap, agentId, stat, cap, capRate);
 }
 
 void AvCharSetStatValue(u32 agentId, u32 stat, float value)
 {
-    if (CAvChar* view = CharOfAgent(agentId))
-        AvCharSetStatValue(view, stat, value);
-    else
-        AvCharDataSetValue(agentId, stat, value);
+    ViewOrStoreOfAgent(&AvCharSetStatValue, &AvCharDataSetValue, agentId, stat, value);
 }
 
 void AvCharSetStatMax(u32 agentId, u32 stat, u32 max)
 {
-    if (CAvChar* view = CharOfAgent(agentId))
-        AvCharSetStatMax(view, stat, max);
-    else
-        AvCharDataSetMax(agentId, stat, max);
+    ViewOrStoreOfAgent(&AvCharSetStatMax, &AvCharDataSetMax, agentId, stat, max);
 }
 
 void AvCharSetStatRate(u32 agentId, u32 stat, float rate)
 {
-    if (CAvChar* view = CharOfAgent(agentId))
-        AvCharSetStatRate(view, stat, rate);
-    else
-        AvCharDataSetValueRate(agentId, stat, rate);
+    ViewOrStoreOfAgent(&AvCharSetStatRate, &AvCharDataSetValueRate, agentId, stat, rate);
 }
 
 void AvCharQueueEnergy(u32 agentId, u32 stat, float delta)
 {
-    if (CAvChar* view = ManagerFindChar(agentId))
-        AvCharQueueEnergy(view, stat, delta);
-    else
-        AvCharDataChangeEnergy(agentId, stat, delta);
+    ViewOrStore(&AvCharQueueEnergy, &AvCharDataChangeEnergy, agentId, stat, delta);
 }
 
 void AvCharSetStatusNow(u32 agentId, u32 status)
@@ -262,10 +262,7 @@ void AvCharQueueStatus(u32 agentId, u32 status)
 
 void AvCharSetProfessions(u32 agentId, u32 primary, u32 secondary)
 {
-    if (CAvChar* view = CharOfAgent(agentId))
-        AvCharSetProfessions(view, primary, secondary);
-    else
-        AvCharDataSetProfessions(agentId, primary, secondary);
+    ViewOrStoreOfAgent(&AvCharSetProfessions, &AvCharDataSetProfessions, agentId, primary, secondary);
 }
 
 void AvCharSetTeamColor(u32 agentId, u32 color)
@@ -280,18 +277,12 @@ void AvCharSetTeamColor(u32 agentId, u32 color)
 
 void AvCharSetPose(u32 agentId, u32 pose)
 {
-    if (CAvChar* view = CharOfAgent(agentId))
-        AvCharSetPose(view, pose);
-    else
-        AvCharDataSetPose(agentId, pose);
+    ViewOrStoreOfAgent(&AvCharSetPose, &AvCharDataSetPose, agentId, pose);
 }
 
 void AvCharSetGuild(u32 agentId, u32 guildId)
 {
-    if (CAvChar* view = ManagerFindChar(agentId))
-        AvCharSetGuild(view, guildId);
-    else
-        AvCharDataSetGuild(agentId, guildId);
+    ViewOrStore(&AvCharSetGuild, &AvCharDataSetGuild, agentId, guildId);
 }
 
 void AvCharSetGuildNow(u32 agentId, u32 guildId) { Forward<u32>(&AvCharSetGuildNow, agentId, guildId); }
