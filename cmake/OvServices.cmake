@@ -38,7 +38,7 @@ ov_service(CinematicCli STANDIN Ov::OvCinematicCliStandIn                   FAKE
 ov_service(PartyCli    REAL Ov::OvPartyCli                                   FAKE OvFakePartyCli)
 ov_service(TradeCli    REAL Ov::OvTrade                                      FAKE OvFakeTradeCli)
 ov_service(Agent       REAL Ov::EngineAgent                                  FAKE OvFakeAgent)
-ov_service(AgentView   STANDIN Ov::OvAgentViewStandIn                        FAKE OvFakeAgentView)
+ov_service(AgentView   REAL Ov::OvAgentView                                  FAKE OvFakeAgentView)
 ov_service(Sound       REAL Ov::EngineSound                                  FAKE OvFakeSound)
 ov_service(Lang        REAL Ov::OvLang                                       FAKE OvFakeLang)
 ov_service(Controls    REAL Ov::EngineControls                               FAKE OvFakeControls)

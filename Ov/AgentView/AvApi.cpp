@@ -1,7 +1,30 @@
-// The camera points that the views measure fading, texts and picking from.
+// The agent views' start-up, shutdown and frame in the order the game runs
+// them, cinematic mode, and the camera points that fading, texts and
+// picking measure from.
 #include "Ov/AgentView/Api/AgentView.h"
 
 #include <cmath>
+
+#include "AvAnimData.h"
+#include "AvChar.h"
+#include "AvCharBody.h"
+#include "AvCharEmote.h"
+#include "AvCharQueue.h"
+#include "AvCharVoice.h"
+#include "AvFrameHooks.h"
+#include "AvGhost.h"
+#include "AvManager.h"
+#include "AvMapCache.h"
+#include "AvProj.h"
+#include "AvShadow.h"
+#include "AvSound.h"
+#include "AvStreak.h"
+#include "AvTrigger.h"
+
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Composite/Api/Composite.h"
 
 namespace {
 
@@ -66,4 +89,151 @@ void AvCameraReset()
     const float zero[3] = {};
     const float ahead[3] = {1.0f, 0.0f, 0.0f};
     AvSetCamera(zero, ahead);
+}
+
+namespace {
+
+bool s_started;
+u32 s_savedShadowQuality;
+
+// The ghosts, projectiles, streaks and footprints lend their graphics
+// models for the frame; the caller gets its own reference on each, as on
+// the views'.
+void AppendReferenced(TGrowArray<HGrModel>* lent, TGrowArray<HGrModel>* models)
+{
+    for (HGrModel model : *lent)
+        models->Add(HandleDuplicate(model));
+    lent->SetCount(0);
+}
+
+}  // namespace
+
+void AvInitialize()
+{
+    ManagerInitialize();
+    AvMapInitialize();
+    AvFootprintInit();
+    AvShadowInit();
+    AvCharInitialize();
+    SelectInitialize();
+    AvSoundInit();
+    AvMusicInit();
+    AvTriggerReset();
+    s_started = true;
+}
+
+void AvShutdown()
+{
+    // The agents' views go first, as when the simulation clears its agents:
+    // what follows frees what they still hold.
+    ManagerShutdown();
+    AvCharEmoteShutdown();
+    AvGhostShutdown();
+    AvStreakShutdown();
+    AvProjShutdown();
+    AvMusicShutdown();
+    AvSoundShutdown();
+    AvTriggerShutdown();
+    SelectShutdown();
+    AvFlagShutdown();
+    AvItemShutdown();
+    AvCharShutdown();
+    AvMannequinShutdown();
+    AvCharAnimShutdown();
+    AvGadgetShutdown();
+    AvShadowShutdown();
+    AvFootprintShutdown();
+    AvMapShutdown();
+    AvCharRecordPoolsShutdown();
+    s_started = false;
+}
+
+void AvResetAll()
+{
+    if (s_started)
+        AvShutdown();
+    AvInitialize();
+}
+
+void AvClearAll()
+{
+    if (s_started)
+        AvShutdown();
+}
+
+void AvUpdate(float elapsed)
+{
+    if (elapsed == 0.0f)
+        return;
+    AvCharPollPendingGhosts();
+    AvMusicUpdate(elapsed);
+    AvTriggerAdvance(elapsed);
+    ManagerUpdate(elapsed);
+    SelectUpdate(elapsed);
+    AvShadowFinishTransitions();
+}
+
+void AvRender(float elapsed, TGrowArray<HandleRec*>* models, u32* first, u32* count)
+{
+    // Bodies changed this frame are rebuilt once, before they are drawn.
+    CompositePollPending();
+    AvShadowUpdateProximity(elapsed, ManagerGetViewAgent());
+    TGrowArray<HGrModel> lent;
+    AvFootprintRender(&lent);
+    AvGhostUpdateAll(elapsed, &lent);
+    AppendReferenced(&lent, models);
+    const u32 start = models->Count();
+    ManagerCollectModels(elapsed, models);
+    if (first)
+        *first = start;
+    if (count)
+        *count = models->Count() - start;
+    AvProjUpdateAll(elapsed, &lent);
+    AvStreakUpdateAll(elapsed, &lent);
+    AppendReferenced(&lent, models);
+}
+
+void AvCinematicBegin()
+{
+    // A nested begin keeps the quality of before the first: the end must not
+    // leave the player's setting at the cinematic's.
+    if (!ManagerTestMode(AV_MODE_CINEMATIC))
+        s_savedShadowQuality = AvShadowGetQuality();
+    ManagerSetMode(AV_MODE_CINEMATIC);
+    ManagerDisable();
+    AvShadowSetQuality(1);
+}
+
+void AvCinematicEnd()
+{
+    ManagerClearMode(AV_MODE_CINEMATIC);
+    ManagerEnable();
+    const u32 entries = ManagerGetTableCount();
+    for (u32 agent = 1; agent < entries; ++agent) {
+        if (!ManagerFindChar(agent))
+            continue;
+        AvAnimateEnd(agent);
+        AvSetEquipHidden(agent, 0);
+    }
+    AvShadowSetQuality(s_savedShadowQuality);
+}
+
+int AvIsCinematic()
+{
+    return ManagerTestMode(AV_MODE_CINEMATIC) ? 1 : 0;
+}
+
+void AvDisable()
+{
+    ManagerDisable();
+}
+
+void AvEnable()
+{
+    ManagerEnable();
+}
+
+void AvLogSaved()
+{
+    LogMsgA(LOG_ERROR, "AgentView log saved to disk");
 }

@@ -8,6 +8,7 @@
 #include "AvCharAttack.h"
 #include "AvCharEmote.h"
 #include "AvCharVoice.h"
+#include "AvFrameHooks.h"
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMusic.h"
@@ -38,7 +39,6 @@ constexpr float TWO_PI = 6.2831853f;
 constexpr float DEEP_WATER = 24.0f;
 constexpr u32 SEQ_WAKE_MOVING = 0x58EF8DB8;
 constexpr u32 SEQ_WAKE_STILL = 0xC45A93E0;
-constexpr u32 CLASS_FLAG_SPECIAL_DATA = 0x200;
 constexpr u32 APPEARANCE_FIELD_6 = 6;
 constexpr u32 MODEL_EFFECT_STATUS = 3;
 constexpr u32 UI_MSG_CHAR_CREATED = 0x10000007;
@@ -423,6 +423,12 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance
         LogMsgA(LOG_ERROR, "AvCharCreate: agent %u is outside the character agents; no view", agentId);
         return nullptr;
     }
+    // The server's reports may come while no map is up (before the views'
+    // start or after their shutdown): there is nowhere to put the view.
+    if (!ManagerIsStarted()) {
+        LogMsgA(LOG_ERROR, "AvCharCreate: agent %u arrived while the views are shut down; no view", agentId);
+        return nullptr;
+    }
     // A second report of the agent replaces its view.
     if (CAvAgent* old = ManagerFindAgent(agentId))
         ManagerDestroyView(old);
@@ -435,6 +441,7 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance
         delete view;
         return nullptr;
     }
+    SelectOnCharCreated(agentId);
     FrameBroadcastMessage(UI_MSG_CHAR_CREATED, (const void*)(uintptr_t)agentId, nullptr);
     return view;
 }

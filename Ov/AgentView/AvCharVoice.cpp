@@ -19,6 +19,7 @@
 #include "Base/Rtl/RtlPool.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Model/Model.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Mission/MissionMsg.h"
 

@@ -228,6 +228,10 @@ void ManagerShutdown() {
     ResetState();
 }
 
+int ManagerIsStarted() {
+    return s_partition != nullptr;
+}
+
 bool ManagerRegisterView(CAvAgent* view) {
     ASSERTMSG(s_partition, "s_partition");
     const u32 id = view->m_agent;
@@ -400,6 +404,10 @@ void ManagerSetViewMarker(u32 markerId) {
     RefreshItems();
     if (CAvAgent* view = Find(previous))
         ManagerApplyFilters(view);
+}
+
+u32 ManagerGetViewMarker() {
+    return s_viewMarker;
 }
 
 void ManagerSetViewPoint(const float point[3]) {

@@ -170,7 +170,8 @@ i32 AvSeqPick(HModel model, u32 sequenceId, u32 n)
 
 float AvSeqGetLength(HModel model, i32 index)
 {
-    if (index == -1)
+    // A model still loading has no sequences to measure yet.
+    if (index == -1 || !ModelIsLoaded(model))
         return 1.0f;
     ModelSequenceInfo info;
     ModelGetSequenceInfo(model, (u32)index, &info);
@@ -180,7 +181,7 @@ float AvSeqGetLength(HModel model, i32 index)
 float AvSeqGetEventTime(HModel model, i32 index, u32 key)
 {
     constexpr float SEQ_NEVER = std::numeric_limits<float>::infinity();
-    if (index == -1)
+    if (index == -1 || !ModelIsLoaded(model))
         return SEQ_NEVER;
     u32 count = 0;
     const ModelSequenceMarker* events = ModelGetSequenceMarkers(model, (u32)index, &count);

@@ -203,7 +203,7 @@ void OnCreate(CharCliContext* context, ChCliChar* ch) {
                              ch->m_agent, number);
             return;
         }
-        AvCreateNpcView(ch->m_agent, ch->classId);
+        AvCharCreate(ch->m_agent, ch->classId);
         const u32 classFlags = npcClass->words[NPC_CLASS_FLAGS_WORD];
         if (classFlags & 0x10)
             ch->m_flags |= FLAG_CLASS_10;
@@ -214,7 +214,7 @@ void OnCreate(CharCliContext* context, ChCliChar* ch) {
         if (MissionCliGetMapKind() == MISSION_MAP_GAME && HasDisplay(context, ch->m_agent))
             ch->m_flags |= FLAG_DISPLAYED;
     } else if (base == CHAR_CLASS_PLAYER_BASE) {
-        AvCreatePlayerView(ch->m_agent, ch->classId, number);
+        AvCharCreatePlayer(ch->m_agent, ch->classId, number);
     } else {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "CharCli: agent %u has class 0x%08X of no known base",
                          ch->m_agent, ch->classId);
@@ -233,7 +233,7 @@ void OnDestroy(CharCliContext* context, ChCliChar* ch) {
         AgentRecordFree(record);
     if (ch->IsPlayer() && AgentGetTeamToken(ch->m_agent) != context->playerTeamToken)
         AvForgetPlayer(ch->m_agent);
-    AvDestroyView(ch->m_agent);
+    AvCharDestroy(ch->m_agent);
     delete ch;
 }
 
@@ -259,7 +259,7 @@ void OnControl(CharCliContext* context, ChCliChar* ch, u32 flags) {
         Broadcast(UIMSG_CONTROL_LEFT, nullptr);
     if (flags & 1)
         Broadcast(UIMSG_CONTROL_TAKEN, &number);
-    AvSetViewTarget(ch->m_agent);
+    AvSetViewAgent(ch->m_agent);
 }
 
 void NextLeg(ChCliChar* ch, u32 sequence) {
@@ -298,7 +298,7 @@ void NotifyProc(const AgentNotifyRecord& notify) {
         break;
     case AGENT_NOTIFY_TEAM_TOKEN:
         if (ClassKnown(context, ch->classId))
-            AvSetRelation(ch->m_agent, CharCliAgentGetRelation(ch->m_agent));
+            AvCharQueueAllegiance(ch->m_agent, CharCliAgentGetRelation(ch->m_agent));
         break;
     case AGENT_NOTIFY_MOVE_STOPPED:
         ClearPath(ch);
@@ -470,7 +470,7 @@ void CharCliCharSetTurning(ChCliChar* ch, bool on) {
         return;
     }
     ch->m_flags |= FLAG_TURNING;
-    if (!AvGetModeFlags(1))
+    if (!ManagerTestMode(1))
         CharCliCharStartFacingTimer(ch);
 }
 

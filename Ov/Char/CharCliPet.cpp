@@ -156,7 +156,7 @@ void CharCliObserverFollowAgent(u32 agent) {
     CharCliContext* context = CharCliGetContext();
     context->observer.followedAgent = agent;
     context->observer.followedMarker = 0;
-    AvSetViewTarget(agent);
+    AvSetViewAgent(agent);
     Rank(context);
 }
 
@@ -164,7 +164,7 @@ void CharCliObserverFollowMarker(u32 marker) {
     CharCliContext* context = CharCliGetContext();
     context->observer.followedAgent = 0;
     context->observer.followedMarker = marker;
-    AvFocusMarker(marker);
+    AvSetViewMarker(marker);
     Rank(context);
 }
 

@@ -374,7 +374,7 @@ void CharCliAdrenalineOnGain(u32 agent, u32 amount) {
     } msg = {agent, ADRENALINE_GAIN_SHOWN};
     Broadcast(UI_MSG_ADRENALINE_GAIN, &msg);
     CharCliGetContext()->skillAdrenalineUpdateArray.Add(agent);
-    AvQueueCallback(AdrenalineCatchUp);
+    AvCharQueueSequenceCallback(AdrenalineCatchUp);
 }
 
 void CharCliAdrenalineOnClear(u32 agent) {

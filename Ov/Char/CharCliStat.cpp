@@ -89,7 +89,7 @@ void CharCliOnStatAdd(u32 stat, i32 amount) {
         ShowAmount(context->playerControlledChar->m_agent, stat, amount);
     if (context->stat[stat].value != context->stat[stat].shownValue && !context->pendingStat) {
         context->pendingStat = 1;
-        AvQueueCallback(CatchUpStats);
+        AvCharQueueSequenceCallback(CatchUpStats);
     }
 }
 

@@ -112,7 +112,7 @@ void Restore() {
     ModelSuppressImpostors(false);
     MapSetPref(MAP_PREF_TERRAIN_QUALITY, s_saved.terrainQuality);
     MapSetPref(MAP_PREF_REFLECTIONS, s_saved.reflections);
-    AvSetPref(AV_PREF_SHADOW_QUALITY, s_saved.shadowQuality);
+    AvPrefsSet(AV_PREFS_SHADOW_QUALITY, s_saved.shadowQuality);
     SetTextureLod(s_saved.textureLod);
     MapApplyTerrainPrefs();
 }
@@ -131,11 +131,11 @@ void UiScreenPrepare(bool keepUi) {
     ModelSuppressImpostors(true);
     s_saved.reflections = MapGetPref(MAP_PREF_REFLECTIONS);
     s_saved.terrainQuality = MapGetPref(MAP_PREF_TERRAIN_QUALITY);
-    s_saved.shadowQuality = AvGetPref(AV_PREF_SHADOW_QUALITY);
+    s_saved.shadowQuality = AvPrefsGet(AV_PREFS_SHADOW_QUALITY);
     s_saved.textureLod = GrDeviceGetMetric(GR_METRIC_TEXTURE_LOD);
     MapSetPref(MAP_PREF_TERRAIN_QUALITY, SHOT_DETAIL);
     MapSetPref(MAP_PREF_REFLECTIONS, SHOT_DETAIL);
-    AvSetPref(AV_PREF_SHADOW_QUALITY, s_saved.shadowQuality > SHOT_DETAIL ? s_saved.shadowQuality : SHOT_DETAIL);
+    AvPrefsSet(AV_PREFS_SHADOW_QUALITY, s_saved.shadowQuality > SHOT_DETAIL ? s_saved.shadowQuality : SHOT_DETAIL);
     SetTextureLod(SHOT_TEXTURE_LOD);
     MapApplyTerrainPrefs();
     s_waitComplete = true;

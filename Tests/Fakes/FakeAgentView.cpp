@@ -44,14 +44,14 @@ void AvEnable() {
     FakeCalls().push_back("AvEnable");
 }
 
-u32 AvGetPref(u32 pref) {
-    ASSERT(pref == AV_PREF_SHADOW_QUALITY);
+u32 AvPrefsGet(u32 pref) {
+    ASSERT(pref == AV_PREFS_SHADOW_QUALITY);
     return FakeAgentViewGet().shadowQuality;
 }
 
-void AvSetPref(u32 pref, u32 value) {
-    ASSERT(pref == AV_PREF_SHADOW_QUALITY);
-    FakeCalls().push_back("AvSetPref " + std::to_string(pref) + " " + std::to_string(value));
+void AvPrefsSet(u32 pref, u32 value) {
+    ASSERT(pref == AV_PREFS_SHADOW_QUALITY);
+    FakeCalls().push_back("AvPrefsSet " + std::to_string(pref) + " " + std::to_string(value));
     FakeAgentViewGet().shadowQuality = value;
 }
 
@@ -67,16 +67,16 @@ void AvMusicSetTrack(u32 index) {
     Record("AvMusicSetTrack %u", index);
 }
 
-void AvCreateNpcView(u32 agent, u32 classId) {
-    Record("AvCreateNpcView %u 0x%08X", agent, classId);
+void AvCharCreate(u32 agent, u32 classId) {
+    Record("AvCharCreate %u 0x%08X", agent, classId);
 }
 
-void AvCreatePlayerView(u32 agent, u32 classId, u32 player) {
-    Record("AvCreatePlayerView %u 0x%08X player %u", agent, classId, player);
+void AvCharCreatePlayer(u32 agent, u32 classId, u32 player) {
+    Record("AvCharCreatePlayer %u 0x%08X player %u", agent, classId, player);
 }
 
-void AvDestroyView(u32 agent) {
-    Record("AvDestroyView %u", agent);
+void AvCharDestroy(u32 agent) {
+    Record("AvCharDestroy %u", agent);
 }
 
 void AvForgetPlayer(u32 agent) {
@@ -91,19 +91,19 @@ void AvCharRefreshPartyAll() {
     FakeCalls().push_back("AvCharRefreshPartyAll");
 }
 
-void AvSetRelation(u32 agent, u32 relation) {
-    Record("AvSetRelation %u %u", agent, relation);
+void AvCharQueueAllegiance(u32 agent, u32 relation) {
+    Record("AvCharQueueAllegiance %u %u", agent, relation);
 }
 
-void AvSetViewTarget(u32 agent) {
-    Record("AvSetViewTarget %u", agent);
+void AvSetViewAgent(u32 agent) {
+    Record("AvSetViewAgent %u", agent);
 }
 
-void AvFocusMarker(u32 marker) {
-    Record("AvFocusMarker %u", marker);
+void AvSetViewMarker(u32 marker) {
+    Record("AvSetViewMarker %u", marker);
 }
 
-u32 AvGetModeFlags(u32 mask) {
+u32 ManagerTestMode(u32 mask) {
     return FakeAgentViewGet().modeFlags & mask;
 }
 
@@ -121,7 +121,7 @@ u32 AvCharGetAllegiance(u32 agent) {
     return FakeAgentViewChar(agent).allegiance;
 }
 
-u32 AvCharGetStateByte(u32 agent) {
+u32 AvCharGetComboStage(u32 agent) {
     return FakeAgentViewChar(agent).stateByte;
 }
 
@@ -134,9 +134,9 @@ __attribute__((weak)) void AvSetTarget(u32 agent) {
     FakeAgentViewGet().manualTarget = agent;
 }
 
-void AvQueueCallback(AvCallback proc) {
+void AvCharQueueSequenceCallback(AvCallback proc) {
     ASSERT(proc);
-    FakeCalls().push_back("AvQueueCallback");
+    FakeCalls().push_back("AvCharQueueSequenceCallback");
     FakeAgentViewGet().callbacks.push_back(proc);
 }
 

@@ -2,10 +2,10 @@
 // preference is kept, and disabling, enabling and setting it go to
 // FakeCalls; every view operation goes to FakeCalls as one line naming
 // agents by id:
-//   "AvCreateNpcView 5 0x20000003", "AvCreatePlayerView 5 0x30000002 player 2",
-//   "AvDestroyView 5", "AvForgetPlayer 5", "AvSetRelation 5 3", "AvSetViewTarget 5",
-//   "AvFocusMarker 2", "AvItemRefresh 5", "AvItemSetAssignee 5 9", "AvItemPickUp 5 9",
-//   "AvAgentItemEvent 3 5", "AvSetTarget 5", "AvQueueCallback", "AvMusicSetTrack 3",
+//   "AvCharCreate 5 0x20000003", "AvCharCreatePlayer 5 0x30000002 player 2",
+//   "AvCharDestroy 5", "AvForgetPlayer 5", "AvCharQueueAllegiance 5 3", "AvSetViewAgent 5",
+//   "AvSetViewMarker 2", "AvItemRefresh 5", "AvItemSetAssignee 5 9", "AvItemPickUp 5 9",
+//   "AvAgentItemEvent 3 5", "AvSetTarget 5", "AvCharQueueSequenceCallback", "AvMusicSetTrack 3",
 //   "AvCharRefreshParty 5", "AvCharRefreshPartyAll",
 //   "AvShow 5 aura 7 1" (the kind's name, then its words and floats ("f0.5") up to the
 //   last one not 0, then the path if any, then "+" and the extra words if any).
@@ -27,13 +27,13 @@ struct FakeCharView {
 
 struct FakeAgentView {
     u32 shadowQuality = 0;
-    u32 modeFlags = 0;     // AvGetModeFlags answers them under its mask
+    u32 modeFlags = 0;     // ManagerTestMode answers them under its mask
     u32 manualTarget = 0;  // AvGetManualTarget; AvSetTarget sets it
     u32 target = 0;        // AvGetTarget
     std::map<u32, FakeCharView> chars;  // by agent; others answer 0
-    std::vector<AvCallback> callbacks;  // queued by AvQueueCallback
+    std::vector<AvCallback> callbacks;  // queued by AvCharQueueSequenceCallback
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();
-// Calls back the queued AvQueueCallback procedures, in order.
+// Calls back the queued AvCharQueueSequenceCallback procedures, in order.
 void FakeAgentViewRunCallbacks();

@@ -198,6 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
     if (!AllEmpty(AvCharGetWorldView()) || AvCharSequenceCount())
         __builtin_trap();
-    AvModuleShutdown();
+    AvShutdown();
     return 0;
 }

@@ -109,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 8: {
             TGrowArray<HandleRec*> models;
-            AvFrameStep((float)r.Byte() / 64.0f, &models);
+            const float seconds = (float)r.Byte() / 64.0f;
+            AvUpdate(seconds);
+            AvRender(seconds, &models, nullptr, nullptr);
             for (HandleRec* model : models)
                 HandleClose(model);
             break;
@@ -136,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     // Only effects at map points may still wait: the world view's.
     AvCharFlushWorldView();
-    AvModuleShutdown();
+    AvShutdown();
     if (AvCharPendingCount())
         __builtin_trap();
     return 0;

@@ -73,7 +73,7 @@ inline void AvFuzzStartWorld() {
     FakeMapGet().rect = {-6144, -6144, 6144, 6144};
     AvFuzzAddAgent(AV_FUZZ_AGENTS[0], 100);
     AvFuzzAddAgent(AV_FUZZ_AGENTS[1], 200);
-    AvModuleInit();
+    AvInitialize();
 }
 
 // One of the two agents' views, or null when it is destroyed.

@@ -90,7 +90,7 @@ void MapViewAgents::Start(const MapViewAgentScript& script) {
         m_walking.push_back({&walk, 0, false, false});
     s_driver = this;
     m_running = true;
-    AvModuleInit();
+    AvInitialize();
     // An arrow flies only once its file is read: ask for it before the first shot.
     wchar arrow[FILE_ID_PATH_CHARS];
     FileIdToPath(MODEL_WRITE_ARROW, arrow);
@@ -115,7 +115,7 @@ void MapViewAgents::Stop() {
         return;
     m_running = false;
     AgentClearAll(1);
-    AvModuleShutdown();
+    AvShutdown();
     s_driver = nullptr;
 }
 
@@ -209,7 +209,8 @@ void MapViewAgents::Collect(float seconds, const Vec3& eye, const Vec3& target, 
         return;
     const float e[3] = {eye.x, eye.y, eye.z}, t[3] = {target.x, target.y, target.z};
     AvSetCamera(e, t);
-    AvFrameStep(seconds, models);
+    AvUpdate(seconds);
+    AvRender(seconds, models, nullptr, nullptr);
 }
 
 std::array<u32, 8> MapViewClassWords(const MapViewAgentClass& c) {

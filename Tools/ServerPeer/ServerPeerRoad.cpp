@@ -40,6 +40,7 @@ constexpr u32 CHAPTER_MASK = 1;  // some chapter open
 constexpr u32 HISTORY_MAX = 4096;  // segments kept per NPC
 constexpr u32 NPC_CLASS_NUMBER_MASK = 0x0FFFFFFF;
 constexpr u32 NPC_MODEL_FILE = 387014;  // the data set's walking figure
+constexpr u32 NPC_SCALE_FULL = 0x64000000;  // the look word: drawn at 100%
 
 uintptr_t Bits(float value) {
     return ServerPeerBits(value);
@@ -154,12 +155,12 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     std::vector<u32> described;
     for (Walker& walker : m_walkers) {
         // The character client shows an NPC only of a class the server has
-        // described; the demo's classes are plain figures, with no other
-        // words of their own.
+        // described; the demo's classes are plain figures at full size, with
+        // no other words of their own.
         const u32 classNumber = walker.npc->classId & NPC_CLASS_NUMBER_MASK;
         if (std::find(described.begin(), described.end(), classNumber) == described.end()) {
             described.push_back(classNumber);
-            ServerPeerMsg define = Msg({S2C_NPC_DEFINE, classNumber, NPC_MODEL_FILE, 0, 0, 0, 0, 0, 0});
+            ServerPeerMsg define = Msg({S2C_NPC_DEFINE, classNumber, NPC_MODEL_FILE, 0, NPC_SCALE_FULL, 0, 0, 0, 0});
             define.args.push_back(Hold(&define, std::u16string()));
             out.push_back(std::move(define));
         }

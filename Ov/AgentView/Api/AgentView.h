@@ -5,58 +5,239 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
-// Agent views: their preferences (0 shadow quality) and a nesting count of
-// requests to stop drawing them.
-enum : u32 {
-    AV_PREF_SHADOW_QUALITY = 0,
-};
-u32 AvGetPref(u32 pref);
-void AvSetPref(u32 pref, u32 value);
-void AvEnable();
-void AvDisable();
+struct HandleRec;
+struct MapRect;
+class CAvChar;
 
-// Every agent-view module starts over for a new map; ClearAll removes the views.
+// ---- Life cycle and frame.
+// Start-up and shutdown of every agent-view module, in the game's order.
+void AvInitialize();
+void AvShutdown();
+// Every agent-view module starts over for a new map (a shutdown first when
+// started); ClearAll shuts them down.
 void AvResetAll();
 void AvClearAll();
+// One frame of the views: nothing for 0 seconds; else the effects whose
+// files arrived, the music, due triggers, every view's step, the selection
+// and the shadows' transitions.
+void AvUpdate(float elapsed);
+// The graphics models of the frame appended to models, each with a
+// reference the caller closes; *first and *count delimit the views' own.
+void AvRender(float elapsed, TGrowArray<HandleRec*>* models, u32* first, u32* count);
+// Cinematic mode: views disabled (a nesting count) with low shadows until
+// its end, which puts the shadow quality of before back.
+void AvCinematicBegin();
+void AvCinematicEnd();
+int AvIsCinematic();
+// Nesting: the views are drawn while every Disable has had its Enable.
+void AvEnable();
+void AvDisable();
+void AvLogSaved();
+
+// The views' mode word under mask (0x1 cinematic, 0x4 observing).
+u32 ManagerTestMode(u32 mask);
+
+// The views' preferences: the shadow quality (0 to 4; a level past 4 is
+// ignored with a log line) and whether every player's body is drawn at full
+// texture resolution.
+enum : u32 {
+    AV_PREFS_SHADOW_QUALITY = 0,
+    AV_PREFS_PLAYER_RESOLUTION = 1,
+};
+u32 AvPrefsGet(u32 pref);
+void AvPrefsSet(u32 pref, u32 value);
+
 // Scripted music: the music table's entry 0 to 22 (a larger index does nothing).
 void AvMusicSetTrack(u32 index);
 
-// The views' character views: creating one broadcasts 0x10000007 {agent},
-// destroying one 0x10000008 {agent}.
-void AvCreateNpcView(u32 agent, u32 classId);
-void AvCreatePlayerView(u32 agent, u32 classId, u32 player);
-void AvDestroyView(u32 agent);
+// ---- Views in general (agent ids; "ptr" asserts where a view is required).
+// 1 when the agent has a view and the simulation knows the agent.
+int AvValidate(u32 agentId);
+// 219 character, 512 gadget, 1024 item; 0 without a view.
+u32 AvGetType(u32 agentId);
+void AvGetPosition(float out[3], u32 agentId);
+float AvGetHeight(u32 agentId);
+void AvGetFacing(float out[2], u32 agentId);
+void AvGetVelocity(float out[3], u32 agentId);
+void AvSetOpacity(u32 agentId, u8 opacity);
+int AvMatchFilter(u32 agentId, u32 mask);
+// The ids of the views matching the filter mask, appended.
+void AvEnumAgents(u32 mask, TGrowArray<u32>* out);
+void AvEnumAgentsInRect(const MapRect* rect, u32 mask, TGrowArray<u32>* out);
+// The followed agent; setting it broadcasts 0x10000022 {agent}.
+u32 AvGetViewAgent();
+void AvSetViewAgent(u32 agentId);
+// Follows a marker instead; broadcasts 0x10000070 with AvViewMarkerMsg
+// (nothing for a marker the character client does not know).
+struct AvViewMarkerMsg {
+    u32 markerId;
+    u32 words[4];  // the marker's map point: x, y (float bits), plane, extra word
+};
+void AvSetViewMarker(u32 markerId);
+u32 AvGetViewMarker();
+void AvGetViewPoint(float out[3]);
+void AvSetFilterA(u32 mask);
+void AvSetFilterB(u32 mask);
+void AvSetTextMode(u32 mode);
 // A player of another team is gone.
 void AvForgetPlayer(u32 agent);
+
+// ---- Targets (the selection's): the manually selected agent; AvSetTarget
+// selects one, 0 nothing. AvGetTarget is the manual one, else the automatic one.
+u32 AvGetManualTarget();
+void AvSetTarget(u32 agent);
+u32 AvGetTarget();
+
+// ---- Character views. Creating one broadcasts 0x10000007 {agent} (the
+// allegiance from the character client); destroying broadcasts 0x10000008
+// {agent}, view or not.
+void AvCharCreate(u32 agentId, u32 classId);
+void AvCharCreatePlayer(u32 agentId, u32 classId, u32 playerId);
+void AvCharDestroy(u32 agentId);
+// The same with the allegiance given, for agents that a tool of its own
+// simulates (the character client does not know them).
+void AvCharCreateAs(u32 agentId, u32 classId, u32 playerId, u32 allegiance);
 // The party membership a character view shows: of that agent, or of every
 // character view.
 void AvCharRefreshParty(u32 agent);
 void AvCharRefreshPartyAll();
-void AvSetRelation(u32 agent, u32 relation);
-// Broadcasts 0x10000022 {agent}.
-void AvSetViewTarget(u32 agent);
-void AvFocusMarker(u32 marker);
-// The views' mode flags under mask.
-u32 AvGetModeFlags(u32 mask);
-// The manually selected agent; AvSetTarget selects one, 0 nothing.
-u32 AvGetManualTarget();
-void AvSetTarget(u32 agent);
-// The current target (the manual one, else the automatic one), 0 for none.
-u32 AvGetTarget();
-// A character view's allegiance (2 and 3 are foes), its state byte (the
-// value UI message 0x1000000A broadcasts) and its flags; 0 for an agent
-// without a character view.
-u32 AvCharGetAllegiance(u32 agent);
-u32 AvCharGetStateByte(u32 agent);
-u32 AvCharGetFlags(u32 agent);
-// Calls proc back once the visual events queued so far are shown (at once
-// when none are queued).
-using AvCallback = void (*)();
-void AvQueueCallback(AvCallback proc);
 
-// What an agent's view shows: the agent's character view (or its item view
-// for the ITEM kinds) takes the values; nothing happens for an agent without
-// a view. The kinds' values, in order (w words, f floats):
+// The entries below do nothing for an agent without a character view,
+// except those marked "store": their value goes into the agent's record of
+// the character-data store, which a view created later shows.
+// Actions, played in order.
+void AvCharQueueImpact(u32 agentId);
+void AvCharQueueRecoil(u32 agentId);
+void AvCharQueueAttackStop(u32 agentId);
+void AvCharQueueAttack(u32 agentId, u32 targetAgent, u32 variant);
+void AvCharQueueEmote(u32 agentId, u32 sequenceId, u32 variant, u32 flags);
+void AvCharQueueCheer(u32 agentId, u32 value, u32 count);
+void AvCharQueueSequenceBurst(u32 agentId, u32 sequenceId, u32 amount);
+void AvCharQueueSequenceCount(u32 agentId, u32 sequenceId, u32 count);
+void AvCharQueueEquip(u32 agentId, u32 slot, u32 itemId);
+void AvCharQueueProjectile(u32 agentId, float x, float y, u32 plane, float flightSeconds, u32 value,
+                           u32 triggerValue);
+using AvCallback = void (*)();
+void AvCharQueueCallback(u32 agentId, AvCallback callback, u32 value);
+void AvCharQueuePickUp(u32 agentId, u32 value);
+void AvCharQueueAttachParts(u32 agentId);
+void AvCharQueueSkillImpact(u32 agentId);
+void AvCharQueueSkillRecoil(u32 agentId);
+void AvCharQueueAttackInterrupt(u32 agentId);
+void AvCharQueueAttackSkill(u32 agentId, u32 targetAgent, u32 skillId);
+void AvCharQueueSkillEnd(u32 agentId);
+void AvCharQueueSkillInterrupt(u32 agentId);
+void AvCharQueueSkillDuration(u32 agentId, float seconds);
+void AvCharQueueSkill(u32 agentId, u32 targetAgent, u32 skillId);
+void AvCharQueueUnequip(u32 agentId, u32 slot);
+// Calls proc back once the actions queued so far are shown (at once when
+// none are queued).
+void AvCharQueueSequenceCallback(AvCallback proc);
+// The next queued attack or skill carries the mark.
+void AvCharMarkNextAttack();
+// Effects, shown with the action they follow.
+void AvCharQueueAura(u32 agentId, u32 auraId, u32 on);
+void AvCharQueueShake(u32 agentId);
+void AvCharSetComboStage(u32 agentId, u32 stage);
+void AvCharQueueDamage(u32 agentId, u32 sourceAgent, float amount, u32 skillId, u32 flags);  // store
+void AvCharQueueNumberText(u32 agentId, i32 number);
+void AvCharQueueColoredText(u32 agentId, u32 colorIndex, i32 number);
+void AvCharQueueAvoid(u32 agentId, u32 sourceAgent, u32 outcome);
+void AvCharQueueAllegiance(u32 agentId, u32 allegiance);
+void AvCharQueueEffectModel(u32 agentId, u32 targetAgent, u32 effectId);
+void AvCharQueueNumber(u32 agentId, u32 value, i32 number);
+void AvCharQueueKnockDown(u32 agentId, float seconds);
+// At a map point, whatever agent.
+void AvCharQueuePointEffect(float x, float y, u32 plane, u32 value, u32 effectId, float seconds, u32 teamColor);
+void AvCharQueueLevel(u32 agentId, u32 level);  // store
+void AvCharSetLevelNow(u32 agentId, u32 level);  // store
+void AvCharQueueStatChange(u32 agentId, u32 sourceAgent, u32 stat, float delta, u32 skillId,
+                           u32 flags);  // store
+void AvCharSetStatCap(u32 agentId, u32 stat, float cap, float capRate);  // store
+void AvCharSetStatValue(u32 agentId, u32 stat, float value);  // store
+void AvCharSetStatMax(u32 agentId, u32 stat, u32 max);  // store
+void AvCharSetStatRate(u32 agentId, u32 stat, float rate);  // store
+void AvCharQueueEnergy(u32 agentId, u32 stat, float delta);  // store
+void AvCharSetStatusNow(u32 agentId, u32 status);  // store
+void AvCharQueueStatus(u32 agentId, u32 status);  // store
+void AvCharSetProfessions(u32 agentId, u32 primary, u32 secondary);  // store
+void AvCharSetTeamColor(u32 agentId, u32 color);  // store
+void AvCharSetPose(u32 agentId, u32 pose);  // store
+void AvCharSetGuild(u32 agentId, u32 guildId);  // store
+void AvCharSetGuildNow(u32 agentId, u32 guildId);
+void AvCharResetData(u32 agentId);
+// Look.
+void AvCharShowTeamColors(u32 agentId, int on);
+void AvCharSetGlow(u32 agentId, u32 glowId);
+void AvCharShowMarker(u32 agentId, u32 markerId);
+void AvCharHideMarker(u32 agentId);
+// A scripted animation (looping or once) unless a more urgent one plays;
+// 0 without a view.
+int AvAnimate(u32 agentId, u32 sequenceId, u32 loop, u32 variant);
+void AvAnimateEnd(u32 agentId);
+// Sequences on the view's model: 0 without a view; the position is a
+// fraction (clamped to 0..1) of the sequence.
+int AvSequencePlay(u32 agentId, u32 sequenceId, u32 loop);
+int AvSequenceStop(u32 agentId, u32 sequenceId);
+int AvSequenceSetPosition(u32 agentId, u32 sequenceId, float fraction);
+// Copies (references the caller closes) of the view's model and composite;
+// both null without a view.
+void AvCharCopyModel(u32 agentId, HandleRec** model, HandleRec** composite);
+void AvAttachLipSync(u32 agentId, HandleRec* sound);
+void AvDetachLipSync(u32 agentId);
+// The voice sound, the view's own (null without a view or while the last
+// one still plays).
+HandleRec* AvCharPlayVoice(u32 agentId, const wchar* file, u32 flags);
+void AvCharRefreshComposite(u32 agentId, u32 value);
+void AvCharRebuildComposite(u32 agentId);
+// Weapons put away (unequip) or taken out again.
+void AvSetEquipHidden(u32 agentId, int unequip);
+void AvCharSetMorphClass(u32 agentId, u32 classId);
+void AvCharClearMorph(u32 agentId);
+// The attack timing: interval seconds and modifier, both above 0.
+void AvCharSetAnimScale(u32 agentId, float base, float factor);
+// Fades the view to the opacity (0..1); 0 ms sets it at once. 0 without a view.
+int AvFadeTo(u32 agentId, float target, u32 milliseconds);
+CAvChar* AvCharFind(u32 agentId);
+
+// ---- Character queries.
+// What the UI reads of a stat: the shown fraction, the maximum, the rate,
+// the cap and the shown status.
+struct AvCharStatInfo {
+    float fraction;
+    u32 max;
+    float rate;
+    float cap;
+    u32 status;
+};
+int AvCharExists(u32 agentId);
+u32 AvCharGetColor(u32 agentId, u32 variant);
+void AvCharGetEnergy(u32 agentId, AvCharStatInfo* out);
+void AvCharGetHealth(u32 agentId, AvCharStatInfo* out);
+u32 AvCharGetLevel(u32 agentId);
+u32 AvCharGetPlayerId(u32 agentId);
+void AvCharGetProfessions(u32 agentId, u32* primary, u32* secondary);
+// 1 to 6 (2 and 3 are foes); 7 without a view.
+u32 AvCharGetAllegiance(u32 agentId);
+// The shown status word.
+u32 AvCharGetFlags(u32 agentId);
+// The value UI message 0x1000000A broadcasts.
+u32 AvCharGetComboStage(u32 agentId);
+u32 AvCharGetTeamColor(u32 agentId);
+int AvCharHasMarker(u32 agentId);
+int AvCharIsClassMarked(u32 agentId);
+int AvCharIsPlayer(u32 agentId);
+
+// What an agent's view shows, as the character client reports it: each kind
+// goes to the character entry that shows it (the composite kinds rebuild the
+// body; FLAGS_A queues the status, FLAGS_B sets it; GAUGE sets health and
+// its rate; FLOAT_VALUE type 0 is damage, 1 and 2 a health or energy change
+// from the held agent; EVENT kinds 1 to 4, 9, 11, 20, 21, 38 and 50 the
+// impact, recoil, attack stop, attack, skill end and interrupt, avoid,
+// knock-down, projectile and skill). Data kinds for an agent without a view
+// go to the store; the rest need the view. Kinds and event kinds no entry
+// shows are logged once and dropped. The kinds' values, in order (w words,
+// f floats):
 enum EAvShow : u32 {
     AV_SHOW_COMPOSITE,        // w composite id
     AV_SHOW_COMPOSITE_PART,   // w part, part value, colour flag (0 part, 1 colour)
@@ -80,10 +261,10 @@ enum EAvShow : u32 {
     AV_SHOW_GAUGE,            // f the two values
     AV_SHOW_MOVE,             // w plane, three values; f x, y
     AV_SHOW_ITEM_MOVE,
-    AV_SHOW_ANIM,             // w the value pair
+    AV_SHOW_ANIM,             // w sequence id, loop
     AV_SHOW_ITEM_ANIM,
     AV_SHOW_SOUND,            // path; w 4
-    AV_SHOW_SCALE_PAIR,       // w the message's words
+    AV_SHOW_SCALE_PAIR,       // w the attack interval and modifier (float bits)
     AV_SHOW_VIEW_BYTE,
     AV_SHOW_VALUE_PAIR,
     AV_SHOW_VIEW_135,         // w the first six fields; extra the twelve after them
@@ -114,9 +295,6 @@ void AvItemSetAssignee(u32 agent, u32 assignee);
 void AvItemPickUp(u32 agent, u32 picker);
 void AvAgentItemEvent(u32 value, u32 agent);
 
-// ---- The agent-view module itself (Ov::OvAgentView). The program still
-// runs the stand-in above; these are what the tools and the views call.
-
 // The camera the views measure from: fading and floating texts use the
 // distance to the eye, picking and texts the directions. An eye on its
 // target keeps the previous directions.
@@ -129,34 +307,6 @@ const float* AvGetCameraDirection2d();
 float AvGetCameraDistance(const float point[3]);
 // Eye at the origin looking along +x; the module's start-up state.
 void AvCameraReset();
-
-// The module's start-up and shutdown in the order the game runs them.
-void AvModuleInit();
-void AvModuleShutdown();
-// One frame of the views: due triggers and every view's step (none for 0
-// seconds), then the graphics models of the ghosts, the views, projectiles
-// and streaks appended to models, each with a reference the caller closes.
-struct HandleRec;
-void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models);
-// A character agent's view, made and registered (broadcasting 0x10000007
-// {agent}) with the allegiance (1 to 6) the character client gives the
-// agent; destroying one broadcasts 0x10000008 {agent}, view or not.
-void AvCharCreate(u32 agentId, u32 classId);
-void AvCharCreatePlayer(u32 agentId, u32 classId, u32 playerId);
-void AvCharDestroy(u32 agentId);
-// The same with the allegiance given, for agents that a tool of its own
-// simulates (the character client does not know them).
-void AvCharCreateAs(u32 agentId, u32 classId, u32 playerId, u32 allegiance);
-
-// The views' preferences: the shadow quality (0 to 4; a level past 4 is
-// ignored with a log line) and whether every player's body is drawn at full
-// texture resolution.
-enum : u32 {
-    AV_PREFS_SHADOW_QUALITY = 0,
-    AV_PREFS_PLAYER_RESOLUTION = 1,
-};
-u32 AvPrefsGet(u32 pref);
-void AvPrefsSet(u32 pref, u32 value);
 
 // What a scripted scene (the map viewer's townsfolk) makes a character do;
 // each is false, doing nothing, for an agent without a drawn character view.

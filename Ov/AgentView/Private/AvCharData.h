@@ -5,6 +5,7 @@
 
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Agent/Agent.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 enum : u32 {
     AV_CHAR_STAT_ENERGY = 0,
@@ -70,15 +71,6 @@ struct CCharData {
 };
 
 }  // namespace IAgentView
-
-// What the UI reads of a stat.
-struct AvCharStatInfo {
-    float fraction;
-    u32 max;
-    float rate;
-    float cap;
-    u32 status;
-};
 
 // --- stat arithmetic, on any copy ---
 // value = base + delta, at most 1 and not below min(base, 0); applied (may

@@ -26,6 +26,8 @@ constexpr float AV_VIEW_DISTANCE = 5000.0f;
 // cleared. Shutdown destroys every view left and frees it all.
 void ManagerInitialize();
 void ManagerShutdown();
+// Between the two: views can be registered (there is a map to place them on).
+int ManagerIsStarted();
 
 // Takes a newly built view (agent id and kind set) into the table, its list
 // and the partition. An agent id at or above the simulation's cap is not
@@ -58,6 +60,8 @@ u32 ManagerGetViewAgent();
 const float* ManagerGetViewPoint();
 void ManagerSetViewAgent(u32 agentId);
 void ManagerSetViewMarker(u32 markerId);
+// The followed marker, 0 when none.
+u32 ManagerGetViewMarker();
 void ManagerSetViewPoint(const float point[3]);
 
 // The agent ids of the views (in table order) whose MatchFilter(filter) is

@@ -552,7 +552,7 @@ private:
         const u32 terrain = std::clamp(MapGetPref(MAP_PREF_TERRAIN_QUALITY), TERRAIN_LOW, TERRAIN_HIGH);
         const bool postProcess = PostProcIsInitialized();
         i32 position = terrain == TERRAIN_HIGH ? 2 : postProcess ? 2 : (i32)terrain - 1;
-        if (MapGetPref(MAP_PREF_REFLECTIONS) == REFLECTIONS_TOP && AvGetPref(AV_PREF_SHADOW_QUALITY) == SHADOWS_TOP)
+        if (MapGetPref(MAP_PREF_REFLECTIONS) == REFLECTIONS_TOP && AvPrefsGet(AV_PREFS_SHADOW_QUALITY) == SHADOWS_TOP)
             position = 3;
         CtlSendValue<CTL_SLIDER_MSG_SET_VALUE>(List(DLG_OPT_GR_CHILD_QUALITY), (u32)position);
     }
@@ -567,7 +567,7 @@ private:
         PrefSetEnum(PREF_ENUM_SHADER_QUALITY, (i32)q.shader);
         DlgGrSetBothModes(GR_METRIC_TEXTURE_FILTER, q.filtering);
         PrefSetValue(PREF_VALUE_TEX_FILTER_MODE, q.filtering);
-        AvSetPref(AV_PREF_SHADOW_QUALITY, q.shadows);
+        AvPrefsSet(AV_PREFS_SHADOW_QUALITY, q.shadows);
         PrefSetEnum(PREF_ENUM_SHADOW_QUALITY, (i32)q.shadows);
         DlgGrSetBothModes(GR_METRIC_TEXTURE_LOD, q.textureLod);
         PrefSetValue(PREF_VALUE_TEXTURE_LOD, q.textureLod);

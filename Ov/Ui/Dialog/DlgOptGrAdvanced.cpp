@@ -252,7 +252,7 @@ private:
     void Reload() {
         SelectValue(DLG_OPT_GR_ADV_CHILD_FPS_LIMIT, std::min((u32)PrefGetEnum(PREF_ENUM_FPS_LIMIT), FPS_LIMIT_TOP));
         SelectValue(DLG_OPT_GR_ADV_CHILD_SHADER, GrDeviceGetMetric(GR_METRIC_SHADER_QUALITY));
-        SelectValue(DLG_OPT_GR_ADV_CHILD_SHADOWS, AvGetPref(AV_PREF_SHADOW_QUALITY));
+        SelectValue(DLG_OPT_GR_ADV_CHILD_SHADOWS, AvPrefsGet(AV_PREFS_SHADOW_QUALITY));
         SelectValue(DLG_OPT_GR_ADV_CHILD_TERRAIN, MapGetPref(MAP_PREF_TERRAIN_QUALITY));
         SelectValue(DLG_OPT_GR_ADV_CHILD_REFLECTIONS, MapGetPref(MAP_PREF_REFLECTIONS));
         SelectValue(DLG_OPT_GR_ADV_CHILD_TEXTURE, GrDeviceGetMetric(GR_METRIC_TEXTURE_LOD));
@@ -281,7 +281,7 @@ private:
             PrefSetEnum(PREF_ENUM_SHADER_QUALITY, (i32)value);
         }
         if (ListValue(DLG_OPT_GR_ADV_CHILD_SHADOWS, &value)) {
-            AvSetPref(AV_PREF_SHADOW_QUALITY, value);
+            AvPrefsSet(AV_PREFS_SHADOW_QUALITY, value);
             PrefSetEnum(PREF_ENUM_SHADOW_QUALITY, (i32)value);
         }
         if (ListValue(DLG_OPT_GR_ADV_CHILD_TERRAIN, &value)) {

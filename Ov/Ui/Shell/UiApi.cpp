@@ -109,7 +109,7 @@ void ApplyStartPrefs(const MainCliStartInfo& info) {
     MapApplyTerrainPrefs();
     GmSetCameraFov((float)PrefGetValue(PREF_VALUE_CAMERA_FOV));
     GmSetCameraRotateSpeed((float)PrefGetValue(PREF_VALUE_CAMERA_ROTATION_SPEED) / 100);
-    AvSetPref(AV_PREF_SHADOW_QUALITY, info.shadowQuality);
+    AvPrefsSet(AV_PREFS_SHADOW_QUALITY, info.shadowQuality);
 
     SndSetMasterVolume(Volume(PREF_VALUE_VOL_MASTER));
     SndSetTypeVolume(SND_TYPE_MUSIC, Volume(PREF_VALUE_VOL_MUSIC));

@@ -69,8 +69,8 @@ TEST(FakeAgent, CallbacksWaitForTheTest) {
     FakeAgentViewGet() = {};
     static std::string s_order;
     s_order.clear();
-    AvQueueCallback([] { s_order += "a"; });
-    AvQueueCallback([] { s_order += "b"; });
+    AvCharQueueSequenceCallback([] { s_order += "a"; });
+    AvCharQueueSequenceCallback([] { s_order += "b"; });
     EXPECT_EQ("", s_order);
     FakeAgentViewRunCallbacks();
     FakeAgentViewRunCallbacks();

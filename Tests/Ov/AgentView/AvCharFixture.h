@@ -74,11 +74,11 @@ protected:
         LogLines().clear();
         LogAddHandler(OnLog);
         AvCameraReset();
-        AvModuleInit();
+        AvInitialize();
     }
     void TearDown() override
     {
-        AvModuleShutdown();
+        AvShutdown();
         LogRemoveHandler(OnLog);
         EXPECT_EQ(FakeCompositeLiveMonsters(), 0u);
     }
@@ -101,7 +101,8 @@ protected:
     static void Frame(float seconds = FRAME)
     {
         TGrowArray<HGrModel> models;
-        AvFrameStep(seconds, &models);
+        AvUpdate(seconds);
+        AvRender(seconds, &models, nullptr, nullptr);
         for (HGrModel model : models)
             HandleClose(model);
     }

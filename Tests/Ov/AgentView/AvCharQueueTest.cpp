@@ -94,12 +94,12 @@ protected:
         LogLines().clear();
         LogAddHandler(OnLog);
         s_calls = 0;
-        AvModuleInit();
+        AvInitialize();
         m_a = AddChar(AGENT_A, 100);
         m_b = AddChar(AGENT_B, 200);
     }
     void TearDown() override {
-        AvModuleShutdown();
+        AvShutdown();
         LogRemoveHandler(OnLog);
         fr_test::UiLogStop();
     }

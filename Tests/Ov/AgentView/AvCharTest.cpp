@@ -313,13 +313,13 @@ TEST_F(CharView, ShutdownLeavesNothingAndAStartAfterItIsFresh)
     EXPECT_NEAR(AvCharGetPointerPhase(), 8.0f - 6.2831853f, 1e-4f);
     Run(0.5f);
 
-    AvModuleShutdown();
+    AvShutdown();
     EXPECT_EQ(FakeModelLiveCount(), 0u);
     EXPECT_EQ(FakeCompositeLiveMonsters(), 0u);
     EXPECT_EQ(AvTriggerQueuedCount(), 0u);
     EXPECT_FALSE(AvCharGetWorldView());
 
-    AvModuleInit();
+    AvInitialize();
     EXPECT_TRUE(AvCharGetWorldView());
     EXPECT_EQ(AvCharCarriedItemCount(), 0u);
     EXPECT_EQ(AvCharGetPointerPhase(), 0.0f);

@@ -88,8 +88,8 @@ int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     FakeMapGet().rect = {-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF};
     AgentSetWorldDims({-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF});
     if (s_viewsUp)
-        AvModuleShutdown();
-    AvModuleInit();
+        AvShutdown();
+    AvInitialize();
     s_viewsUp = true;
     AgentRegisterDef(OV_AGENTDEF_CHAR, ViewFactory);
     *prepare->result = 1;
@@ -137,7 +137,8 @@ void OnTick(const EventInfo*, const void* data) {
     if (!s_viewsUp)
         return;
     TGrowArray<HandleRec*> models;
-    AvFrameStep((float)ms / 1000.0f, &models);
+    AvUpdate((float)ms / 1000.0f);
+    AvRender((float)ms / 1000.0f, &models, nullptr, nullptr);
     for (HandleRec* model : models)
         HandleClose(model);
     // A frame of no time leaves the views where they were, while the
@@ -164,7 +165,7 @@ void End() {
     MissionCliGameShutdown();
     AgentClearAll(1);
     if (s_viewsUp)
-        AvModuleShutdown();
+        AvShutdown();
     s_viewsUp = false;
     fr_test::UiLogStop();
     NetGameClientShutdown();

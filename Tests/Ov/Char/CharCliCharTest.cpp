@@ -45,16 +45,16 @@ TEST_F(CharCliChar, CreationTakesControlAndMakesTheViews) {
     EXPECT_EQ(stray->m_flags, 0u);
     EXPECT_EQ(player->weaponKind, CHAR_WEAPON_KIND_NONE);
     EXPECT_TRUE(IsNone(player->m_path[7]));
-    EXPECT_EQ(Take(), (std::vector<std::string>{"AvCreatePlayerView 5 0x30000002 player 2",
-                                                "AvCreatePlayerView 6 0x30000003 player 3",
-                                                "AvCreateNpcView 7 0x20000003"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"AvCharCreatePlayer 5 0x30000002 player 2",
+                                                "AvCharCreatePlayer 6 0x30000003 player 3",
+                                                "AvCharCreate 7 0x20000003"}));
 
     // Destroying the controlled one lets go of it and of the move target.
     m_context->moveTarget = {1, 2};
     FakeAgentDestroy(AGENT);
     EXPECT_EQ(m_context->playerControlledChar, nullptr);
     EXPECT_TRUE(std::isinf(m_context->moveTarget.x));
-    EXPECT_EQ(Take(), std::vector<std::string>{"AvDestroyView 5"});
+    EXPECT_EQ(Take(), std::vector<std::string>{"AvCharDestroy 5"});
 }
 
 TEST_F(CharCliChar, ControlPassesToAnotherPlayer) {
@@ -72,7 +72,7 @@ TEST_F(CharCliChar, ControlPassesToAnotherPlayer) {
     EXPECT_EQ(m_context->playerControlledChar, second);
     EXPECT_EQ(m_context->controlledPlayer, 3u);
     EXPECT_TRUE(second->m_flags & FLAG_CONTROLLED);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"AvSetViewTarget 5", "AvSetViewTarget 6"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"AvSetViewAgent 5", "AvSetViewAgent 6"}));
     (void)first;
 }
 
@@ -387,10 +387,10 @@ TEST_F(CharCliChar, ARelationChangeReachesTheViewOnceTheClassIsKnown) {
     Create(9, CHAR_CLASS_PLAYER_BASE + 3);
     FakeCalls().clear();
     FakeAgentNotify(9, AGENT_NOTIFY_TEAM_TOKEN, 0);  // player 3 not described: nothing to read
-    EXPECT_FALSE(HasPrefix(Take(), "AvSetRelation"));
+    EXPECT_FALSE(HasPrefix(Take(), "AvCharQueueAllegiance"));
     CharCliDirectGrow(&m_context->playerRecords, 3, CHARCLI_TABLE_LIMIT);
     FakeAgentNotify(9, AGENT_NOTIFY_TEAM_TOKEN, 0);
-    EXPECT_TRUE(Has(Take(), "AvSetRelation 9 1"));
+    EXPECT_TRUE(Has(Take(), "AvCharQueueAllegiance 9 1"));
 }
 
 }  // namespace

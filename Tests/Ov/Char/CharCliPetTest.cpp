@@ -156,7 +156,7 @@ TEST_F(ObserverTest, RanksTeamsAroundTheFollowedAgent) {
     EXPECT_EQ(m_context->observer.teams[1].weight, 1.5f);
     EXPECT_EQ(m_context->observer.teams[2].weight, 100.25f);
     EXPECT_EQ(m_context->observer.teams[3].weight, 0.0f);
-    EXPECT_EQ(FakeCalls(), (Lines{"AvSetViewTarget 10", "AgentTimerSchedule timer 1 at 6000"}));
+    EXPECT_EQ(FakeCalls(), (Lines{"AvSetViewAgent 10", "AgentTimerSchedule timer 1 at 6000"}));
 
     // Five seconds on the ranking is redone around where things are now.
     FakeAgentViewGet().manualTarget = 0;
@@ -183,7 +183,7 @@ TEST_F(ObserverTest, FollowsAMarkerOrNothing) {
     CharCliDirectGrow(&m_context->markers, 2, CHARCLI_TABLE_LIMIT)->point = {5000, 5000, 0, 0};
     FakeCalls().clear();
     CharCliOnFollowMarker(2);
-    EXPECT_EQ(FakeCalls(), (Lines{"AvFocusMarker 2", "AgentTimerSchedule timer 1 at 5000", "AvSetTarget 0"}));
+    EXPECT_EQ(FakeCalls(), (Lines{"AvSetViewMarker 2", "AgentTimerSchedule timer 1 at 5000", "AvSetTarget 0"}));
     EXPECT_EQ(TakeUi(), (Lines{"0x1000010E teams 100 200"}));
     EXPECT_EQ(m_context->observer.teams[1].weight, 0.25f);
 

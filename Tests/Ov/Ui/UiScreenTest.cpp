@@ -196,7 +196,7 @@ TEST_F(UiScreen, AShotIsAJpegOfTheBackBufferTakenAtFullDetail) {
 
     UiScreenPrepare(false);
     EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"AvDisable", "MapSetPref 2 3", "MapSetPref 1 3",
-                                                     "AvSetPref 0 4", "MapApplyTerrainPrefs"}));
+                                                     "AvPrefsSet 0 4", "MapApplyTerrainPrefs"}));
     EXPECT_FALSE(FrameIsCursorShown());
     for (u32 mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED})
         EXPECT_EQ(GrDeviceGetModeMetric(m_device.Handle(), mode, GR_METRIC_TEXTURE_LOD), 0u);
@@ -235,7 +235,7 @@ TEST_F(UiScreen, AShotIsAJpegOfTheBackBufferTakenAtFullDetail) {
 
     // Everything as it was.
     EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"AvEnable", "MapSetPref 2 2", "MapSetPref 1 1",
-                                                     "AvSetPref 0 4", "MapApplyTerrainPrefs"}));
+                                                     "AvPrefsSet 0 4", "MapApplyTerrainPrefs"}));
     EXPECT_TRUE(FrameIsCursorShown());
     for (u32 mode : {GR_MODE_FULLSCREEN, GR_MODE_WINDOWED})
         EXPECT_EQ(GrDeviceGetModeMetric(m_device.Handle(), mode, GR_METRIC_TEXTURE_LOD), 2u);
@@ -246,7 +246,7 @@ TEST_F(UiScreen, WithTheBmpOptionTheNextNumberIsABmp) {
     Touch(ScreensFolder() / "ov001.jpg");
     ParamSetFlag(PARAM_FLAG_BMP, 1);
     UiScreenPrepare(true);  // the interface stays
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"MapSetPref 2 3", "MapSetPref 1 3", "AvSetPref 0 3",
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"MapSetPref 2 3", "MapSetPref 1 3", "AvPrefsSet 0 3",
                                                      "MapApplyTerrainPrefs"}));
     DrawScene();
     const std::vector<u32> backBuffer = m_device.Capture();
@@ -301,7 +301,7 @@ TEST_F(UiScreen, WithoutANameTheChatSaysSoAndTheSettingsComeBack) {
     ASSERT_EQ(FakeCommCliGet().lines.size(), 1u);
     EXPECT_EQ(FakeCommCliGet().lines[0].codedText, std::u16string(TextFromId(1863)));
     EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"AvEnable", "MapSetPref 2 0", "MapSetPref 1 0",
-                                                     "AvSetPref 0 0", "MapApplyTerrainPrefs"}));
+                                                     "AvPrefsSet 0 0", "MapApplyTerrainPrefs"}));
     fs::remove(ScreensFolder());
     // The next key press prepares a shot again.
     FakeCalls().clear();

@@ -35,7 +35,7 @@ u32 TargetCombo() {
     if (allegiance != ALLEGIANCE_FOE && allegiance != ALLEGIANCE_FOE_OTHER)
         return 0;
     u32 satisfied = 0;
-    switch (AvCharGetStateByte(target)) {
+    switch (AvCharGetComboStage(target)) {
         case 3: satisfied |= COMBO_STATE_3; break;
         case 1: satisfied |= COMBO_STATE_1; break;
         case 2: satisfied |= COMBO_STATE_2; break;

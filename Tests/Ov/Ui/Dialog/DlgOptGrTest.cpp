@@ -478,7 +478,7 @@ TEST_F(DlgOptGr, QualityLevelsWriteTheirSettingsAndTheSliderFindsThemAgain) {
         EXPECT_EQ(PrefGetEnum(PREF_ENUM_SHADER_QUALITY), (i32)s.shader);
         EXPECT_EQ(PrefGetValue(PREF_VALUE_TEX_FILTER_MODE), s.filtering);
         EXPECT_EQ(PrefGetValue(PREF_VALUE_TEXTURE_LOD), s.textureLod);
-        EXPECT_EQ(AvGetPref(AV_PREF_SHADOW_QUALITY), s.shadows);
+        EXPECT_EQ(AvPrefsGet(AV_PREFS_SHADOW_QUALITY), s.shadows);
         EXPECT_EQ(PrefGetEnum(PREF_ENUM_SHADOW_QUALITY), (i32)s.shadows);
         EXPECT_EQ(PostProcIsInitialized(), s.postProcess);
         EXPECT_EQ(PrefGetFlag(PREF_FLAG_POST_PROCESS), s.postProcess ? 1u : 0u);

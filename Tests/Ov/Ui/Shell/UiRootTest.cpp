@@ -330,7 +330,7 @@ TEST_F(UiRoot, ScreenshotKeyShootsAfterTheNextRender) {
     shots();
 
     press(0);
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"MapSetPref 2 3", "MapSetPref 1 3", "AvSetPref 0 3",
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"MapSetPref 2 3", "MapSetPref 1 3", "AvPrefsSet 0 3",
                                                      "MapApplyTerrainPrefs"}));
     EXPECT_FALSE(FrameIsCursorShown());
     press(0);  // again before the shot: nothing more
