@@ -17,7 +17,6 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "MissionManifestInt.h"
 #include "Net/Msg/Msg.h"
-#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Net/Cli/NetGameClient.h"
@@ -74,6 +73,7 @@ struct ManifestContext {
 };
 
 u32 (*s_mapKind)() = nullptr;
+MissionManifestCompositeCalls s_composite = {};
 
 void* Create() {
     auto* context = new ManifestContext;
@@ -239,9 +239,10 @@ void Start(ManifestContext* context, u32 type, u32 mapId, u32 value, u32 mapKind
     }
     if (running && row.priority > TYPES[context->type].priority)
         CancelDownload(context);
-    if (type == TYPE_ENTERED_MAP && mapKind == MISSION_MAP_OUTPOST)
-        CompositeGetMissingFiles(&files);
-    CompositeGetManifestFiles(composites.Count(), composites.Ptr(), &files);
+    if (type == TYPE_ENTERED_MAP && mapKind == MISSION_MAP_OUTPOST && s_composite.missingFiles)
+        s_composite.missingFiles(&files);
+    if (s_composite.manifestFiles)
+        s_composite.manifestFiles(composites.Count(), composites.Ptr(), &files);
     if (type != TYPE_NO_SKILLS && mapKind == MISSION_MAP_GAME) {
         for (u32 i = 0; i < files.Count(); ++i) {
             if (context->skillFileSet.Contains(files[i]))
@@ -268,6 +269,10 @@ void MissionManifestStaticInit(u32 (*mapKind)()) {
     s_registered = true;
     PropRegisterCreateProc(PROP_SLOT_MISSION_MANIFEST, Create);
     PropRegisterDestroyProc(PROP_SLOT_MISSION_MANIFEST, Destroy);
+}
+
+void MissionManifestSetCompositeCalls(const MissionManifestCompositeCalls& calls) {
+    s_composite = calls;
 }
 
 // 0x198: the phase whose bytes follow; it starts empty.

@@ -2,6 +2,7 @@
 // player is on it, and the mission mask the server is told.
 #pragma once
 
+#include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 #include "Ov/Const/Const.h"
 
@@ -35,6 +36,14 @@ struct MissionUiSkillFiles {
 // and the mission client's query of the current map's kind (above, this
 // module sits below the mission client).
 void MissionManifestStaticInit(u32 (*mapKind)());
+// The composite client's file lists, handed over by the program's start-up
+// (without them a manifest's item composites add no files): the missing
+// files of those item composites, and every composite file still missing.
+struct MissionManifestCompositeCalls {
+    void (*manifestFiles)(u32 count, const u32* compositeIds, TGrowArray<u32>* fileIds);
+    void (*missingFiles)(TGrowArray<u32>* fileIds);
+};
+void MissionManifestSetCompositeCalls(const MissionManifestCompositeCalls& calls);
 
 // Handlers of the manifest messages: phase, data, start, versions.
 u32 MissionManifestOnPhase(const u32* record, void* context);

@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeDownload.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "MissionManifestInt.h"
 
 extern "C" void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes, const void* record) {
@@ -132,6 +133,7 @@ class MissionManifestTest : public MissionTest {
 protected:
     void SetUp() override {
         MissionTest::SetUp();
+        MissionManifestSetCompositeCalls({CompositeGetManifestFiles, CompositeGetMissingFiles});
         fr_test::UiLogFormat() = FormatSkillFiles;
         FrameRegisterMessage(FrameCreate(0, 0, 0, fr_test::UiLogListenerProc, nullptr, nullptr),
                              MISSION_UI_SKILL_FILES);
