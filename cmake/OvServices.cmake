@@ -33,7 +33,7 @@ ov_service(Download    REAL Ov::OvDownload   STANDIN Ov::OvDownloadStandIn    FA
 ov_service(Install     REAL Ov::BaseOsInstall                                FAKE OvFakeInstall)
 ov_service(FileCli     REAL Ov::NetFileCli                                   FAKE OvFakeFileCli)
 ov_service(MissionCli  REAL Ov::OvMission                                    FAKE OvFakeMissionCli)
-ov_service(MissionManifest STANDIN Ov::OvMissionManifestStandIn)
+ov_service(MissionManifest REAL Ov::OvMissionManifest)
 ov_service(CinematicCli STANDIN Ov::OvCinematicCliStandIn                   FAKE OvFakeCinematicCli)
 ov_service(PartyCli    REAL Ov::OvPartyCli                                   FAKE OvFakePartyCli)
 ov_service(TradeCli    REAL Ov::OvTrade                                      FAKE OvFakeTradeCli)

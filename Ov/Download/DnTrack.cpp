@@ -160,6 +160,10 @@ bool ITrackIsLoadingScreenActive() {
     return (s_track.flags & TRACK_LOADING_SCREEN) != 0;
 }
 
+bool DownloadIsThrottled() {
+    return ITrackIsLoadingScreenActive();
+}
+
 namespace {
 
 // From the file client's progress now; the commit clock starts again unless kept.

@@ -145,6 +145,10 @@ void DownloadGetBytes(u64* bytes);
 // is DOWNLOAD_FILES_UNKNOWN while it is not known.
 void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft);
 bool ITrackIsLoadingScreenActive();
+// Whether low-priority requests must wait: while a loading screen is tracked
+// the downloader takes none, and the mission client drops its background
+// manifests.
+bool DownloadIsThrottled();
 
 // ---------------------------------------------------------------------------
 // Data archives

@@ -4,6 +4,7 @@
 #include "Net/FileCli/FileCli.h"
 #include "Net/GameLib/GmRules.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Main/Main.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -28,4 +29,6 @@ void OvStaticInit() {
     ChannelGameStaticInit();
     // The downloader's feature switches are the mission client's tuning values.
     DownloadSetFeatureQuery(MissionCliConfigIsSet);
+    // A map's manifest names item composites whose files the composites know.
+    MissionManifestSetCompositeCalls({CompositeGetManifestFiles, CompositeGetMissingFiles});
 }

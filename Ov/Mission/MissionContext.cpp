@@ -127,6 +127,7 @@ void MissionCliStaticInit() {
         return;
     s_registered = true;
     MissionCliContextStaticInit();
+    MissionManifestStaticInit(MissionCliGetMap);
 }
 
 u32 MissionCliGetGameType(u32 mapId, u32 flag) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
+#include "Ov/Mission/Manifest/MissionManifest.h"
 
 enum : u32 {
     // Client to server, ids 136 to 150.
@@ -12,9 +13,8 @@ enum : u32 {
     MISSION_MSG_RECV_LAST = 433,
 };
 
-// Client to server.
+// Client to server; 0x88, 0x92 and 0x93 are the manifests' (MissionManifest.h).
 enum : u32 {
-    MISSION_SEND_MANIFEST_DONE = 0x88,
     MISSION_SEND_OBSERVER_READY = 0x89,
     MISSION_SEND_CREATE_READY = 0x8A,
     MISSION_SEND_CREATE_CHARACTER = 0x8B,
@@ -24,8 +24,6 @@ enum : u32 {
     MISSION_SEND_OBSERVE_REFRESH = 0x8F,
     MISSION_SEND_MAP_LOADED = 0x90,
     MISSION_SEND_READY = 0x91,
-    MISSION_SEND_MISSION_MASK = 0x92,
-    MISSION_SEND_MANIFEST_REQUEST = 0x93,
     MISSION_SEND_LANGUAGE = 0x94,
     MISSION_SEND_ALT_LANGUAGE = 0x95,
     MISSION_SEND_TOURN_MATCH = 0x96,
@@ -97,7 +95,7 @@ void MissionCliGetCurrentServerAddress(u8 address[24]);
 // A game server's key; all zero for none.
 constexpr u32 MISSION_SERVER_KEY_WORDS = 4;
 // Map id of no map.
-constexpr u32 MISSION_MAP_NONE = 880;
+constexpr u32 MISSION_MAP_NONE = MISSIONS;
 
 // Registers the client's network-event handler; Shutdown ends the game part.
 void MissionCliGameInit();
@@ -148,13 +146,8 @@ i32 MissionCliGetDistrictNumber();
 // The current map's kind (MISSION_MAPS none) and id (MISSION_MAP_NONE none).
 u32 MissionCliGetMap();
 u32 MissionCliGetMapId();
-// The kind of the current map: an outpost, a game map, or MISSION_MAPS
-// while the client is on no map.
-enum : u32 {
-    MISSION_MAP_OUTPOST = 0,
-    MISSION_MAP_GAME = 1,
-    MISSION_MAPS = 2,
-};
+// The kind of the current map (MISSION_MAP_OUTPOST, MISSION_MAP_GAME, or
+// MISSION_MAPS while the client is on no map: MissionManifest.h).
 // The same as MissionCliGetMap.
 u32 MissionCliGetMapKind();
 // The index-th team entry of the owner agent, or 0 past the last; only on a

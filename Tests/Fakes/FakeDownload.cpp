@@ -121,6 +121,10 @@ bool DownloadIsBusy() {
     return FakeDownloadGet().busy;
 }
 
+bool DownloadIsThrottled() {
+    return FakeDownloadGet().throttled;
+}
+
 // The features are the script's featureMask.
 void DownloadSetFeatureQuery(DownloadFeatureQuery) {}
 

@@ -32,6 +32,7 @@ struct FakeDownload {
     u32 featureMask = 0;   // AccountFeatureIsEnabled: bit n for feature n
     u32 pollFilesCalls = 0;
     bool busy = false;  // whether files wait
+    bool throttled = false;  // DownloadIsThrottled
     // The completion callbacks waiting in lists 0 and 1 while busy.
     std::vector<DownloadCallback> completion[2];
 

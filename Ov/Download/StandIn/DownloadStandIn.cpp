@@ -55,6 +55,10 @@ FileClient* FileClientGetHandle() {
 // Nothing to fetch: the data is current.
 void DownloadRequest(u32, const u32*, u32) {}
 
+bool DownloadIsThrottled() {
+    return false;
+}
+
 void DownloadPollFiles() {}
 
 void DownloadFlushPending() {}
