@@ -6,6 +6,7 @@
 #include "AvChar.h"
 #include "AvCharEmote.h"
 #include "AvCharVoice.h"
+#include "AvGadget.h"
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
@@ -33,6 +34,8 @@ void AvModuleShutdown()
     // The agents' views go first, as when the simulation clears its agents:
     // what follows frees what they still hold.
     ManagerShutdown();
+    AvGadgetShutdown();
+    AvItemShutdown();
     AvCharEmoteShutdown();
     AvGhostShutdown();
     AvStreakShutdown();

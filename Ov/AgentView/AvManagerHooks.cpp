@@ -11,10 +11,8 @@ AV_WEAK void SelectForgetAgent(u32, int) {}
 
 AV_WEAK void SelectSaveTargets(int) {}
 
-AV_WEAK void AvItemRefreshOwnership(CAvAgent*) {}
+AV_WEAK void SelectRefreshAgent(u32) {}
 
 AV_WEAK void AvMannequinCollectModels(const float*, float, TGrowArray<HGrModel>*) {}
-
-AV_WEAK void AvItemOnPickUpAction(u32) {}
 
 AV_WEAK void AvFootprintAdd(const MapPoint*, const float*, const float*, float, u32) {}

@@ -90,3 +90,23 @@ void AvItemRefresh(u32) {}
 void AvItemSetAssignee(u32, u32) {}
 void AvItemPickUp(u32, u32) {}
 void AvAgentItemEvent(u32, u32) {}
+void AvCreateItemView(u32, u32) {}
+u32 AvItemGetItemId(u32) {
+    return 0;
+}
+void AvItemRelease(u32) {}
+
+// No gadget shows.
+void AvGadgetCreate(u32, u32) {}
+void AvGadgetDestroy(u32) {}
+void AvGadgetActivate(u32, u32) {}
+void AvGadgetDeactivate(u32, u32) {}
+void AvGadgetLaunch(u32) {}
+void AvGadgetSetColor(u32, u32) {}
+void AvGadgetSetTeam(u32, u32) {}
+void AvGadgetSetUntargetable(u32, u32) {}
+u32 AvGadgetGetFlags(u32) {
+    return 0;
+}
+void AvGadgetQueueProjectile(u32, float, float, u32, float, u32, u32) {}
+void AvGadgetQueueCallback(u32, AvCallback, u32) {}
