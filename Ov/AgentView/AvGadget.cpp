@@ -43,7 +43,7 @@ void RemoveRecord(ActionChar* action) {
 
 void LaunchProjectile(CAvGadget* view, ActionChar* record) {
     const u32 effectId = record->param[2].u;
-    const ConstEffect* effect = ConstEffectGet(effectId);
+    const ConstEffect* effect = effectId < CONST_EFFECTS ? ConstEffectGet(effectId) : nullptr;
     wchar file[FILE_ID_PATH_CHARS];
     if (effect && AvGadgetFileName(effect->fileId, file)) {
         float start[3];
@@ -157,14 +157,16 @@ u32 CAvGadget::MatchFilter(u32 mask, float* penalty) {
 
 void CAvGadget::OnTrigger(CTrigger* trigger) {
     switch (trigger->GetType()) {
+        // Every record the trigger carries is done: records queued while it
+        // was pending share it.
         case AV_GADGET_TRIGGER_CALLBACK:
-            if (ActionChar* record = trigger->m_actions.Head()) {
+            while (ActionChar* record = trigger->m_actions.Head()) {
                 AvCharCancelCallback(record->param[0].proc);
                 RemoveRecord(record);
             }
             break;
         case AV_GADGET_TRIGGER_LAUNCH:
-            if (ActionChar* record = trigger->m_actions.Head()) {
+            while (ActionChar* record = trigger->m_actions.Head()) {
                 LaunchProjectile(this, record);
                 RemoveRecord(record);
             }

@@ -4,6 +4,7 @@
 #include "AvCharFixture.h"
 #include "AvCharEmote.h"
 #include "AvGadget.h"
+#include "AvProj.h"
 
 #include "Base/Rtl/RtlFile.h"
 #include "Fakes/FakeGadgetCli.h"
@@ -151,6 +152,36 @@ TEST_F(GadgetViews, ActivationLetsTheAnnouncedItemsFallOutAndLand) {
     EXPECT_EQ(nullptr, Item(ITEM_A));
     EXPECT_EQ(nullptr, Item(ITEM_B));
     EXPECT_EQ((std::vector<u32>{91614}), TakeSounds());
+}
+
+// Every projectile queued before the launch's execute event flies; an effect
+// the tables do not know is dropped with a log line.
+TEST_F(GadgetViews, LaunchFiresEveryQueuedProjectile) {
+    FakeModelFile& chest = FakeModelGet().files[FileName(CHEST_FILE)];
+    chest.sequences[AV_GADGET_SEQ_LAUNCH] = {1.0f};
+    chest.events = {{2, {{1, 0.25f}}}};
+    AddAgent(CHEST);
+    AvGadgetCreate(CHEST, 0);
+    LogLines().clear();
+    AvGadgetLaunch(CHEST);
+    EXPECT_EQ(0, CountLines("Gadget lacks"));
+    AvGadgetQueueProjectile(CHEST, 800, 200, 0, 1.0f, 1, 0);
+    AvGadgetQueueProjectile(CHEST, 200, 900, 0, 1.0f, 1, 0);
+    AvGadgetQueueProjectile(CHEST, 200, 900, 0, 1.0f, 5000, 0);
+    Run(0.2f);
+    EXPECT_EQ(0u, AvProjCount());
+    Run(0.1f);
+    EXPECT_EQ(2u, AvProjCount());
+    EXPECT_EQ(1, CountLines("no effect 5000"));
+
+    // Without a launch animation or its event the launch goes on at once.
+    chest.sequences.erase(AV_GADGET_SEQ_LAUNCH);
+    AvGadgetLaunch(CHEST);
+    AvGadgetQueueProjectile(CHEST, 800, 200, 0, 1.0f, 1, 0);
+    EXPECT_EQ(1, CountLines("Gadget lacks launch animation"));
+    EXPECT_EQ(1, CountLines("Gadget launch animation lacks execute trigger"));
+    Frame();
+    EXPECT_EQ(3u, AvProjCount());
 }
 
 TEST_F(GadgetViews, ItemSoundsByType) {
