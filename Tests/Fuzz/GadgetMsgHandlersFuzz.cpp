@@ -42,13 +42,12 @@ void AddAgents(u32 choice) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The first use of the gadget client's slot object in the frames'
+    // property context registers the gadget kinds.
     FuzzFramesStart(1);
-    if (MsgFuzzPropContext()) {
-        // The first use of the slot registers the gadget kinds.
-        GadgetEntry entry;
-        GadgetCliGetGadget(0, &entry);
-        FakeMissionCliGet().teams[TEAM] = {1};
-    }
+    GadgetEntry entry;
+    GadgetCliGetGadget(0, &entry);
+    FakeMissionCliGet().teams[TEAM] = {1};
     const u32 choice = size ? data[size - 1] : 0;
     FakeMapGet().created = (choice >> 2) & 1;
     AddAgents(choice);
