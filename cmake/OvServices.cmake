@@ -64,6 +64,7 @@ ov_service(Sspi        REAL Ov::PlatformSspi                                 FAK
 ov_service(Web         REAL Ov::OvNetCliWeb                                  FAKE OvFakeWeb)
 ov_service(Steam       REAL Ov::PlatformSteam                                FAKE OvFakeSteam)
 ov_service(ItemCli     REAL Ov::OvItem                                       FAKE OvFakeItemCli)
+ov_service(GadgetCli   REAL Ov::OvGadget                                     FAKE OvFakeGadgetCli)
 ov_service(Fmod        REAL Ov::PlatformFmod                                 FAKE OvFakeFmod)
 ov_service(DirectSound REAL Ov::PlatformDirectSound                          FAKE OvFakeDirectSound)
 ov_service(MusicPlugin REAL Ov::PlatformMusicPlugin                          FAKE OvFakeMusicPlugin)

@@ -8,10 +8,6 @@
 
 #define AV_WEAK __attribute__((weak))
 
-AV_WEAK void AvItemRefreshOwnership(CAvAgent*) {}
-
-AV_WEAK void AvItemOnPickUpAction(u32) {}
-
 AV_WEAK void AvFootprintAdd(const MapPoint*, const float*, const float*, float, u32) {}
 
 // The frame's, start-up's and shutdown's calls (AvFrameHooks.h).
@@ -20,17 +16,3 @@ AV_WEAK void AvFootprintInit() {}
 AV_WEAK void AvFootprintRender(TGrowArray<HGrModel>*) {}
 
 AV_WEAK void AvFootprintShutdown() {}
-
-AV_WEAK void AvGadgetShutdown() {}
-
-AV_WEAK void AvItemShutdown() {}
-
-// The public entries of the item views that the program calls before that
-// module lands: no item views.
-AV_WEAK void AvItemRefresh(u32) {}
-
-AV_WEAK void AvItemSetAssignee(u32, u32) {}
-
-AV_WEAK void AvItemPickUp(u32, u32) {}
-
-AV_WEAK void AvAgentItemEvent(u32, u32) {}

@@ -649,6 +649,8 @@ u32 CharCliExperienceGetSkills(u32 experience, u64* current, u64* next);
 // Agents. Where the agent must be a character, an unknown agent or one that
 // is not a character is a broken caller.
 const wchar* CharCliAgentGetName(u32 agent);
+// Broadcasts UI_MSG_CHAR_NPC_DIALOG with the option (NPC and gadget dialogs).
+void CharCliPostDialogOption(const CharNpcDialogMsg& option);
 u32 CharCliAgentGetComposite(u32 agent);
 u32 CharCliAgentGetCompositePart(u32 agent, u32 part);
 u32 CharCliAgentGetCompositeColor(u32 agent, u32 part);

@@ -177,8 +177,11 @@ void CharCliOnDialogOpen(u32 agent) {
 }
 
 void CharCliOnNpcDialog(u32 kind, const wchar* text, u32 value1, u32 value2) {
-    CharNpcDialogMsg msg{kind, text, value1, value2};
-    FrameBroadcastMessage(UI_MSG_CHAR_NPC_DIALOG, &msg, nullptr);
+    CharCliPostDialogOption({kind, text, value1, value2});
+}
+
+void CharCliPostDialogOption(const CharNpcDialogMsg& option) {
+    FrameBroadcastMessage(UI_MSG_CHAR_NPC_DIALOG, &option, nullptr);
 }
 
 // --- Accumulated word lists ---

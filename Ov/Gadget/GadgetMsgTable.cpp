@@ -1,8 +1,9 @@
 // The gadget client's messages on the game-server channel: the updates it
 // receives.
-#include "GadgetMsgHandlers.h"
+#include "Ov/Gadget/GadgetMsgTable.h"
 
 #include "Base/Os/OsInit.h"
+#include "Ov/Gadget/GadgetCli.h"
 #include "Ov/Gadget/GadgetMsg.h"
 
 namespace {
@@ -36,6 +37,7 @@ static_assert(arrsize(s_recv) == GADGET_MSG_RECV_COUNT);
 
 void GadgetMsgStaticInit() {
     BaseStaticInit();
+    GadgetCliRegister();
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, nullptr, 0, s_recv, arrsize(s_recv),
                                  g_gadgetMsgHandlers.data(), GADGET_MSG_RECV_FIRST, GADGET_MSG_RECV_SPAN);
 }

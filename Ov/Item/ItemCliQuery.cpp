@@ -407,10 +407,3 @@ void ItemCliEnableFileTracking(u32) {
     ItemCliGetContext()->files.EnableTracking();
 }
 
-// No item lies in the world as an agent of its own kind: an agent names no
-// item.
-u32 ItemCliAgentGetItem(u32 agentId) {
-    if (agentId)
-        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: agent %u is no item agent", agentId);
-    return 0;
-}

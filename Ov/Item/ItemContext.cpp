@@ -24,7 +24,7 @@ std::u16string Copy(const wchar* text) {
 void* Create() {
     auto* context = new ItemCliContext{};
     ItemNameInit(&context->nameBuilder);
-    // item agents: the item agent class registers with the agent simulation here.
+    ItemCliAgentRegister();
     ItemCliContextClear(context);
     return context;
 }

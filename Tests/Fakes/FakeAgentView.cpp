@@ -191,6 +191,64 @@ void AvItemPickUp(u32 agent, u32 picker) {
     Record("AvItemPickUp %u %u", agent, picker);
 }
 
-void AvAgentItemEvent(u32 value, u32 agent) {
-    Record("AvAgentItemEvent %u %u", value, agent);
+void AvAgentItemEvent(u32 itemAgent, u32 carrierAgent) {
+    Record("AvAgentItemEvent %u %u", itemAgent, carrierAgent);
+}
+
+void AvCreateItemView(u32 agent, u32 itemId) {
+    Record("AvCreateItemView %u %u", agent, itemId);
+}
+
+u32 AvItemGetItemId(u32) {
+    return 0;
+}
+
+void AvItemRelease(u32 agent) {
+    Record("AvItemRelease %u", agent);
+}
+
+void AvGadgetCreate(u32 agent, u32 gadgetIndex) {
+    Record("AvGadgetCreate %u %u", agent, gadgetIndex);
+}
+
+void AvGadgetDestroy(u32 agent) {
+    Record("AvGadgetDestroy %u", agent);
+}
+
+void AvGadgetActivate(u32 agent, u32 state) {
+    Record("AvGadgetActivate %u 0x%x", agent, state);
+}
+
+void AvGadgetDeactivate(u32 agent, u32 state) {
+    Record("AvGadgetDeactivate %u 0x%x", agent, state);
+}
+
+void AvGadgetLaunch(u32 agent) {
+    Record("AvGadgetLaunch %u", agent);
+}
+
+void AvGadgetSetColor(u32 agent, u32 colorId) {
+    Record("AvGadgetSetColor %u %u", agent, colorId);
+}
+
+void AvGadgetSetTeam(u32 agent, u32 teamToken) {
+    Record("AvGadgetSetTeam %u 0x%x", agent, teamToken);
+}
+
+void AvGadgetSetUntargetable(u32 agent, u32 on) {
+    Record("AvGadgetSetUntargetable %u %u", agent, on);
+}
+
+u32 AvGadgetGetFlags(u32) {
+    return 0;
+}
+
+void AvGadgetQueueProjectile(u32 agent, float targetX, float targetY, u32 targetPlane, float flightSeconds,
+                             u32 effectId, u32 extra) {
+    Record("AvGadgetQueueProjectile %u %g,%g plane %u %g effect %u %u", agent, (double)targetX, (double)targetY,
+           targetPlane, (double)flightSeconds, effectId, extra);
+}
+
+void AvGadgetQueueCallback(u32 agent, AvCallback, u32 value) {
+    Record("AvGadgetQueueCallback %u %u", agent, value);
 }

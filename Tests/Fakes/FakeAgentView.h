@@ -7,6 +7,10 @@
 //   "AvSetViewMarker 2", "AvItemRefresh 5", "AvItemSetAssignee 5 9", "AvItemPickUp 5 9",
 //   "AvAgentItemEvent 3 5", "AvSetTarget 5", "AvCharQueueSequenceCallback", "AvMusicSetTrack 3",
 //   "AvCharRefreshParty 5", "AvCharRefreshPartyAll",
+//   "AvCreateItemView 5 7", "AvItemRelease 5",
+//   "AvGadgetCreate 5 2", "AvGadgetDestroy 5", "AvGadgetActivate 5 0x1", "AvGadgetDeactivate 5 0x0",
+//   "AvGadgetLaunch 5", "AvGadgetSetColor 5 3", "AvGadgetSetTeam 5 0x41424344",
+//   "AvGadgetSetUntargetable 5 1", "AvGadgetQueueCallback 5 9",
 //   "AvShow 5 aura 7 1" (the kind's name, then its words and floats ("f0.5") up to the
 //   last one not 0, then the path if any, then "+" and the extra words if any).
 // The queries read the script.

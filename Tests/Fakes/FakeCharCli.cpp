@@ -172,6 +172,11 @@ const wchar* CharCliAgentGetName(u32 agent) {
     return found == FakeCharCliGet().agentNames.end() ? nullptr : found->second.c_str();
 }
 
+void CharCliPostDialogOption(const CharNpcDialogMsg& option) {
+    FakeCalls().push_back("CharCliPostDialogOption " + std::to_string(option.kind) + " " + FakeNarrow(option.text) +
+                          " " + std::to_string(option.value1) + " " + std::to_string(option.value2));
+}
+
 const u32* CharCliPlayerGetData(u32 playerId) {
     const auto found = FakeCharCliGet().playerData.find(playerId);
     return found == FakeCharCliGet().playerData.end() ? nullptr : found->second.data();

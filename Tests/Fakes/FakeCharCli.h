@@ -31,6 +31,8 @@ struct FakeCharCli {
     std::map<u32, std::array<u32, 8>> classes;
     // CharCliAgentGetRelation by agent; others answer 3 (hostile).
     std::map<u32, u32> relations;
+    // (CharCliPostDialogOption goes to FakeCalls as
+    // "CharCliPostDialogOption <kind> <text> <value1> <value2>".)
     // CharCliAgentGetName by agent (others null), CharCliPlayerGetData by
     // player (others null), CharCliGetPlayerNameOverride (empty: null).
     std::map<u32, std::u16string> agentNames;

@@ -15,6 +15,26 @@ bool ItemCliValidate(u32 itemId) {
     return FakeItemCliItems().count(itemId) != 0;
 }
 
+std::map<u32, std::u16string>& FakeItemCliDescriptions() {
+    static std::map<u32, std::u16string> s_texts;
+    return s_texts;
+}
+
+std::map<u32, std::u16string>& FakeItemCliInfoTexts() {
+    static std::map<u32, std::u16string> s_texts;
+    return s_texts;
+}
+
+const wchar* ItemCliGetDescription(u32 itemId, u32, u32) {
+    const auto found = FakeItemCliDescriptions().find(itemId);
+    return found == FakeItemCliDescriptions().end() ? nullptr : found->second.c_str();
+}
+
+const wchar* ItemCliGetInfoText(u32 itemId, u32, u32) {
+    const auto found = FakeItemCliInfoTexts().find(itemId);
+    return found == FakeItemCliInfoTexts().end() ? nullptr : found->second.c_str();
+}
+
 const ItemData* ItemCliGetData(u32 itemId) {
     const auto found = FakeItemCliItems().find(itemId);
     return found == FakeItemCliItems().end() ? nullptr : &found->second;

@@ -10,6 +10,10 @@
 #include "Ov/Item/ItemCli.h"
 
 std::map<u32, ItemData>& FakeItemCliItems();
+// ItemCliGetDescription's and ItemCliGetInfoText's answers by item id (the
+// flags do not matter); null for the others.
+std::map<u32, std::u16string>& FakeItemCliDescriptions();
+std::map<u32, std::u16string>& FakeItemCliInfoTexts();
 // ItemCliGetQuantity's answers by item id; 0 for the others.
 std::map<u32, u32>& FakeItemCliQuantities();
 // ItemCliGetBundleVariant's and ItemCliGetWeaponVariant's answers by item id; 0 for the others.

@@ -495,3 +495,31 @@ void MapOverlaySetRadius(HMapOverlay overlay, float radius) {
     state.radius = radius;
     state.rect = {-radius, -radius, radius, radius};
 }
+
+// The props and their path blockers and sight placements: each call goes to
+// FakeCalls.
+void MapPropPlaySequence(u32 propId, u32 sequence, u32 flags) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "MapPropPlaySequence %u 0x%08x %u", propId, sequence, flags);
+    FakeCalls().push_back(line);
+}
+
+void MapPropResetTexture(u32 propId, u32 texture) {
+    FakeCalls().push_back("MapPropResetTexture " + std::to_string(propId) + " " + std::to_string(texture));
+}
+
+void MapPropSetColorAdjust(u32 propId, const float values[5]) {
+    char line[128];
+    std::snprintf(line, sizeof(line), "MapPropSetColorAdjust %u %g %g %g %g %g", propId, (double)values[0],
+                  (double)values[1], (double)values[2], (double)values[3], (double)values[4]);
+    FakeCalls().push_back(line);
+}
+
+void MapSetPropMapEnabled(u32 propId, u32 layer, bool enable) {
+    FakeCalls().push_back("MapSetPropMapEnabled " + std::to_string(propId) + " " + std::to_string(layer) + " " +
+                          std::to_string(enable ? 1 : 0));
+}
+
+void MapSetSightPlacementState(u32 placementId, u32 state) {
+    FakeCalls().push_back("MapSetSightPlacementState " + std::to_string(placementId) + " " + std::to_string(state));
+}

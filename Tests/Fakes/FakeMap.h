@@ -75,7 +75,10 @@ struct FakeMap {
     // five levels: every bit set until a test changes them (FakeMapVisSet).
     std::vector<u32> vis[2];
     // MapGetEnvLight answers these (which 0: the current light, 1: the
-    // global one); overlays not yet closed.
+    // global one); overlays not yet closed. The props' calls go to
+    // FakeCalls: "MapPropPlaySequence 4 0x35e6ae29 7", "MapPropResetTexture 4 1",
+    // "MapPropSetColorAdjust 4 <five values>", "MapSetPropMapEnabled 4 <layer> 1",
+    // "MapSetSightPlacementState 4 2".
     float envLight[2][5] = {};
     u32 overlaysLive = 0;
 };

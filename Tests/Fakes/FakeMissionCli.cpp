@@ -186,6 +186,22 @@ bool MissionCliIsCampaign5() {
     return FakeMissionCliGet().campaign5;
 }
 
+bool MissionCliValidateTeam(u32 teamToken) {
+    return FakeMissionCliGet().teams.count(teamToken) != 0;
+}
+
+u32 MissionCliGetTeamColor(u32 partyId) {
+    const auto& colors = FakeMissionCliGet().teamColors;
+    const auto found = colors.find(partyId);
+    return found == colors.end() ? 0 : found->second;
+}
+
+const u32* MissionCliGetTeamGuild(u32 partyId) {
+    const auto& guilds = FakeMissionCliGet().teamGuilds;
+    const auto found = guilds.find(partyId);
+    return found == guilds.end() ? nullptr : found->second.data();
+}
+
 u32 MissionCliFindTeamMember(u32 ownerAgent, u32 index) {
     ASSERTMSG(FakeMissionCliGet().mapKind == MISSION_MAP_GAME, "context->map == MISSION_MAP_GAME");
     const auto found = FakeMissionCliGet().teams.find(ownerAgent);

@@ -3,12 +3,14 @@
 // and the maps' connect kinds are scripted, the languages it is told recorded.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionTeam.h"
 #include "Ov/Mission/MissionTourn.h"
 
 struct FakeMissionCli {
@@ -30,6 +32,11 @@ struct FakeMissionCli {
     u32 mapKind = MISSION_MAP_OUTPOST;  // MissionCliGetMap, MissionCliGetMapKind
     bool campaign5 = false;             // MissionCliIsCampaign5
     std::map<u32, std::vector<u32>> teams;  // owner agent -> team entries (MissionCliFindTeamMember)
+    // Teams by party id: MissionCliGetTeamColor (others 0) and
+    // MissionCliGetTeamGuild's emblem (others null). MissionCliValidateTeam
+    // knows the tokens of teams.
+    std::map<u32, u32> teamColors;
+    std::map<u32, std::array<u32, TEAM_EMBLEM_WORDS>> teamGuilds;
     u32 districtLanguage = 0;
     i32 districtNumber = 0;
     std::map<u32, u32> mapTypes;                // map id -> type; 0 for others

@@ -288,12 +288,43 @@ struct AvValues {
 void AvShow(u32 agent, EAvShow kind, const AvValues& values);
 
 // Item views: an item lying in the world (its agent) shows its item's data
-// afresh, its assignee, or being picked up by an agent; an agent's item
-// event (the server's value) plays on its view.
+// afresh, its assignee, or being picked up by an agent (another agent than
+// a character releases it); an item agent announced as coming out of a
+// carrier (a character or a gadget) stays hidden until the carrier lets it
+// out. Each does nothing for an agent without an item view.
 void AvItemRefresh(u32 agent);
 void AvItemSetAssignee(u32 agent, u32 assignee);
 void AvItemPickUp(u32 agent, u32 picker);
-void AvAgentItemEvent(u32 value, u32 agent);
+void AvAgentItemEvent(u32 itemAgent, u32 carrierAgent);
+// A view of any other kind the agent had is replaced (logged).
+void AvCreateItemView(u32 agent, u32 itemId);
+// 0 without an item view.
+u32 AvItemGetItemId(u32 agent);
+// The view goes unless an agent holds it.
+void AvItemRelease(u32 agent);
+
+// Gadget views: an interactive object of the map with its gadget kind's
+// model. Activation plays the activation and lets the gadget's items out at
+// its execute event; deactivation goes back to the active sequence. Each
+// does nothing for an agent without a gadget view (AvGadgetGetFlags
+// answers 0).
+void AvGadgetCreate(u32 agent, u32 gadgetIndex);
+void AvGadgetDestroy(u32 agent);
+void AvGadgetActivate(u32 agent, u32 state);
+void AvGadgetDeactivate(u32 agent, u32 state);
+void AvGadgetLaunch(u32 agent);
+// A team colour id (0 back to the model's own texture), or a team by its
+// token (a guild team shows its tabard); a team that does not exist is
+// dropped with a log line.
+void AvGadgetSetColor(u32 agent, u32 colorId);
+void AvGadgetSetTeam(u32 agent, u32 teamToken);
+void AvGadgetSetUntargetable(u32 agent, u32 on);
+u32 AvGadgetGetFlags(u32 agent);
+// At the launch animation's execute event: a projectile of the effect to
+// the target point in the flight time; a callback once it lands.
+void AvGadgetQueueProjectile(u32 agent, float targetX, float targetY, u32 targetPlane, float flightSeconds,
+                             u32 effectId, u32 extra);
+void AvGadgetQueueCallback(u32 agent, AvCallback proc, u32 value);
 
 // The camera the views measure from: fading and floating texts use the
 // distance to the eye, picking and texts the directions. An eye on its

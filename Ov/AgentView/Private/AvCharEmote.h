@@ -42,6 +42,5 @@ void AvCharEmoteCleanUp(CAvChar* view);
 // Module shutdown, while the ghosts still live: every dancer goes.
 void AvCharEmoteShutdown();
 
-// The item views' pick-up (AvItem.cpp); until it lands a stand-in that does
-// nothing links.
+// The item views' pick-up (AvItem.cpp): the holder's held items vanish.
 void AvItemOnPickUpAction(u32 holderAgent);

@@ -110,9 +110,7 @@ int ManagerIsAlert();
 void ManagerSetTextMode(u32 mode);
 u32 ManagerGetTextMode();
 
-// ---- Calls into the other view modules. The item views have not landed:
-// until they do, a weak definition that does nothing stands in for each of
-// theirs (AvManagerHooks.cpp).
+// ---- Calls into the other view modules.
 
 // The shown statistics of every character advance.
 void AvCharDataUpdateAll(float elapsed);
@@ -127,6 +125,8 @@ void AvCharSetFollowed(CAvChar* view, int on);
 // restores (0) its targets while views are disabled.
 void SelectForgetAgent(u32 agentId, int isCharacter);
 void SelectSaveTargets(int save);
+// The selection looks at the agent's view afresh (an item's assignee changed).
+void SelectRefreshAgent(u32 agentId);
 // An item view re-evaluates whether it is the follower's to take.
 void AvItemRefreshOwnership(CAvAgent* itemView);
 // The mannequins near the eye add their models.

@@ -105,6 +105,9 @@ struct ItemCliContext {
 
 // The thread's context (created on first use).
 ItemCliContext* ItemCliGetContext();
+// The item agents' kind registers with the agent simulation (at the
+// context's creation).
+void ItemCliAgentRegister();
 void ItemCliContextClear(ItemCliContext* context);
 
 // --- item records ---

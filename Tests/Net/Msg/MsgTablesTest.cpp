@@ -369,7 +369,6 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         const char16_t* line;
     } cases[] = {
         {CIN_MSG_RECV_LAST, u"message 261 not handled\n"},
-        {GADGET_MSG_RECV_LAST, u"message 277 not handled\n"},
         {317, u""},
         {397, u""},
         {434, u"message 434 not handled\n"},
@@ -413,6 +412,12 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
             EXPECT_EQ(nullptr, def) << id;
             continue;
         }
+        ASSERT_NE(nullptr, def);
+        EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
+    }
+    // So does the gadget client.
+    for (u32 id = GADGET_MSG_RECV_FIRST; id <= GADGET_MSG_RECV_LAST; ++id) {
+        const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
         ASSERT_NE(nullptr, def);
         EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
     }

@@ -437,5 +437,81 @@ TEST_F(ItemMsgParts, OtherRequestsCheckTheirIds) {
     EXPECT_FALSE(ItemCliHasEquipSpec(INVENTORY));
 }
 
+// --- item agents ---
+
+class ItemAgents : public ItemMsgParts {
+protected:
+    void SetUp() override {
+        ItemMsgParts::SetUp();
+        ItemCliAgentRegister();
+        TakeCalls();
+    }
+    void TearDown() override {
+        while (!FakeAgentGet().agents.empty())
+            FakeAgentDestroy(FakeAgentGet().agents.back().id);
+        ItemMsgParts::TearDown();
+    }
+    // An item agent of the simulation naming the item, with server data.
+    static void AddAgent(u32 agent, u32 itemId, u32 serverData = 0) {
+        FakeAgentRec rec;
+        rec.id = agent;
+        rec.definition = OV_AGENTDEF_ITEM;
+        float radius[3] = {};
+        u32 mask[3] = {};
+        FakeAgentGet().factories[OV_AGENTDEF_ITEM](agent, itemId, serverData, &rec.notify, &rec.object, radius,
+                                                   mask);
+        FakeAgentGet().agents.push_back(rec);
+        FakeAgentNotify(agent, AGENT_NOTIFY_CREATED, 0);
+    }
+};
+
+TEST_F(ItemAgents, AgentsShowTheirItemAndItsAssignee) {
+    Full(12, 10);
+    Full(13, 10);
+    Dispatch({0x135, 13, 33, Seconds(5.0f)});
+    TakeCalls();
+    AddAgent(70, 12);
+    AddAgent(71, 13);
+    EXPECT_EQ((Lines{"AvCreateItemView 70 12", "AvCreateItemView 71 13", "AvItemSetAssignee 71 33"}), TakeCalls());
+    EXPECT_EQ(70u, Item(12)->agentId);
+    EXPECT_EQ(12u, ItemCliAgentGetItem(70));
+    EXPECT_EQ(13u, ItemCliAgentGetItem(71));
+
+    // Other notifications change nothing.
+    for (u32 kind = AGENT_NOTIFY_SERVER; kind < AGENT_NOTIFY_KINDS; ++kind)
+        FakeAgentNotify(70, kind, 0);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    FakeAgentDestroy(70);
+    EXPECT_EQ(Lines{"AvItemRelease 70"}, TakeCalls());
+    EXPECT_EQ(0u, Item(12)->agentId);
+    // A later change of the item reaches no view.
+    Dispatch({ITEM_MSG_QUANTITY, 12, 5});
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
+// What the server may get wrong is logged: the agent then shows no view, or
+// no assignee.
+TEST_F(ItemAgents, BrokenAgentsAreLogged) {
+    Full(13, 10);
+    Dispatch({0x135, 13, 33, Seconds(5.0f)});
+    Context()->assignments.DropTimer(13);
+    TakeCalls();
+    AddAgent(71, 13);
+    EXPECT_EQ(Lines{"AvCreateItemView 71 13"}, TakeCalls());
+    AddAgent(72, 99);
+    EXPECT_TRUE(TakeCalls().empty());
+    AddAgent(73, 13, 5);
+    EXPECT_EQ(Lines{"AvCreateItemView 73 13"}, TakeCalls());
+    // Agent 73 both came with server data and found no timer.
+    EXPECT_EQ(4u, TakeErrors().size());
+    FakeAgentDestroy(72);
+    EXPECT_EQ(Lines{"AvItemRelease 72"}, TakeCalls());
+    EXPECT_EQ(1u, TakeErrors().size());
+    // An agent of another kind names no item.
+    EXPECT_EQ(0u, ItemCliAgentGetItem(5));
+}
+
 }  // namespace
 }  // namespace item_test

@@ -1,4 +1,6 @@
-// Inside the gadget client: the handlers of its received messages.
+// The gadget client's handlers of its received messages, indexed by id -
+// GADGET_MSG_RECV_FIRST: the message tables register them, and the client
+// (or its fake) defines them.
 #pragma once
 
 #include <array>
@@ -7,5 +9,4 @@
 #include "Ov/Gadget/GadgetMsg.h"
 
 constexpr u32 GADGET_MSG_RECV_SPAN = GADGET_MSG_RECV_LAST - GADGET_MSG_RECV_FIRST + 1;
-// Indexed by id - GADGET_MSG_RECV_FIRST; an entry per id, used or not.
 extern const std::array<MsgHandler, GADGET_MSG_RECV_SPAN> g_gadgetMsgHandlers;
