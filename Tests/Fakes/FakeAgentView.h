@@ -6,7 +6,10 @@
 //   "AvDestroyView 5", "AvForgetPlayer 5", "AvSetRelation 5 3", "AvSetViewTarget 5",
 //   "AvFocusMarker 2", "AvItemRefresh 5", "AvItemSetAssignee 5 9", "AvItemPickUp 5 9",
 //   "AvAgentItemEvent 3 5", "AvSetTarget 5", "AvQueueCallback", "AvMusicSetTrack 3",
-//   "AvCharRefreshParty 5", "AvCharRefreshPartyAll",
+//   "AvCharRefreshParty 5", "AvCharRefreshPartyAll", "AvCinematicBegin", "AvCinematicEnd",
+//   "AvAnimate 5 7 loop 1 variant 0", "AvAnimateEnd 5", "AvSequencePlay 5 7 loop 1",
+//   "AvSequenceStop 5 7", "AvSequenceSetPosition 5 7 0.25", "AvAttachLipSync 5",
+//   "AvDetachLipSync 5", "AvSetEquipHidden 5 1", "AvFadeTo 5 0.5 200",
 //   "AvShow 5 aura 7 1" (the kind's name, then its words and floats ("f0.5") up to the
 //   last one not 0, then the path if any, then "+" and the extra words if any).
 // The queries read the script.
@@ -25,6 +28,12 @@ struct FakeCharView {
     u32 flags = 0;
 };
 
+// A view's place: what AvGetPosition and AvGetHeight answer.
+struct FakeViewPlace {
+    float position[3] = {};
+    float height = 0;
+};
+
 struct FakeAgentView {
     u32 shadowQuality = 0;
     u32 modeFlags = 0;     // AvGetModeFlags answers them under its mask
@@ -32,6 +41,8 @@ struct FakeAgentView {
     u32 target = 0;        // AvGetTarget
     std::map<u32, FakeCharView> chars;  // by agent; others answer 0
     std::vector<AvCallback> callbacks;  // queued by AvQueueCallback
+    std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
+    int cinematic = 0;                     // AvIsCinematic; set by the begin and end
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

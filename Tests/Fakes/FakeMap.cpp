@@ -479,3 +479,23 @@ void MapOverlaySetRadius(HMapOverlay overlay, float radius) {
     state.radius = radius;
     state.rect = {-radius, -radius, radius, radius};
 }
+
+void MapPause() {
+    FakeCalls().push_back("MapPause");
+}
+
+void MapResume() {
+    FakeCalls().push_back("MapResume");
+}
+
+void MapSetTerrainDisplayMode(int mode) {
+    FakeCalls().push_back("MapSetTerrainDisplayMode " + std::to_string(mode));
+}
+
+u32 MapGetMissionId() {
+    return FakeMapGet().missionId;
+}
+
+float MapGetTerrainAltitude(const float xy[2], float) {
+    return FakeMapGroundZ(xy[0], xy[1], 0, nullptr);
+}

@@ -49,6 +49,11 @@ struct FakeSound {
     u32 detailLevel = SND_DETAIL_FULL;
     // Every SndPlay3d since the last reset, in order.
     std::vector<FakeSound3d> plays3d;
+    // Script callbacks by key: SndRegisterCallback records
+    // "SndRegisterCallback 0x9f04894d 0", SndUnregisterCallback
+    // "SndUnregisterCallback 0x9f04894d"; SndFadeTypeVolume records
+    // "SndFadeTypeVolume 1 0.5 250".
+    std::map<u32, SndCallback> callbacks;
 };
 FakeSound& FakeSoundGet();
 // Positioned sounds are real handles (closed with HandleClose) and record

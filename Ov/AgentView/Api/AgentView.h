@@ -5,6 +5,8 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlTypes.h"
 
+struct HandleRec;
+
 // Agent views: their preferences (0 shadow quality) and a nesting count of
 // requests to stop drawing them.
 enum : u32 {
@@ -114,6 +116,34 @@ void AvItemSetAssignee(u32 agent, u32 assignee);
 void AvItemPickUp(u32 agent, u32 picker);
 void AvAgentItemEvent(u32 value, u32 agent);
 
+// Cinematic mode: the views stop drawing the world's own life and hold a
+// lower shadow quality until it ends.
+void AvCinematicBegin();
+void AvCinematicEnd();
+int AvIsCinematic();
+
+// What a cinematic script does with the views of its characters (agent
+// first); an agent without a view does nothing (and answers 0).
+// 1 when the agent has a view and exists.
+int AvValidate(u32 agentId);
+// The view's position and height; the agent must have a view (AvValidate).
+void AvGetPosition(float out[3], u32 agentId);
+float AvGetHeight(u32 agentId);
+u32 AvAnimate(u32 agentId, u32 sequenceId, u32 loop, u32 variant);
+void AvAnimateEnd(u32 agentId);
+// Sequence mode 4 when looping, else 12; the position is a fraction (0..1)
+// of the sequence's time span.
+u32 AvSequencePlay(u32 agentId, u32 sequenceId, u32 loop);
+u32 AvSequenceStop(u32 agentId, u32 sequenceId);
+u32 AvSequenceSetPosition(u32 agentId, u32 sequenceId, float fraction);
+// The view's lip-sync follows the sound (a HSound) until detached.
+void AvAttachLipSync(u32 agentId, HandleRec* sound);
+void AvDetachLipSync(u32 agentId);
+// Nonzero: unequips the hands (slots 0 and 1); 0: equips them again.
+void AvSetEquipHidden(u32 agentId, u32 unequip);
+// Fades the view's opacity to target over ms (at once for 0).
+u32 AvFadeTo(u32 agentId, float target, u32 ms);
+
 // ---- The agent-view module itself (Ov::OvAgentView). The program still
 // runs the stand-in above; these are what the tools and the views call.
 
@@ -136,7 +166,6 @@ void AvModuleShutdown();
 // One frame of the views: due triggers and every view's step (none for 0
 // seconds), then the graphics models of the ghosts, the views, projectiles
 // and streaks appended to models, each with a reference the caller closes.
-struct HandleRec;
 void AvFrameStep(float elapsed, TGrowArray<HandleRec*>* models);
 // A character agent's view, made and registered (broadcasting 0x10000007
 // {agent}) with the allegiance (1 to 6) the character client gives the

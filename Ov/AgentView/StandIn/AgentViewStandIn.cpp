@@ -90,3 +90,63 @@ void AvItemRefresh(u32) {}
 void AvItemSetAssignee(u32, u32) {}
 void AvItemPickUp(u32, u32) {}
 void AvAgentItemEvent(u32, u32) {}
+
+// Cinematic mode is only remembered; with no view, a script's characters
+// resolve to nothing.
+namespace {
+
+int s_cinematic;
+
+}  // namespace
+
+void AvCinematicBegin() {
+    s_cinematic = 1;
+}
+
+void AvCinematicEnd() {
+    s_cinematic = 0;
+}
+
+int AvIsCinematic() {
+    return s_cinematic;
+}
+
+int AvValidate(u32) {
+    return 0;
+}
+
+void AvGetPosition(float out[3], u32) {
+    out[0] = out[1] = out[2] = 0;
+}
+
+float AvGetHeight(u32) {
+    return 0;
+}
+
+u32 AvAnimate(u32, u32, u32, u32) {
+    return 0;
+}
+
+void AvAnimateEnd(u32) {}
+
+u32 AvSequencePlay(u32, u32, u32) {
+    return 0;
+}
+
+u32 AvSequenceStop(u32, u32) {
+    return 0;
+}
+
+u32 AvSequenceSetPosition(u32, u32, float) {
+    return 0;
+}
+
+void AvAttachLipSync(u32, HandleRec*) {}
+
+void AvDetachLipSync(u32) {}
+
+void AvSetEquipHidden(u32, u32) {}
+
+u32 AvFadeTo(u32, float, u32) {
+    return 0;
+}
