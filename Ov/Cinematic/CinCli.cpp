@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr float PI = 3.14159265f;
-constexpr float TWO_PI = 6.28318531f;
-
 void ActorNotify(const AgentNotifyRecord& record) {
     CinematicCliContext* context = CinematicCliFindContext();
     if (!context)
@@ -55,11 +52,6 @@ void Destroy(void* object) {
     if (context->script)
         CinematicScriptDestroy(context->script);
     delete context;
-}
-
-float Wrap(float radians) {
-    radians = std::fmod(radians, TWO_PI);
-    return radians > PI ? radians - TWO_PI : radians < -PI ? radians + TWO_PI : radians;
 }
 
 }  // namespace
@@ -93,8 +85,8 @@ bool CinematicCliCaptureCamera(CiCameraAngle* angle, float* fov, float lookAt[3]
     }
     const float distance = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     angle->distance = distance;
-    angle->pitch = Wrap(std::asin(-v[2] / distance));
-    angle->yaw = Wrap(std::atan2(v[1] / distance, v[0] / distance));
+    angle->pitch = CinWrapAngle(std::asin(-v[2] / distance));
+    angle->yaw = CinWrapAngle(std::atan2(v[1] / distance, v[0] / distance));
     angle->mode = 0;
     *fov = captured;
     std::copy_n(look, 3, lookAt);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr float PI = 3.14159265f;
-constexpr float TWO_PI = 6.28318531f;
 constexpr float FOV_MIN = 0.5235988f;     // 30 degrees
 constexpr float FOV_OUT_MAX = 2.3561945f;  // 135 degrees
 constexpr u32 SND_VAR_CINEMATIC = 0x302FD00D;
@@ -27,15 +25,6 @@ constexpr u32 SPEECH_MS = 10000;
 
 float F(u32 bits) {
     return std::bit_cast<float>(bits);
-}
-
-float WrapAngle(float radians) {
-    radians = std::fmod(radians, TWO_PI);
-    if (radians > PI)
-        radians -= TWO_PI;
-    else if (radians < -PI)
-        radians += TWO_PI;
-    return radians;
 }
 
 u32 KeyFlags(u32 f, bool angle) {
@@ -94,18 +83,18 @@ void EvaluateAngle(CiCliScript* s) {
     if (!(cur.flags & CIN_KEY_READY) || !(next.flags & CIN_KEY_READY)) {
         fromStart(cur);
         fromStart(next);
-        cur.angle.yaw = WrapAngle(cur.angle.yaw);
-        next.angle.yaw = WrapAngle(next.angle.yaw);
+        cur.angle.yaw = CinWrapAngle(cur.angle.yaw);
+        next.angle.yaw = CinWrapAngle(next.angle.yaw);
         if (!(next.flags & (CIN_KEY_YAW_DOWN | CIN_KEY_YAW_UP))) {
             const float diff = next.angle.yaw - cur.angle.yaw;
-            const bool down = (diff < 0 && diff >= -PI) || diff > PI;
+            const bool down = (diff < 0 && diff >= -CIN_PI) || diff > CIN_PI;
             next.flags |= down ? CIN_KEY_YAW_DOWN : CIN_KEY_YAW_UP;
         }
         if (next.flags & CIN_KEY_YAW_UP) {
             if (next.angle.yaw < cur.angle.yaw)
-                next.angle.yaw += TWO_PI;
+                next.angle.yaw += CIN_TWO_PI;
         } else if (next.angle.yaw > cur.angle.yaw) {
-            next.angle.yaw -= TWO_PI;
+            next.angle.yaw -= CIN_TWO_PI;
         }
         cur.flags |= CIN_KEY_READY;
         next.flags |= CIN_KEY_READY;
@@ -143,7 +132,7 @@ void EvaluateFov(CiCliScript* s) {
     } else {
         s->m_cameraFov = cur.value;
     }
-    if (!(s->m_cameraFov >= FOV_MIN && s->m_cameraFov <= PI))
+    if (!(s->m_cameraFov >= FOV_MIN && s->m_cameraFov <= CIN_PI))
         s->m_cameraFov = CIN_FOV_DEFAULT;
 }
 

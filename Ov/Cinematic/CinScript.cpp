@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr float PI = 3.14159265f;
-constexpr float TWO_PI = 6.28318531f;
-
 // Field value types.
 enum : u8 {
     F_BYTE = 1,
@@ -266,13 +263,17 @@ ECinCategory CinStatementCategory(u32 statement) {
     return statement < CINE_STATEMENTS ? s_defs[statement].category : CIN_CAT_NONE;
 }
 
-float CinAngle(i32 degrees) {
-    float radians = std::fmod(float(degrees) * PI / 180.0f, TWO_PI);
-    if (radians > PI)
-        radians -= TWO_PI;
-    else if (radians < -PI)
-        radians += TWO_PI;
+float CinWrapAngle(float radians) {
+    radians = std::fmod(radians, CIN_TWO_PI);
+    if (radians > CIN_PI)
+        radians -= CIN_TWO_PI;
+    else if (radians < -CIN_PI)
+        radians += CIN_TWO_PI;
     return radians;
+}
+
+float CinAngle(i32 degrees) {
+    return CinWrapAngle(float(degrees) * CIN_PI / 180.0f);
 }
 
 bool CinScriptParse(CiCliScript* script, const u8* data, u32 bytes) {

@@ -154,7 +154,11 @@ struct CiCliScript {
     TGrowArray<wchar> speech;  // shown by the sound callback
 };
 
-// Degrees to radians in (-pi, pi], in single precision.
+constexpr float CIN_PI = 3.14159265f;
+constexpr float CIN_TWO_PI = 6.28318531f;
+// Radians reduced into (-pi, pi], in single precision; degrees converted
+// and reduced so.
+float CinWrapAngle(float radians);
 float CinAngle(i32 degrees);
 constexpr float CIN_FOV_DEFAULT = 1.308997f;  // 75 degrees
 

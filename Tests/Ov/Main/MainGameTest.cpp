@@ -93,11 +93,12 @@ void CheckTeardownLast() {
 }  // namespace
 
 // Entering with the patch UI: the services start in order, and the quit tears
-// them down in order.
+// them down in order. The game context's cinematic client registers its
+// actors' definition as the context is made.
 void RunEntersTheGameAndQuits() {
     QuitOnStart();
     RunGame();
-    const Calls expected = {"DownloadRunPatchUi 1 0 0 0 0", "NetGameClientStartup", "DownloadGameRunning",
+    const Calls expected = {"AgentRegisterDef 5", "DownloadRunPatchUi 1 0 0 0 0", "NetGameClientStartup", "DownloadGameRunning",
                             "UiCreate", "SndLoadCategories af57 0102", "SndLoadEnvironments af56 0102",
                             "SndInitialize 0", "UiStart", "UiDestroy", "AgentClearAll 1",
                             "NetGameClientShutdown", "SndShutdown"};
