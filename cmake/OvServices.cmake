@@ -34,7 +34,7 @@ ov_service(Install     REAL Ov::BaseOsInstall                                FAK
 ov_service(FileCli     REAL Ov::NetFileCli                                   FAKE OvFakeFileCli)
 ov_service(MissionCli  REAL Ov::OvMission                                    FAKE OvFakeMissionCli)
 ov_service(MissionManifest REAL Ov::OvMissionManifest)
-ov_service(CinematicCli STANDIN Ov::OvCinematicCliStandIn                   FAKE OvFakeCinematicCli)
+ov_service(CinematicCli REAL Ov::OvCinematic                                 FAKE OvFakeCinematicCli)
 ov_service(PartyCli    REAL Ov::OvPartyCli                                   FAKE OvFakePartyCli)
 ov_service(TradeCli    REAL Ov::OvTrade                                      FAKE OvFakeTradeCli)
 ov_service(Agent       REAL Ov::EngineAgent                                  FAKE OvFakeAgent)

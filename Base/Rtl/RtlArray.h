@@ -211,3 +211,13 @@ public:
 private:
     u32 m_chunk = 64;
 };
+
+// Appends count 16-bit elements (a pool of wide strings) and returns the
+// index of the first, the array's count before the call.
+template <class T>
+    requires(sizeof(T) == 2)
+u32 ArrayAppend2(TGrowArray<T>* array, const T* source, u32 count) {
+    const u32 at = array->Count();
+    array->Append(source, count);
+    return at;
+}

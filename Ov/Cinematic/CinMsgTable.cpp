@@ -1,9 +1,10 @@
 // The cinematic client's messages on the game-server channel: the skip
 // request it sends and the cinematic updates it receives.
-#include "CinMsgHandlers.h"
+#include "Ov/Cinematic/CinMsgTable.h"
 
 #include "Base/Os/OsInit.h"
 #include "Ov/Cinematic/CinMsg.h"
+#include "Ov/Cinematic/CinematicCli.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ constexpr u32 s_recv254[] = {254};
 constexpr u32 s_recv255[] = {255, MSG_U8, MSG_U8};
 constexpr u32 s_recv256[] = {256, MSG_U8};
 constexpr u32 s_recv257[] = {257, MSG_U8};
-constexpr u32 s_recv258[] = {258, MSG_U32, MSG_U16, MSG_S(80)};
+constexpr u32 s_recv258[] = {258, MSG_U32, MSG_U16, MSG_S(CIN_NAME_CHARS)};
 constexpr u32 s_recv259[] = {259};
-constexpr u32 s_recv260[] = {260, MSG_A(1, 1024)};
+constexpr u32 s_recv260[] = {260, MSG_A(1, CIN_PIECE_BYTES)};
 constexpr u32 s_recv261[] = {261};
 
 constexpr MsgSendDef s_send[] = {
@@ -35,6 +36,7 @@ static_assert(arrsize(s_recv) == CIN_MSG_RECV_COUNT);
 
 void CinMsgStaticInit() {
     BaseStaticInit();
+    CinematicCliStaticInit();
     MsgChannelRegisterModuleOnce(MSG_CHANNEL_GAME, s_send, arrsize(s_send), s_recv, arrsize(s_recv),
                                  g_cinMsgHandlers.data(), CIN_MSG_RECV_FIRST, CIN_MSG_RECV_SPAN);
 }

@@ -1,5 +1,6 @@
 #include "Fakes/FakeAgentView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -251,4 +252,72 @@ void AvGadgetQueueProjectile(u32 agent, float targetX, float targetY, u32 target
 
 void AvGadgetQueueCallback(u32 agent, AvCallback, u32 value) {
     Record("AvGadgetQueueCallback %u %u", agent, value);
+}
+
+void AvCinematicBegin() {
+    FakeCalls().push_back("AvCinematicBegin");
+    FakeAgentViewGet().cinematic = 1;
+}
+
+void AvCinematicEnd() {
+    FakeCalls().push_back("AvCinematicEnd");
+    FakeAgentViewGet().cinematic = 0;
+}
+
+int AvIsCinematic() {
+    return FakeAgentViewGet().cinematic;
+}
+
+int AvValidate(u32 agent) {
+    return FakeAgentViewGet().places.count(agent) ? 1 : 0;
+}
+
+void AvGetPosition(float out[3], u32 agent) {
+    const FakeViewPlace& place = FakeAgentViewGet().places.at(agent);
+    std::copy(place.position, place.position + 3, out);
+}
+
+float AvGetHeight(u32 agent) {
+    return FakeAgentViewGet().places.at(agent).height;
+}
+
+u32 AvAnimate(u32 agent, u32 sequenceId, u32 loop, u32 variant) {
+    Record("AvAnimate %u %u loop %u variant %u", agent, sequenceId, loop, variant);
+    return 0;
+}
+
+void AvAnimateEnd(u32 agent) {
+    Record("AvAnimateEnd %u", agent);
+}
+
+u32 AvSequencePlay(u32 agent, u32 sequenceId, u32 loop) {
+    Record("AvSequencePlay %u %u loop %u", agent, sequenceId, loop);
+    return 0;
+}
+
+u32 AvSequenceStop(u32 agent, u32 sequenceId) {
+    Record("AvSequenceStop %u %u", agent, sequenceId);
+    return 0;
+}
+
+u32 AvSequenceSetPosition(u32 agent, u32 sequenceId, float fraction) {
+    Record("AvSequenceSetPosition %u %u %g", agent, sequenceId, double(fraction));
+    return 0;
+}
+
+void AvAttachLipSync(u32 agent, HandleRec*) {
+    Record("AvAttachLipSync %u", agent);
+}
+
+void AvDetachLipSync(u32 agent) {
+    Record("AvDetachLipSync %u", agent);
+}
+
+void AvSetEquipHidden(u32 agent, u32 unequip) {
+    Record("AvSetEquipHidden %u %u", agent, unequip);
+}
+
+u32 AvFadeTo(u32 agent, float target, u32 ms) {
+    Record("AvFadeTo %u %g %u", agent, double(target), ms);
+    return 0;
 }

@@ -11,6 +11,9 @@
 //   "AvGadgetCreate 5 2", "AvGadgetDestroy 5", "AvGadgetActivate 5 0x1", "AvGadgetDeactivate 5 0x0",
 //   "AvGadgetLaunch 5", "AvGadgetSetColor 5 3", "AvGadgetSetTeam 5 0x41424344",
 //   "AvGadgetSetUntargetable 5 1", "AvGadgetQueueCallback 5 9",
+//   "AvCinematicBegin", "AvCinematicEnd", "AvAnimate 5 7 loop 1 variant 0", "AvAnimateEnd 5",
+//   "AvSequencePlay 5 7 loop 1", "AvSequenceStop 5 7", "AvSequenceSetPosition 5 7 0.25",
+//   "AvAttachLipSync 5", "AvDetachLipSync 5", "AvSetEquipHidden 5 1", "AvFadeTo 5 0.5 200",
 //   "AvShow 5 aura 7 1" (the kind's name, then its words and floats ("f0.5") up to the
 //   last one not 0, then the path if any, then "+" and the extra words if any).
 // The queries read the script.
@@ -29,6 +32,12 @@ struct FakeCharView {
     u32 flags = 0;
 };
 
+// A view's place: what AvGetPosition and AvGetHeight answer.
+struct FakeViewPlace {
+    float position[3] = {};
+    float height = 0;
+};
+
 struct FakeAgentView {
     u32 shadowQuality = 0;
     u32 modeFlags = 0;     // ManagerTestMode answers them under its mask
@@ -36,6 +45,8 @@ struct FakeAgentView {
     u32 target = 0;        // AvGetTarget
     std::map<u32, FakeCharView> chars;  // by agent; others answer 0
     std::vector<AvCallback> callbacks;  // queued by AvCharQueueSequenceCallback
+    std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
+    int cinematic = 0;                     // AvIsCinematic; set by the begin and end
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

@@ -1,7 +1,9 @@
 // Fake of the cinematic client: its reset goes to FakeCalls ("CinematicCliReset");
-// whether one plays is FakeCinematicCliPlaying().
+// whether one plays is FakeCinematicCliPlaying(); the server's cinematic
+// messages are taken and dropped.
 #include "Fakes/FakeCinematicCli.h"
 #include "Fakes/FakeCalls.h"
+#include "Ov/Cinematic/CinMsgTable.h"
 #include "Ov/Cinematic/CinematicCli.h"
 
 void CinematicCliReset() {
@@ -16,3 +18,19 @@ bool& FakeCinematicCliPlaying() {
 bool CinematicCliIsPlaying() {
     return FakeCinematicCliPlaying();
 }
+
+void CinematicCliUpdate(float, float position[3], float lookAt[3], float* fov, u32* flags) {
+    for (int i = 0; i < 3; ++i)
+        position[i] = lookAt[i] = 0;
+    *fov = 0;
+    *flags = CIN_UPDATE_ENDED;
+}
+
+void CinematicCliRequestSkip() {
+    FakeCalls().push_back("CinematicCliRequestSkip");
+}
+
+void CinematicCliStaticInit() {}
+
+constinit const std::array<MsgHandler, CIN_MSG_RECV_SPAN> g_cinMsgHandlers =
+    MsgHandlersNotHandled<CIN_MSG_RECV_SPAN>();

@@ -1,4 +1,5 @@
-// Fake of the cinematic client (Ov/Cinematic/CinematicCli.h).
+// Fake of the cinematic client (Ov/Cinematic/CinematicCli.h): an update
+// ends the cinematic at once.
 #pragma once
 
 // What CinematicCliIsPlaying answers; false until a test sets it.

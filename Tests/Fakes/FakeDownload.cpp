@@ -155,3 +155,7 @@ void FakeDownloadComplete() {
     }
 }
 
+
+void DownloadSetPaused(u32 paused) {
+    FakeCalls().push_back("DownloadSetPaused " + std::to_string(paused));
+}

@@ -37,7 +37,7 @@ struct FakeDownload {
     std::vector<DownloadCallback> completion[2];
 
     // The tracker: what DownloadGetStatus (the tracker's query) answers.
-    // DownloadTrackBegin, DownloadTrackEnd, DownloadCancelAll and
+    // DownloadTrackBegin, DownloadTrackEnd, DownloadCancelAll, DownloadSetPaused and
     // DownloadRequestUiManifests go to FakeCalls.
     struct Track {
         u32 signature = 0, percent = 0, phase = DOWNLOAD_PHASE_CONNECTING;

@@ -523,3 +523,23 @@ void MapSetPropMapEnabled(u32 propId, u32 layer, bool enable) {
 void MapSetSightPlacementState(u32 placementId, u32 state) {
     FakeCalls().push_back("MapSetSightPlacementState " + std::to_string(placementId) + " " + std::to_string(state));
 }
+
+void MapPause() {
+    FakeCalls().push_back("MapPause");
+}
+
+void MapResume() {
+    FakeCalls().push_back("MapResume");
+}
+
+void MapSetTerrainDisplayMode(int mode) {
+    FakeCalls().push_back("MapSetTerrainDisplayMode " + std::to_string(mode));
+}
+
+u32 MapGetMissionId() {
+    return FakeMapGet().missionId;
+}
+
+float MapGetTerrainAltitude(const float xy[2], float) {
+    return FakeMapGroundZ(xy[0], xy[1], 0, nullptr);
+}

@@ -48,8 +48,11 @@ struct FakeMap {
     u32 sightBlocked = 0;
     float sightFraction = 1;
     // MapPathIsVerified's answer; MapEnvFade goes to FakeCalls as
-    // "MapEnvFade 3 4 1.5".
+    // "MapEnvFade 3 4 1.5", and so do "MapPause", "MapResume" and
+    // "MapSetTerrainDisplayMode 2". MapGetTerrainAltitude reads the ground
+    // below; MapGetMissionId answers missionId.
     bool pathVerified = true;
+    u32 missionId = 0;
     // The ground: z = altitude + slope[0] * x + slope[1] * y with the normal
     // normalised (slope x, slope y, -1), or what heightField answers when
     // set (z, and the normal when it is not null). MapGetAltitude reads it

@@ -40,6 +40,26 @@ void SndSetVar(u32 key, i32 value) {
     Call(text);
 }
 
+void SndRegisterCallback(SndCallback fn, u32 key, i32 value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "SndRegisterCallback 0x%08x %d", key, value);
+    Call(text);
+    FakeSoundGet().callbacks[key] = {fn, value};
+}
+
+void SndUnregisterCallback(u32 key) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "SndUnregisterCallback 0x%08x", key);
+    Call(text);
+    FakeSoundGet().callbacks.erase(key);
+}
+
+void SndFadeTypeVolume(u32 type, float scale, u32 ms) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "SndFadeTypeVolume %u %g %u", type, double(scale), ms);
+    Call(text);
+}
+
 void SndLoadCategories(const wchar* fileName) {
     Call("SndLoadCategories " + Name(fileName));
 }
@@ -146,16 +166,11 @@ u32 SndGetMusicPluginState() {
 void SndSetMusicState(i32 mode, i32 track) {
     char text[48];
     std::snprintf(text, sizeof(text), "SndSetMusicState %d 0x%08X", mode, (u32)track);
-    Call(text);    FakeSoundGet().musicMode = mode;
+    Call(text);
+    FakeSoundGet().musicMode = mode;
 }
 i32 SndGetMusicMode() {
     return FakeSoundGet().musicMode;
-}
-void SndRegisterCallback(SndCallback fn, u32 key, i32 value) {
-    FakeSoundGet().callbacks[key] = {fn, value};
-}
-void SndUnregisterCallback(u32 key) {
-    FakeSoundGet().callbacks.erase(key);
 }
 bool FakeSoundInvokeCallback(u32 key) {
     const auto found = FakeSoundGet().callbacks.find(key);

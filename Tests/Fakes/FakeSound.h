@@ -53,8 +53,10 @@ struct FakeSound {
     // What SndGetMusicMode answers; SndSetMusicState sets it, as the sound
     // layer's music variable does.
     i32 musicMode = 0;
-    // SndRegisterCallback's callbacks and values by key (not logged);
-    // FakeSoundInvokeCallback calls one as a music script would.
+    // Script callbacks and their values by key: SndRegisterCallback records
+    // "SndRegisterCallback 0x9f04894d 0", SndUnregisterCallback
+    // "SndUnregisterCallback 0x9f04894d"; FakeSoundInvokeCallback calls one as
+    // a music script would. SndFadeTypeVolume records "SndFadeTypeVolume 1 0.5 250".
     std::map<u32, std::pair<SndCallback, i32>> callbacks;
 };
 FakeSound& FakeSoundGet();

@@ -100,3 +100,6 @@ void DownloadAddCompletionCallback(DownloadCallback callback, u32) {
 }
 
 void DownloadRemoveCompletionCallback(DownloadCallback) {}
+
+// Nothing downloads, so there is nothing to pause.
+void DownloadSetPaused(u32) {}

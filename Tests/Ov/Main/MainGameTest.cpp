@@ -93,12 +93,12 @@ void CheckTeardownLast() {
 }  // namespace
 
 // Entering with the patch UI: the game's property context registers the
-// gadget and item agent kinds, the services start in order, and the quit
-// tears them down in order.
+// cinematic actors' and the gadget and item agent kinds, the services start
+// in order, and the quit tears them down in order.
 void RunEntersTheGameAndQuits() {
     QuitOnStart();
     RunGame();
-    const Calls expected = {"AgentRegisterDef 2", "AgentRegisterDef 3", "AgentRegisterDef 4",
+    const Calls expected = {"AgentRegisterDef 5", "AgentRegisterDef 2", "AgentRegisterDef 3", "AgentRegisterDef 4",
                             "DownloadRunPatchUi 1 0 0 0 0", "NetGameClientStartup", "DownloadGameRunning",
                             "UiCreate", "SndLoadCategories af57 0102", "SndLoadEnvironments af56 0102",
                             "SndInitialize 0", "UiStart", "UiDestroy", "AgentClearAll 1",

@@ -1,4 +1,5 @@
-// Inside the cinematic client: the handlers of its received messages.
+// The cinematic client's handlers of its received messages: the message
+// tables register them, and the client (or its fake) defines them.
 #pragma once
 
 #include <array>
