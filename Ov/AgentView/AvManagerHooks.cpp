@@ -16,5 +16,3 @@ AV_WEAK void AvItemRefreshOwnership(CAvAgent*) {}
 AV_WEAK void AvMannequinCollectModels(const float*, float, TGrowArray<HGrModel>*) {}
 
 AV_WEAK void AvItemOnPickUpAction(u32) {}
-
-AV_WEAK void AvFootprintAdd(const MapPoint*, const float*, const float*, float, u32) {}

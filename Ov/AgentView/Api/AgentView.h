@@ -172,3 +172,12 @@ float AvSceneEventTime(u32 agent, u32 event);
 // An arrow (a model file) from the shooter's launch point to the target's
 // chest in the flight time, trailing a streak of the class (0 none).
 bool AvSceneShoot(u32 agent, u32 target, u32 modelFile, float flightSeconds, u32 streakClass);
+
+// Path marks: where the player's own character has walked on the current
+// map, at most one mark in a cell of 1152 by 1152 units and marks at least
+// 1152 units apart. The grid is made at start-up from the map's rectangle.
+// A cell (column + row x width) is 0, or 0x8000 | y offset << 6 | x offset
+// with the offsets in 63rds of the cell's edge.
+void AvPathMark(float x, float y);
+// Writes the grid's width and height (0 and 0 without a grid, then null).
+const u16* AvGetPathMarkGrid(u32 outSize[2]);
