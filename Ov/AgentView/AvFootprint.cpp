@@ -410,6 +410,7 @@ void AvFootprintRender(TGrowArray<HGrModel>* list) {
     i32 sx, sy;
     if (!SquareOf(eye[0], &sx) || !SquareOf(eye[1], &sy))
         return;
+    const u32 first = list->Count();
     for (i32 y = sy - 1; y <= sy + 1; ++y) {
         for (i32 x = sx - 1; x <= sx + 1; ++x) {
             FootprintChunk* chunk = FindChunk(x, y);
@@ -419,6 +420,8 @@ void AvFootprintRender(TGrowArray<HGrModel>* list) {
             s_state.chunks->MoveToTail(chunk);
         }
     }
+    if (list->Count() > first)
+        GrModelAttachViewStateArray(list->Count() - first, list->Ptr() + first);
 }
 
 bool AvFootprintIsAdvanced() {

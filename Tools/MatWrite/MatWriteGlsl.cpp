@@ -159,7 +159,9 @@ std::vector<std::string> MatWriteGlslVertexConstants(const std::string& text) {
             const size_t end = text.find(';', at);
             if (end == std::string::npos)
                 break;
-            names.push_back(text.substr(at, end - at));
+            // An array of rows is named without its length.
+            const std::string name = text.substr(at, end - at);
+            names.push_back(name.substr(0, name.find('[')));
         }
     }
     return names;

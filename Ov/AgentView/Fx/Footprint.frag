@@ -12,10 +12,10 @@ out vec4 fragColor;
 
 void main() {
     vec2 uv = v_texcoord0.xy;
-    vec2 step = 1.0 / vec2(textureSize(s_tex0, 0));
+    vec2 texelSize = 1.0 / vec2(textureSize(s_tex0, 0));
     vec4 texel = texture(s_tex0, uv);
-    float du = texture(s_tex0, uv + vec2(step.x, 0.0)).a - texture(s_tex0, uv - vec2(step.x, 0.0)).a;
-    float dv = texture(s_tex0, uv + vec2(0.0, step.y)).a - texture(s_tex0, uv - vec2(0.0, step.y)).a;
+    float du = texture(s_tex0, uv + vec2(texelSize.x, 0.0)).a - texture(s_tex0, uv - vec2(texelSize.x, 0.0)).a;
+    float dv = texture(s_tex0, uv + vec2(0.0, texelSize.y)).a - texture(s_tex0, uv - vec2(0.0, texelSize.y)).a;
     // A print of scale 1 on ordinary ground has a side vector 3.5 long.
     float depth = length(v_texcoord2.xyz) / 3.5;
     vec3 side = v_texcoord2.xyz / max(length(v_texcoord2.xyz), 1e-4);

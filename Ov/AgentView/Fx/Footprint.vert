@@ -7,7 +7,8 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_side;
 layout(location = 3) in vec3 a_back;
 layout(location = 4) in vec4 a_texcoord0;
-uniform mat4 grWorldViewProj;
+// The matrix as four rows, as the device uploads it.
+uniform vec4 grWorldViewProj[4];
 out vec4 v_texcoord0;
 out vec4 v_texcoord1;
 out vec4 v_texcoord2;
@@ -20,5 +21,7 @@ void main() {
     v_texcoord2 = vec4(a_side, 0.0);
     v_texcoord3 = vec4(a_back, 0.0);
     v_fog = vec4(0.0);
-    gl_Position = grWorldViewProj * vec4(a_position, 1.0);
+    vec4 position = vec4(a_position, 1.0);
+    gl_Position = vec4(dot(grWorldViewProj[0], position), dot(grWorldViewProj[1], position),
+                       dot(grWorldViewProj[2], position), dot(grWorldViewProj[3], position));
 }

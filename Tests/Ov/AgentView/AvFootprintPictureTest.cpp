@@ -23,13 +23,14 @@
 namespace avfootprintpicture {
 
 constexpr u32 WIDTH = 256, HEIGHT = 192;
+constexpr u32 BACKGROUND = 0xFF1C2430;
 constexpr float CELL = AV_FOOTPRINT_CELL;
 constexpr i32 CELLS = 4;  // a side, the corner in the middle
 const Vec3 CORNER = {2 * CELL, 2 * CELL, 0};
 
 // Vertex heights: a slope rising along x with a ridge every other vertex.
 float Height(i32 i, i32 j) {
-    return -(18.0f * (float)i + 7.0f * (float)j + ((i + j) % 2 ? 9.0f : 0.0f));
+    return -(18.0f * (float)i + 7.0f * (float)j + ((i + j) % 2 ? 16.0f : 0.0f));
 }
 
 // The ground on the cells' triangles, split by the diagonal from the cell's
@@ -71,9 +72,12 @@ UiDataPicture PaintAtlas() {
             float cover = ball < 1 || heel < 1 ? 1.0f : 0.0f;
             if (column >= 2 && std::fabs(u - bend * 0.5f) < 0.5f && std::fabs(v) < 0.9f)
                 cover = std::fmod(v * 6 + 6, 1.0f) < 0.6f ? 1.0f : 0.55f;  // a treaded sole
+            // Grey 128 leaves the ground as it is where the plain prints
+            // multiply it; the shaded ones blend by the coverage.
             const u32 alpha = (u32)(cover * (row ? 150 : 210));
-            const u32 shade = row ? 0x40 : 0x2C;
-            p.pixels[y * p.width + x] = alpha << 24 | shade << 16 | (shade * 3 / 4) << 8 | shade / 2;
+            const float dark = cover * (row ? 0.6f : 0.8f);
+            const u32 r = (u32)(128 - 96 * dark), g = (u32)(128 - 100 * dark), b = (u32)(128 - 106 * dark);
+            p.pixels[y * p.width + x] = alpha << 24 | r << 16 | g << 8 | b;
         }
     }
     return p;
@@ -97,15 +101,18 @@ std::vector<TerrainPiece> BuildTerrain() {
                 const float cx = (tri[0][0] + tri[1][0] + tri[2][0]) / 3, cy = (tri[0][1] + tri[1][1] + tri[2][1]) / 3;
                 Vec3 n;
                 Ground(cx, cy, 0, &n);
-                const float light = 0.55f + 0.45f * std::fmax(0.0f, n.x * toLight.x + n.y * toLight.y + n.z * toLight.z);
+                // Lit from one side, and the two halves of a cell a shade
+                // apart, so that the cells and their diagonals show.
+                const float lit = 0.8f + 1.6f * (n.x * toLight.x + n.y * toLight.y) + (&tri == &corners[0] ? 0.06f : 0);
+                const float light = std::fmin(std::fmax(lit, 0.4f), 1.1f);
                 const u32 color = 0xFF000000 | (u32)(118 * light) << 16 | (u32)(142 * light) << 8 | (u32)(84 * light);
                 TerrainPiece piece;
                 piece.dynaset = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), 0);
                 auto* v = (float*)GrDynasetLockVertices(piece.dynaset, 3);
                 float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
                 for (u32 k = 0; k < 3; ++k) {
-                    const float p[3] = {tri[k][0], tri[k][1], Ground(tri[k][0] + (cx - tri[k][0]) * 1e-3f,
-                                                                     tri[k][1] + (cy - tri[k][1]) * 1e-3f, 0, nullptr)};
+                    const float p[3] = {tri[k][0], tri[k][1],
+                                        Height((i32)std::lround(tri[k][0] / CELL), (i32)std::lround(tri[k][1] / CELL))};
                     for (u32 a = 0; a < 3; ++a) {
                         v[5 * k + a] = p[a];
                         lo[a] = std::fmin(lo[a], p[a]);
@@ -116,7 +123,7 @@ std::vector<TerrainPiece> BuildTerrain() {
                 GrDynasetUnlockVertices(piece.dynaset, lo, hi);
                 const u16 indices[3] = {0, 1, 2};
                 GrDynasetSetIndices(piece.dynaset, 3, indices);
-                HGrMaterial material = GrMaterialCreateColorDefault(&color);
+                HGrMaterial material = GrMaterialCreateColor(&color, GR_MATERIAL_DISABLE_CULLING, 0);
                 HGrGeoset geometry = piece.dynaset;
                 piece.model = GrModelCreate(1, &geometry, &material, nullptr, nullptr);
                 GrTransPush(GR_TRANSFORM_WORLD);
@@ -150,6 +157,16 @@ TEST(AvFootprintPicture, PrintsAcrossACellCornerOnASlope) {
     {
         GlTestDevice device(WIDTH, HEIGHT);
         ASSERT_TRUE(device.Ok());
+        const Vec3 eye = {CORNER.x - 110, CORNER.y - 150, Ground(CORNER.x, CORNER.y, 0, nullptr) - 170};
+        const Vec3 target = {CORNER.x, CORNER.y, Ground(CORNER.x, CORNER.y, 0, nullptr)};
+        const Vec3 up = {0, 0, -1};
+        const float eyeArray[3] = {eye.x, eye.y, eye.z}, targetArray[3] = {target.x, target.y, target.z};
+        AvSetCamera(eyeArray, targetArray);
+        GrTransIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransPerspectiveDevice(GR_TRANSFORM_PROJECTION, 1.0f, 20000, GR_PERSPECTIVE_HORIZONTAL);
+        GrTransIdentity(GR_TRANSFORM_VIEW);
+        GrTransLookAt(GR_TRANSFORM_VIEW, &eye, &target, &up);
+
         RandomSeed(11, 5);
         AvFootprintInit();
         EXPECT_TRUE(AvFootprintIsAdvanced());
@@ -175,37 +192,32 @@ TEST(AvFootprintPicture, PrintsAcrossACellCornerOnASlope) {
         }
         ASSERT_EQ(AvFootprintChunkCount(), 1u);
 
-        const Vec3 eye = {CORNER.x - 150, CORNER.y - 190, Ground(CORNER.x, CORNER.y, 0, nullptr) - 230};
-        const Vec3 target = {CORNER.x, CORNER.y, Ground(CORNER.x, CORNER.y, 0, nullptr)};
-        const Vec3 up = {0, 0, -1};
-        const float eyeArray[3] = {eye.x, eye.y, eye.z}, targetArray[3] = {target.x, target.y, target.z};
-        AvSetCamera(eyeArray, targetArray);
-        GrTransIdentity(GR_TRANSFORM_PROJECTION);
-        GrTransPerspectiveDevice(GR_TRANSFORM_PROJECTION, 1.0f, 20000, GR_PERSPECTIVE_HORIZONTAL);
-        GrTransIdentity(GR_TRANSFORM_VIEW);
-        GrTransLookAt(GR_TRANSFORM_VIEW, &eye, &target, &up);
-
         TGrowArray<HGrModel> prints;
         AvFootprintRender(&prints);
         ASSERT_EQ(prints.Count(), 1u);
-        std::vector<HGrModel> ground;
+        std::vector<HGrModel> groundModels;
         for (const TerrainPiece& piece : terrain)
-            ground.push_back(piece.model);
-        const u32 background = 0xFF1C2430;
+            groundModels.push_back(piece.model);
+        GrModelAttachViewStateArray((u32)groundModels.size(), groundModels.data());
         std::vector<u32> pixels;
         // The textures load in the background: a few frames until they show.
         for (u32 frame = 0; frame < 4; ++frame) {
-            GrDeviceClear(device.Handle(), GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-            GrDeviceRenderModels(device.Handle(), (u32)ground.size(), ground.data(), 0);
+            GrDeviceClear(device.Handle(), GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &BACKGROUND);
+            GrDeviceRenderModels(device.Handle(), (u32)groundModels.size(), groundModels.data(), 0);
             GrDeviceRenderModels(device.Handle(), prints.Count(), prints.Ptr(), 0);
             GrDeviceFlush(device.Handle());
             pixels = device.Capture();
             GrDeviceEndFrame(device.Handle());
         }
-        // The prints show: some pixels are much darker than any ground triangle.
-        u32 dark = 0;
-        for (u32 p : pixels)
-            dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 120;
+        // The ground fills most of the picture, and the prints show on it:
+        // some pixels are much darker than any ground triangle.
+        u32 ground = 0, dark = 0;
+        for (u32 p : pixels) {
+            const u32 sum = (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+            ground += (p & 0xFFFFFF) != (BACKGROUND & 0xFFFFFF);
+            dark += (p & 0xFFFFFF) != (BACKGROUND & 0xFFFFFF) && sum < 150;
+        }
+        EXPECT_GT(ground, WIDTH * HEIGHT / 2);
         EXPECT_GT(dark, 200u);
         ExpectGoldenPicture(OvTestSourcePath("Tests/Ov/AgentView/Golden/FootprintsCorner.ppm"), Rgb(pixels), WIDTH,
                             HEIGHT, 2, 60);
