@@ -80,7 +80,8 @@ void ClipEdge(const std::vector<PlainPoint>& in, float ax, float ay, float bx, f
             out->push_back(p);
         if ((sp >= 0) != (sq >= 0)) {
             const float t = sp / (sp - sq);
-            out->push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.u + t * (q.u - p.u), p.v + t * (q.v - p.v)});
+            out->push_back(
+                {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.u + t * (q.u - p.u), p.v + t * (q.v - p.v)});
         }
     }
 }

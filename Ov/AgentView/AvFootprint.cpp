@@ -2,6 +2,7 @@
 // square's chunk, so drawing costs one model per visible square. Chunks are
 // kept in the order they were last drawn; the oldest goes when there would
 // be too many. The path-mark grid of the player's walk lives here too.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -73,6 +74,7 @@ public:
     float zMin = 0, zMax = 0;
     bool zSet = false;
     TGrowArray<u16> indices;
+    u32 indexFront = 0;  // indices before it belong to dropped prints
     u32 vertexCount = 0, vertexIndex = 0, freedVertices = 0;
     // Once prints are written over the oldest ones, every later print is:
     // appended after the ring, one would be overwritten out of turn.
@@ -163,6 +165,21 @@ const void* ExpandVertices(const float normal[3], const float side[3], const flo
     return s_expanded.data();
 }
 
+// The chunk's bounds: its square, over the height its prints span.
+void UnlockVertices(const FootprintChunk* chunk) {
+    const float lo[3] = {(float)chunk->squareX * AV_FOOTPRINT_SQUARE, (float)chunk->squareY * AV_FOOTPRINT_SQUARE,
+                         chunk->zMin};
+    const float hi[3] = {lo[0] + AV_FOOTPRINT_SQUARE, lo[1] + AV_FOOTPRINT_SQUARE, chunk->zMax};
+    GrDynasetUnlockVertices(chunk->dynaset, lo, hi);
+}
+
+// Room for count more indices at the end: where they go.
+u16* AppendIndices(FootprintChunk* chunk, u32 count) {
+    const u32 at = chunk->indices.Count();
+    chunk->indices.SetCount(at + count);
+    return chunk->indices.Ptr() + at;
+}
+
 bool HasRoom(const FootprintChunk* chunk, u32 newVertices) {
     return !chunk->ringing && chunk->vertexCount + newVertices <= AV_FOOTPRINT_CHUNK_VERTICES;
 }
@@ -177,13 +194,11 @@ void StorePrint(FootprintChunk* chunk, const void* vertices) {
         const u32 base = chunk->vertexCount;
         u8* locked = (u8*)GrDynasetLockVertices(chunk->dynaset, base + newVertices);
         std::memcpy(locked + (size_t)base * vertexBytes, vertices, (size_t)newVertices * vertexBytes);
-        const float lo[3] = {(float)chunk->squareX * AV_FOOTPRINT_SQUARE, (float)chunk->squareY * AV_FOOTPRINT_SQUARE,
-                             chunk->zMin};
-        const float hi[3] = {lo[0] + AV_FOOTPRINT_SQUARE, lo[1] + AV_FOOTPRINT_SQUARE, chunk->zMax};
-        GrDynasetUnlockVertices(chunk->dynaset, lo, hi);
+        UnlockVertices(chunk);
         chunk->vertexCount = base + newVertices;
-        for (u16 index : s_bufferIndex)
-            chunk->indices.Add((u16)(base + index));
+        u16* out = AppendIndices(chunk, newIndices);
+        for (u32 i = 0; i < newIndices; ++i)
+            out[i] = (u16)(base + s_bufferIndex[i]);
     } else {
         ASSERTMSG(newVertices < chunk->vertexCount, "s_bufferVertex.Count() < chunk->vertexCount");
         chunk->ringing = true;
@@ -196,31 +211,42 @@ void StorePrint(FootprintChunk* chunk, const void* vertices) {
         chunk->freedVertices -= newVertices;
         u8* locked = (u8*)GrDynasetLockVertices(chunk->dynaset, chunk->vertexCount);
         const u32 first = chunk->vertexIndex;
-        for (u32 i = 0; i < newVertices; ++i) {
-            ASSERTMSG(chunk->vertexIndex < chunk->vertexCount, "chunk->vertexIndex < chunk->vertexCount");
-            std::memcpy(locked + (size_t)chunk->vertexIndex * vertexBytes, (const u8*)vertices + (size_t)i * vertexBytes,
-                        vertexBytes);
-            if (++chunk->vertexIndex == chunk->vertexCount)
-                chunk->vertexIndex = 0;
+        ASSERTMSG(chunk->vertexIndex < chunk->vertexCount, "chunk->vertexIndex < chunk->vertexCount");
+        // Up to the ring's end, then on from its start.
+        const u32 tail = std::min(newVertices, chunk->vertexCount - first);
+        std::memcpy(locked + (size_t)first * vertexBytes, vertices, (size_t)tail * vertexBytes);
+        std::memcpy(locked, (const u8*)vertices + (size_t)tail * vertexBytes, (size_t)(newVertices - tail) * vertexBytes);
+        chunk->vertexIndex = first + newVertices < chunk->vertexCount ? first + newVertices
+                                                                      : first + newVertices - chunk->vertexCount;
+        UnlockVertices(chunk);
+        // The dropped prints' indices leave the front once they outnumber the live ones.
+        chunk->indexFront += droppedIndices;
+        if (chunk->indexFront * 2 >= chunk->indices.Count()) {
+            const u32 kept = chunk->indices.Count() - chunk->indexFront;
+            std::memmove(chunk->indices.Ptr(), chunk->indices.Ptr() + chunk->indexFront, (size_t)kept * sizeof(u16));
+            chunk->indices.SetCount(kept);
+            chunk->indexFront = 0;
         }
-        const float lo[3] = {(float)chunk->squareX * AV_FOOTPRINT_SQUARE, (float)chunk->squareY * AV_FOOTPRINT_SQUARE,
-                             chunk->zMin};
-        const float hi[3] = {lo[0] + AV_FOOTPRINT_SQUARE, lo[1] + AV_FOOTPRINT_SQUARE, chunk->zMax};
-        GrDynasetUnlockVertices(chunk->dynaset, lo, hi);
-        const u32 kept = chunk->indices.Count() - droppedIndices;
-        std::memmove(chunk->indices.Ptr(), chunk->indices.Ptr() + droppedIndices, (size_t)kept * sizeof(u16));
-        chunk->indices.SetCount(kept);
-        for (u16 index : s_bufferIndex)
-            chunk->indices.Add((u16)((first + index) % chunk->vertexCount));
+        // Each index to the ring slot its vertex went to.
+        const u32 ring = chunk->vertexCount;
+        u16* out = AppendIndices(chunk, newIndices);
+        for (u32 i = 0; i < newIndices; ++i) {
+            const u32 slot = first + s_bufferIndex[i];
+            out[i] = (u16)(slot < ring ? slot : slot - ring);
+        }
         // The dropped entries leave the front once they outnumber the live ones.
         if (chunk->fifoFront * 2 >= chunk->fifo.Count()) {
             const u32 live = chunk->fifo.Count() - chunk->fifoFront;
-            std::memmove(chunk->fifo.Ptr(), chunk->fifo.Ptr() + chunk->fifoFront, (size_t)live * sizeof(FootprintFifoEntry));
+            std::memmove(chunk->fifo.Ptr(), chunk->fifo.Ptr() + chunk->fifoFront,
+                         (size_t)live * sizeof(FootprintFifoEntry));
             chunk->fifo.SetCount(live);
             chunk->fifoFront = 0;
         }
     }
-    GrDynasetSetIndices(chunk->dynaset, chunk->indices.Count(), chunk->indices.Ptr());
+    const u32 live = chunk->indices.Count() - chunk->indexFront;
+    std::memcpy(GrDynasetLockIndices(chunk->dynaset, live), chunk->indices.Ptr() + chunk->indexFront,
+                (size_t)live * sizeof(u16));
+    GrDynasetUnlockIndices(chunk->dynaset);
     chunk->fifo.Add({newIndices, newVertices});
 }
 
@@ -286,7 +312,8 @@ void CreatePathMarkGrid() {
 
 void AvFootprintInit() {
     const u32 caps = GrDeviceGetMetric(GR_METRIC_CAPS);
-    s_state.advanced = (caps & AV_FOOTPRINT_CAPS_NEEDED) == AV_FOOTPRINT_CAPS_NEEDED && !(caps & AV_FOOTPRINT_CAPS_REFUSED);
+    s_state.advanced =
+        (caps & AV_FOOTPRINT_CAPS_NEEDED) == AV_FOOTPRINT_CAPS_NEEDED && !(caps & AV_FOOTPRINT_CAPS_REFUSED);
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(s_state.advanced ? AV_FOOTPRINT_TEXTURE_ADVANCED : AV_FOOTPRINT_TEXTURE_BASIC, name);
     HGrTexture texture = GrTextureCreateFromFile(name, TEXTURE_FLAGS);
@@ -440,7 +467,7 @@ AvFootprintChunkInfo AvFootprintGetChunk(i32 squareX, i32 squareY) {
             chunk->vertexCount,
             chunk->vertexIndex,
             chunk->freedVertices,
-            chunk->indices.Count(),
+            chunk->indices.Count() - chunk->indexFront,
             chunk->fifo.Count() - chunk->fifoFront,
             chunk->model,
             chunk->zMin,

@@ -3,6 +3,7 @@
 // with every vertex (the cuts' new ones too) at the ground's altitude.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Base/Os/OsErr.h"
 #include "Ov/AgentView/Private/AvFootprint.h"
@@ -45,6 +46,7 @@ struct Plane {
 std::vector<FootprintPolygon> s_polygons;
 std::vector<FootprintPolygon> s_split;
 std::vector<Plane> s_planes;
+std::vector<float> s_distances;
 
 u16 MakeVertex(std::vector<AvFootprintVertex>* vertices, float x, float y, float u, float v) {
     const MapPoint point = {x, y, 0, 0};
@@ -58,24 +60,25 @@ float Distance(const Plane& plane, const AvFootprintVertex& v) {
 
 // The polygon's halves on either side of the plane into out; the polygon
 // whole when all of it lies on one side.
-void SplitPolygon(const FootprintPolygon& poly, const Plane& plane, std::vector<AvFootprintVertex>* vertices,
+void SplitPolygon(FootprintPolygon&& poly, const Plane& plane, std::vector<AvFootprintVertex>* vertices,
                   std::vector<FootprintPolygon>* out) {
     ASSERTMSG(poly.Count(), "poly.Count()");
     bool front = false, back = false;
+    s_distances.resize(poly.Count());
     for (u32 i = 0; i < poly.Count(); ++i) {
-        const float d = Distance(plane, (*vertices)[poly[i]]);
+        const float d = s_distances[i] = Distance(plane, (*vertices)[poly[i]]);
         front = front || d > SPLIT_EPSILON;
         back = back || d < -SPLIT_EPSILON;
     }
     if (!front || !back) {
-        out->push_back(poly);
+        out->push_back(std::move(poly));
         return;
     }
     FootprintPolygon a, b;
     for (u32 i = 0; i < poly.Count(); ++i) {
-        const u16 i0 = poly[i], i1 = poly[(i + 1) % poly.Count()];
-        const float d0 = Distance(plane, (*vertices)[i0]);
-        const float d1 = Distance(plane, (*vertices)[i1]);
+        const u32 next = i + 1 == poly.Count() ? 0 : i + 1;
+        const u16 i0 = poly[i], i1 = poly[next];
+        const float d0 = s_distances[i], d1 = s_distances[next];
         if (d0 >= -SPLIT_EPSILON)
             a.Add(i0);
         if (d0 <= SPLIT_EPSILON)
@@ -120,10 +123,10 @@ void AvFootprintBuild(const float at[2], const float side[2], const float front[
     quad.Add(MakeVertex(vertices, at[0] - side[0] - front[0], at[1] - side[1] - front[1], uStart, vBottom));
     float xMin = (*vertices)[0].x, xMax = xMin, yMin = (*vertices)[0].y, yMax = yMin;
     for (const AvFootprintVertex& v : *vertices) {
-        xMin = std::fmin(xMin, v.x);
-        xMax = std::fmax(xMax, v.x);
-        yMin = std::fmin(yMin, v.y);
-        yMax = std::fmax(yMax, v.y);
+        xMin = v.x < xMin ? v.x : xMin;
+        xMax = v.x > xMax ? v.x : xMax;
+        yMin = v.y < yMin ? v.y : yMin;
+        yMax = v.y > yMax ? v.y : yMax;
     }
     const i32 i0 = (i32)std::floor(xMin / AV_FOOTPRINT_CELL), i1 = (i32)std::ceil(xMax / AV_FOOTPRINT_CELL);
     const i32 j0 = (i32)std::floor(yMin / AV_FOOTPRINT_CELL), j1 = (i32)std::ceil(yMax / AV_FOOTPRINT_CELL);
@@ -134,18 +137,23 @@ void AvFootprintBuild(const float at[2], const float side[2], const float front[
     if (i1 - i0 < 2 && j1 - j0 < 2) {
         s_planes.push_back(diagonal(j0 - i0));
     } else {
+        // A plane that misses the print's bounds leaves every piece whole:
+        // only those through its inside are tried.
         for (i32 i = i0; i <= i1; ++i)
-            s_planes.push_back({1, 0, 0, -AV_FOOTPRINT_CELL * (float)i});
+            if (AV_FOOTPRINT_CELL * (float)i > xMin && AV_FOOTPRINT_CELL * (float)i < xMax)
+                s_planes.push_back({1, 0, 0, -AV_FOOTPRINT_CELL * (float)i});
         for (i32 j = j0; j <= j1; ++j)
-            s_planes.push_back({0, 1, 0, -AV_FOOTPRINT_CELL * (float)j});
+            if (AV_FOOTPRINT_CELL * (float)j > yMin && AV_FOOTPRINT_CELL * (float)j < yMax)
+                s_planes.push_back({0, 1, 0, -AV_FOOTPRINT_CELL * (float)j});
         for (i32 k = j0 - i1; k <= j1 - i0; ++k)
-            s_planes.push_back(diagonal(k));
+            if (AV_FOOTPRINT_CELL * (float)k > yMin - xMax && AV_FOOTPRINT_CELL * (float)k < yMax - xMin)
+                s_planes.push_back(diagonal(k));
     }
     s_polygons.push_back(std::move(quad));
     for (const Plane& plane : s_planes) {
         s_split.clear();
-        for (const FootprintPolygon& poly : s_polygons)
-            SplitPolygon(poly, plane, vertices, &s_split);
+        for (FootprintPolygon& poly : s_polygons)
+            SplitPolygon(std::move(poly), plane, vertices, &s_split);
         s_polygons.swap(s_split);
     }
     Triangulate(indices);

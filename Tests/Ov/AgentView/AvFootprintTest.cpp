@@ -365,7 +365,9 @@ TEST_F(AvFootprintTest, EveryHeldPrintStaysDrawnRoundTheRing) {
 
 TEST_F(AvFootprintTest, AChunkPastTwoHundredFiftySixDropsTheLeastRecentlyDrawn) {
     Start();
-    const auto centre = [](u32 n) { return std::pair<float, float>{SQUARE * (float)(n % 17) + 500, SQUARE * (float)(n / 17) + 500}; };
+    const auto centre = [](u32 n) {
+        return std::pair<float, float>{SQUARE * (float)(n % 17) + 500, SQUARE * (float)(n / 17) + 500};
+    };
     for (u32 n = 0; n < 256; ++n)
         Add(centre(n).first, centre(n).second);
     EXPECT_EQ(AvFootprintChunkCount(), 256u);
