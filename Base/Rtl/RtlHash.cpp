@@ -64,3 +64,9 @@ u32 HashKey12(const u32 key[3]) {
     HashBytes(&hash, key, 3 * sizeof(u32));
     return hash;
 }
+
+u32 HashKey8(const u32 key[2]) {
+    u32 hash;
+    HashBytes(&hash, key, 2 * sizeof(u32));
+    return hash;
+}

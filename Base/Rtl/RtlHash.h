@@ -20,6 +20,8 @@ extern const u32 g_hashTable[256];
 u32 HashDword(u32 key);
 // The byte hash over a key of three words in memory order.
 u32 HashKey12(const u32 key[3]);
+// The same over a key of two words.
+u32 HashKey8(const u32 key[2]);
 
 template <class T>
 struct THashLink {
@@ -83,6 +85,30 @@ public:
 
 protected:
     const wchar* m_str = nullptr;
+};
+
+// Two-word key kept in the node (grid coordinates, id pairs), hashed by HashKey8.
+class CHashKey8 {
+public:
+    using Key = const u32*;
+
+    CHashKey8() = default;
+    CHashKey8(u32 a, u32 b) : m_key8{a, b} {}
+    const u32* GetKey8() const { return m_key8; }
+
+    static u32 Hash(const u32* key) { return HashKey8(key); }
+    template <class N>
+    static u32 NodeHash(const N* node) {
+        return HashKey8(static_cast<const CHashKey8*>(node)->m_key8);
+    }
+    template <class N>
+    static bool Equal(const N* node, const u32* key) {
+        const u32* own = static_cast<const CHashKey8*>(node)->m_key8;
+        return own[0] == key[0] && own[1] == key[1];
+    }
+
+protected:
+    u32 m_key8[2] = {0, 0};
 };
 
 template <class T, class TKey>
@@ -197,3 +223,9 @@ public:
 };
 
 #define HASH_DECLARE(T, TKey, link) THashDecl<T, TKey, LINK_OFFSET(T, link)>
+
+// The node of a two-word key, or null.
+template <class T>
+T* HashTableFind8(const THash<T, CHashKey8>& table, const u32 key[2]) {
+    return table.Find(key);
+}

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "AvChar.h"
+#include "AvFootprint.h"
 #include "AvGhost.h"
 #include "AvSound.h"
 #include "AvUtil.h"

@@ -434,6 +434,7 @@ HGrDynaset GrDynasetCreate(u32 fvf, u32) {
 void* GrDynasetLockVertices(HGrDynaset dynaset, u32 count) {
     FakeGrDynaset* d = ObjectOf<FakeGrDynaset>(dynaset, KEY_DYNASET);
     const u32 size = 12 + ((d->fvf & GR_FVF_NORMAL) ? 12 : 0) + ((d->fvf & GR_FVF_DIFFUSE) ? 4 : 0) +
+                     ((d->fvf & GR_FVF_TANGENT) ? 12 : 0) + ((d->fvf & GR_FVF_BITANGENT) ? 12 : 0) +
                      8 * GR_FVF_TEXCOORD_COUNT(d->fvf);
     // As the real dynaset: what was written stays until it is overwritten.
     d->vertices.resize((size_t)count * size, 0);
@@ -446,6 +447,10 @@ u16* GrDynasetLockIndices(HGrDynaset dynaset, u32 count) {
     return d->indices.data();
 }
 void GrDynasetUnlockIndices(HGrDynaset) {}
+void GrDynasetSetIndices(HGrDynaset dynaset, u32 count, const u16 indices[]) {
+    FakeGrDynaset* d = ObjectOf<FakeGrDynaset>(dynaset, KEY_DYNASET);
+    d->indices.assign(indices, indices + count);
+}
 
 HGrModel GrBuildQuad(const float rect[4], float z, int, HGrMaterial material) {
     const float vertices[] = {rect[0], rect[1], z, 0, 1, rect[2], rect[1], z, 1, 1,

@@ -97,7 +97,7 @@ std::vector<u8> MatWriteEffect(const MatWriteEffectDesc& desc) {
             if (xform != 0xFFFFFFFF)
                 pass.passFlags |= MATWRITE_PASS_TEX_MATRICES;
     } else {
-        bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslConstants(desc.vertexText)));
+        bin.shaders.push_back(MatWriteGlslBlob(false, desc.vertexText, MatWriteGlslVertexConstants(desc.vertexText)));
         pass.vertexShader = 1;
     }
     pass.renderStates = {1u << RS_SRCBLEND | 1u << RS_DESTBLEND | 1u << RS_ALPHABLENDENABLE, 0,
@@ -159,7 +159,9 @@ std::vector<std::string> MatWriteGlslVertexConstants(const std::string& text) {
             const size_t end = text.find(';', at);
             if (end == std::string::npos)
                 break;
-            names.push_back(text.substr(at, end - at));
+            // An array of rows is named without its length.
+            const std::string name = text.substr(at, end - at);
+            names.push_back(name.substr(0, name.find('[')));
         }
     }
     return names;

@@ -24,7 +24,7 @@ MatWriteShaderBlob MatWriteGlslBlob(bool pixel, const std::string& text, const s
 // The names of the "uniform vec4 NAME;" lines of a text, in their order.
 std::vector<std::string> MatWriteGlslConstants(const std::string& text);
 // The uniform names of a vertex program: its "uniform mat4" names, then its
-// "uniform vec4" names, each in their order.
+// "uniform vec4" names, each in their order (an array by its name alone).
 std::vector<std::string> MatWriteGlslVertexConstants(const std::string& text);
 
 struct MatWriteEffectDesc {

@@ -415,3 +415,12 @@ void SelectSetAutoMode(EAvAutoTargetMode mode);
 void SelectSetHold(u32 hold);
 // Marks a clicked ground point (null: the mark goes).
 void SelectSetTargetCursor(const MapPoint* point);
+
+// Path marks: where the player's own character has walked on the current
+// map, at most one mark in a cell of 1152 by 1152 units and marks at least
+// 1152 units apart. The grid is made at start-up from the map's rectangle.
+// A cell (column + row x width) is 0, or 0x8000 | y offset << 6 | x offset
+// with the offsets in 63rds of the cell's edge.
+void AvPathMark(float x, float y);
+// Writes the grid's width and height (0 and 0 without a grid, then null).
+const u16* AvGetPathMarkGrid(u32 outSize[2]);

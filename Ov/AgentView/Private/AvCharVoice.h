@@ -72,6 +72,3 @@ void AvCharReleaseVoice(CAvChar* view);
 // Trigger 10 with its foot (0 left, 1 right).
 void AvCharFootstep(CAvChar* view, u32 foot);
 
-// The footprints on the ground (AvFootprint.cpp, not built yet: a stand-in
-// that does nothing links meanwhile). kind 0..3.
-void AvFootprintAdd(const MapPoint* point, const float foot[3], const float facing[2], float scale, u32 kind);

@@ -37,6 +37,12 @@ struct NameNode : CHashKeyStrPtrI {
 };
 using NameHash = HASH_DECLARE(NameNode, CHashKeyStrPtrI, link);
 
+struct PairNode : CHashKey8 {
+    PairNode(u32 a, u32 b) : CHashKey8(a, b) {}
+    THashLink<PairNode> link;
+};
+using PairHash = HASH_DECLARE(PairNode, CHashKey8, link);
+
 template <class H, class N>
 std::vector<N*> FullList(const H& hash) {
     std::vector<N*> nodes;
@@ -190,4 +196,29 @@ TEST(RtlHash, MatchesStdUnorderedMap) {
     }
     EXPECT_GT(reference.size(), 1000u);
     EXPECT_EQ(hash.SlotCount(), 1024u);
+}
+
+// Grid squares by their two coordinates: swapped or negative coordinates
+// are other keys, and each finds its own node.
+TEST(RtlHash, TwoWordKeysFindTheirOwnNodes) {
+    PairHash hash;
+    std::vector<std::unique_ptr<PairNode>> nodes;
+    for (i32 y = -4; y <= 4; ++y)
+        for (i32 x = -4; x <= 4; ++x) {
+            nodes.push_back(std::make_unique<PairNode>((u32)x, (u32)y));
+            hash.Add(nodes.back().get());
+        }
+    for (const auto& node : nodes) {
+        EXPECT_EQ(HashTableFind8(hash, node->GetKey8()), node.get());
+        EXPECT_EQ(hash.GetHash(node.get()), HashKey8(node->GetKey8()));
+    }
+    const u32 missing[][2] = {{5, 0}, {0, 0xFFFFFFFB}, {0x80000000, 0}};
+    for (const auto& key : missing)
+        EXPECT_EQ(HashTableFind8(hash, key), nullptr);
+    // Both words count: keys that differ in one word only hash apart.
+    const u32 a[2] = {1, 2}, b[2] = {2, 1}, c[2] = {1, 3};
+    EXPECT_NE(HashKey8(a), HashKey8(b));
+    EXPECT_NE(HashKey8(a), HashKey8(c));
+    for (const auto& node : nodes)
+        hash.Remove(node.get());
 }
