@@ -281,7 +281,7 @@ float AvGetHeight(u32 agent) {
     return FakeAgentViewGet().places.at(agent).height;
 }
 
-u32 AvAnimate(u32 agent, u32 sequenceId, u32 loop, u32 variant) {
+int AvAnimate(u32 agent, u32 sequenceId, u32 loop, u32 variant) {
     Record("AvAnimate %u %u loop %u variant %u", agent, sequenceId, loop, variant);
     return 0;
 }
@@ -290,17 +290,17 @@ void AvAnimateEnd(u32 agent) {
     Record("AvAnimateEnd %u", agent);
 }
 
-u32 AvSequencePlay(u32 agent, u32 sequenceId, u32 loop) {
+int AvSequencePlay(u32 agent, u32 sequenceId, u32 loop) {
     Record("AvSequencePlay %u %u loop %u", agent, sequenceId, loop);
     return 0;
 }
 
-u32 AvSequenceStop(u32 agent, u32 sequenceId) {
+int AvSequenceStop(u32 agent, u32 sequenceId) {
     Record("AvSequenceStop %u %u", agent, sequenceId);
     return 0;
 }
 
-u32 AvSequenceSetPosition(u32 agent, u32 sequenceId, float fraction) {
+int AvSequenceSetPosition(u32 agent, u32 sequenceId, float fraction) {
     Record("AvSequenceSetPosition %u %u %g", agent, sequenceId, double(fraction));
     return 0;
 }
@@ -313,11 +313,11 @@ void AvDetachLipSync(u32 agent) {
     Record("AvDetachLipSync %u", agent);
 }
 
-void AvSetEquipHidden(u32 agent, u32 unequip) {
-    Record("AvSetEquipHidden %u %u", agent, unequip);
+void AvSetEquipHidden(u32 agent, int unequip) {
+    Record("AvSetEquipHidden %u %d", agent, unequip);
 }
 
-u32 AvFadeTo(u32 agent, float target, u32 ms) {
+int AvFadeTo(u32 agent, float target, u32 ms) {
     Record("AvFadeTo %u %g %u", agent, double(target), ms);
     return 0;
 }

@@ -109,9 +109,9 @@ void CellOf(u32 px, u32 py, u32* column, u32* row, float* u, float* v) {
     *v = ((float)(py % PRINT_CELL_H) + 0.5f) / PRINT_CELL_H;
 }
 
-// The plain atlas: a darker, damp earth where the foot pressed, as its
-// colour and its alpha both (white and clear elsewhere), so that the print
-// reads whether the ground is darkened by the colour or laid over by it.
+// The plain atlas multiplies the ground by twice its colour: grey 128 where
+// no foot pressed leaves the ground as it is, the print darkens it towards a
+// damp brown.
 UiDataPicture PaintFootprints() {
     UiDataPicture p = Blank(PRINT_SIDE, PRINT_SIDE);
     for (u32 py = 0; py < PRINT_SIDE; ++py)
@@ -120,39 +120,23 @@ UiDataPicture PaintFootprints() {
             float u, v;
             CellOf(px, py, &column, &row, &u, &v);
             const float depth = PrintDepth(column, row, u, v);
-            const float alpha = 0.62f * depth;
-            const u32 earth = SkinPaint::Mix(0xFFFFFFFF, 0xFF5A4A3A, depth);
-            p.pixels[(size_t)py * PRINT_SIDE + px] = (u32)std::lround(alpha * 255) << 24 | (earth & 0x00FFFFFF);
+            p.pixels[(size_t)py * PRINT_SIDE + px] = SkinPaint::Mix(0xFF808080, 0xFF5A4A3A, depth);
         }
     return p;
 }
 
-// The detailed atlas: the hollow's normal in the print's own frame (x across
-// to the right, y toward the toe, z out of the ground) as 0.5 + 0.5 n in red,
-// green and blue, and its depth as alpha, for a shader that lights the hollow.
+// The detailed atlas: damp earth as the colour and the print's depth as
+// alpha; the shader lights the hollow from the slope of the depth.
 UiDataPicture PaintFootprintsDetailed() {
     UiDataPicture p = Blank(PRINT_SIDE, PRINT_SIDE);
-    auto depthAt = [](i32 px, i32 py) {
-        px = std::clamp<i32>(px, 0, PRINT_SIDE - 1);
-        py = std::clamp<i32>(py, 0, PRINT_SIDE - 1);
-        u32 column, row;
-        float u, v;
-        CellOf((u32)px, (u32)py, &column, &row, &u, &v);
-        return PrintDepth(column, row, u, v);
-    };
-    constexpr float STEEP = 3.0f;
     for (u32 py = 0; py < PRINT_SIDE; ++py)
         for (u32 px = 0; px < PRINT_SIDE; ++px) {
-            const i32 x = (i32)px, y = (i32)py;
-            // The surface is the ground lowered by the depth.
-            const float dx = -(depthAt(x + 1, y) - depthAt(x - 1, y)) * STEEP;
-            const float dy = (depthAt(x, y + 1) - depthAt(x, y - 1)) * STEEP;
-            const float length = std::sqrt(dx * dx + dy * dy + 1);
-            const float n[3] = {-dx / length, -dy / length, 1 / length};
-            u32 argb = (u32)std::lround(depthAt(x, y) * 255) << 24;
-            for (u32 k = 0; k < 3; ++k)
-                argb |= (u32)std::lround((0.5f + 0.5f * n[k]) * 255) << (16 - 8 * k);
-            p.pixels[(size_t)py * PRINT_SIDE + px] = argb;
+            u32 column, row;
+            float u, v;
+            CellOf(px, py, &column, &row, &u, &v);
+            const float depth = PrintDepth(column, row, u, v);
+            p.pixels[(size_t)py * PRINT_SIDE + px] =
+                (u32)std::lround(depth * 255) << 24 | (SkinPaint::Mix(0xFF6A5844, 0xFF46382A, depth) & 0x00FFFFFF);
         }
     return p;
 }

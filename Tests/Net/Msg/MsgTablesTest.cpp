@@ -368,7 +368,6 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         u32 id;
         const char16_t* line;
     } cases[] = {
-        {CIN_MSG_RECV_LAST, u"message 261 not handled\n"},
         {317, u""},
         {397, u""},
         {434, u"message 434 not handled\n"},
@@ -393,33 +392,23 @@ TEST_F(MsgTablesTest, MessagesWithoutReceiverAreDroppedWithALogLine) {
         LogThrottleFlush();
         Drain(queue);
     }
-    // The account client receives all of its messages itself.
-    for (u32 id = ACCOUNTCLI_MSG_RECV_FIRST; id <= ACCOUNTCLI_MSG_RECV_LAST; ++id) {
-        const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
-        ASSERT_NE(nullptr, def);
-        EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
-    }
-    // So does the guild client.
-    for (u32 id = GUILDCLI_MSG_RECV_FIRST; id <= GUILDCLI_MSG_RECV_LAST; ++id) {
-        const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
-        ASSERT_NE(nullptr, def);
-        EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
-    }
-    // So does the character client, for every id that has a row.
-    for (u32 id = CHARCLI_MSG_RECV_FIRST; id <= CHARCLI_MSG_RECV_LAST; ++id) {
-        const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
-        if (id == 79 || id == 85 || id == 127) {
-            EXPECT_EQ(nullptr, def) << id;
-            continue;
+    // The account, guild, cinematic and gadget clients receive all of their
+    // messages themselves; the character client every id that has a row.
+    const std::pair<u32, u32> ranges[] = {{ACCOUNTCLI_MSG_RECV_FIRST, ACCOUNTCLI_MSG_RECV_LAST},
+                                          {GUILDCLI_MSG_RECV_FIRST, GUILDCLI_MSG_RECV_LAST},
+                                          {CIN_MSG_RECV_FIRST, CIN_MSG_RECV_LAST},
+                                          {GADGET_MSG_RECV_FIRST, GADGET_MSG_RECV_LAST},
+                                          {CHARCLI_MSG_RECV_FIRST, CHARCLI_MSG_RECV_LAST}};
+    for (const auto& [first, last] : ranges) {
+        for (u32 id = first; id <= last; ++id) {
+            const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
+            if (first == CHARCLI_MSG_RECV_FIRST && (id == 79 || id == 85 || id == 127)) {
+                EXPECT_EQ(nullptr, def) << id;
+                continue;
+            }
+            ASSERT_NE(nullptr, def);
+            EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
         }
-        ASSERT_NE(nullptr, def);
-        EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
-    }
-    // So does the gadget client.
-    for (u32 id = GADGET_MSG_RECV_FIRST; id <= GADGET_MSG_RECV_LAST; ++id) {
-        const MsgRecvDef* def = MsgChannelGetRecvDef(channel, id);
-        ASSERT_NE(nullptr, def);
-        EXPECT_NE(&MsgRecvNotHandled, def->dispatch) << id;
     }
     // So does the comm client.
     const MsgRecvDef* comm = MsgChannelGetRecvDef(channel, COMM_MSG_RECV_FIRST);

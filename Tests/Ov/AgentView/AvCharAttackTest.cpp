@@ -229,7 +229,11 @@ TEST_F(CharAttack, BlowsBetweenThePartyAndOthersKeepTheCombatMusic)
         const double start = PlayQueued();
         while (AvTriggerGetTime() - start < 0.6)
             Frame();
-        EXPECT_FLOAT_EQ(AvMusicGetCombatTimer(), attackerInParty != victimInParty ? 0.0f : 30.0f);
+        // The frames after the blow count on from it; otherwise the start's quiet 30 s count on.
+        if (attackerInParty != victimInParty)
+            EXPECT_LT(AvMusicGetCombatTimer(), 0.6f);
+        else
+            EXPECT_GE(AvMusicGetCombatTimer(), 30.0f);
         AvMusicShutdown();
         AvCharDestroy(ATTACKER);
         AvCharDestroy(VICTIM);

@@ -169,42 +169,41 @@ TEST(UiData, SelectionRingsLieNearTheEdgeOfTheirSquare) {
 
 // The footprints' atlases: four columns by two rows of prints, each drawn
 // in its cell and clear along the cell's edges (the quads meet the ground
-// there); the plain one white where clear, the detailed one's normals
-// pointing straight out of the ground where there is no hollow and leaning
-// inward at the print's sides.
+// there). The plain one doubles the ground's colour: neutral grey where
+// clear, darker under the print. The detailed one is the print's depth in
+// alpha over an earth colour.
 TEST(UiData, FootprintAtlasesHoldAPrintInEachCell) {
     const UiDataPicture plain = Decode(UI_DATA_FOOTPRINTS), detailed = Decode(UI_DATA_FOOTPRINTS_DETAILED);
-    for (const UiDataPicture* p : {&plain, &detailed}) {
-        ASSERT_EQ(p->width, 256u);
-        ASSERT_EQ(p->height, 256u);
+    // How strongly a texel marks the ground: the plain one by how far it
+    // darkens below grey, the detailed one by its alpha.
+    auto plainMark = [](u32 argb) { return 0x80u - std::min(0x80u, argb >> 16 & 0xFF); };
+    auto detailedMark = [](u32 argb) { return argb >> 24; };
+    const struct {
+        const UiDataPicture* picture;
+        u32 (*mark)(u32);
+        u32 strong;
+    } atlases[] = {{&plain, plainMark, 0x10}, {&detailed, detailedMark, 0x40}};
+    for (const auto& a : atlases) {
+        ASSERT_EQ(a.picture->width, 256u);
+        ASSERT_EQ(a.picture->height, 256u);
         for (u32 cell = 0; cell < 8; ++cell) {
             SCOPED_TRACE(cell);
             const u32 x0 = cell % 4 * 64, y0 = cell / 4 * 128;
             u32 covered = 0, edge = 0;
             for (u32 y = y0; y < y0 + 128; ++y)
                 for (u32 x = x0; x < x0 + 64; ++x) {
-                    const u32 alpha = p->pixels[y * 256 + x] >> 24;
-                    covered += alpha > 0x40;
+                    const u32 mark = a.mark(a.picture->pixels[y * 256 + x]);
+                    covered += mark > a.strong;
                     if (x == x0 || x == x0 + 63 || y == y0 || y == y0 + 127)
-                        edge = std::max(edge, alpha);
+                        edge = std::max(edge, mark);
                 }
             EXPECT_GT(covered, 64u * 128 / 8);
             EXPECT_LT(covered, 64u * 128 / 2);
             EXPECT_EQ(edge, 0u);
         }
     }
-    EXPECT_EQ(plain.pixels[0], 0x00FFFFFFu);
-    EXPECT_EQ(detailed.pixels[0] & 0x00FFFFFF, 0x8080FFu);
-    // Across the first boot's middle, the left wall of the hollow faces right
-    // (red above 0x80) and the right wall left.
-    const u32 row = 64 * 256;
-    u32 left = 0, right = 0;
-    for (u32 x = 4; x < 30; ++x)
-        left = std::max(left, detailed.pixels[row + x] >> 16 & 0xFF);
-    for (u32 x = 34; x < 60; ++x)
-        right = std::max(right, 0xFF - (detailed.pixels[row + x] >> 16 & 0xFF));
-    EXPECT_GT(left, 0x90u);
-    EXPECT_GT(right, 0x6Fu);
+    EXPECT_EQ(plain.pixels[0], 0xFF808080u);
+    EXPECT_EQ(detailed.pixels[0] >> 24, 0u);
 }
 
 // Every cape texture the guild tables name, once, none of the "none" ids:
