@@ -109,36 +109,33 @@ void CellOf(u32 px, u32 py, u32* column, u32* row, float* u, float* v) {
     *v = ((float)(py % PRINT_CELL_H) + 0.5f) / PRINT_CELL_H;
 }
 
-// The plain atlas multiplies the ground by twice its colour: grey 128 where
-// no foot pressed leaves the ground as it is, the print darkens it towards a
-// damp brown.
-UiDataPicture PaintFootprints() {
+// An atlas whose every texel is the colour a print's depth gives it.
+template <typename ColorOfDepth>
+UiDataPicture PaintAtlas(ColorOfDepth colorOf) {
     UiDataPicture p = Blank(PRINT_SIDE, PRINT_SIDE);
     for (u32 py = 0; py < PRINT_SIDE; ++py)
         for (u32 px = 0; px < PRINT_SIDE; ++px) {
             u32 column, row;
             float u, v;
             CellOf(px, py, &column, &row, &u, &v);
-            const float depth = PrintDepth(column, row, u, v);
-            p.pixels[(size_t)py * PRINT_SIDE + px] = SkinPaint::Mix(0xFF808080, 0xFF5A4A3A, depth);
+            p.pixels[(size_t)py * PRINT_SIDE + px] = colorOf(PrintDepth(column, row, u, v));
         }
     return p;
+}
+
+// The plain atlas multiplies the ground by twice its colour: grey 128 where
+// no foot pressed leaves the ground as it is, the print darkens it towards a
+// damp brown.
+UiDataPicture PaintFootprints() {
+    return PaintAtlas([](float depth) { return SkinPaint::Mix(0xFF808080, 0xFF5A4A3A, depth); });
 }
 
 // The detailed atlas: damp earth as the colour and the print's depth as
 // alpha; the shader lights the hollow from the slope of the depth.
 UiDataPicture PaintFootprintsDetailed() {
-    UiDataPicture p = Blank(PRINT_SIDE, PRINT_SIDE);
-    for (u32 py = 0; py < PRINT_SIDE; ++py)
-        for (u32 px = 0; px < PRINT_SIDE; ++px) {
-            u32 column, row;
-            float u, v;
-            CellOf(px, py, &column, &row, &u, &v);
-            const float depth = PrintDepth(column, row, u, v);
-            p.pixels[(size_t)py * PRINT_SIDE + px] =
-                (u32)std::lround(depth * 255) << 24 | (SkinPaint::Mix(0xFF6A5844, 0xFF46382A, depth) & 0x00FFFFFF);
-        }
-    return p;
+    return PaintAtlas([](float depth) {
+        return (u32)std::lround(depth * 255) << 24 | (SkinPaint::Mix(0xFF6A5844, 0xFF46382A, depth) & 0x00FFFFFF);
+    });
 }
 
 }  // namespace

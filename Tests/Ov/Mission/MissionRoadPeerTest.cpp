@@ -240,8 +240,10 @@ void MapReady() {
     EnterTown();
     const ServerPeerSeen seen = s_peer->Seen();
     CHECK(seen.roadMaps == std::vector<u32>{TOWN});
-    // The ready is the client's first word on the road, and its only one.
-    CHECK(seen.roadIds == std::vector<u32>{MISSION_SEND_READY});
+    // The ready is the client's first word on the road; at an outpost the
+    // mission mask follows it, and may still be on its way.
+    CHECK(!seen.roadIds.empty() && seen.roadIds[0] == MISSION_SEND_READY);
+    CHECK(seen.roadIds.size() == 1 || (seen.roadIds.size() == 2 && seen.roadIds[1] == MISSION_SEND_MISSION_MASK));
     bool agents = false;
     OnContext([&] {
         CHECK(s_prepared == std::vector<u32>{TOWN});
