@@ -309,7 +309,11 @@ void AvItemAppear(CAvItem* view, int animate) {
 }
 
 void AvItemRefreshOwnership(CAvAgent* itemView) {
-    auto* view = static_cast<CAvItem*>(itemView);
+    // The manager hands over every view of the item kind; only an item view
+    // has an item whose ownership shows.
+    auto* view = dynamic_cast<CAvItem*>(itemView);
+    if (!view)
+        return;
     const ItemData* data = ItemCliValidate(view->m_itemId) ? ItemCliGetData(view->m_itemId) : nullptr;
     const bool foreign = (data && (data->flags & ITEM_DATA_FLAG_FOREIGN)) ||
                          (view->m_assignee && view->m_assignee != ManagerGetViewAgent());
