@@ -92,10 +92,21 @@ void KeepSound(CiCliScript* s, HSound sound, u32 percent) {
     s->sounds.push_back(sound);
 }
 
+// A sound's name from the script's file id; an id no file can have is
+// dropped with a log line.
+bool SoundName(u32 fileId, wchar name[FILE_ID_PATH_CHARS]) {
+    if (!fileId || fileId > FILE_ID_MAX) {
+        CIN_LOG(LOG_ERROR, "Cinematic sound %u dropped: not a file id", fileId);
+        return false;
+    }
+    FileIdToPath(fileId, name);
+    return true;
+}
+
 void Play2d(CiCliScript* s, u32 fileId, u32 type, u32 percent) {
     wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(fileId, name);
-    KeepSound(s, SndPlay(name, type | SOUND_IMPORTANT), percent);
+    if (SoundName(fileId, name))
+        KeepSound(s, SndPlay(name, type | SOUND_IMPORTANT), percent);
 }
 
 // A sound at a character (lip-synced for statement 19), or 2D without one.
@@ -104,7 +115,8 @@ void PlayAtCharacter(CiCliScript* s, const CiTimed& e, u32 type) {
     if (!(flags & 3))
         flags |= SOUND_METER;
     wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(e.b, name);
+    if (!SoundName(e.b, name))
+        return;
     const u32 agent = CinScriptAgent(s, e.a);
     if (!agent || !AvValidate(agent)) {
         KeepSound(s, SndPlay(name, flags), e.c);
@@ -128,7 +140,8 @@ void PlayAtPosition(CiCliScript* s, const CiTimed& e) {
         return;
     }
     wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(e.b, name);
+    if (!SoundName(e.b, name))
+        return;
     const Vec3 position{found->second.x, found->second.y, found->second.z};
     KeepSound(s, SndPlay3d(name, SND_TYPE_EFFECT | SOUND_IMPORTANT, &position, 0), e.c);
 }

@@ -8,11 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Fuzz/CinScriptFuzzInit.h"
+
+#include "Base/Os/OsInit.h"
 #include "CinScript.h"
+#include "Engine/Event/Event.h"
 #include "Fakes/FakeAgentView.h"
 #include "Fuzz/FuzzFrames.h"
+#include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
 #include "Ov/Cinematic/CinMsg.h"
+#include "Ov/Cinematic/CinematicCli.h"
+
+// The script alone: the client's own start-up, without the message tables.
+void CinScriptFuzzStaticInit() {
+    BaseStaticInit();
+    EventStaticInit();
+    CinematicCliStaticInit();
+}
 
 namespace {
 
