@@ -10,7 +10,6 @@
 #include "AvCharLook.h"
 #include "AvCharQueue.h"
 #include "AvCharVoice.h"
-#include "AvFrameHooks.h"
 #include "AvManager.h"
 
 #include "Base/Os/OsErr.h"

@@ -8,10 +8,10 @@
 #include "AvCharAttack.h"
 #include "AvCharEmote.h"
 #include "AvCharVoice.h"
-#include "AvFrameHooks.h"
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMusic.h"
+#include "AvSelect.h"
 #include "AvSeq.h"
 #include "AvShadow.h"
 
