@@ -18,7 +18,7 @@
 ov_service(Ui          REAL Ov::OvUiShell Ov::OvUi                           FAKE OvFakeUi)
 ov_service(UiPregame   REAL Ov::OvUiPregame                                  FAKE OvFakeUiPregame)
 ov_service(UiStore     STANDIN Ov::OvUiStoreStandIn)
-ov_service(GmView      STANDIN Ov::OvGmViewStandIn                           FAKE OvFakeGmView)
+ov_service(GmView      REAL Ov::OvGmView Ov::OvGmCam Ov::OvGmWalk             FAKE OvFakeGmView)
 ov_service(GmInteract  STANDIN Ov::OvGmInteractStandIn                       FAKE OvFakeGmInteract)
 ov_service(GmApi       REAL Ov::OvUiGameControls                             FAKE OvFakeGmApi)
 ov_service(CharCli     REAL Ov::OvChar                                       FAKE OvFakeCharCli)

@@ -7,7 +7,7 @@
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Game/Gm.h"
+#include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
 #include "Ov/Ui/Shell/UiScreens.h"

@@ -1,4 +1,4 @@
-// Recording fake of the in-game view (Ov/Ui/Game/Gm.h): the view is an empty
+// Recording fake of the in-game view (Ov/Ui/Game/View/Gm.h): the view is an empty
 // frame; the context's calls go to FakeCalls ("GmContextCreate",
 // "GmContextReset", "GmContextDestroy"). A second creation is fatal, as in
 // the view's own context. The camera's settings go to FakeCalls too
@@ -9,7 +9,7 @@
 #include <map>
 
 #include "Fakes/FakeCalls.h"
-#include "Ov/Ui/Game/Gm.h"
+#include "Ov/Ui/Game/View/Gm.h"
 
 // Whether a context exists (between GmContextCreate and GmContextDestroy).
 bool FakeGmContextExists();
