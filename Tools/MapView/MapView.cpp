@@ -136,13 +136,19 @@ bool MapViewSource::Open(const char* source, const char* map, std::string* error
 bool MapViewSource::AddFigure() {
     if (!m_archive)
         return false;
-    // The weapon trails' ribbons, as the data set carries them.
-    u32 ribbons = 0;
-    const UiDataArt* ribbon = UiDataStreakArt(&ribbons);
-    for (u32 i = 0; i < ribbons; ++i)
-        if (!FileIdExists(m_archive, ribbon[i].fileId, 0) &&
-            !ModelWriteStream(m_archive, ribbon[i].fileId, 0, UiDataDds(ribbon[i].paint())))
-            return false;
+    // The weapon trails' ribbons, the selection rings and the footprints'
+    // atlases, as the data set carries them.
+    for (auto table : {UiDataStreakArt, UiDataGroundArt}) {
+        u32 count = 0;
+        const UiDataArt* art = table(&count);
+        for (u32 i = 0; i < count; ++i)
+            if (!FileIdExists(m_archive, art[i].fileId, 0) &&
+                !ModelWriteStream(m_archive, art[i].fileId, 0, UiDataDds(art[i].paint())))
+                return false;
+    }
+    // The chest, the dropped item's pouch and its marker.
+    if (!FileIdExists(m_archive, MODEL_WRITE_CHEST, MODEL_STREAM_EXPANDED) && !ModelWriteGadgetsToArchive(m_archive))
+        return false;
     if (FileIdExists(m_archive, MODEL_WRITE_FIGURE, MODEL_STREAM_EXPANDED))
         return true;
     return ModelWriteFigureToArchive(m_archive);
@@ -240,8 +246,14 @@ void MapViewScene::Draw() {
         LookAt(eye, target);
         ModelViewSet(&eye, &forward);
         MapRender(m_time, &models, nullptr, &clear, &clearColor);
-        if (m_agents)
+        if (m_agents) {
+            // The views bind the view state to their characters only: the
+            // gadgets and items take the map's camera here, as its own models do.
+            const u32 first = models.Count();
             m_agents->Collect(m_elapsed, eye, target, &models);
+            if (models.Count() > first)
+                GrModelAttachViewStateArray(models.Count() - first, models.Ptr() + first);
+        }
     }
     GrDeviceClear(nullptr, clear ? GR_CLEAR_COLOR | GR_CLEAR_DEPTH : GR_CLEAR_DEPTH, &clearColor);
     GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);

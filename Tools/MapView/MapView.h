@@ -33,7 +33,8 @@ public:
     bool Open(const char* source, const char* map, std::string* error);
     // The archive id name that MapCreate takes.
     const wchar* MapName() const { return m_name.c_str(); }
-    // Puts the townsfolk's figure and what hangs on it into the copy, where
+    // Puts the townsfolk's figure and what hangs on it, the selection rings,
+    // the footprints' atlases and the gadgets' models into the copy, where
     // the source lacks them; false when they cannot be written.
     bool AddFigure();
     // Lets go of the archive and removes the copy.
