@@ -156,7 +156,7 @@ bool MapViewSource::AddFigure() {
 
 // --- the scene ---
 
-MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height) {}
+MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height), m_fieldOfView(FIELD_OF_VIEW) {}
 
 MapViewScene::~MapViewScene() {
     if (m_loaded)
@@ -229,7 +229,7 @@ void MapViewScene::Draw() {
     const Vec3& eye = m_camera.eye;
     const Vec3& target = m_camera.target;
     GrTransIdentity(GR_TRANS_PROJECTION);
-    GrTransPerspective(GR_TRANS_PROJECTION, FIELD_OF_VIEW, DEPTH, (float)m_width / (float)m_height,
+    GrTransPerspective(GR_TRANS_PROJECTION, m_fieldOfView, DEPTH, (float)m_width / (float)m_height,
                        GR_PERSPECTIVE_VERTICAL);
     GrTransIdentity(GR_TRANS_WORLD);
     LookAt(eye, target);

@@ -87,6 +87,9 @@ public:
     // over it, 2 to 4 the terrain's development views.
     void SetDisplayMode(int mode);
     void SetCamera(const MapViewCamera& camera) { m_camera = camera; }
+    // The vertical field of view in radians (a cinematic's camera sets its own).
+    float FieldOfView() const { return m_fieldOfView; }
+    void SetFieldOfView(float radians) { m_fieldOfView = radians; }
     // Updates the map from the camera until the ground in view is built and
     // textured, for a picture of one frame.
     void Settle();
@@ -101,6 +104,7 @@ public:
 private:
     u32 m_width, m_height;
     MapViewCamera m_camera = {};
+    float m_fieldOfView;
     MapRect m_rect = {};
     float m_groundZ = 0;
     float m_time = 0;
