@@ -159,6 +159,7 @@ bool MapViewSource::AddFigure() {
 MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height), m_fieldOfView(FIELD_OF_VIEW) {}
 
 MapViewScene::~MapViewScene() {
+    ReleaseAgentModels();
     if (m_loaded)
         MapDestroy();
 }
@@ -239,25 +240,35 @@ void MapViewScene::Draw() {
     LookAt(eye, target);
     ModelViewSet(&eye, &forward);
 
+    // The views' models of the frame before are drawn: their references go.
+    ReleaseAgentModels();
     TGrowArray<HGrModel> models;
     u32 clear = 1, clearColor = 0xFF000000;
     if (m_loaded) {
         MapRenderReflection(m_time, 0, nullptr);
         LookAt(eye, target);
         ModelViewSet(&eye, &forward);
-        MapRender(m_time, &models, nullptr, &clear, &clearColor);
+        // The views first: their frame may let go of ground overlays (a ring,
+        // a shadow) that the map would otherwise have listed. They bind the
+        // view state to their characters only; the gadgets and items take
+        // the map's camera here, as the map's own models do.
         if (m_agents) {
-            // The views bind the view state to their characters only: the
-            // gadgets and items take the map's camera here, as its own models do.
-            const u32 first = models.Count();
-            m_agents->Collect(m_elapsed, eye, target, &models);
-            if (models.Count() > first)
-                GrModelAttachViewStateArray(models.Count() - first, models.Ptr() + first);
+            m_agents->Collect(m_elapsed, eye, target, &m_agentModels);
+            if (m_agentModels.Count())
+                GrModelAttachViewStateArray(m_agentModels.Count(), m_agentModels.Ptr());
         }
+        MapRender(m_time, &models, nullptr, &clear, &clearColor);
+        models.Append(m_agentModels.Ptr(), m_agentModels.Count());
     }
     GrDeviceClear(nullptr, clear ? GR_CLEAR_COLOR | GR_CLEAR_DEPTH : GR_CLEAR_DEPTH, &clearColor);
     GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);
     m_elapsed = 0;
+}
+
+void MapViewScene::ReleaseAgentModels() {
+    for (HGrModel model : m_agentModels)
+        HandleClose(model);
+    m_agentModels.SetCount(0);
 }
 
 MapViewCamera MapViewFly(const MapViewCamera& camera, float forward, float right, float up, float yaw, float pitch) {

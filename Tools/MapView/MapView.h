@@ -111,6 +111,10 @@ private:
     float m_elapsed = 0;  // since the last Draw, for the map's update
     bool m_loaded = false;
     MapViewLayer* m_agents = nullptr;
+    // The views' models of the last frame, each a reference of ours.
+    TGrowArray<HGrModel> m_agentModels;
+
+    void ReleaseAgentModels();
 };
 
 // The answers of the viewer's -path, -walk and -los on the current map, one

@@ -463,6 +463,27 @@ TEST_F(MapViewAgentsOnSquare, AWalkerTurnsTheCornersOfItsLoop) {
     Picture(camera, 0.9f);
 }
 
+// A walker round the fountain, past its first corner: on the way a view
+// lets go of a ground overlay that the map must not have listed for the
+// frame already.
+TEST_F(MapViewAgentsOnSquare, AWalkerRoundTheFountainIsDrawnPastItsCorner) {
+    m_script = Read(
+        "class = 0x20000011 model 387014 level 3\n"
+        "agent = 6 class 0x20000011 at 0 -420 facing 0\n"
+        "walk = 6 at 0.5 speed 110 to 420 0 to 0 420 to -420 0 to 0 -420 loop\n");
+    for (const MapViewAgentClass& c : m_script.classes)
+        FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
+    m_check = [](const MapViewAgents&) {
+        // 8 s: on the second side, toward the far point.
+        Vec2 at;
+        AgentGetPosition(&at, 6);
+        EXPECT_LT(at.x, 420.0f);
+        EXPECT_GT(at.y, 0.0f);
+    };
+    const MapViewCamera camera = {{60, -1330, -330}, {0, -640, -200}};
+    Picture(camera, 8.0f);
+}
+
 // Dee's arrow at the top of its arc over the square, trailing its streak.
 TEST_F(MapViewAgentsOnSquare, AnArrowInTheMiddleOfItsArc) {
     const MapViewCamera camera = {{-250, -1150, -240}, {-40, -520, -360}};
