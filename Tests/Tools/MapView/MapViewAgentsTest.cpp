@@ -34,6 +34,7 @@
 #include "Tests/Base/Services/SvcTestLog.h"
 #include "Tools/MapView/MapView.h"
 #include "Tools/MapView/MapViewAgents.h"
+#include "Tests/Tools/MapView/MapViewTestKit.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
@@ -206,14 +207,7 @@ constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 constexpr float FRAME = 1.0f / 30;
 constexpr u32 SHADOW_QUALITY_HIGHEST = 4;
 
-class OnDefaultContext {
-public:
-    OnDefaultContext() : m_saved(PropContextGet()) { PropContextSet(nullptr); }
-    ~OnDefaultContext() { PropContextSet(m_saved); }
-
-private:
-    PropContext* m_saved;
-};
+using mapviewtest::OnDefaultContext;
 
 // The test's scene: Ada stands, Bo runs across, Cal swings at 1.2 s with
 // his weapon's trail; Dee looses an arrow at Eli at once, which leaves at the draw's
@@ -239,19 +233,14 @@ protected:
         ModelForceMaterialLoad(true);
         FakeCharCliGet() = {};
         m_archive = std::string(std::getenv("OV_TEST_ROOT")) + "/TownsfolkSquare.dat";
-        MapWriteDesc desc;
         std::string error;
-        ASSERT_TRUE(MapWriteBuiltIn("TownSquare.txt", &desc, &error)) << error;
-        ASSERT_TRUE(MapWriteArchive(m_archive, MAP_VIEW_SMALL_FILE_ID, MapWriteBuild(desc), &error)) << error;
-        ASSERT_TRUE(WaitUntil([&] { return FileUnlocked(m_archive); }));
+        ASSERT_TRUE(mapviewtest::WriteTownSquare(m_archive, &error)) << error;
         {
             OnDefaultContext context;
             ASSERT_TRUE(m_source.Open(m_archive.c_str(), "small", &error)) << error;
             ASSERT_TRUE(m_source.AddFigure());
         }
-        m_script = Read(SCENE);
-        for (const MapViewAgentClass& c : m_script.classes)
-            FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
+        Use(SCENE);
     }
     void TearDown() override {
         ModelForceMaterialLoad(false);
@@ -261,6 +250,12 @@ protected:
         FakeCharCliGet() = {};
     }
 
+    // The script the test plays, its classes given to the character client.
+    void Use(const std::string& text) {
+        m_script = Read(text);
+        for (const MapViewAgentClass& c : m_script.classes)
+            FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
+    }
     // The script played for seconds at 30 frames a second, the last frame
     // read back as RGB.
     std::vector<std::uint8_t> Picture(const MapViewCamera& camera, float seconds) {
@@ -289,10 +284,7 @@ protected:
             agents.Stop();
             EXPECT_EQ(log.Count(u"", LOG_ERROR), 0u);
         }
-        std::vector<std::uint8_t> rgb;
-        for (u32 argb : pixels)
-            rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
-        return rgb;
+        return mapviewtest::Rgb(pixels);
     }
     // Where the script has put its walker by the end of the frames.
     void Check(const MapViewAgents& agents) {
@@ -423,17 +415,15 @@ const char CHEST[] =
     "hover = 2 at 0.3\n";
 
 TEST_F(MapViewAgentsOnSquare, AChestOfATeamsColourDropsAnItemBesideRingsAndPrints) {
-    m_script = Read(CHEST);
+    Use(CHEST);
     m_check = [](const MapViewAgents&) {
-        // The item is out of its chest, where it fell, and the target and
+        // The item agent has the item view of its item, and the target and
         // the hover are the script's.
         EXPECT_EQ(AvGetType(21), 1024u);
         EXPECT_EQ(AvItemGetItemId(21), 21u);
         EXPECT_EQ(AvGetManualTarget(), 1u);
         EXPECT_EQ(AvGetHover(), 2u);
     };
-    for (const MapViewAgentClass& c : m_script.classes)
-        FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
     FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
     FakePartyCliGet().henchmen[0] = m_script.party;
     const MapViewCamera camera = {{0, -1330, -330}, {0, -960, -160}};
@@ -445,12 +435,10 @@ TEST_F(MapViewAgentsOnSquare, AChestOfATeamsColourDropsAnItemBesideRingsAndPrint
 // A walker on a loop turns its corners: the next point is ordered on the
 // next step, not from inside the simulation's word that it arrived.
 TEST_F(MapViewAgentsOnSquare, AWalkerTurnsTheCornersOfItsLoop) {
-    m_script = Read(
+    Use(
         "class = 0x20000011 model 387014 level 3\n"
         "agent = 1 class 0x20000011 at -200 -800 facing 0\n"
         "walk = 1 speed 300 to 0 -800 to 0 -700 loop\n");
-    for (const MapViewAgentClass& c : m_script.classes)
-        FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
     m_check = [](const MapViewAgents&) {
         // 0.9 s: along the second side, which it turned onto at 0.67 s.
         Vec2 at;
@@ -467,12 +455,10 @@ TEST_F(MapViewAgentsOnSquare, AWalkerTurnsTheCornersOfItsLoop) {
 // lets go of a ground overlay that the map must not have listed for the
 // frame already.
 TEST_F(MapViewAgentsOnSquare, AWalkerRoundTheFountainIsDrawnPastItsCorner) {
-    m_script = Read(
+    Use(
         "class = 0x20000011 model 387014 level 3\n"
         "agent = 6 class 0x20000011 at 0 -420 facing 0\n"
         "walk = 6 at 0.5 speed 110 to 420 0 to 0 420 to -420 0 to 0 -420 loop\n");
-    for (const MapViewAgentClass& c : m_script.classes)
-        FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
     m_check = [](const MapViewAgents&) {
         // 8 s: on the second side, toward the far point.
         Vec2 at;

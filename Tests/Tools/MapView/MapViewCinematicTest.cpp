@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Base/Os/GoldenPicture.h"
-#include "Base/Rtl/RtlProp.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Gr/Gles3/GlTestContext.h"
@@ -22,11 +21,10 @@
 #include "Net/Msg/Msg.h"
 #include "Ov/Cinematic/CinMsgTable.h"
 #include "Ov/Cinematic/CinematicCli.h"
-#include "Ov/Main/MainProcess.h"
 #include "TestPaths.h"
 #include "Tests/Base/Services/SvcTestLog.h"
 #include "Tools/MapView/MapView.h"
-#include "Tools/MapWrite/MapWrite.h"
+#include "Tests/Tools/MapView/MapViewTestKit.h"
 
 namespace {
 
@@ -41,14 +39,7 @@ constexpr float FRAME = 1.0f / 30;
 constexpr u32 ST_POSITION = 8, ST_ANGLE = 23, ST_LOOK_POSITION = 30;
 constexpr u32 KEY_EASE = 0x01;
 
-class OnDefaultContext {
-public:
-    OnDefaultContext() : m_saved(PropContextGet()) { PropContextSet(nullptr); }
-    ~OnDefaultContext() { PropContextSet(m_saved); }
-
-private:
-    PropContext* m_saved;
-};
+using mapviewtest::OnDefaultContext;
 
 // A script of the first format, as the server writes it.
 struct Script {
@@ -102,11 +93,8 @@ TEST(MapViewCinematic, TheCameraSwingsRoundTheFountainAndClosesIn) {
     ASSERT_TRUE(device.Ok());
     ModelForceMaterialLoad(true);
     const std::string archive = std::string(std::getenv("OV_TEST_ROOT")) + "/CinematicSquare.dat";
-    MapWriteDesc desc;
     std::string error;
-    ASSERT_TRUE(MapWriteBuiltIn("TownSquare.txt", &desc, &error)) << error;
-    ASSERT_TRUE(MapWriteArchive(archive, MAP_VIEW_SMALL_FILE_ID, MapWriteBuild(desc), &error)) << error;
-    ASSERT_TRUE(WaitUntil([&] { return FileUnlocked(archive); }));
+    ASSERT_TRUE(mapviewtest::WriteTownSquare(archive, &error)) << error;
     MapViewSource source;
     {
         OnDefaultContext context;
@@ -172,11 +160,8 @@ TEST(MapViewCinematic, TheCameraSwingsRoundTheFountainAndClosesIn) {
         OnDefaultContext context;
         source.Close();
     }
-    std::vector<std::uint8_t> rgb;
-    for (u32 argb : pixels)
-        rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
-    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/CinematicSquare.ppm", rgb, WIDTH, HEIGHT, TOLERANCE,
-                        ALLOWED_OFF);
+    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/CinematicSquare.ppm", mapviewtest::Rgb(pixels), WIDTH,
+                        HEIGHT, TOLERANCE, ALLOWED_OFF);
 }
 
 }  // namespace
