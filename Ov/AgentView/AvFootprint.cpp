@@ -15,6 +15,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/AgentView/Private/AvFootprint.h"
+#include "Ov/AgentView/Private/AvSound.h"
 
 namespace {
 
@@ -314,9 +315,10 @@ void AvFootprintInit() {
     const u32 caps = GrDeviceGetMetric(GR_METRIC_CAPS);
     s_state.advanced =
         (caps & AV_FOOTPRINT_CAPS_NEEDED) == AV_FOOTPRINT_CAPS_NEEDED && !(caps & AV_FOOTPRINT_CAPS_REFUSED);
-    wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(s_state.advanced ? AV_FOOTPRINT_TEXTURE_ADVANCED : AV_FOOTPRINT_TEXTURE_BASIC, name);
-    HGrTexture texture = GrTextureCreateFromFile(name, TEXTURE_FLAGS);
+    // The atlases are named by file reference, as the blob shadow is.
+    const AvSoundFileRef name =
+        AvSoundFileRefOf(s_state.advanced ? AV_FOOTPRINT_TEXTURE_ADVANCED : AV_FOOTPRINT_TEXTURE_BASIC);
+    HGrTexture texture = GrTextureCreateFromFile(name.chars, TEXTURE_FLAGS);
     if (s_state.advanced) {
         s_state.material =
             GrMaterialCreateFromData(sizeof(kFootprintMaterial), kFootprintMaterial, 1, &texture, 0, nullptr, 0);

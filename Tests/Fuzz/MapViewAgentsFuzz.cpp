@@ -1,6 +1,7 @@
 // The map viewer's townsfolk script: any bytes are read, and a script that
-// is taken keeps every count within its limit, every agent its class and
-// every walk and cue agents that exist, with finite values in range.
+// is taken keeps every count within its limit, every agent its class, every
+// id one agent's, every item its gadget and every walk, cue and party member
+// agents that exist, with finite values in range.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,25 @@ bool Known(const MapViewAgentScript& s, u32 id) {
         if (a.id == id)
             return true;
     return false;
+}
+
+bool IsGadget(const MapViewAgentScript& s, u32 id) {
+    for (const MapViewGadget& g : s.gadgets)
+        if (g.id == id)
+            return true;
+    return false;
+}
+
+// Townsfolk, gadgets and items: each id once.
+bool AnyAgent(const MapViewAgentScript& s, u32 id) {
+    u32 found = 0;
+    for (const MapViewAgent& a : s.agents)
+        found += a.id == id;
+    for (const MapViewGadget& g : s.gadgets)
+        found += g.id == id;
+    for (const MapViewItem& i : s.items)
+        found += i.id == id;
+    return found == 1;
 }
 
 bool Placed(const Vec2& p) {
@@ -53,9 +73,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!Placed(p))
                 __builtin_trap();
     }
+    if (s.gadgets.size() > MAP_VIEW_GADGETS_MAX || s.items.size() > MAP_VIEW_ITEMS_MAX ||
+        s.party.size() > MAP_VIEW_PARTY_MAX)
+        __builtin_trap();
+    for (const MapViewGadget& g : s.gadgets)
+        if (!AnyAgent(s, g.id) || !g.modelFile || g.team > MAP_VIEW_TEAM_COLORS || !Placed(g.at) ||
+            !std::isfinite(g.facing))
+            __builtin_trap();
+    for (const MapViewItem& i : s.items)
+        if (!AnyAgent(s, i.id) || !IsGadget(s, i.gadget) || !i.modelFile || !Placed(i.at))
+            __builtin_trap();
+    for (u32 agent : s.party)
+        if (!Known(s, agent))
+            __builtin_trap();
     for (size_t i = 0; i < s.cues.size(); ++i) {
         const MapViewCue& c = s.cues[i];
-        if (!Known(s, c.agent) || !(c.time >= 0 && c.time <= MAP_VIEW_SCRIPT_SECONDS_MAX) ||
+        const bool named = c.kind == MapViewCueKind::Open     ? IsGadget(s, c.agent)
+                           : c.kind == MapViewCueKind::Target ? !c.agent || AnyAgent(s, c.agent)
+                           : c.kind == MapViewCueKind::Hover  ? AnyAgent(s, c.agent)
+                                                              : Known(s, c.agent);
+        if (!named || !(c.time >= 0 && c.time <= MAP_VIEW_SCRIPT_SECONDS_MAX) ||
             (i && s.cues[i - 1].time > c.time) ||
             (c.kind == MapViewCueKind::Shoot && (!Known(s, c.target) || c.target == c.agent || !(c.flight > 0))))
             __builtin_trap();

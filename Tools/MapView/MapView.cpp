@@ -136,13 +136,19 @@ bool MapViewSource::Open(const char* source, const char* map, std::string* error
 bool MapViewSource::AddFigure() {
     if (!m_archive)
         return false;
-    // The weapon trails' ribbons, as the data set carries them.
-    u32 ribbons = 0;
-    const UiDataArt* ribbon = UiDataStreakArt(&ribbons);
-    for (u32 i = 0; i < ribbons; ++i)
-        if (!FileIdExists(m_archive, ribbon[i].fileId, 0) &&
-            !ModelWriteStream(m_archive, ribbon[i].fileId, 0, UiDataDds(ribbon[i].paint())))
-            return false;
+    // The weapon trails' ribbons, the selection rings and the footprints'
+    // atlases, as the data set carries them.
+    for (auto table : {UiDataStreakArt, UiDataGroundArt}) {
+        u32 count = 0;
+        const UiDataArt* art = table(&count);
+        for (u32 i = 0; i < count; ++i)
+            if (!FileIdExists(m_archive, art[i].fileId, 0) &&
+                !ModelWriteStream(m_archive, art[i].fileId, 0, UiDataDds(art[i].paint())))
+                return false;
+    }
+    // The chest, the dropped item's pouch and its marker.
+    if (!FileIdExists(m_archive, MODEL_WRITE_CHEST, MODEL_STREAM_EXPANDED) && !ModelWriteGadgetsToArchive(m_archive))
+        return false;
     if (FileIdExists(m_archive, MODEL_WRITE_FIGURE, MODEL_STREAM_EXPANDED))
         return true;
     return ModelWriteFigureToArchive(m_archive);
@@ -150,9 +156,10 @@ bool MapViewSource::AddFigure() {
 
 // --- the scene ---
 
-MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height) {}
+MapViewScene::MapViewScene(u32 width, u32 height) : m_width(width), m_height(height), m_fieldOfView(FIELD_OF_VIEW) {}
 
 MapViewScene::~MapViewScene() {
+    ReleaseAgentModels();
     if (m_loaded)
         MapDestroy();
 }
@@ -223,7 +230,7 @@ void MapViewScene::Draw() {
     const Vec3& eye = m_camera.eye;
     const Vec3& target = m_camera.target;
     GrTransIdentity(GR_TRANS_PROJECTION);
-    GrTransPerspective(GR_TRANS_PROJECTION, FIELD_OF_VIEW, DEPTH, (float)m_width / (float)m_height,
+    GrTransPerspective(GR_TRANS_PROJECTION, m_fieldOfView, DEPTH, (float)m_width / (float)m_height,
                        GR_PERSPECTIVE_VERTICAL);
     GrTransIdentity(GR_TRANS_WORLD);
     LookAt(eye, target);
@@ -233,19 +240,35 @@ void MapViewScene::Draw() {
     LookAt(eye, target);
     ModelViewSet(&eye, &forward);
 
+    // The views' models of the frame before are drawn: their references go.
+    ReleaseAgentModels();
     TGrowArray<HGrModel> models;
     u32 clear = 1, clearColor = 0xFF000000;
     if (m_loaded) {
         MapRenderReflection(m_time, 0, nullptr);
         LookAt(eye, target);
         ModelViewSet(&eye, &forward);
+        // The views first: their frame may let go of ground overlays (a ring,
+        // a shadow) that the map would otherwise have listed. They bind the
+        // view state to their characters only; the gadgets and items take
+        // the map's camera here, as the map's own models do.
+        if (m_agents) {
+            m_agents->Collect(m_elapsed, eye, target, &m_agentModels);
+            if (m_agentModels.Count())
+                GrModelAttachViewStateArray(m_agentModels.Count(), m_agentModels.Ptr());
+        }
         MapRender(m_time, &models, nullptr, &clear, &clearColor);
-        if (m_agents)
-            m_agents->Collect(m_elapsed, eye, target, &models);
+        models.Append(m_agentModels.Ptr(), m_agentModels.Count());
     }
     GrDeviceClear(nullptr, clear ? GR_CLEAR_COLOR | GR_CLEAR_DEPTH : GR_CLEAR_DEPTH, &clearColor);
     GrDeviceRenderModels(nullptr, models.Count(), models.Ptr(), 0);
     m_elapsed = 0;
+}
+
+void MapViewScene::ReleaseAgentModels() {
+    for (HGrModel model : m_agentModels)
+        HandleClose(model);
+    m_agentModels.SetCount(0);
 }
 
 MapViewCamera MapViewFly(const MapViewCamera& camera, float forward, float right, float up, float yaw, float pitch) {

@@ -33,7 +33,8 @@ public:
     bool Open(const char* source, const char* map, std::string* error);
     // The archive id name that MapCreate takes.
     const wchar* MapName() const { return m_name.c_str(); }
-    // Puts the townsfolk's figure and what hangs on it into the copy, where
+    // Puts the townsfolk's figure and what hangs on it, the selection rings,
+    // the footprints' atlases and the gadgets' models into the copy, where
     // the source lacks them; false when they cannot be written.
     bool AddFigure();
     // Lets go of the archive and removes the copy.
@@ -86,6 +87,9 @@ public:
     // over it, 2 to 4 the terrain's development views.
     void SetDisplayMode(int mode);
     void SetCamera(const MapViewCamera& camera) { m_camera = camera; }
+    // The vertical field of view in radians (a cinematic's camera sets its own).
+    float FieldOfView() const { return m_fieldOfView; }
+    void SetFieldOfView(float radians) { m_fieldOfView = radians; }
     // Updates the map from the camera until the ground in view is built and
     // textured, for a picture of one frame.
     void Settle();
@@ -100,12 +104,17 @@ public:
 private:
     u32 m_width, m_height;
     MapViewCamera m_camera = {};
+    float m_fieldOfView;
     MapRect m_rect = {};
     float m_groundZ = 0;
     float m_time = 0;
     float m_elapsed = 0;  // since the last Draw, for the map's update
     bool m_loaded = false;
     MapViewLayer* m_agents = nullptr;
+    // The views' models of the last frame, each a reference of ours.
+    TGrowArray<HGrModel> m_agentModels;
+
+    void ReleaseAgentModels();
 };
 
 // The answers of the viewer's -path, -walk and -los on the current map, one

@@ -14,6 +14,10 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
 #include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Gadget/GadgetCli.h"
+#include "Ov/Gadget/GadgetMsgTable.h"
+#include "Ov/Item/ItemCli.h"
+#include "Ov/Item/ItemMsgTable.h"
 #include "Tools/MapView/MapViewAgents.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
@@ -31,6 +35,12 @@ constexpr float RELEASE_SECONDS = 1.0f;
 constexpr u32 EVENT_RELEASE = 1;
 constexpr u32 ANIM_DRAW = 44, ANIM_CAST = 36;
 constexpr u32 ALLEGIANCE_TOWNSFOLK = 4;
+constexpr u32 CLASS_FLAG_HENCHMAN = 0x10;
+// Gadgets and items stand still, their size the simulation's.
+constexpr float GADGET_RADIUS = 40, ITEM_RADIUS = 12;
+constexpr u32 GADGET_SCALE_PERCENT = 100;
+// A plain item of no composite, with the drop and pick-up sounds of its type.
+constexpr u32 ITEM_TYPE = 9;
 
 MapViewAgents* s_driver;
 
@@ -38,13 +48,37 @@ uintptr_t Bits(float value) {
     return std::bit_cast<u32>(value);
 }
 
-// One of the simulation's messages, its words as the server sends them.
-void Send(std::initializer_list<uintptr_t> words) {
-    u32 record[32] = {};
+// A message of a client's table, its words as the server sends them and
+// its strings empty.
+template <typename Table>
+void Deliver(const Table& handlers, u32 first, std::initializer_list<uintptr_t> words) {
+    u32 record[64] = {};
     u32 n = 0;
     for (uintptr_t w : words)
         record[n++] = (u32)w;
-    g_agentMsgHandlers[record[0] - AGENT_MSG_RECV_FIRST](record, nullptr);
+    handlers[record[0] - first](record, nullptr);
+}
+
+// The simulation's messages.
+void Send(std::initializer_list<uintptr_t> words) {
+    Deliver(g_agentMsgHandlers, AGENT_MSG_RECV_FIRST, words);
+}
+
+// The gadget client's and the item client's.
+void SendGadget(std::initializer_list<uintptr_t> words) {
+    Deliver(g_gadgetMsgHandlers, GADGET_MSG_RECV_FIRST, words);
+}
+
+void SendItem(std::initializer_list<uintptr_t> words) {
+    Deliver(g_itemMsgHandlers, ITEM_MSG_RECV_FIRST, words);
+}
+
+// An agent made as the server makes one: standing, at full speed when it moves.
+void Create(u32 id, u32 defParam, u32 def, const Vec2& at, float facing, float radius) {
+    const float fx = std::cos(facing), fy = std::sin(facing);
+    Send({AGENT_MSG_CREATE, id, defParam, def, 0, Bits(at.x), Bits(at.y), 0, Bits(fx), Bits(fy), FACING_KIND,
+          Bits(MAP_VIEW_SPEED_MAX), Bits(1.0f), Bits(radius), 0, Bits(radius), 0, 0, START_MS, 0, Bits(0.0f),
+          Bits(0.0f), Bits(0.0f), Bits(0.0f), 0, 0, Bits(0.0f), Bits(0.0f), 0});
 }
 
 void Notify(const AgentNotifyRecord& record) {
@@ -87,7 +121,7 @@ void MapViewAgents::Start(const MapViewAgentScript& script) {
     m_shots.clear();
     m_walking.clear();
     for (const MapViewAgentWalk& walk : m_script.walks)
-        m_walking.push_back({&walk, 0, false, false});
+        m_walking.push_back({&walk, 0, false, false, false});
     s_driver = this;
     m_running = true;
     AvInitialize();
@@ -100,12 +134,33 @@ void MapViewAgents::Start(const MapViewAgentScript& script) {
     MapGetRect(&rect);
     AgentSetWorldDims({rect.x0, rect.y0, rect.x1, rect.y1});
     Send({AGENT_MSG_CLOCK_RESET, START_MS});
-    for (const MapViewAgent& a : m_script.agents) {
-        const float fx = std::cos(a.facing), fy = std::sin(a.facing);
-        // As the server makes a character: standing, at full speed when it moves.
-        Send({AGENT_MSG_CREATE, a.id, a.classId, OV_AGENTDEF_CHAR, 0, Bits(a.at.x), Bits(a.at.y), 0, Bits(fx),
-              Bits(fy), FACING_KIND, Bits(MAP_VIEW_SPEED_MAX), Bits(1.0f), Bits(a.radius), 0, Bits(a.radius), 0, 0,
-              START_MS, 0, Bits(0.0f), Bits(0.0f), Bits(0.0f), Bits(0.0f), 0, 0, Bits(0.0f), Bits(0.0f), 0});
+    for (const MapViewAgent& a : m_script.agents)
+        Create(a.id, a.classId, OV_AGENTDEF_CHAR, a.at, a.facing, a.radius);
+    AgentUpdate(0);
+    for (u32 agent : m_script.party)
+        AvCharRefreshParty(agent);
+    // The gadget table holds a kind for each model; the gadgets come with
+    // their views, and a team's colour on them.
+    std::vector<u32> kinds;
+    for (const MapViewGadget& g : m_script.gadgets) {
+        const auto at = std::find(kinds.begin(), kinds.end(), g.modelFile);
+        const u32 index = (u32)(at - kinds.begin());
+        if (at == kinds.end()) {
+            kinds.push_back(g.modelFile);
+            SendGadget({GADGET_MSG_GADGET_SET, index, g.modelFile, 0, GADGET_SCALE_PERCENT});
+        }
+        Create(g.id, index, OV_AGENTDEF_GADGET, g.at, g.facing, GADGET_RADIUS);
+    }
+    AgentUpdate(0);
+    for (const MapViewGadget& g : m_script.gadgets)
+        if (g.team)
+            SendGadget({GADGET_MSG_SET_COLOR, g.id, g.team});
+    // An item's record, the word that its gadget holds it, then its agent,
+    // whose view waits in the gadget until it is opened.
+    for (const MapViewItem& item : m_script.items) {
+        SendItem({ITEM_MSG_GENERAL, item.id, item.modelFile, ITEM_TYPE, 0, 0, 0, 0, 0, 0});
+        SendItem({ITEM_MSG_AGENT_EVENT, item.id, item.gadget});
+        Create(item.id, item.id, OV_AGENTDEF_ITEM, item.at, 0, ITEM_RADIUS);
     }
     AgentUpdate(0);
 }
@@ -115,6 +170,8 @@ void MapViewAgents::Stop() {
         return;
     m_running = false;
     AgentClearAll(1);
+    if (!m_script.items.empty())
+        ItemCliReset();
     AvShutdown();
     s_driver = nullptr;
 }
@@ -125,19 +182,23 @@ void MapViewAgents::Tick(u32 ms) {
 }
 
 void MapViewAgents::Arrived(u32 agent) {
-    for (size_t i = 0; i < m_walking.size(); ++i)
-        if (m_walking[i].walk->agent == agent && m_walking[i].started && !m_walking[i].done) {
-            WalkState& w = m_walking[i];
-            ++w.next;
-            if (w.next == w.walk->points.size()) {
-                if (!w.walk->loop) {
-                    w.done = true;
-                    return;
-                }
-                w.next = 0;
-            }
-            WalkOn(i);
+    for (WalkState& w : m_walking)
+        if (w.walk->agent == agent && w.started && !w.done)
+            w.arrived = true;
+}
+
+void MapViewAgents::WalkNext(size_t index) {
+    WalkState& w = m_walking[index];
+    w.arrived = false;
+    ++w.next;
+    if (w.next == w.walk->points.size()) {
+        if (!w.walk->loop) {
+            w.done = true;
+            return;
         }
+        w.next = 0;
+    }
+    WalkOn(index);
 }
 
 void MapViewAgents::WalkOn(size_t index) {
@@ -173,6 +234,15 @@ void MapViewAgents::Fire(const MapViewCue& cue) {
     case MapViewCueKind::Cast:
         AvScenePlay(cue.agent, ANIM_CAST);
         break;
+    case MapViewCueKind::Target:
+        AvSetTarget(cue.agent);
+        break;
+    case MapViewCueKind::Hover:
+        AvSelectHover(cue.agent);
+        break;
+    case MapViewCueKind::Open:
+        SendGadget({GADGET_MSG_SET_STATE, cue.agent, GADGET_STATE_ACTIVE});
+        break;
     }
 }
 
@@ -186,6 +256,9 @@ void MapViewAgents::Step(float seconds) {
     m_carry = ms - (float)whole;
     if (whole)
         Tick(whole);
+    for (size_t i = 0; i < m_walking.size(); ++i)
+        if (m_walking[i].arrived)
+            WalkNext(i);
     for (size_t i = 0; i < m_walking.size(); ++i)
         if (!m_walking[i].started && m_time >= m_walking[i].walk->start) {
             m_walking[i].started = true;
@@ -216,6 +289,7 @@ void MapViewAgents::Collect(float seconds, const Vec3& eye, const Vec3& target, 
 std::array<u32, 8> MapViewClassWords(const MapViewAgentClass& c) {
     std::array<u32, 8> words = {};
     words[0] = c.modelFile;  // the model file
+    words[4] = c.party ? CLASS_FLAG_HENCHMAN : 0;
     words[6] = c.level;      // the default level
     return words;
 }

@@ -21,14 +21,20 @@ constexpr u32 MAP_VIEW_AGENTS_MAX = 64;
 constexpr u32 MAP_VIEW_CLASSES_MAX = 16;
 constexpr u32 MAP_VIEW_ROUTE_MAX = 32;
 constexpr u32 MAP_VIEW_CUES_MAX = 256;
+constexpr u32 MAP_VIEW_GADGETS_MAX = 16;
+constexpr u32 MAP_VIEW_ITEMS_MAX = 16;
+// The team colours a gadget may wear (0: its own paint).
+constexpr u32 MAP_VIEW_TEAM_COLORS = 7;
 constexpr float MAP_VIEW_SCRIPT_SECONDS_MAX = 600;
 constexpr float MAP_VIEW_SPEED_MAX = 1000;
 constexpr float MAP_VIEW_COORD_MAX = 100000;
+constexpr u32 MAP_VIEW_PARTY_MAX = 8;
 
 struct MapViewAgentClass {
     u32 id;         // 0x20000000 and up
     u32 modelFile;  // an archive file id
     u32 level;
+    bool party;  // a townsperson of the class walks in the player's party
 };
 struct MapViewAgent {
     u32 id;
@@ -44,10 +50,28 @@ struct MapViewAgentWalk {
     std::vector<Vec2> points;
     bool loop;
 };
+// A gadget of the map (a chest): its model as the gadget table names it.
+struct MapViewGadget {
+    u32 id;
+    u32 modelFile;
+    Vec2 at;
+    float facing;  // radians, as an agent's
+    u32 team;      // a team colour, 0 none
+};
+// An item that a gadget holds until it is opened, then lies where it fell.
+struct MapViewItem {
+    u32 id;
+    u32 gadget;
+    u32 modelFile;
+    Vec2 at;
+};
 enum class MapViewCueKind : u32 {
-    Swing,  // an attack as the server reports one, a hit on the target when it has one
-    Shoot,  // an arrow loosed at the target, flying for its flight time
-    Cast,   // hands raised to a spell
+    Swing,   // an attack as the server reports one, a hit on the target when it has one
+    Shoot,   // an arrow loosed at the target, flying for its flight time
+    Cast,    // hands raised to a spell
+    Target,  // the agent selected (0: none), wearing the target's ring
+    Hover,   // the agent under the pointer, wearing the hover's ring
+    Open,    // the gadget opened, letting its items out
 };
 struct MapViewCue {
     float time;
@@ -61,8 +85,13 @@ struct MapViewAgentScript {
     bool hasCamera = false;
     Vec3 eye{}, target{};
     float picture = 0;  // the moment -png draws
+    // Henchmen of the player's party: their steps are heard and print the
+    // ground, on a map of the game's kind that the party client lists them on.
+    std::vector<u32> party;
     std::vector<MapViewAgentClass> classes;
     std::vector<MapViewAgent> agents;
+    std::vector<MapViewGadget> gadgets;
+    std::vector<MapViewItem> items;
     std::vector<MapViewAgentWalk> walks;
     std::vector<MapViewCue> cues;  // in time order
 };
@@ -91,12 +120,15 @@ public:
     float Time() const { return m_time; }
     // Ends the views and the agents.
     void Stop();
-    // The simulation's word that the agent reached its point (or stopped short).
+    // The simulation's word that the agent reached its point (or stopped
+    // short): it makes for the next point on the next step, so that a walker
+    // whose moves stop at once (blocked) waits instead of turning forever.
     void Arrived(u32 agent);
 
 private:
     void Tick(u32 ms);
     void WalkOn(size_t walk);
+    void WalkNext(size_t walk);
     void Fire(const MapViewCue& cue);
 
     MapViewAgentScript m_script;
@@ -107,7 +139,7 @@ private:
     struct WalkState {
         const MapViewAgentWalk* walk;
         size_t next;  // the point it makes for
-        bool started, done;
+        bool started, done, arrived;
     };
     std::vector<WalkState> m_walking;
     struct Shot {
@@ -118,5 +150,6 @@ private:
 };
 
 // The eight words of a class record that the character views read: its
-// model file first, its default level in word 6.
+// model file first, the henchman's flag in word 4 for a class of the party,
+// its default level in word 6.
 std::array<u32, 8> MapViewClassWords(const MapViewAgentClass& c);

@@ -77,6 +77,24 @@ struct Reader {
                 return &a;
         return nullptr;
     }
+    const MapViewGadget* Gadget(u32 id) const {
+        for (const MapViewGadget& g : s->gadgets)
+            if (g.id == id)
+                return &g;
+        return nullptr;
+    }
+    // Townsfolk, gadgets and items share the simulation's ids.
+    bool Taken(u32 id) const {
+        return Agent(id) || Gadget(id) ||
+               std::any_of(s->items.begin(), s->items.end(), [&](const MapViewItem& i) { return i.id == id; });
+    }
+    bool NewId(Words& w, u32* id) {
+        if (!w.Whole(id, 1, MAP_VIEW_AGENT_ID_MAX))
+            return Fail("an agent's id lies from 1 to " + std::to_string(MAP_VIEW_AGENT_ID_MAX));
+        if (Taken(*id))
+            return Fail("agent " + std::to_string(*id) + " is there twice");
+        return true;
+    }
 
     bool Camera(Words& w) {
         float v[6];
@@ -92,7 +110,7 @@ struct Reader {
     }
 
     bool Class(Words& w) {
-        MapViewAgentClass c{0, 0, 1};
+        MapViewAgentClass c{0, 0, 1, false};
         std::string word;
         if (!w.Whole(&c.id, 0, 0xFFFFFFFF) || (c.id & CLASS_BASE_MASK) != CLASS_BASE)
             return Fail("a class id lies from 0x20000000 to 0x2FFFFFFF");
@@ -114,8 +132,8 @@ struct Reader {
     bool AgentRecord(Words& w) {
         MapViewAgent a{0, 0, {}, 0, RADIUS_DEFAULT};
         std::string word;
-        if (!w.Whole(&a.id, 1, MAP_VIEW_AGENT_ID_MAX))
-            return Fail("an agent's id lies from 1 to " + std::to_string(MAP_VIEW_AGENT_ID_MAX));
+        if (!NewId(w, &a.id))
+            return false;
         bool placed = false, classed = false;
         while (w.Next(&word)) {
             if (word == "class") {
@@ -127,10 +145,8 @@ struct Reader {
                     return Fail("at <x> <y>");
                 placed = true;
             } else if (word == "facing") {
-                float degrees;
-                if (!w.Number(&degrees, -360, 360))
-                    return Fail("facing <degrees>, -360 to 360");
-                a.facing = degrees * PI / 180;
+                if (!Facing(w, &a.facing))
+                    return false;
             } else if (word == "radius") {
                 if (!w.Number(&a.radius, 1, 200))
                     return Fail("radius 1 to 200");
@@ -143,11 +159,113 @@ struct Reader {
         if (std::none_of(s->classes.begin(), s->classes.end(),
                          [&](const MapViewAgentClass& c) { return c.id == a.classId; }))
             return Fail("the agent's class is not described above it");
-        if (Agent(a.id))
-            return Fail("agent " + std::to_string(a.id) + " is there twice");
         if (s->agents.size() == MAP_VIEW_AGENTS_MAX)
             return Fail("more than " + std::to_string(MAP_VIEW_AGENTS_MAX) + " agents");
         s->agents.push_back(a);
+        return true;
+    }
+
+    bool Facing(Words& w, float* radians) {
+        float degrees;
+        if (!w.Number(&degrees, -360, 360))
+            return Fail("facing <degrees>, -360 to 360");
+        *radians = degrees * PI / 180;
+        return true;
+    }
+
+    bool GadgetRecord(Words& w) {
+        MapViewGadget g{0, 0, {}, 0, 0};
+        if (!NewId(w, &g.id))
+            return false;
+        bool placed = false;
+        std::string word;
+        while (w.Next(&word)) {
+            if (word == "model") {
+                if (!w.Whole(&g.modelFile, 1, 0xFFFFFF))
+                    return Fail("model <file id>");
+            } else if (word == "at") {
+                if (!w.Point(&g.at))
+                    return Fail("at <x> <y>");
+                placed = true;
+            } else if (word == "facing") {
+                if (!Facing(w, &g.facing))
+                    return false;
+            } else if (word == "team") {
+                if (!w.Whole(&g.team, 1, MAP_VIEW_TEAM_COLORS))
+                    return Fail("team 1 to " + std::to_string(MAP_VIEW_TEAM_COLORS));
+            } else {
+                return Fail("a gadget takes model, at, facing and team, not " + word);
+            }
+        }
+        if (!g.modelFile || !placed)
+            return Fail("a gadget needs its model and where it stands");
+        if (s->gadgets.size() == MAP_VIEW_GADGETS_MAX)
+            return Fail("more than " + std::to_string(MAP_VIEW_GADGETS_MAX) + " gadgets");
+        s->gadgets.push_back(g);
+        return true;
+    }
+
+    bool ItemRecord(Words& w) {
+        MapViewItem item{0, 0, 0, {}};
+        if (!NewId(w, &item.id))
+            return false;
+        bool placed = false;
+        std::string word;
+        while (w.Next(&word)) {
+            if (word == "from") {
+                if (!w.Whole(&item.gadget, 1, MAP_VIEW_AGENT_ID_MAX) || !Gadget(item.gadget))
+                    return Fail("from <gadget>: no such gadget above this line");
+            } else if (word == "model") {
+                if (!w.Whole(&item.modelFile, 1, 0xFFFFFF))
+                    return Fail("model <file id>");
+            } else if (word == "at") {
+                if (!w.Point(&item.at))
+                    return Fail("at <x> <y>");
+                placed = true;
+            } else {
+                return Fail("an item takes from, model and at, not " + word);
+            }
+        }
+        if (!item.gadget || !item.modelFile || !placed)
+            return Fail("an item needs the gadget it comes from, its model and where it falls");
+        if (s->items.size() == MAP_VIEW_ITEMS_MAX)
+            return Fail("more than " + std::to_string(MAP_VIEW_ITEMS_MAX) + " items");
+        s->items.push_back(item);
+        return true;
+    }
+
+    // A selection or a gadget's cue: the agent (0 clears a target) and its time.
+    bool Moment(Words& w, MapViewCueKind kind) {
+        MapViewCue cue{0, kind, 0, 0, 0, 0};
+        if (!w.Whole(&cue.agent, kind == MapViewCueKind::Target ? 0 : 1, MAP_VIEW_AGENT_ID_MAX))
+            return Fail("no such agent above this line");
+        if (kind == MapViewCueKind::Open && !Gadget(cue.agent))
+            return Fail("no such gadget above this line");
+        if (cue.agent && !Taken(cue.agent))
+            return Fail("no such agent above this line");
+        std::string word;
+        if (!w.Next(&word) || word != "at" || !w.Number(&cue.time, 0, MAP_VIEW_SCRIPT_SECONDS_MAX) || !w.Done())
+            return Fail("<agent> at <seconds>");
+        if (s->cues.size() == MAP_VIEW_CUES_MAX)
+            return Fail("more than " + std::to_string(MAP_VIEW_CUES_MAX) + " cues");
+        s->cues.push_back(cue);
+        return true;
+    }
+
+    bool Party(Words& w) {
+        u32 id;
+        if (!KnownAgent(w, &id))
+            return false;
+        if (!w.Done())
+            return Fail("party = <agent>");
+        if (std::find(s->party.begin(), s->party.end(), id) != s->party.end())
+            return Fail("the agent is in the party twice");
+        if (s->party.size() == MAP_VIEW_PARTY_MAX)
+            return Fail("more than " + std::to_string(MAP_VIEW_PARTY_MAX) + " in the party");
+        s->party.push_back(id);
+        for (MapViewAgentClass& c : s->classes)
+            if (c.id == Agent(id)->classId)
+                c.party = true;
         return true;
     }
 
@@ -245,6 +363,18 @@ struct Reader {
             return Cue(w, MapViewCueKind::Shoot);
         if (key == "cast")
             return Cue(w, MapViewCueKind::Cast);
+        if (key == "party")
+            return Party(w);
+        if (key == "gadget")
+            return GadgetRecord(w);
+        if (key == "item")
+            return ItemRecord(w);
+        if (key == "target")
+            return Moment(w, MapViewCueKind::Target);
+        if (key == "hover")
+            return Moment(w, MapViewCueKind::Hover);
+        if (key == "open")
+            return Moment(w, MapViewCueKind::Open);
         return Fail("unknown record " + key);
     }
 };

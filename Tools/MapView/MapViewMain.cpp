@@ -23,6 +23,8 @@
 #include "Tools/MapView/MapView.h"
 #ifdef OV_MAP_VIEW_AGENTS
 #include "Fakes/FakeCharCli.h"
+#include "Fakes/FakeMissionCli.h"
+#include "Fakes/FakePartyCli.h"
 #include "Tools/MapView/MapViewAgents.h"
 #endif
 #include "Tools/ModelView/ModelView.h"
@@ -77,10 +79,13 @@ const char HELP[] =
     "loaded, and with -path or -walk the path walls are drawn.\n"
     "-agents plays a script of townsfolk on the map (Tools/MapView/Agents.txt):\n"
     "characters standing, walking their routes, swinging and shooting arrows\n"
-    "on its cues, as the agent views show them; the script's camera takes the\n"
+    "on its cues, as the agent views show them; the selected and the hovered\n"
+    "agent wear their rings, the party's henchmen print the ground as they\n"
+    "walk, and a gadget (a chest in a team's colour) opens on its cue to let\n"
+    "its items fall, each under its marker. The script's camera takes the\n"
     "start camera's place, and -png draws the moment its picture names. It\n"
-    "needs a tree configured with the tests, whose fake character client\n"
-    "takes the script's classes.\n";
+    "needs a tree configured with the tests, whose fake character, mission\n"
+    "and party clients take the script's classes and party.\n";
 
 struct Options {
     std::string source, map, png, agents;
@@ -182,6 +187,11 @@ bool ReadAgents(std::string* error) {
     }
     for (const MapViewAgentClass& c : s_script.classes)
         FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
+    // A party walks on a map of the game's kind, where its henchmen are listed.
+    if (!s_script.party.empty()) {
+        FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
+        FakePartyCliGet().henchmen[0] = s_script.party;
+    }
     return true;
 }
 #endif

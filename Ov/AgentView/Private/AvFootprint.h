@@ -10,6 +10,7 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Map/Map.h"
 
+// The atlases' file references (two path characters, low half first).
 constexpr u32 AV_FOOTPRINT_TEXTURE_BASIC = 0x010157FB;
 constexpr u32 AV_FOOTPRINT_TEXTURE_ADVANCED = 0x0102EEBE;
 constexpr float AV_FOOTPRINT_SQUARE = 3072.0f;

@@ -149,7 +149,7 @@ TEST(AvFootprintPicture, PrintsAcrossACellCornerOnASlope) {
     GrTestArchive archive;
     archive.Open();
     const std::vector<u8> dds = UiDataDds(PaintAtlas());
-    for (u32 file : {AV_FOOTPRINT_TEXTURE_BASIC, AV_FOOTPRINT_TEXTURE_ADVANCED})
+    for (u32 file : {UI_DATA_FOOTPRINTS, UI_DATA_FOOTPRINTS_DETAILED})
         archive.Put(file, std::string(dds.begin(), dds.end()));
     FakeMapGet() = {};
     FakeMapGet().rect = {0, 0, CELL * CELLS, CELL * CELLS};

@@ -243,9 +243,9 @@ TEST_F(AvFootprintTest, TheVariantsLayOutTheirVerticesAndAtlasCells) {
         EXPECT_EQ(model->layer, 2u);
         const FakeGrMaterial* material = FakeGrMaterialOf(model->material);
         ASSERT_EQ(material->textures.size(), 1u);
-        wchar file[FILE_ID_PATH_CHARS];
-        FileIdToPath(c.fvf == 309 ? AV_FOOTPRINT_TEXTURE_ADVANCED : AV_FOOTPRINT_TEXTURE_BASIC, file);
-        EXPECT_EQ(FakeGrTextureOf(material->textures[0])->wideFile, std::u16string(file));
+        // The atlas's file reference names the data set's file.
+        const std::u16string file = FakeGrTextureOf(material->textures[0])->wideFile;
+        EXPECT_EQ(ExtractArchiveFileId(file.c_str(), nullptr), c.fvf == 309 ? 191423u : 87548u);
         EXPECT_EQ(AvFootprintIsAdvanced(), c.fvf == 309);
         if (c.fvf == 257) {
             EXPECT_EQ(material->texOps[0], 14u);

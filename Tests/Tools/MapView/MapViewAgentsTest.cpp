@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,12 +26,15 @@
 #include "Engine/Gr/GrRand.h"
 #include "Engine/Model/Model.h"
 #include "Fakes/FakeCharCli.h"
+#include "Fakes/FakeMissionCli.h"
+#include "Fakes/FakePartyCli.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Main/MainProcess.h"
 #include "TestPaths.h"
 #include "Tests/Base/Services/SvcTestLog.h"
 #include "Tools/MapView/MapView.h"
 #include "Tools/MapView/MapViewAgents.h"
+#include "Tests/Tools/MapView/MapViewTestKit.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 
@@ -71,7 +75,14 @@ TEST(MapViewAgentsScript, ReadsEachRecordsWords) {
         "walk = 9 at 1.5 speed 250 to 100 0 to 100 100 loop\n"
         "shoot = 4095 at 3 target 9 flight 0.8 streak 12\n"
         "swing = 9 at 2 target 10\n"
-        "cast = 9 at 0.5\n");
+        "cast = 9 at 0.5\n"
+        "party = 10\n"
+        "gadget = 20 model 387016 at 5 6 facing 90 team 7\n"
+        "item = 21 from 20 model 387015 at 7 8\n"
+        "open = 20 at 0.25\n"
+        "target = 20 at 0.75\n"
+        "target = 0 at 4\n"
+        "hover = 21 at 1\n");
     ASSERT_EQ(s.agents.size(), 3u);
     EXPECT_EQ(s.agents[1].id, 10u);  // decimal, though it starts with 0
     EXPECT_EQ(s.classes[0].level, 7u);
@@ -81,17 +92,45 @@ TEST(MapViewAgentsScript, ReadsEachRecordsWords) {
     ASSERT_EQ(s.walks.size(), 1u);
     EXPECT_TRUE(s.walks[0].loop);
     EXPECT_EQ(s.walks[0].points.size(), 2u);
-    ASSERT_EQ(s.cues.size(), 3u);  // in time order
-    EXPECT_EQ(s.cues[0].kind, MapViewCueKind::Cast);
-    EXPECT_EQ(s.cues[1].kind, MapViewCueKind::Swing);
-    EXPECT_EQ(s.cues[1].target, 10u);
-    EXPECT_EQ(s.cues[2].target, 9u);
-    EXPECT_FLOAT_EQ(s.cues[2].flight, 0.8f);
-    EXPECT_EQ(s.cues[2].streak, 12u);
+    ASSERT_EQ(s.cues.size(), 7u);  // in time order
+    const struct {
+        MapViewCueKind kind;
+        u32 agent;
+        float time;
+    } cues[] = {
+        {MapViewCueKind::Open, 20, 0.25f},  {MapViewCueKind::Cast, 9, 0.5f},   {MapViewCueKind::Target, 20, 0.75f},
+        {MapViewCueKind::Hover, 21, 1},     {MapViewCueKind::Swing, 9, 2},     {MapViewCueKind::Shoot, 4095, 3},
+        {MapViewCueKind::Target, 0, 4},
+    };
+    for (u32 i = 0; i < std::size(cues); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.cues[i].kind, cues[i].kind);
+        EXPECT_EQ(s.cues[i].agent, cues[i].agent);
+        EXPECT_FLOAT_EQ(s.cues[i].time, cues[i].time);
+    }
+    EXPECT_EQ(s.cues[4].target, 10u);
+    EXPECT_EQ(s.cues[5].target, 9u);
+    EXPECT_FLOAT_EQ(s.cues[5].flight, 0.8f);
+    EXPECT_EQ(s.cues[5].streak, 12u);
+    // The party's class carries the henchman's flag; the gadget and its item
+    // as written.
+    EXPECT_EQ(s.party, std::vector<u32>{10});
+    EXPECT_TRUE(s.classes[0].party);
+    EXPECT_EQ(MapViewClassWords(s.classes[0])[4], 0x10u);
+    ASSERT_EQ(s.gadgets.size(), 1u);
+    EXPECT_EQ(s.gadgets[0].modelFile, 387016u);
+    EXPECT_FLOAT_EQ(s.gadgets[0].at.y, 6);
+    EXPECT_NEAR(s.gadgets[0].facing, 1.5707963f, 1e-6f);
+    EXPECT_EQ(s.gadgets[0].team, 7u);
+    ASSERT_EQ(s.items.size(), 1u);
+    EXPECT_EQ(s.items[0].gadget, 20u);
+    EXPECT_EQ(s.items[0].modelFile, 387015u);
+    EXPECT_FLOAT_EQ(s.items[0].at.x, 7);
 }
 
 TEST(MapViewAgentsScript, RefusesTheFirstBadLineByItsNumber) {
-    const std::string head = "class = 0x20000002 model 387014\nagent = 1 class 0x20000002 at 0 0\n";
+    const std::string head = "class = 0x20000002 model 387014\nagent = 1 class 0x20000002 at 0 0\n"
+                             "gadget = 5 model 387016 at 50 0\n";
     std::string route = "walk = 1 speed 100";
     for (u32 i = 0; i <= MAP_VIEW_ROUTE_MAX; ++i)
         route += " to 1 1";
@@ -124,6 +163,27 @@ TEST(MapViewAgentsScript, RefusesTheFirstBadLineByItsNumber) {
         {"camera = 1 2 3 1 2 3", "eye is on its target"},
         {"camera = 1 2 3", "camera is"},
         {"picture = soon", "picture"},
+        {"gadget = 1 model 387016 at 0 0", "there twice"},
+        {"agent = 5 class 0x20000002 at 0 0", "there twice"},
+        {"gadget = 6 at 0 0", "needs its model"},
+        {"gadget = 6 model 387016", "needs its model and where"},
+        {"gadget = 6 model 387016 at 0 0 team 8", "team 1 to 7"},
+        {"gadget = 6 model 387016 at 0 0 team 0", "team 1 to 7"},
+        {"gadget = 6 model 387016 at 0 0 speed 3", "not speed"},
+        {"item = 6 from 1 model 387015 at 0 0", "no such gadget"},
+        {"item = 6 from 5 at 0 0", "needs the gadget it comes from, its model"},
+        {"item = 6 model 387015 at 0 0", "needs the gadget"},
+        {"item = 5 from 5 model 387015 at 0 0", "there twice"},
+        {"open = 1 at 1", "no such gadget"},
+        {"open = 5", "<agent> at <seconds>"},
+        {"open = 5 at 1 target 1", "<agent> at <seconds>"},
+        {"target = 9 at 1", "no such agent"},
+        {"hover = 0 at 1", "no such agent"},
+        {"target = 5 at -1", "<agent> at <seconds>"},
+        {"party = 5", "no such agent"},
+        {"party = 1 1", "party = <agent>"},
+        {"walk = 5 speed 100 to 10 10", "no such agent"},
+        {"swing = 1 at 1 target 5", "no such agent"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -131,7 +191,7 @@ TEST(MapViewAgentsScript, RefusesTheFirstBadLineByItsNumber) {
         script.picture = 42;
         std::string error;
         EXPECT_FALSE(MapViewAgentsRead(head + c.line + "\n", &script, &error));
-        EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("line 4: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
         EXPECT_EQ(script.picture, 42.0f);  // a refused script leaves the caller's as it was
     }
@@ -147,14 +207,7 @@ constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 constexpr float FRAME = 1.0f / 30;
 constexpr u32 SHADOW_QUALITY_HIGHEST = 4;
 
-class OnDefaultContext {
-public:
-    OnDefaultContext() : m_saved(PropContextGet()) { PropContextSet(nullptr); }
-    ~OnDefaultContext() { PropContextSet(m_saved); }
-
-private:
-    PropContext* m_saved;
-};
+using mapviewtest::OnDefaultContext;
 
 // The test's scene: Ada stands, Bo runs across, Cal swings at 1.2 s with
 // his weapon's trail; Dee looses an arrow at Eli at once, which leaves at the draw's
@@ -180,19 +233,14 @@ protected:
         ModelForceMaterialLoad(true);
         FakeCharCliGet() = {};
         m_archive = std::string(std::getenv("OV_TEST_ROOT")) + "/TownsfolkSquare.dat";
-        MapWriteDesc desc;
         std::string error;
-        ASSERT_TRUE(MapWriteBuiltIn("TownSquare.txt", &desc, &error)) << error;
-        ASSERT_TRUE(MapWriteArchive(m_archive, MAP_VIEW_SMALL_FILE_ID, MapWriteBuild(desc), &error)) << error;
-        ASSERT_TRUE(WaitUntil([&] { return FileUnlocked(m_archive); }));
+        ASSERT_TRUE(mapviewtest::WriteTownSquare(m_archive, &error)) << error;
         {
             OnDefaultContext context;
             ASSERT_TRUE(m_source.Open(m_archive.c_str(), "small", &error)) << error;
             ASSERT_TRUE(m_source.AddFigure());
         }
-        m_script = Read(SCENE);
-        for (const MapViewAgentClass& c : m_script.classes)
-            FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
+        Use(SCENE);
     }
     void TearDown() override {
         ModelForceMaterialLoad(false);
@@ -202,6 +250,12 @@ protected:
         FakeCharCliGet() = {};
     }
 
+    // The script the test plays, its classes given to the character client.
+    void Use(const std::string& text) {
+        m_script = Read(text);
+        for (const MapViewAgentClass& c : m_script.classes)
+            FakeCharCliGet().classes[c.id] = MapViewClassWords(c);
+    }
     // The script played for seconds at 30 frames a second, the last frame
     // read back as RGB.
     std::vector<std::uint8_t> Picture(const MapViewCamera& camera, float seconds) {
@@ -224,15 +278,13 @@ protected:
                     pixels = m_device.Capture();
                 GrDeviceEndFrame(m_device.Handle());
             }
-            Check(agents);
+            if (m_check)
+                m_check(agents);
             scene.SetAgents(nullptr);
             agents.Stop();
             EXPECT_EQ(log.Count(u"", LOG_ERROR), 0u);
         }
-        std::vector<std::uint8_t> rgb;
-        for (u32 argb : pixels)
-            rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
-        return rgb;
+        return mapviewtest::Rgb(pixels);
     }
     // Where the script has put its walker by the end of the frames.
     void Check(const MapViewAgents& agents) {
@@ -252,6 +304,8 @@ protected:
     std::string m_archive;
     MapViewSource m_source;
     MapViewAgentScript m_script;
+    // What the script has done by the end of its frames.
+    std::function<void(const MapViewAgents&)> m_check = [this](const MapViewAgents& agents) { Check(agents); };
 };
 
 // The figure as the character views ask for it, from the archive's copy.
@@ -341,6 +395,79 @@ TEST_F(MapViewAgentsOnSquare, SilhouetteShadowsAtTheHighestQuality) {
     const MapViewCamera camera = {{0, -1050, -260}, {0, -700, -190}};
     ExpectGolden("TownsfolkShadows.ppm", camera, 1.6f);
     AvPrefsSet(AV_PREFS_SHADOW_QUALITY, 0);
+}
+
+// The viewer's gadget and item, its selection rings and its prints: Ada
+// wears the target's ring and Bo the hover's; Cal, of the player's party,
+// walks off the square onto the grass printing it; a chest in the blue
+// team's colour is opened and lets an arrow fall under its marker's beam.
+const char CHEST[] =
+    "class = 0x20000011 model 387014 level 3\n"
+    "agent = 1 class 0x20000011 at -170 -880 facing 300\n"
+    "agent = 2 class 0x20000011 at 160 -860 facing 240\n"
+    "agent = 3 class 0x20000011 at -260 -1120 facing 0\n"
+    "walk = 3 speed 160 to 240 -1120\n"
+    "party = 3\n"
+    "gadget = 20 model 387016 at 0 -900 facing 250 team 1\n"
+    "item = 21 from 20 model 387015 at 40 -970\n"
+    "open = 20 at 0.1\n"
+    "target = 1 at 0.2\n"
+    "hover = 2 at 0.3\n";
+
+TEST_F(MapViewAgentsOnSquare, AChestOfATeamsColourDropsAnItemBesideRingsAndPrints) {
+    Use(CHEST);
+    m_check = [](const MapViewAgents&) {
+        // The item agent has the item view of its item, and the target and
+        // the hover are the script's.
+        EXPECT_EQ(AvGetType(21), 1024u);
+        EXPECT_EQ(AvItemGetItemId(21), 21u);
+        EXPECT_EQ(AvGetManualTarget(), 1u);
+        EXPECT_EQ(AvGetHover(), 2u);
+    };
+    FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
+    FakePartyCliGet().henchmen[0] = m_script.party;
+    const MapViewCamera camera = {{0, -1330, -330}, {0, -960, -160}};
+    ExpectGolden("TownsfolkChest.ppm", camera, 2.6f);
+    FakeMissionCliGet() = {};
+    FakePartyCliGet() = {};
+}
+
+// A walker on a loop turns its corners: the next point is ordered on the
+// next step, not from inside the simulation's word that it arrived.
+TEST_F(MapViewAgentsOnSquare, AWalkerTurnsTheCornersOfItsLoop) {
+    Use(
+        "class = 0x20000011 model 387014 level 3\n"
+        "agent = 1 class 0x20000011 at -200 -800 facing 0\n"
+        "walk = 1 speed 300 to 0 -800 to 0 -700 loop\n");
+    m_check = [](const MapViewAgents&) {
+        // 0.9 s: along the second side, which it turned onto at 0.67 s.
+        Vec2 at;
+        AgentGetPosition(&at, 1);
+        EXPECT_NEAR(at.x, 0.0f, 10.0f);
+        EXPECT_GT(at.y, -790.0f);
+        EXPECT_LT(at.y, -705.0f);
+    };
+    const MapViewCamera camera = {{0, -1100, -300}, {0, -800, -160}};
+    Picture(camera, 0.9f);
+}
+
+// A walker round the fountain, past its first corner: on the way a view
+// lets go of a ground overlay that the map must not have listed for the
+// frame already.
+TEST_F(MapViewAgentsOnSquare, AWalkerRoundTheFountainIsDrawnPastItsCorner) {
+    Use(
+        "class = 0x20000011 model 387014 level 3\n"
+        "agent = 6 class 0x20000011 at 0 -420 facing 0\n"
+        "walk = 6 at 0.5 speed 110 to 420 0 to 0 420 to -420 0 to 0 -420 loop\n");
+    m_check = [](const MapViewAgents&) {
+        // 8 s: on the second side, toward the far point.
+        Vec2 at;
+        AgentGetPosition(&at, 6);
+        EXPECT_LT(at.x, 420.0f);
+        EXPECT_GT(at.y, 0.0f);
+    };
+    const MapViewCamera camera = {{60, -1330, -330}, {0, -640, -200}};
+    Picture(camera, 8.0f);
 }
 
 // Dee's arrow at the top of its arc over the square, trailing its streak.

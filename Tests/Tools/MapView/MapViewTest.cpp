@@ -28,6 +28,7 @@
 #include "TestPaths.h"
 #include "Tests/Base/Services/SvcTestLog.h"
 #include "Tools/MapView/MapView.h"
+#include "Tests/Tools/MapView/MapViewTestKit.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
 
@@ -42,16 +43,7 @@ constexpr unsigned TOLERANCE = 3;
 // missing sky, prop or field of grass changes.
 constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 
-// The default archive is set on the default property context, not the
-// device's: the context switched there while this lives.
-class OnDefaultContext {
-public:
-    OnDefaultContext() : m_saved(PropContextGet()) { PropContextSet(nullptr); }
-    ~OnDefaultContext() { PropContextSet(m_saved); }
-
-private:
-    PropContext* m_saved;
-};
+using mapviewtest::OnDefaultContext;
 
 class MapView : public ::testing::Test {
 protected:
@@ -63,13 +55,8 @@ protected:
         // One-off pictures: materials are made before the first draw.
         ModelForceMaterialLoad(true);
         m_archive = std::string(std::getenv("OV_TEST_ROOT")) + "/TownSquare.dat";
-        MapWriteDesc desc;
         std::string error;
-        ASSERT_TRUE(MapWriteBuiltIn("TownSquare.txt", &desc, &error)) << error;
-        ASSERT_TRUE(MapWriteArchive(m_archive, MAP_VIEW_SMALL_FILE_ID, MapWriteBuild(desc), &error)) << error;
-        // The archive lets go of its file once its background writes are
-        // done; a copy taken before then may read a file being written.
-        ASSERT_TRUE(WaitUntil([&] { return FileUnlocked(m_archive); }));
+        ASSERT_TRUE(mapviewtest::WriteTownSquare(m_archive, &error)) << error;
     }
     void TearDown() override {
         ModelForceMaterialLoad(false);
@@ -110,10 +97,7 @@ protected:
         ModelShutdown();
         OnDefaultContext context;
         source.Close();
-        std::vector<std::uint8_t> rgb;
-        for (u32 argb : pixels)
-            rgb.insert(rgb.end(), {(std::uint8_t)(argb >> 16), (std::uint8_t)(argb >> 8), (std::uint8_t)argb});
-        return rgb;
+        return mapviewtest::Rgb(pixels);
     }
     void ExpectGolden(const char* golden, const MapViewCamera* camera, int mode = 0) {
         ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, Picture(camera, mode), WIDTH, HEIGHT,
