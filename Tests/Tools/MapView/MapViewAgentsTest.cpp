@@ -397,8 +397,10 @@ TEST_F(MapViewAgentsOnSquare, SilhouetteShadowsAtTheHighestQuality) {
     AvPrefsSet(AV_PREFS_SHADOW_QUALITY, 0);
 }
 
-// The viewer's gadget and item, its selection rings and its prints: Ada
-// wears the target's ring and Bo the hover's; Cal, of the player's party,
+// The viewer's gadget and item, its selection ring and its prints: Ada
+// wears the target's ring and Dag, behind the camera, the hover's (the
+// viewer loads no model effects, so a hovered figure in sight would be drawn
+// blank); Cal, of the player's party,
 // walks off the square onto the grass printing it; a chest in the blue
 // team's colour is opened and lets an arrow fall under its marker's beam.
 const char CHEST[] =
@@ -411,8 +413,9 @@ const char CHEST[] =
     "gadget = 20 model 387016 at 0 -900 facing 250 team 1\n"
     "item = 21 from 20 model 387015 at 40 -970\n"
     "open = 20 at 0.1\n"
+    "agent = 4 class 0x20000011 at 0 -1600 facing 90\n"
     "target = 1 at 0.2\n"
-    "hover = 2 at 0.3\n";
+    "hover = 4 at 0.3\n";
 
 TEST_F(MapViewAgentsOnSquare, AChestOfATeamsColourDropsAnItemBesideRingsAndPrints) {
     Use(CHEST);
@@ -422,7 +425,7 @@ TEST_F(MapViewAgentsOnSquare, AChestOfATeamsColourDropsAnItemBesideRingsAndPrint
         EXPECT_EQ(AvGetType(21), 1024u);
         EXPECT_EQ(AvItemGetItemId(21), 21u);
         EXPECT_EQ(AvGetManualTarget(), 1u);
-        EXPECT_EQ(AvGetHover(), 2u);
+        EXPECT_EQ(AvGetHover(), 4u);
     };
     FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
     FakePartyCliGet().henchmen[0] = m_script.party;
