@@ -12,21 +12,16 @@
 #include "Fakes/FakeMap.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzLog.h"
+#include "Fuzz/FuzzReader.h"
 #include "Ov/Ui/Game/Cam/Private/GmCamLocal.h"
 
 namespace {
 
-struct Reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool More() const { return at < end; }
-    u32 Byte() { return at < end ? *at++ : 0; }
-    u32 Word() {
-        u32 value = 0;
-        for (u32 i = 0; i < 4; ++i)
-            value |= Byte() << (8 * i);
-        return value;
-    }
+// Reads the input's fields: past its end every byte is zero.
+struct Reader : FuzzReader {
+    bool More() const { return Left() > 0; }
+    u32 Byte() { return Read(1); }
+    u32 Word() { return Read(4); }
     float Bits() {
         float value;
         const u32 bits = Word();
@@ -69,7 +64,7 @@ void ReadMap(Reader& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzLogBudget budget;
-    Reader r = {data, data + size};
+    Reader r{{data, size}};
     ReadMap(r);
     GmCamState state;
     state.flags = r.Byte() & 0x3F;
