@@ -1,7 +1,9 @@
 // The camera's input, settings, jitter and shake, the fixed view of a map
 // point, and the developer free camera's keys.
 #include <algorithm>
+#include <cmath>
 
+#include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameInput.h"
 #include "GmCamRecord.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
@@ -45,6 +47,16 @@ u32 DevFlagOf(u32 key, u32* opposite) {
         }
     }
     return 0;
+}
+
+// The values come with the server's messages: one that is not finite would
+// put the eye nowhere.
+bool ShakeValuesFinite(const char* what, float amplitude, float seconds, float period) {
+    if (std::isfinite(amplitude) && std::isfinite(seconds) && std::isfinite(period))
+        return true;
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmCam: %s of amplitude %g for %g s (period %g) ignored", what,
+                     amplitude, seconds, period);
+    return false;
 }
 
 }  // namespace
@@ -131,12 +143,16 @@ float GmCamRotationSpeed() {
 }
 
 void GmCamSetJitter(float amplitude, float seconds) {
+    if (!ShakeValuesFinite("jitter", amplitude, seconds, 1))
+        return;
     GmCamRecord& cam = GmCamGetRecord();
     cam.jitterAmplitude = amplitude;
     cam.shakeTime = seconds;
 }
 
 void GmCamShake(float amplitude, float period, float seconds) {
+    if (!ShakeValuesFinite("shake", amplitude, seconds, period))
+        return;
     GmCamRecord& cam = GmCamGetRecord();
     cam.shakeAmplitude = amplitude;
     cam.shakePeriod = period;
