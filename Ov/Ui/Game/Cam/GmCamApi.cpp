@@ -17,7 +17,6 @@ constexpr u32 DEV_KEY_PRINT = 0;
 constexpr u32 DEV_KEY_SLOWER = 7;
 constexpr u32 DEV_KEY_FASTER = 8;
 constexpr float DEV_SPEED_STEP = 0.75f;
-constexpr u32 DEV_KEY_FLAGS = 4;
 
 // The developer keys: raw key code, its flag and the opposite flag it clears.
 constexpr struct {
@@ -194,7 +193,7 @@ void GmCamDevKeyUp(u32 key, u32* handled) {
 
 void GmCamDevRegisterKeys(FrameId frame) {
     for (const u32 key : DEV_REGISTERED)
-        FrameRegisterKey(frame, key, DEV_KEY_FLAGS);
+        FrameRegisterKey(frame, key, FRAME_KEY_ANY_MODIFIERS);
 }
 
 u32 GmCamDevKeys() {
