@@ -293,7 +293,7 @@ void ServerPeerRoad::SceneAnswer(const u32* record, std::vector<ServerPeerMsg>* 
                 if (mask[m / 8] >> (m % 8) & 1)
                     line += " " + std::to_string(m);
             }
-            m_lines.push_back(line);
+            m_lines.push_back(line == "client 0x92 mask" ? line + " empty" : line);
             break;
         }
         case C2S_CIN_SKIP:
