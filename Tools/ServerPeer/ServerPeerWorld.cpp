@@ -289,7 +289,7 @@ void ServerPeerRoad::SceneAnswer(const u32* record, std::vector<ServerPeerMsg>* 
             // {byte count, the mask}: the maps the client has whole.
             const u8* mask = (const u8*)(record + 2);
             std::string line = "client 0x92 mask";
-            for (u32 m = 0; m < std::min<u32>(record[1], 112) * 8; ++m) {
+            for (u32 m = 0; m < std::min<u32>(record[1] * 8, DEMO_WORLD_MAP_LIMIT); ++m) {
                 if (mask[m / 8] >> (m % 8) & 1)
                     line += " " + std::to_string(m);
             }
