@@ -182,9 +182,9 @@ void TheTownSquaresScene() {
     const auto empty = std::find(manifests.begin(), manifests.end(), "client 0x92 mask empty");
     CHECK(empty != manifests.end());
     manifests.erase(empty);
-    CHECK(manifests == (std::vector<std::string>{"manifest type 0 map 1 version 3 files 3", "client 0x88 files here",
+    CHECK(manifests == (std::vector<std::string>{"manifest type 0 map 1 version 3 files 5", "client 0x88 files here",
                                                  "manifest 0x19F versions 1:3 2:2", "client 0x93 map 1",
-                                                 "manifest type 3 map 1 version 3 files 3", "client 0x93 map 2",
+                                                 "manifest type 3 map 1 version 3 files 5", "client 0x93 map 2",
                                                  "manifest type 3 map 2 version 2 files 1", "client 0x92 mask 1 2"}));
     OnContext([] { CHECK(MissionManifestIsMapComplete(1) && MissionManifestIsMapComplete(2)); });
 

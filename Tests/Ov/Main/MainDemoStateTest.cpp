@@ -229,7 +229,7 @@ TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
     // of the versions asked for (0x93); and it played the arrival's cinematic
     // to its end. (The loading screen stays up without the game view, and
     // the downloader drops the background manifests meanwhile.)
-    for (const char* line : {"road: manifest type 0 map 1 version 3 files 3", "road: client 0x88 files here",
+    for (const char* line : {"road: manifest type 0 map 1 version 3 files 5", "road: client 0x88 files here",
                              "road: client 0x92 mask empty", "road: manifest 0x19F versions 1:3 2:2",
                              "road: client 0x93 map 1", "road: manifest type 3 map 1", "road: cinematic start",
                              "road: cinematic end"})
