@@ -7,28 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "AvManager.h"
+#include "AvPeerWorld.h"
 #include "AvView.h"
-#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Frame/FrUiMsgLog.h"
-#include "Fakes/FakeArchive.h"
 #include "Fakes/FakeMap.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Gadget/GadgetCli.h"
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionMsg.h"
-#include "Ov/Net/Cli/GcPeerSession.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 
@@ -46,7 +41,6 @@ constexpr u32 C2S_TARGET = 193;
 constexpr u32 ARCHER_A = 18, ARCHER_B = 19;
 constexpr u32 CHEST = 40, DROP = 41, DROP_ITEM = 130;
 
-HArchive s_archive;
 bool s_viewsUp = false;
 // Read on the driver thread through OnContext only.
 u32 s_cinematicEnds = 0;  // updates that reported the end (out flag 1)
@@ -63,12 +57,6 @@ int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     s_viewsUp = true;
     *prepare->result = 1;
     return 1;
-}
-
-void OnNetPosted(const EventInfo*, const void* data) {
-    const auto* header = (const EventPostHeader*)data;
-    if (header->type != TYPE_RUN)
-        OnNetEvent(header->type, header + 1, header->bytes);
 }
 
 // The frame: the connections' gatherings out, the simulation, the game
@@ -94,7 +82,7 @@ void OnTick(const EventInfo*, const void* data) {
 
 void Create(const EventInfo*, const void*) {
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, OnNetPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, AvPeerOnNetPosted, 0);
     EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
     EventRegisterHandler(EVENT_TICK, OnTick, 0);
     StartOnPeer();
@@ -115,17 +103,6 @@ void End() {
     s_viewsUp = false;
     fr_test::UiLogStop();
     NetGameClientShutdown();
-}
-
-bool ConnectUntilPeerSees(u32 id) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    while (!s_peer->WaitFor(
-        [&](const ServerPeerSeen& seen) { return std::count(seen.roadIds.begin(), seen.roadIds.end(), id) > 0; }, 2)) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        ExeTimeTestStep(CONNECT_STEP_MS);
-    }
-    return true;
 }
 
 // The peer's scene lines that start with any of the prefixes, in order.
@@ -168,7 +145,7 @@ void TheTownSquaresScene() {
     ExeTimeTestSetManual(true);
     NextPassNudged();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!ConnectUntilPeerSees(MISSION_SEND_READY) || !WaitLogged(u"map 1 ready")) {
+    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
         return;
@@ -272,35 +249,8 @@ void TheTownSquaresScene() {
     });
 }
 
-std::shared_ptr<const DemoWorld> LoadWorld() {
-    auto world = std::make_shared<DemoWorld>();
-    std::string error;
-    if (!DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return nullptr;
-    }
-    return world;
-}
-
-void RunOnWorld(void (*scenario)()) {
-    LogAddHandler(OnLog);
-    ExeInitialize();
-    ServerPeerScript script;
-    script.world = LoadWorld();
-    CHECK(script.world);
-    script.steppedClock = true;
-    ServerPeer peer(std::move(script));
-    s_peer = &peer;
-    CHECK(peer.AuthPort() && peer.GamePort());
-    u32 error = 0;
-    s_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
-    CHECK(s_archive);
-    FileArchiveSetDefault(s_archive);
-    Run(Create, scenario, End);
-}
-
 TEST(AvWorldPeer, TheTownSquaresManifestsCinematicDuelChestAndTarget) {
-    EXPECT_SCENARIO_CHILD(120, RunOnWorld(TheTownSquaresScene));
+    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, TheTownSquaresScene, End));
 }
 
 }  // namespace
