@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Ov/Const/Const.h"
 #include "Tools/DemoWorld/DemoWorld.h"
@@ -16,6 +17,25 @@
 namespace {
 
 const std::string MAP = "map = 1 file 0x20001 spawn 2048 2048 facing 64 district 1\n";
+
+// A text the reader refuses, and the error it names.
+struct Refused {
+    std::string text;
+    std::string error;
+};
+
+// Each text is refused with its error, and the world it was to fill stays
+// as it was.
+void ExpectRefused(const std::vector<Refused>& cases) {
+    for (const Refused& c : cases) {
+        DemoWorld world;
+        world.observes.push_back({99, {}, {}});
+        std::string error;
+        EXPECT_FALSE(DemoWorldParse(c.text, &world, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(world.observes.size(), 1u) << c.text;
+    }
+}
 
 TEST(DemoWorld, EveryRecord) {
     const std::string text =
@@ -85,10 +105,7 @@ TEST(DemoWorld, EveryRecord) {
 // passed in keeps what it held.
 TEST(DemoWorld, RefusedLines) {
     const std::string npc = "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 10 0";
-    struct Case {
-        std::string text;
-        std::string error;
-    } cases[] = {
+    ExpectRefused({
         {"", "the world has no map"},
         {"# only a comment\n", "the world has no map"},
         {"npc = 12 class 0x20000003 radius 24 max 200 route 0 0 1 1\n", "line 1: a npc line before any map line"},
@@ -148,15 +165,7 @@ TEST(DemoWorld, RefusedLines) {
          "line 2: more than two sides"},
         {MAP + "observe = key 1 values 0 0 0 0 0\nobserve = key 1 values 0 0 0 0 0\n", "line 3: match 1 is listed twice"},
         {MAP + "observe = key 1 values 0 0 0 0 0 extra\n", "line 2: unknown field \"extra\""},
-    };
-    for (const Case& c : cases) {
-        DemoWorld world;
-        world.observes.push_back({99, {}, {}});
-        std::string error;
-        EXPECT_FALSE(DemoWorldParse(c.text, &world, &error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_EQ(world.observes.size(), 1u) << c.text;
-    }
+    });
 }
 
 // The character's lines on no map, and the map's partner, clock and bars.
@@ -558,10 +567,7 @@ TEST(DemoWorld, RefusedSceneLines) {
     const std::string foe = "archer = 19 class 0x2000000B radius 24 at 9 0 foe 18 after 0 every 4000 flight 700 damage 0.2\n";
     const std::string chest = "chest = agent 40 gadget 1 model 387016 scale 100 name C at 0 0 opens 1 item 130 drop 41\n";
     const std::string cine = "cinematic = end 5000\n";
-    struct Case {
-        std::string text;
-        std::string error;
-    } cases[] = {
+    ExpectRefused({
         {"manifest = version 1 files 5\n", "line 1: a manifest line before any map line"},
         {map + "manifest = version 1 files\n", "line 2: a manifest needs a file"},
         {map + "manifest = version 1 files 5 5\n", "line 2: the files are not ascending ids above 0"},
@@ -614,15 +620,7 @@ TEST(DemoWorld, RefusedSceneLines) {
         {map + cine + "shot = hold 1 600001\n", "line 3: the time is not a number from 0 to 600000"},
         {map + cine + "shot = look 1 0\n", "line 3: no token"},
         {map + cine + "shot = fade 1 0 65536\n", "line 3: the fade is not a number from 0 to 65535"},
-    };
-    for (const Case& c : cases) {
-        DemoWorld world;
-        world.observes.push_back({99, {}, {}});
-        std::string error;
-        EXPECT_FALSE(DemoWorldParse(c.text, &world, &error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_EQ(world.observes.size(), 1u) << c.text;
-    }
+    });
     // A script stops growing at its limit.
     std::string longScript = map + cine;
     for (u32 i = 0; i < DEMO_WORLD_SCRIPT_MAX_BYTES / 6 + 1; ++i)
