@@ -84,6 +84,12 @@ void ShiftTexture(HGrTexture texture, u32 colorId) {
 }  // namespace
 
 void AvGadgetCreate(u32 agentId, u32 gadgetIndex) {
+    // The server's agents may come while no map is up: nowhere to put a view.
+    if (!ManagerIsStarted()) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
+                         "AvGadgetCreate: agent %u arrived while the views are shut down; no view", agentId);
+        return;
+    }
     if (ManagerFindAgent(agentId)) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvGadgetCreate: agent %u already has a view", agentId);
         return;

@@ -17,6 +17,12 @@ CAvItem* FindItem(u32 agentId) {
 }  // namespace
 
 void AvCreateItemView(u32 agentId, u32 itemId) {
+    // The server's agents may come while no map is up: nowhere to put a view.
+    if (!ManagerIsStarted()) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
+                         "AvCreateItemView: agent %u arrived while the views are shut down; no view", agentId);
+        return;
+    }
     if (CAvAgent* old = ManagerFindAgent(agentId)) {
         LogMsgA(LOG_ERROR, "Agentview type %d replaced by item", (int)old->m_kind);
         ManagerDestroyView(old);

@@ -78,9 +78,10 @@ bool CinematicCliCaptureCamera(CiCameraAngle* angle, float* fov, float lookAt[3]
     FrameBroadcastMessage(CIN_UI_CAPTURE_CAMERA, &msg, nullptr);
     const float v[3] = {position[0] - look[0], position[1] - look[1], position[2] - look[2]};
     // The game view answers while a map is shown; without an answer (or with
-    // a camera straight over its point) the start values stay.
+    // a camera straight over its point) the start values stay, and the
+    // cinematic plays on from them: a soft failure, not an error.
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]) || (!v[0] && !v[1])) {
-        CIN_LOG(LOG_ERROR, "Cinematic camera capture: the game view gave no camera");
+        CIN_LOG(LOG_PERF, "Cinematic camera capture: the game view gave no camera");
         return false;
     }
     const float distance = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);

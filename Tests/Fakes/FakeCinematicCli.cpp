@@ -32,5 +32,18 @@ void CinematicCliRequestSkip() {
 
 void CinematicCliStaticInit() {}
 
-constinit const std::array<MsgHandler, CIN_MSG_RECV_SPAN> g_cinMsgHandlers =
-    MsgHandlersNotHandled<CIN_MSG_RECV_SPAN>();
+namespace {
+
+u32 Take(const u32*, void*) {
+    return 1;
+}
+
+constexpr std::array<MsgHandler, CIN_MSG_RECV_SPAN> TakeAll() {
+    std::array<MsgHandler, CIN_MSG_RECV_SPAN> handlers{};
+    handlers.fill(Take);
+    return handlers;
+}
+
+}  // namespace
+
+constinit const std::array<MsgHandler, CIN_MSG_RECV_SPAN> g_cinMsgHandlers = TakeAll();

@@ -484,6 +484,14 @@ int AgentTraceRun(const AgentTraceOptions& options, const std::function<void(con
         out(error);
         return AGENT_TRACE_EXIT_FAILED;
     }
+    // The trace follows the walkers on their routes, headless: the maps'
+    // scenes (the archers, the chests and the cinematic, which begins on a
+    // graphics device) are left out.
+    for (DemoWorldMap& map : world->maps) {
+        map.archers.clear();
+        map.chests.clear();
+        map.hasCinematic = false;
+    }
     Trace trace;
     s_trace = &trace;
     trace.out = &out;

@@ -1,6 +1,8 @@
 #include "DemoWorld.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -226,10 +228,16 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
         const bool belonging = ParseBelonging(key, f, &parsed, &known);
         if (known)
             return belonging;
-        if (key != "npc" && key != "team" && key != "score" && key != "partner" && key != "clock" && key != "bar")
+        static const char* const s_mapKeys[] = {"npc",      "team",   "score",  "partner", "clock",     "bar",
+                                                "manifest", "versions", "archer", "chest",   "cinematic", "shot"};
+        if (std::find(std::begin(s_mapKeys), std::end(s_mapKeys), key) == std::end(s_mapKeys))
             return Fail(error, where + "unknown key \"" + key + "\"");
         if (!map)
             return Fail(error, where + "a " + key + " line before any map line");
+        bool scene = false;
+        const bool sceneRead = ParseScene(key, f, parsed, map, &scene);
+        if (scene)
+            return sceneRead;
         if (key == "npc") {
             DemoWorldNpc npc{};
             if (!ParseNpc(f, map, &npc))
@@ -261,6 +269,8 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
         return false;
     if (parsed.maps.empty())
         return Fail(error, "the world has no map");
+    if (!CheckScene(parsed, error))
+        return false;
     *world = std::move(parsed);
     return true;
 }

@@ -61,6 +61,43 @@
 //       value2 0 value3 0
 //     the mission clock and a progress bar (rate: of the bar a second), their
 //     texts named by text id (0: none).
+//   manifest = version 3 files 387016 23098 84584 [composites 40 41]
+//     the files a client needs on the map (and the composite items whose
+//     files it needs), at that version: told whole as the map starts, and
+//     again to a client that asks for the map's manifest.
+//   versions = 1 2
+//     the maps whose manifest versions the server tells as the map starts;
+//     each has a manifest line.
+//   archer = 18 class 0x2000000B radius 24 at -1900 -2300 foe 19 after 1500
+//       every 3000 flight 700 damage 0.15
+//     an NPC that stands there and shoots at its foe (another archer of the
+//     map) every so many ms from after ms past the ready; an arrow flies for
+//     flight ms and takes that fraction of the foe's health, which comes back
+//     whole once it is gone.
+//   chest = agent 40 gadget 1 model 387016 scale 100 name "Oak Chest"
+//       at 2250 2150 opens 6000 item 130 drop 41
+//     a gadget of that kind (its index in the gadget table, model, scale in
+//     percent and name) standing at a point, that opens opens ms after the
+//     ready and lets out the item (an item line that lies nowhere) as an
+//     item agent of the drop id.
+//   cinematic = end 5000 [bind 2]
+//   shot = ground 1 0 0
+//   shot = look 1 0 1
+//   shot = angle 1 0 1400 200 -25 [ease]
+//     the cinematic played on arrival: its shots (below) make the script,
+//     track 1 starts right after the ready and the server ends it after end
+//     ms; bind names the token the player's agent is bound to. The shots, a
+//     track and its ms first where the shot is timed:
+//       ground T X Y       token T stands on the ground at X, Y
+//       look TRACK MS T    the camera looks at token T's point
+//       follow TRACK MS T  the camera looks at the bound character T
+//       angle TRACK MS DISTANCE YAW PITCH [ease]
+//                          the camera stands DISTANCE from what it looks at,
+//                          turned YAW degrees round and PITCH degrees up or
+//                          down; ease: it glides there from the key before
+//       fov TRACK MS DEGREES   the field of view
+//       fade TRACK MS LENGTH   the screen fades in over LENGTH ms
+//       hold TRACK MS      nothing happens, but the track lasts till then
 #pragma once
 
 #include <string>
@@ -107,6 +144,15 @@ constexpr float DEMO_WORLD_RADIUS_MAX = 1000.0f;
 constexpr float DEMO_WORLD_SPEED_MAX = 2000.0f;
 constexpr u32 DEMO_WORLD_PAUSE_MAX = 600000;
 constexpr u32 DEMO_WORLD_FILE_MAX_BYTES = 256 * 1024;
+constexpr u32 DEMO_WORLD_MANIFEST_IDS_MAX = 4096;  // files or composites of a manifest
+constexpr u32 DEMO_WORLD_VERSIONS_MAX = 16;        // maps a version list names
+constexpr u32 DEMO_WORLD_ARCHERS_MAX = 8;          // per map
+constexpr u32 DEMO_WORLD_CHESTS_MAX = 8;           // per map
+constexpr u32 DEMO_WORLD_GADGETS_MAX = 65536;      // gadget indexes are below it
+constexpr u32 DEMO_WORLD_GADGET_NAME_MAX = 31;
+constexpr u32 DEMO_WORLD_SHOT_MS_MAX = 600000;     // a shot's time in its track
+constexpr u32 DEMO_WORLD_SCRIPT_MAX_BYTES = 16384;
+constexpr u32 DEMO_WORLD_CINE_TOKENS = 256;        // tokens and tracks are bytes
 // The texts' limits, in characters without the terminator.
 constexpr u32 DEMO_WORLD_TEAM_NAME_MAX = 19;
 constexpr u32 DEMO_WORLD_SCORE_TEXT_MAX = 121;
@@ -257,6 +303,42 @@ struct DemoWorldBar {
     u32 value2, value3;
 };
 
+// A map's manifest: its version and the files and composite items it needs.
+struct DemoWorldManifest {
+    u32 version;
+    std::vector<u32> files;       // ascending, not 0
+    std::vector<u32> composites;  // ascending, not 0
+};
+
+struct DemoWorldArcher {
+    u32 agent;
+    u32 classId;
+    float radius;
+    DemoWorldPoint at;
+    u32 foe;  // another archer of the map
+    u32 afterMs, everyMs, flightMs;
+    float damage;  // a fraction of the health, above 0 and at most 1
+};
+
+struct DemoWorldChest {
+    u32 agent;
+    u32 gadget;  // its index in the gadget table
+    u32 model;   // file id
+    u32 scale;   // percent, a byte
+    std::u16string name;
+    DemoWorldPoint at;
+    u32 opensMs;
+    u32 item;     // an item of the world
+    u32 dropAgent;
+};
+
+// The arrival's cinematic: the script's bytes as the client reads them.
+struct DemoWorldCinematic {
+    u32 endMs;
+    u32 bindToken = 0;  // 0: nothing bound
+    std::vector<u8> script;
+};
+
 struct DemoWorldMap {
     u32 id;
     u32 fileId;
@@ -275,6 +357,13 @@ struct DemoWorldMap {
     bool hasClock = false;
     DemoWorldClock clock{};
     std::vector<DemoWorldBar> bars;
+    bool hasManifest = false;
+    DemoWorldManifest manifest{};
+    std::vector<u32> versions;  // maps whose manifest versions are told
+    std::vector<DemoWorldArcher> archers;
+    std::vector<DemoWorldChest> chests;
+    bool hasCinematic = false;
+    DemoWorldCinematic cinematic{};
 };
 
 struct DemoWorld {

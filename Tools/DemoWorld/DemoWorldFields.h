@@ -154,4 +154,12 @@ bool ParsePartner(Fields& f, const DemoWorld& world, DemoWorldMap* map);
 bool ParseClock(Fields& f, DemoWorldMap* map);
 bool ParseBar(Fields& f, DemoWorldMap* map, DemoWorldBar* bar);
 
+// A map's lines of the scene: its manifest and versions, archers, chests,
+// the cinematic and its shots (DemoWorldScene.cpp); *known is false for a
+// key of none of them.
+bool ParseScene(const std::string& key, Fields& f, const DemoWorld& world, DemoWorldMap* map, bool* known);
+// The checks that need the whole world: the archers' foes, the chests'
+// items and the maps the versions name.
+bool CheckScene(const DemoWorld& world, std::string* error);
+
 }  // namespace demo_world

@@ -173,6 +173,8 @@ constexpr u32 SERVER_PEER_MISSING_FILE = 0x2FFFF;
 // (it collides; the NPCs do not, so that they walk exactly the segments the
 // peer sends), speed, radius, facing kind and the player's class word base.
 constexpr u32 SERVER_PEER_AGENT_KIND = 1;
+constexpr u32 SERVER_PEER_GADGET_KIND = 2;  // the chests' definition kind
+constexpr u32 SERVER_PEER_ITEM_KIND = 4;    // an item lying in the world
 constexpr u32 SERVER_PEER_PLAYER_FLAGS = 1;
 constexpr float SERVER_PEER_PLAYER_SPEED = 288.0f;
 constexpr float SERVER_PEER_PLAYER_RADIUS = 24.0f;
@@ -244,8 +246,35 @@ public:
     bool NpcPoint(u32 agent, u32 time, DemoWorldPoint* point) const;
     // The NPC's segments so far, oldest first.
     const std::vector<ServerPeerSegment>* NpcSegments(u32 agent) const;
+    // The scene's lines since the last call, as the peer logs them: the
+    // manifests told and asked for, the client's manifest replies, its
+    // target (193) and skip (99), the cinematic's start and end, the chest
+    // opening and the arrows' hits.
+    std::vector<std::string> TakeLines();
 
 private:
+    struct Shooter {
+        const DemoWorldArcher* archer;
+        float health = 1.0f;
+        u64 nextShotAt;
+    };
+    struct Arrow {
+        const DemoWorldArcher* from;
+        u64 landsAt;
+    };
+    // The map's scene (ServerPeerWorld.cpp): the entered map's manifest at
+    // the start; the archers, chests and the cinematic at the ready; what
+    // falls due by a tick; the answers to the manifest replies, the target
+    // and the skip, ready or not.
+    void SceneStart(std::vector<ServerPeerMsg>* out);
+    void SceneReady(std::vector<ServerPeerMsg>* out);
+    void SceneTick(u64 at, std::vector<ServerPeerMsg>* out);
+    void SceneAnswer(const u32* record, std::vector<ServerPeerMsg>* out);
+    void Manifest(const DemoWorldMap& map, u32 type, std::vector<ServerPeerMsg>* out);
+    void EndCinematic(const char* why, std::vector<ServerPeerMsg>* out);
+    void Shoot(Shooter& shooter, u64 at, std::vector<ServerPeerMsg>* out);
+    void Land(const Arrow& arrow, std::vector<ServerPeerMsg>* out);
+
     struct Walker {
         const DemoWorldNpc* npc;
         u32 leg = 0;  // the route point it stands at or walks from
@@ -285,6 +314,13 @@ private:
     u32 m_gold = 0, m_storageGold = 0;
     // The partner's trade: asked, opened by the client, over (once a road).
     bool m_tradeAsked = false, m_tradeOpen = false, m_tradeOver = false;
+    // The scene as it went so far.
+    bool m_versionsSent = false;
+    bool m_cinematicPlaying = false;
+    std::vector<Shooter> m_shooters;
+    std::vector<Arrow> m_arrows;  // in the air, in the order they land
+    std::vector<bool> m_chestsOpen;
+    std::vector<std::string> m_lines;
 };
 
 // The coded string of a text id, as the server names a localised text.
@@ -435,6 +471,9 @@ struct ServerPeerSeen {
     std::vector<ServerPeerCharMsg> itemRequests;
     std::vector<ServerPeerCharMsg> partyRequests;
     std::vector<ServerPeerCharMsg> tradeRequests;
+    // The scene's lines of every road, in order (ServerPeerRoad::TakeLines),
+    // e.g. "client 0x93 map 2", "cinematic start", "target 19 mark 0".
+    std::vector<std::string> sceneLines;
 };
 
 // An account preference blob that sets the flags of these blob ids and says

@@ -27,17 +27,6 @@ constexpr u32 BAG_SLOTS_CARRIED = 5;  // carried bag slots 0 to 4
 constexpr u32 ITEM_FLAG_DYE_SECOND = 0x20000000;
 constexpr u32 ITEM_DYE_DEFAULT = 57400;
 
-// One item with its general data and its details (0x161).
-ServerPeerMsg ItemFull(const DemoWorldItem& item) {
-    const u32 dye = item.flags & ITEM_FLAG_DYE_SECOND ? 0 : ITEM_DYE_DEFAULT;
-    ServerPeerMsg msg = ServerPeerMake({SERVER_PEER_S2C_ITEM_FULL, item.id, item.fileId, item.type, 0, dye, 0, 0,
-                                        item.flags, item.value, 0, item.quantity});
-    msg.args.push_back(ServerPeerHold(&msg, ServerPeerCodedText(item.nameText)));
-    msg.args.push_back(item.code.size());
-    msg.args.insert(msg.args.end(), item.code.begin(), item.code.end());
-    return msg;
-}
-
 ServerPeerMsg Text(u32 id, const std::u16string& text) {
     ServerPeerMsg msg = ServerPeerMake({id});
     msg.args.push_back(ServerPeerHold(&msg, text));
@@ -49,6 +38,17 @@ std::u16string CodedOrNone(u32 textId) {
 }
 
 }  // namespace
+
+// One item with its general data and its details (0x161).
+ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item) {
+    const u32 dye = item.flags & ITEM_FLAG_DYE_SECOND ? 0 : ITEM_DYE_DEFAULT;
+    ServerPeerMsg msg = ServerPeerMake({SERVER_PEER_S2C_ITEM_FULL, item.id, item.fileId, item.type, 0, dye, 0, 0,
+                                        item.flags, item.value, 0, item.quantity});
+    msg.args.push_back(ServerPeerHold(&msg, ServerPeerCodedText(item.nameText)));
+    msg.args.push_back(item.code.size());
+    msg.args.insert(msg.args.end(), item.code.begin(), item.code.end());
+    return msg;
+}
 
 std::u16string ServerPeerCodedText(u32 textId) {
     std::u16string coded;
@@ -68,12 +68,12 @@ void ServerPeerRoad::Belongings(std::vector<ServerPeerMsg>* out) const {
         // A bag item is told of before the bag it forms, which takes it.
         for (const DemoWorldBag& bag : world.bags) {
             if (const DemoWorldItem* container = DemoWorldFindItem(world, bag.container))
-                out->push_back(ItemFull(*container));
+                out->push_back(ServerPeerItemFull(*container));
             out->push_back(ServerPeerMake(
                 {SERVER_PEER_S2C_BAG_CREATE, inv, bag.type, bag.index, bag.id, bag.slots, bag.container}));
         }
         for (const DemoWorldPlace& place : world.places) {
-            out->push_back(ItemFull(*DemoWorldFindItem(world, place.item)));
+            out->push_back(ServerPeerItemFull(*DemoWorldFindItem(world, place.item)));
             out->push_back(ServerPeerMake({SERVER_PEER_S2C_ITEM_PLACE, inv, place.item, place.bag, place.slot}));
         }
         for (const DemoWorldSet& set : world.sets)
@@ -133,6 +133,7 @@ void ServerPeerRoad::Belongings(std::vector<ServerPeerMsg>* out) const {
 
 std::vector<ServerPeerMsg> ServerPeerRoad::Answer(const u32* record) {
     std::vector<ServerPeerMsg> out;
+    SceneAnswer(record, &out);
     if (!m_ready)
         return out;
     switch (record[0]) {
@@ -243,7 +244,7 @@ void ServerPeerRoad::AnswerTrade(const u32* record, std::vector<ServerPeerMsg>* 
             return;
         m_tradeOpen = true;
         out->push_back(ServerPeerMake({SERVER_PEER_S2C_TRADE_GOLD, partner.gold}));
-        out->push_back(ItemFull(*DemoWorldFindItem(*m_world, partner.item)));
+        out->push_back(ServerPeerItemFull(*DemoWorldFindItem(*m_world, partner.item)));
         out->push_back(ServerPeerMake({SERVER_PEER_S2C_TRADE_ITEM, partner.item, partner.quantity}));
         return;
     }

@@ -94,6 +94,14 @@ void ServerPeer::OnGameKeysAgreed(Session* session) {
 }
 
 void ServerPeer::SendMsgs(Session* session, const std::vector<ServerPeerMsg>& msgs) {
+    // The scene's lines of what the road did or heard, kept and told.
+    if (session->road) {
+        for (std::string& line : session->road->TakeLines()) {
+            if (m_script.onRoad)
+                m_script.onRoad(line);
+            m_seen.sceneLines.push_back(std::move(line));
+        }
+    }
     if (!session->conn || session->closed || msgs.empty())
         return;
     for (const ServerPeerMsg& msg : msgs) {

@@ -33,3 +33,30 @@ inline uintptr_t ServerPeerHold(ServerPeerMsg* msg, const void* bytes, size_t si
     msg->held.push_back(held);
     return (uintptr_t)held->data();
 }
+
+// One item with its general data and its details (0x161).
+ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item);
+
+// A still agent of a definition kind at a point, facing a direction (0x20).
+inline ServerPeerMsg ServerPeerAgentCreate(u32 agent, u32 classId, u32 kind, u32 flags, DemoWorldPoint at,
+                                           DemoWorldPoint facing, float maxSpeed, float radius, u32 time) {
+    const auto bits = [](float value) { return ServerPeerBits(value); };
+    return ServerPeerMake({0x20, agent, classId, kind, flags, bits(at.x), bits(at.y), 0, bits(facing.x),
+                           bits(facing.y), SERVER_PEER_FACING_KIND, bits(maxSpeed), bits(1.0f), bits(radius), 0,
+                           bits(radius), 0, 0, time, 0, bits(0.0f), bits(0.0f), bits(0.0f), bits(0.0f), 0, 0,
+                           bits(0.0f), bits(0.0f), 0});
+}
+
+// The description of an NPC class (86): the character client shows an NPC
+// only of a class the server has described; the demo's classes are plain
+// figures at full size, with no other words of their own.
+inline ServerPeerMsg ServerPeerNpcDefine(u32 classId) {
+    constexpr u32 S2C_NPC_DEFINE = 86;
+    constexpr u32 CLASS_NUMBER_MASK = 0x0FFFFFFF;
+    constexpr u32 MODEL_FILE = 387014;        // the data set's walking figure
+    constexpr u32 SCALE_FULL = 0x64000000;    // the look word: drawn at 100%
+    ServerPeerMsg define =
+        ServerPeerMake({S2C_NPC_DEFINE, classId & CLASS_NUMBER_MASK, MODEL_FILE, 0, SCALE_FULL, 0, 0, 0, 0});
+    define.args.push_back(ServerPeerHold(&define, std::u16string()));
+    return define;
+}

@@ -20,7 +20,6 @@ enum : u32 {
     S2C_AGENT_HALT = 0x28,
     S2C_AGENT_MOVE = 0x29,
     S2C_AGENT_SPEED = 0x2B,
-    S2C_NPC_DEFINE = 86,
     S2C_PLAYER_JOIN = 89,
     S2C_CHAPTERS = 0x17C,
     S2C_TUNING = 0x185,
@@ -39,8 +38,6 @@ constexpr u32 FLUSH_MS = 16;  // "MsgQueueFlushMs"
 constexpr u32 CHAPTER_MASK = 1;  // some chapter open
 constexpr u32 HISTORY_MAX = 4096;  // segments kept per NPC
 constexpr u32 NPC_CLASS_NUMBER_MASK = 0x0FFFFFFF;
-constexpr u32 NPC_MODEL_FILE = 387014;  // the data set's walking figure
-constexpr u32 NPC_SCALE_FULL = 0x64000000;  // the look word: drawn at 100%
 
 uintptr_t Bits(float value) {
     return ServerPeerBits(value);
@@ -65,10 +62,7 @@ bool Before(u32 a, u32 b) {
 // A still agent of the character kind at a point, facing a direction.
 ServerPeerMsg Create(u32 agent, u32 classId, u32 flags, DemoWorldPoint at, DemoWorldPoint facing, float maxSpeed,
                      float radius, u32 time) {
-    return Msg({S2C_AGENT_CREATE, agent, classId, SERVER_PEER_AGENT_KIND, flags, Bits(at.x), Bits(at.y), 0,
-                Bits(facing.x), Bits(facing.y), SERVER_PEER_FACING_KIND, Bits(maxSpeed), Bits(1.0f), Bits(radius), 0,
-                Bits(radius), 0, 0, time, 0, Bits(0.0f), Bits(0.0f), Bits(0.0f), Bits(0.0f), 0, 0, Bits(0.0f),
-                Bits(0.0f), 0});
+    return ServerPeerAgentCreate(agent, classId, SERVER_PEER_AGENT_KIND, flags, at, facing, maxSpeed, radius, time);
 }
 
 // The client's position check of a still agent: its point's words and its
@@ -119,8 +113,10 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Start(u64 fileTime) {
     // The client loads the map while it handles 0x1A4, so what follows it
     // finds the load through; a load that fails is answered by the client
     // (0x8C), and the server says nothing more.
-    if (!m_knobs.failLoad)
+    if (!m_knobs.failLoad) {
         out.push_back(Msg({S2C_MAP_INFO, m_map.player, m_map.id, m_map.kind, m_map.district, 0, 0}));
+        SceneStart(&out);
+    }
     return out;
 }
 
@@ -154,15 +150,11 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     }
     std::vector<u32> described;
     for (Walker& walker : m_walkers) {
-        // The character client shows an NPC only of a class the server has
-        // described; the demo's classes are plain figures at full size, with
-        // no other words of their own.
+        // Each class is described once, before its first NPC.
         const u32 classNumber = walker.npc->classId & NPC_CLASS_NUMBER_MASK;
         if (std::find(described.begin(), described.end(), classNumber) == described.end()) {
             described.push_back(classNumber);
-            ServerPeerMsg define = Msg({S2C_NPC_DEFINE, classNumber, NPC_MODEL_FILE, 0, NPC_SCALE_FULL, 0, 0, 0, 0});
-            define.args.push_back(Hold(&define, std::u16string()));
-            out.push_back(std::move(define));
+            out.push_back(ServerPeerNpcDefine(walker.npc->classId));
         }
         const DemoWorldPoint next = walker.npc->route[1];
         const float dx = next.x - walker.x, dy = next.y - walker.y;
@@ -186,6 +178,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     }
     Belongings(&out);
     out.push_back(Msg({S2C_MAP_READY}));
+    SceneReady(&out);
     return out;
 }
 
@@ -307,6 +300,7 @@ void ServerPeerRoad::Tick(u64 at, std::vector<ServerPeerMsg>* out) {
             out->push_back(Msg({S2C_AGENT_CHECK, agent, Checksum(walker.x, walker.y)}));
         }
     }
+    SceneTick(at, out);
 }
 
 bool ServerPeerRoad::NpcPoint(u32 agent, u32 time, DemoWorldPoint* point) const {

@@ -224,6 +224,27 @@ TEST_F(GadgetViews, ItemsWithoutCarrierLandAtOnce) {
     EXPECT_EQ(nullptr, Item(ITEM_A));
 }
 
+// The server's gadget and item agents may come while the views are shut
+// down (no map up): they get no view, and the views start clean afterwards.
+TEST_F(GadgetViews, AgentsWhileTheViewsAreShutDownGetNoView) {
+    AddAgent(CHEST);
+    AddAgent(ITEM_A);
+    AvShutdown();
+    LogThrottleFlush();
+    LogLines().clear();
+    AvGadgetCreate(CHEST, 0);
+    AvCreateItemView(ITEM_A, ITEM_NO_ROW);
+    EXPECT_EQ(1, CountLines("AvGadgetCreate: agent " + std::to_string(CHEST) +
+                            " arrived while the views are shut down; no view"));
+    EXPECT_EQ(1, CountLines("AvCreateItemView: agent " + std::to_string(ITEM_A) +
+                            " arrived while the views are shut down; no view"));
+    AvInitialize();
+    EXPECT_EQ(nullptr, Gadget(CHEST));
+    EXPECT_EQ(nullptr, Item(ITEM_A));
+    AvGadgetCreate(CHEST, 0);
+    EXPECT_NE(nullptr, Gadget(CHEST));
+}
+
 TEST_F(GadgetViews, ScaleTargetingAndCinematicMode) {
     AddAgent(CHEST);
     AddAgent(CHEST + 1);

@@ -5,27 +5,22 @@
 // peer and the client run on stepped clocks that move together.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AvChar.h"
 #include "AvManager.h"
-#include "Base/Rtl/RtlFile.h"
+#include "AvPeerWorld.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Frame/FrUiMsgLog.h"
-#include "Fakes/FakeArchive.h"
 #include "Fakes/FakeMap.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Mission/MissionMsg.h"
-#include "Ov/Net/Cli/GcPeerSession.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 
@@ -47,7 +42,6 @@ constexpr float FOLLOW_DISTANCE = 25.0f;
 constexpr float RUN_SPEED = 150.0f;
 constexpr u32 AV_CHAR_ANIM_RUN = 24;
 
-HArchive s_archive;
 bool s_viewsUp = false;
 // Read on the driver thread through OnContext only.
 u32 s_classes[AGENT_ID_LIMIT];
@@ -94,12 +88,6 @@ int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     AgentRegisterDef(OV_AGENTDEF_CHAR, ViewFactory);
     *prepare->result = 1;
     return 1;
-}
-
-void OnNetPosted(const EventInfo*, const void* data) {
-    const auto* header = (const EventPostHeader*)data;
-    if (header->type != TYPE_RUN)
-        OnNetEvent(header->type, header + 1, header->bytes);
 }
 
 // How far the walkers' views stand from their agents after a frame, and
@@ -149,7 +137,7 @@ void OnTick(const EventInfo*, const void* data) {
 
 void Create(const EventInfo*, const void*) {
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, OnNetPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, AvPeerOnNetPosted, 0);
     EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
     EventRegisterHandler(EVENT_TICK, OnTick, 0);
     StartOnPeer();
@@ -171,17 +159,6 @@ void End() {
     NetGameClientShutdown();
 }
 
-bool ConnectUntilPeerSees(u32 id) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    while (!s_peer->WaitFor(
-        [&](const ServerPeerSeen& seen) { return std::count(seen.roadIds.begin(), seen.roadIds.end(), id) > 0; }, 2)) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        ExeTimeTestStep(CONNECT_STEP_MS);
-    }
-    return true;
-}
-
 void StepClocks(u32 ms) {
     StepPeerClocks(ms, TOWN, STEP_MS);
 }
@@ -192,7 +169,7 @@ void WalkersAndTheirViews() {
     ExeTimeTestSetManual(true);
     NextPassNudged();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!ConnectUntilPeerSees(MISSION_SEND_READY) || !WaitLogged(u"map 1 ready")) {
+    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
         return;
@@ -217,35 +194,8 @@ void WalkersAndTheirViews() {
     });
 }
 
-std::shared_ptr<const DemoWorld> LoadWorld() {
-    auto world = std::make_shared<DemoWorld>();
-    std::string error;
-    if (!DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return nullptr;
-    }
-    return world;
-}
-
-void RunOnWorld(void (*scenario)()) {
-    LogAddHandler(OnLog);
-    ExeInitialize();
-    ServerPeerScript script;
-    script.world = LoadWorld();
-    CHECK(script.world);
-    script.steppedClock = true;
-    ServerPeer peer(std::move(script));
-    s_peer = &peer;
-    CHECK(peer.AuthPort() && peer.GamePort());
-    u32 error = 0;
-    s_archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
-    CHECK(s_archive);
-    FileArchiveSetDefault(s_archive);
-    Run(Create, scenario, End);
-}
-
 TEST(AvPeer, WalkersViewsFollowThemAndGoWithThem) {
-    EXPECT_SCENARIO_CHILD(120, RunOnWorld(WalkersAndTheirViews));
+    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, WalkersAndTheirViews, End));
 }
 
 }  // namespace

@@ -190,7 +190,8 @@ TEST_F(MainDemoState, AMadeCharacterAndTheAgreementSurviveARestart) {
 // map ready with the character's belongings, party and tournament list
 // taken, and while the NPCs walk through 4 s of the server's ticks the
 // client logs no error (no agent out of step with the server, no message
-// dropped or not handled) beyond the sound device's.
+// dropped or not handled) beyond the sound device's. The server hears the
+// manifest exchange and plays the arrival's cinematic from start to end.
 TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
     StartDisplay(true);
     if (IsSkipped() || HasFatalFailure())
@@ -223,6 +224,17 @@ TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
     ASSERT_TRUE(WaitUntil([&] { return Logged("MissionCli: map 1 ready"); }, std::chrono::seconds(120))) << Log();
     ASSERT_TRUE(WaitUntil([&] { return peerSaid("road: ticks 16"); }, std::chrono::seconds(120)))
         << ReadFile(authOut);
+    // The server heard the manifests: the town's files here (0x88), the
+    // mask of the outpost's ready (0x92, nothing complete yet), the first map
+    // of the versions asked for (0x93); and it played the arrival's cinematic
+    // to its end. (The loading screen stays up without the game view, and
+    // the downloader drops the background manifests meanwhile.)
+    for (const char* line : {"road: manifest type 0 map 1 version 3 files 5", "road: client 0x88 files here",
+                             "road: client 0x92 mask empty", "road: manifest 0x19F versions 1:3 2:2",
+                             "road: client 0x93 map 1", "road: manifest type 3 map 1", "road: cinematic start",
+                             "road: cinematic end"})
+        EXPECT_TRUE(WaitUntil([&] { return peerSaid(line); }, std::chrono::seconds(30))) << line << "\n"
+                                                                                          << ReadFile(authOut);
     // The belongings, the party and the tournament list came before the map
     // ready and were taken.
     for (const char* taken : {"Debug: ItemCli: the own inventory 1",

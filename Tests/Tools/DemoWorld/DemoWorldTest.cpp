@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Ov/Const/Const.h"
 #include "Tools/DemoWorld/DemoWorld.h"
@@ -16,6 +17,25 @@
 namespace {
 
 const std::string MAP = "map = 1 file 0x20001 spawn 2048 2048 facing 64 district 1\n";
+
+// A text the reader refuses, and the error it names.
+struct Refused {
+    std::string text;
+    std::string error;
+};
+
+// Each text is refused with its error, and the world it was to fill stays
+// as it was.
+void ExpectRefused(const std::vector<Refused>& cases) {
+    for (const Refused& c : cases) {
+        DemoWorld world;
+        world.observes.push_back({99, {}, {}});
+        std::string error;
+        EXPECT_FALSE(DemoWorldParse(c.text, &world, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(world.observes.size(), 1u) << c.text;
+    }
+}
 
 TEST(DemoWorld, EveryRecord) {
     const std::string text =
@@ -85,10 +105,7 @@ TEST(DemoWorld, EveryRecord) {
 // passed in keeps what it held.
 TEST(DemoWorld, RefusedLines) {
     const std::string npc = "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 10 0";
-    struct Case {
-        std::string text;
-        std::string error;
-    } cases[] = {
+    ExpectRefused({
         {"", "the world has no map"},
         {"# only a comment\n", "the world has no map"},
         {"npc = 12 class 0x20000003 radius 24 max 200 route 0 0 1 1\n", "line 1: a npc line before any map line"},
@@ -148,15 +165,7 @@ TEST(DemoWorld, RefusedLines) {
          "line 2: more than two sides"},
         {MAP + "observe = key 1 values 0 0 0 0 0\nobserve = key 1 values 0 0 0 0 0\n", "line 3: match 1 is listed twice"},
         {MAP + "observe = key 1 values 0 0 0 0 0 extra\n", "line 2: unknown field \"extra\""},
-    };
-    for (const Case& c : cases) {
-        DemoWorld world;
-        world.observes.push_back({99, {}, {}});
-        std::string error;
-        EXPECT_FALSE(DemoWorldParse(c.text, &world, &error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_EQ(world.observes.size(), 1u) << c.text;
-    }
+    });
 }
 
 // The character's lines on no map, and the map's partner, clock and bars.
@@ -477,6 +486,152 @@ TEST(DemoWorld, CommittedCharactersWearTheCompositeSet) {
     }
 }
 
+// A map's scene: the manifest and versions, the archers, a chest and the
+// cinematic, whose shots become the script's statements byte for byte.
+const std::string SCENE_ITEM = "item = id 130 type 9 file 385104 flags 0 quantity 1 name 100704\n";
+const std::string SCENE =
+    "map = 1 file 0x20001 spawn 2048 2048 facing 64 district 1\n"
+    "manifest = version 3 files 23098 84584 387016 composites 40 41\n"
+    "versions = 1 2\n"
+    "archer = 18 class 0x2000000B radius 24 at -2300 -3400 foe 19 after 1500 every 4000 flight 700 damage 0.2\n"
+    "archer = 19 class 0x2000000C radius 20 at -1100 -3400.5 foe 18 after 0 every 1 flight 0 damage 1\n"
+    "chest = agent 40 gadget 1 model 387016 scale 100 name \"Oak Chest\" at 2300 1800 opens 6000 item 130 drop 41\n"
+    "cinematic = end 5000 bind 2\n"
+    "shot = ground 1 -1.5 2\n"
+    "shot = look 1 0 1\n"
+    "shot = follow 1 3200 2\n"
+    "shot = angle 1 258 1800 190 -10 ease\n"
+    "shot = angle 2 0 1 -180 89\n"
+    "shot = fov 1 0 60\n"
+    "shot = fade 1 0 800\n"
+    "shot = hold 1 4800\n"
+    "map = 2 file 0x20002 spawn 0 0 facing 0 district 1\n"
+    "manifest = version 2 files 387014\n";
+
+TEST(DemoWorld, SceneRecords) {
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(SCENE_ITEM + SCENE, &world, &error)) << error;
+    const DemoWorldMap& town = world.maps[0];
+    ASSERT_TRUE(town.hasManifest);
+    EXPECT_EQ(town.manifest.version, 3u);
+    EXPECT_EQ(town.manifest.files, (std::vector<u32>{23098, 84584, 387016}));
+    EXPECT_EQ(town.manifest.composites, (std::vector<u32>{40, 41}));
+    EXPECT_EQ(town.versions, (std::vector<u32>{1, 2}));
+    EXPECT_EQ(world.maps[1].manifest.files, std::vector<u32>{387014});
+    EXPECT_TRUE(world.maps[1].versions.empty());
+
+    ASSERT_EQ(town.archers.size(), 2u);
+    const DemoWorldArcher& a = town.archers[0];
+    EXPECT_EQ((std::vector<u32>{a.agent, a.classId, a.foe, a.afterMs, a.everyMs, a.flightMs}),
+              (std::vector<u32>{18, 0x2000000B, 19, 1500, 4000, 700}));
+    EXPECT_EQ(a.radius, 24.0f);
+    EXPECT_EQ(a.at.x, -2300.0f);
+    EXPECT_EQ(a.damage, 0.2f);
+    EXPECT_EQ(town.archers[1].at.y, -3400.5f);
+    EXPECT_EQ(town.archers[1].damage, 1.0f);
+
+    ASSERT_EQ(town.chests.size(), 1u);
+    const DemoWorldChest& c = town.chests[0];
+    EXPECT_EQ((std::vector<u32>{c.agent, c.gadget, c.model, c.scale, c.opensMs, c.item, c.dropAgent}),
+              (std::vector<u32>{40, 1, 387016, 100, 6000, 130, 41}));
+    EXPECT_EQ(c.name, u"Oak Chest");
+    EXPECT_EQ(c.at.x, 2300.0f);
+    EXPECT_EQ(c.at.y, 1800.0f);
+
+    ASSERT_TRUE(town.hasCinematic);
+    EXPECT_EQ(town.cinematic.endMs, 5000u);
+    EXPECT_EQ(town.cinematic.bindToken, 2u);
+    // Version 0, then: ground {9, token, x, y}; look {30, track, ms, token,
+    // 0}; follow {29, ...}; angle {23, track, ms, distance, yaw, pitch,
+    // flags}, the angles' degrees wrapped into 16 and 8 bits; fov {25,
+    // track, ms, degrees, 0}; fade {10, track, ms, length}; hold {28, track, ms}.
+    const std::vector<u8> script = {
+        0,
+        9, 1, 0x00, 0x00, 0xC0, 0xBF, 0x00, 0x00, 0x00, 0x40,
+        30, 1, 0, 0, 0, 0, 1, 0,
+        29, 1, 0x80, 0x0C, 0, 0, 2, 0,
+        23, 1, 0x02, 0x01, 0, 0, 0x08, 0x07, 190, 0, 0xF6, 0x01,
+        23, 2, 0, 0, 0, 0, 1, 0, 0x4C, 0xFF, 89, 0x00,
+        25, 1, 0, 0, 0, 0, 60, 0,
+        10, 1, 0, 0, 0, 0, 0x20, 0x03,
+        28, 1, 0xC0, 0x12, 0, 0};
+    EXPECT_EQ(town.cinematic.script, script);
+    EXPECT_FALSE(world.maps[1].hasCinematic);
+}
+
+TEST(DemoWorld, RefusedSceneLines) {
+    const std::string map = "map = 1 file 0x20001 spawn 0 0\n";
+    const std::string npc = "npc = 18 class 0x20000003 radius 24 max 200 route 0 0 10 0\n";
+    const std::string archer = "archer = 18 class 0x2000000B radius 24 at 0 0 foe 19 after 0 every 4000 flight 700 damage 0.2\n";
+    const std::string foe = "archer = 19 class 0x2000000B radius 24 at 9 0 foe 18 after 0 every 4000 flight 700 damage 0.2\n";
+    const std::string chest = "chest = agent 40 gadget 1 model 387016 scale 100 name C at 0 0 opens 1 item 130 drop 41\n";
+    const std::string cine = "cinematic = end 5000\n";
+    ExpectRefused({
+        {"manifest = version 1 files 5\n", "line 1: a manifest line before any map line"},
+        {map + "manifest = version 1 files\n", "line 2: a manifest needs a file"},
+        {map + "manifest = version 1 files 5 5\n", "line 2: the files are not ascending ids above 0"},
+        {map + "manifest = version 1 files 0 5\n", "line 2: the files are not ascending ids above 0"},
+        {map + "manifest = version 1 files 5 composites 9 3\n", "line 2: the composites are not ascending ids above 0"},
+        {map + "manifest = version 1 files 5 extra\n", "line 2: unknown field \"extra\""},
+        {map + "manifest = version 1 files 5\nmanifest = version 2 files 6\n", "line 3: a second manifest"},
+        {map + "versions =\n", "line 2: a versions line needs a map"},
+        {map + "versions = 1 1\n", "line 2: map 1 is named twice"},
+        {map + "versions = 880\n", "line 2: the map id is not a number from 0 to 879"},
+        {map + "versions = 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n", "line 2: more than 16 maps"},
+        {map + "versions = 1\n", "map 1: the versions name map 1, which has no manifest"},
+        {map + archer, "map 1: archer 18's foe 19 is no archer of the map"},
+        {map + archer + archer, "line 3: agent 18 is 0 or another's of the map"},
+        {map + "archer = 1 class 0x2000000B radius 24 at 0 0 foe 19 after 0 every 4000 flight 700 damage 0.2\n",
+         "line 2: agent 1 is 0 or another's of the map"},
+        {map + "archer = 18 class 0x2000000B radius 24 at 0 0 foe 18 after 0 every 4000 flight 700 damage 0.2\n",
+         "line 2: an archer shoots at another, not itself"},
+        {map + "archer = 18 class 0x3000000B radius 24 at 0 0 foe 19 after 0 every 4000 flight 700 damage 0.2\n",
+         "line 2: the class is not an NPC class (0x20000000 and up, below 0x30000000)"},
+        {map + "archer = 18 class 0x2000000B radius 24 at 0 0 foe 19 after 0 every 700 flight 700 damage 0.2\n",
+         "line 2: an arrow's flight must be shorter than the time between shots"},
+        {map + "archer = 18 class 0x2000000B radius 24 at 0 0 foe 19 after 0 every 4000 flight 700 damage 0\n",
+         "line 2: the damage is not a number from 0.001 to 1"},
+        {map + "archer = 18 class 0x2000000B radius 24 at 0 foe 19 after 0 every 4000 flight 700 damage 0.2\n",
+         "line 2: the point is not a number from -100000 to 100000"},
+        {map + archer + foe + npc, "map 1: agent 18 walks and is an archer or a chest's"},
+        {SCENE_ITEM + map + chest + chest, "line 4: agent 40 is 0 or another's of the map"},
+        {SCENE_ITEM + map + "chest = agent 40 gadget 1 model 387016 scale 100 name C at 0 0 opens 1 item 130 drop 40\n",
+         "line 3: the drop agent is the chest's own"},
+        {SCENE_ITEM + map + "chest = agent 40 gadget 65536 model 1 scale 100 name C at 0 0 opens 1 item 130 drop 41\n",
+         "line 3: the gadget index is not a number from 0 to 65535"},
+        {SCENE_ITEM + map + "chest = agent 40 gadget 1 model 387016 scale 0 name C at 0 0 opens 1 item 130 drop 41\n",
+         "line 3: a chest needs a model and a scale (not 0)"},
+        {SCENE_ITEM + map + "chest = agent 40 gadget 1 model 1 scale 100 name \"A name of thirty-two characters!\" at 0 0 opens 1 item 130 drop 41\n",
+         "line 3: the name is longer than 31 characters"},
+        {map + chest, "map 1: chest 40's item 130 is no item of the world"},
+        {map + "shot = hold 1 0\n", "line 2: a shot before the map's cinematic line"},
+        {map + cine + cine, "line 3: a second cinematic"},
+        {map + "cinematic = end 5000 bind 0\n", "line 2: token 0 binds nothing"},
+        {map + "cinematic = end 5000 bind 256\n", "line 2: the token is not a number from 0 to 255"},
+        {map + cine, "map 1: the cinematic has no shot"},
+        {map + cine + "shot = zoom 1 0 5\n", "line 3: unknown shot \"zoom\""},
+        {map + cine + "shot = angle 1 0 0 0 0\n", "line 3: the distance is not a number from 1 to 65535"},
+        {map + cine + "shot = angle 1 0 100 360 0\n", "line 3: the yaw is not a number from -180 to 359"},
+        {map + cine + "shot = angle 1 0 100 0 90\n", "line 3: the pitch is not a number from -89 to 89"},
+        {map + cine + "shot = angle 1 0 100 0 0 fast\n", "line 3: unknown field \"fast\""},
+        {map + cine + "shot = fov 1 0 0\n", "line 3: the field of view is not a number from 1 to 179"},
+        {map + cine + "shot = hold 256 0\n", "line 3: the track is not a number from 0 to 255"},
+        {map + cine + "shot = hold 1 600001\n", "line 3: the time is not a number from 0 to 600000"},
+        {map + cine + "shot = look 1 0\n", "line 3: no token"},
+        {map + cine + "shot = fade 1 0 65536\n", "line 3: the fade is not a number from 0 to 65535"},
+    });
+    // A script stops growing at its limit.
+    std::string longScript = map + cine;
+    for (u32 i = 0; i < DEMO_WORLD_SCRIPT_MAX_BYTES / 6 + 1; ++i)
+        longScript += "shot = hold 1 0\n";
+    DemoWorld world;
+    std::string error;
+    EXPECT_FALSE(DemoWorldParse(longScript, &world, &error));
+    EXPECT_EQ(error, "line " + std::to_string(2 + DEMO_WORLD_SCRIPT_MAX_BYTES / 6 + 1) +
+                         ": a script of more than 16384 bytes");
+}
+
 TEST(DemoWorld, ReadsTheFile) {
     DemoWorld world;
     std::string error;
@@ -543,6 +698,36 @@ TEST(DemoWorld, CommittedWorldWalksOpenGround) {
             }
         }
     }
+    // The archers and the chest stand on open ground too, clear of the
+    // player's spawn and of every walker's route (a walker's radius and
+    // theirs apart, with room to spare).
+    std::vector<std::pair<u32, Circle>> standing;
+    for (const DemoWorldArcher& archer : town.archers)
+        standing.push_back({archer.agent, {archer.at.x, archer.at.y, archer.radius}});
+    for (const DemoWorldChest& chest : town.chests)
+        standing.push_back({chest.agent, {chest.at.x, chest.at.y, 60}});
+    ASSERT_EQ(standing.size(), 3u);
+    constexpr float ROOM = 100;
+    for (const auto& [agent, s] : standing) {
+        for (const Circle& c : obstacles)
+            EXPECT_GT(std::hypot(s.x - c.x, s.y - c.y), c.r + s.r) << agent << " stands in the prop at " << c.x;
+        const float px = (s.x - 2600) / 1000, py = (s.y + 2600) / 420;
+        EXPECT_GT(px * px + py * py, 1.0f) << agent << " stands in the pond";
+        EXPECT_GT(std::hypot(s.x - town.spawn.x, s.y - town.spawn.y), s.r + 24 + ROOM) << agent;
+        for (const DemoWorldNpc& npc : town.npcs) {
+            for (size_t i = 0; i < npc.route.size(); ++i) {
+                const DemoWorldPoint a = npc.route[i];
+                const DemoWorldPoint b = npc.route[(i + 1) % npc.route.size()];
+                for (float t = 0; t <= 1.0f; t += 1.0f / 256) {
+                    const float x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
+                    ASSERT_GT(std::hypot(x - s.x, y - s.y), s.r + npc.radius + ROOM)
+                        << agent << " stands on NPC " << npc.agent << "'s route at " << x << "," << y;
+                }
+            }
+        }
+    }
+    // Three NPCs walk at least, beside the archers who stand.
+    EXPECT_GE(town.npcs.size(), 3u);
 }
 
 }  // namespace

@@ -323,6 +323,168 @@ namespace {
 
 // A text id as the server names it: the value in base 0x7F00 from 0x100 up,
 // every digit but the last marked.
+// A map's scene as the road plays it.
+const std::string SCENE =
+    "item = id 130 type 9 file 385104 flags 0 quantity 1 name 100704\n"
+    "map = 1 file 0x20001 spawn 0 0 facing 0 district 1\n"
+    "manifest = version 3 files 23098 84584 387016 composites 40 41\n"
+    "versions = 1 2\n"
+    "archer = 18 class 0x2000000B radius 24 at -100 0 foe 19 after 1500 every 4000 flight 700 damage 0.5\n"
+    "archer = 19 class 0x2000000C radius 24 at 100 0 foe 18 after 3500 every 4000 flight 700 damage 0.2\n"
+    "chest = agent 40 gadget 1 model 387016 scale 90 name \"Oak Chest\" at 300 200 opens 6000 item 130 drop 41\n"
+    "cinematic = end 5000 bind 2\n"
+    "shot = hold 1 4800\n"
+    "map = 2 file 0x20002 spawn 0 0 facing 0 district 1\n"
+    "manifest = version 2 files 387014\n";
+
+std::vector<u8> Bytes(const ServerPeerMsg& msg, size_t countAt) {
+    const u8* data = (const u8*)msg.args[countAt + 1];
+    return std::vector<u8>(data, data + msg.Word(countAt));
+}
+
+std::vector<u32> Words(const ServerPeerMsg& msg) {
+    std::vector<u32> words;
+    for (size_t i = 0; i < msg.args.size(); ++i)
+        words.push_back(msg.Word(i));
+    return words;
+}
+
+// The entered map's manifest with the map; the versions once the client has
+// its files (0x88, once); each manifest asked for (0x93); the mask's maps,
+// the skip and the target logged.
+TEST(ServerPeerRoad, SceneManifests) {
+    Road town(SCENE);
+    const std::vector<ServerPeerMsg> start = town.road->Start(0);
+    ASSERT_EQ(Ids(start), (std::vector<u32>{0x1A4, 0x199, 0x198, 0x196, 0x198, 0x196, 0x197}));
+    EXPECT_EQ(start[2].Word(1), 0u);
+    // Two composites 40 and 41: the count, the first whole, a step of 1 in a byte.
+    EXPECT_EQ(Bytes(start[3], 1), (std::vector<u8>{2, 0, 40, 0, 0, 0, 0}));
+    EXPECT_EQ(start[4].Word(1), 1u);
+    // 23098, then a step of 61,486 (254 and 61,231 in two bytes), then one
+    // of 302,432 (255 and the step whole).
+    EXPECT_EQ(Bytes(start[5], 1),
+              (std::vector<u8>{3, 0, 0x3A, 0x5A, 0, 0, 254, 0x2F, 0xEF, 255, 0x60, 0x9D, 0x04, 0x00}));
+    EXPECT_EQ(Words(start[6]), (std::vector<u32>{0x197, 0, 1, 3}));
+    EXPECT_EQ(town.road->TakeLines(), std::vector<std::string>{"manifest type 0 map 1 version 3 files 3"});
+
+    // Before the ready and after it alike.
+    const u32 done[] = {0x88};
+    const std::vector<ServerPeerMsg> versions = town.road->Answer(done);
+    ASSERT_EQ(Ids(versions), std::vector<u32>{0x19F});
+    EXPECT_EQ(Words(versions[0]), (std::vector<u32>{0x19F, 2, 1, 3, 2, 2}));
+    town.road->Ready(0);
+    EXPECT_TRUE(town.road->Answer(done).empty());
+    town.road->TakeLines();
+
+    const u32 harbour[] = {0x93, 2};
+    const std::vector<ServerPeerMsg> other = town.road->Answer(harbour);
+    ASSERT_EQ(Ids(other), (std::vector<u32>{0x198, 0x196, 0x198, 0x196, 0x197}));
+    EXPECT_EQ(Bytes(other[1], 1), (std::vector<u8>{0, 0}));
+    EXPECT_EQ(Words(other[4]), (std::vector<u32>{0x197, 3, 2, 2}));
+    const u32 unknown[] = {0x93, 7};
+    EXPECT_TRUE(town.road->Answer(unknown).empty());
+    u32 mask[2 + 28] = {0x92, 112};
+    mask[2] = 0x06;          // maps 1 and 2
+    mask[2 + 27] = 1u << 15 | 1u << 31;  // map 879, and a bit past the maps
+    town.road->Answer(mask);
+    const u32 target[] = {193, 19, 1};
+    town.road->Answer(target);
+    EXPECT_EQ(town.road->TakeLines(),
+              (std::vector<std::string>{"client 0x93 map 2", "manifest type 3 map 2 version 2 files 1",
+                                        "client 0x93 map 7", "no manifest of map 7", "client 0x92 mask 1 2 879",
+                                        "target 19 mark 1"}));
+}
+
+// At the ready the archers with their health, the chest and the cinematic;
+// then on the ticks the arrows, the cinematic's end and the chest's item.
+TEST(ServerPeerRoad, SceneOnTheClock) {
+    Road town(SCENE);
+    const DemoWorldMap& map = *DemoWorldFindMap(*town.world, 1);
+    const std::vector<ServerPeerMsg> ready = town.road->Ready(0);
+    const std::vector<u32> ids = Ids(ready);
+    const std::vector<u32> scene(ids.end() - 16, ids.end());
+    EXPECT_EQ(scene, (std::vector<u32>{86, 86, 0x20, 159, 157, 0x20, 159, 157, 0x107, 0x20, 0x115, 0x104, 0x104,
+                                       0x102, 0x103, 0x100}));
+    const ServerPeerMsg* msgs = &ready[ready.size() - 16];
+    // Archer 18 facing 19, still, its health's maximum and a full gauge.
+    EXPECT_EQ((std::vector<u32>{msgs[2].Word(1), msgs[2].Word(2), msgs[2].Word(3)}),
+              (std::vector<u32>{18, 0x2000000B, SERVER_PEER_AGENT_KIND}));
+    EXPECT_EQ((std::vector<float>{msgs[2].Float(5), msgs[2].Float(8), msgs[2].Float(9)}),
+              (std::vector<float>{-100, 1, 0}));
+    EXPECT_EQ(Words(msgs[3]), (std::vector<u32>{159, 41, 18, 100}));
+    EXPECT_EQ((std::vector<float>{msgs[4].Float(2), msgs[4].Float(3)}), (std::vector<float>{1, 0}));
+    // The chest's kind, its gadget agent (kind 2) at its point and its state.
+    EXPECT_EQ((std::vector<u32>{msgs[8].Word(1), msgs[8].Word(2), msgs[8].Word(3), msgs[8].Word(4)}),
+              (std::vector<u32>{1, 387016, 0, 90}));
+    EXPECT_EQ(Text(msgs[8], 5), u"Oak Chest");
+    EXPECT_EQ((std::vector<u32>{msgs[9].Word(1), msgs[9].Word(2), msgs[9].Word(3)}),
+              (std::vector<u32>{40, 1, SERVER_PEER_GADGET_KIND}));
+    EXPECT_EQ(Words(msgs[10]), (std::vector<u32>{0x115, 40, 0}));
+    // The script whole, the empty piece, the player bound to token 2, begun,
+    // track 1.
+    EXPECT_EQ(Bytes(msgs[11], 1), map.cinematic.script);
+    EXPECT_EQ(msgs[12].Word(1), 0u);
+    EXPECT_EQ((std::vector<u32>{msgs[13].Word(1), msgs[13].Word(2)}), (std::vector<u32>{2, 1}));
+    EXPECT_EQ(Text(msgs[13], 3), u"Aria Quill");
+    EXPECT_EQ(msgs[15].Word(1), 1u);
+    EXPECT_EQ(town.road->TakeLines(), std::vector<std::string>{"cinematic start, 7 bytes"});
+
+    const auto sceneOf = [](const std::vector<ServerPeerMsg>& sent) {
+        std::vector<std::vector<u32>> out;
+        for (const ServerPeerMsg& msg : sent) {
+            if (msg.Id() != 0x1E)
+                out.push_back(Words(msg));
+        }
+        return out;
+    };
+    EXPECT_TRUE(sceneOf(town.road->Advance(1250)).empty());
+    // 18 shoots at the tick of 1500 ms; the arrow lands at the tick past 2200.
+    EXPECT_EQ(sceneOf(town.road->Advance(1500)),
+              (std::vector<std::vector<u32>>{{160, 4, 18, 19, 0}, {160, 38, 18, 19, 700}}));
+    EXPECT_TRUE(sceneOf(town.road->Advance(2000)).empty());
+    const std::vector<ServerPeerMsg> hit = town.road->Advance(2250);
+    const std::vector<std::vector<u32>> hitWords = sceneOf(hit);
+    ASSERT_EQ(hitWords.size(), 6u);
+    EXPECT_EQ(std::vector<std::vector<u32>>(hitWords.begin(), hitWords.begin() + 3),
+              (std::vector<std::vector<u32>>{{159, 1, 19, 0}, {159, 2, 19, 0}, {159, 10, 19, 18}}));
+    EXPECT_EQ(std::vector<u32>(hitWords[3].begin(), hitWords[3].begin() + 4), (std::vector<u32>{163, 16, 19, 0}));
+    EXPECT_EQ(std::bit_cast<float>(hitWords[3][4]), -0.5f);
+    EXPECT_EQ((std::vector<u32>{hitWords[4][0], hitWords[4][1]}), (std::vector<u32>{157, 19}));
+    EXPECT_EQ(std::bit_cast<float>(hitWords[4][2]), 0.5f);
+    EXPECT_EQ(hitWords[5], (std::vector<u32>{159, 3, 18, 0}));
+    // The second hit on 19 takes its last health, which comes back whole.
+    town.road->Advance(6500);
+    EXPECT_EQ(town.road->TakeLines(),
+              (std::vector<std::string>{"arrow 18 hits 19, health 0.50", "arrow 19 hits 18, health 0.80",
+                                        "cinematic end, its time is up", "chest 40 opens, item 130 as agent 41",
+                                        "arrow 18 hits 19, health 1.00"}));
+}
+
+// The chest's opening, and a skip that ends the cinematic early, once.
+TEST(ServerPeerRoad, SceneChestAndSkip) {
+    Road town(SCENE);
+    town.road->Ready(0);
+    town.road->TakeLines();
+    const u32 skip[] = {99};
+    EXPECT_EQ(Ids(town.road->Answer(skip)), std::vector<u32>{0x105});
+    EXPECT_TRUE(town.road->Answer(skip).empty());
+    std::vector<std::vector<u32>> chest;
+    const std::vector<ServerPeerMsg> opened = town.road->Advance(6000);
+    for (const ServerPeerMsg& msg : opened) {
+        if (msg.Id() == 0x115 || msg.Id() == 0x161 || msg.Id() == 0x168 || (msg.Id() == 0x20 && msg.Word(1) == 41))
+            chest.push_back({msg.Word(0), msg.Word(1), msg.Word(2), msg.args.size() > 3 ? msg.Word(3) : 0});
+        EXPECT_NE(msg.Id(), 0x105u);  // ended once
+    }
+    // Open; the item told whole; its agent of the item kind at the chest,
+    // its class word the item; carried out by the chest.
+    EXPECT_EQ(chest, (std::vector<std::vector<u32>>{{0x115, 40, 1, 0},
+                                                    {0x161, 130, 385104, 9},
+                                                    {0x20, 41, 130, SERVER_PEER_ITEM_KIND},
+                                                    {0x168, 41, 40, 0}}));
+    EXPECT_TRUE(town.road->Advance(20000).size() > 0);
+    EXPECT_EQ(town.road->TakeLines().front(), "client 99 skip");
+}
+
 TEST(ServerPeerRoad, CodedTexts) {
     const std::pair<u32, std::u16string> cases[] = {
         {0, {0x100}},

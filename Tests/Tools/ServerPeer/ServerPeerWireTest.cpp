@@ -305,9 +305,19 @@ const std::vector<u32> BELONGINGS = {0x144, 0x13F, 0x161, 0x13F, 0x13F, 0x13F, 0
                                      0x161, 0x13E, 0x161, 0x13E, 0x147, 0x148, 0x140, 0x141,
                                      0x1D2, 0x1CB, 0x1BF, 0x1D3, 0x1B2, 0x16F, 0x171, 0x171, 0x171, 0x175,
                                      0x170};
+// A map of the committed world as the road opens it: the map, its
+// information, then its manifest (the phases of composites and files, each
+// with its bytes, and the start).
+const std::vector<u32> MAP_OPEN = {0x1A4, 0x199, 0x198, 0x196, 0x198, 0x196, 0x197};
+// The town square's scene at the ready: the archers' classes, each archer
+// with its health's maximum and gauge, the chest's kind, agent and state,
+// and the cinematic: its script in one piece and the empty one, the player
+// bound, the begin and track 1.
+const std::vector<u32> TOWN_SCENE = {86,    86,    0x20,  159,   157,   0x20,  159,   157,
+                                     0x107, 0x20,  0x115, 0x104, 0x104, 0x102, 0x103, 0x100};
 // The town square's start: the agents with the player's join, the
-// belongings, map ready.
-const size_t TOWN_START = 20 + BELONGINGS.size() + 1;
+// belongings, map ready, the scene.
+const size_t TOWN_START = 20 + BELONGINGS.size() + 1 + TOWN_SCENE.size();
 
 std::vector<u32> Joined(std::vector<u32> a, const std::vector<u32>& b, const std::vector<u32>& c = {}) {
     a.insert(a.end(), b.begin(), b.end());
@@ -325,7 +335,7 @@ float FloatAt(const std::vector<u8>& r, size_t word) {
 TEST_F(ServerPeerWire, RoadInOrder) {
     Start({});
     Connect(1, 1);
-    ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
+    ASSERT_EQ(Received(MAP_OPEN.size()), MAP_OPEN);
     {
         // {id, player, map, kind, district, language, observing, file, x, y, plane, facing, load, name...}
         const std::vector<u8> instance = client->At(0);
@@ -338,30 +348,31 @@ TEST_F(ServerPeerWire, RoadInOrder) {
     }
     // Nothing more until the ready, however far the clock goes.
     peer->Step(1000);
-    EXPECT_EQ(client->Count(), 2u);
+    EXPECT_EQ(client->Count(), MAP_OPEN.size());
 
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(2 + TOWN_START);
+    const std::vector<u32> start = Received(MAP_OPEN.size() + TOWN_START);
     // The player joins with the look of its place in the list (89); each of
     // the seven NPCs' classes is described (86) before the NPC.
-    EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
-              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 89, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20,
-                      86, 0x20},
-                     BELONGINGS, {0x18E}));
+    EXPECT_EQ(std::vector<u32>(start.begin() + MAP_OPEN.size(), start.end()),
+              Joined(Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 89, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86,
+                             0x20, 86, 0x20},
+                            BELONGINGS, {0x18E}),
+                     TOWN_SCENE));
     {
-        const std::vector<u8> player = client->At(5);
+        const std::vector<u8> player = client->At(MAP_OPEN.size() + 3);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(player, 1), RawClient::Word(player, 2)}),
                   (std::vector<u32>{1, 0x30000001}));
         // {id, player, agent, appearance, ...}: the first character of the world, a knight.
-        const std::vector<u8> join = client->At(7);
+        const std::vector<u8> join = client->At(MAP_OPEN.size() + 5);
         const u32 look = RawClient::Word(join, 3);
         EXPECT_EQ((std::vector<i32>{CharDataAppearanceUnpack(CHAR_APPEARANCE_PROFESSION, look),
                                     CharDataAppearanceUnpack(CHAR_APPEARANCE_SEX, look),
                                     CharDataAppearanceUnpack(CHAR_APPEARANCE_HEIGHT, look)}),
                   (std::vector<i32>{3, 1, 2}));
-        const std::vector<u8> traderClass = client->At(8);
+        const std::vector<u8> traderClass = client->At(MAP_OPEN.size() + 6);
         EXPECT_EQ(RawClient::Word(traderClass, 1), 3u);
-        const std::vector<u8> trader = client->At(9);
+        const std::vector<u8> trader = client->At(MAP_OPEN.size() + 7);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(trader, 1), RawClient::Word(trader, 2)}),
                   (std::vector<u32>{12, 0x20000003}));
         EXPECT_EQ(FloatAt(trader, 5), -2300.0f);
@@ -404,9 +415,9 @@ TEST_F(ServerPeerWire, RoadInOrder) {
 TEST_F(ServerPeerWire, SilenceAndClock) {
     Start({});
     Connect(1, 1);
-    Received(2);
+    Received(MAP_OPEN.size());
     client->Send(C2S_READY);
-    Received(2 + TOWN_START);
+    Received(MAP_OPEN.size() + TOWN_START);
     StepAndReceive(500);
     peer->SilenceTicks(2000);
     EXPECT_TRUE(StepAndReceive(1750).empty());
@@ -434,7 +445,7 @@ TEST_F(ServerPeerWire, SilenceAndClock) {
 TEST_F(ServerPeerWire, RealTimeTicks) {
     Start({}, false);
     Connect(1, 1);
-    Received(2);
+    Received(MAP_OPEN.size());
     client->Send(C2S_READY);
     const auto ticks = [&] {
         u32 count = 0;
@@ -458,9 +469,9 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     script.connectOrderAfterMs = 1000;
     Start(script);
     Connect(1, 1);
-    Received(2);
+    Received(MAP_OPEN.size());
     client->Send(C2S_READY);
-    Received(2 + TOWN_START);
+    Received(MAP_OPEN.size() + TOWN_START);
     StepAndReceive(1000);
     ASSERT_TRUE(client->WaitFor([&] { return RawClient::Word(client->records.back(), 0) == 0x1A5; }));
     const std::vector<u8> order = client->At(client->Count() - 1);
@@ -471,11 +482,11 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     // A client says its hellos once a process: the harbour comes without them.
     client.reset();
     Connect(5, 2, false);
-    ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
+    ASSERT_EQ(Received(MAP_OPEN.size()), MAP_OPEN);
     EXPECT_EQ(RawClient::Word(client->At(0), 2), 2u);
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(2 + 14 + BELONGINGS.size() + 3);
-    EXPECT_EQ(std::vector<u32>(start.begin() + 2, start.end()),
+    const std::vector<u32> start = Received(MAP_OPEN.size() + 14 + BELONGINGS.size() + 3);
+    EXPECT_EQ(std::vector<u32>(start.begin() + MAP_OPEN.size(), start.end()),
               Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 89, 86, 0x20, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6}, BELONGINGS,
                      {0x180, 0x1A0, 0x18E}));
     EXPECT_EQ(peer->Seen().roadMaps, (std::vector<u32>{1, 2}));
@@ -490,7 +501,7 @@ TEST_F(ServerPeerWire, TheFirstConnectionsMapWaitsForTheHellos) {
     EXPECT_TRUE(peer->Seen().roadMaps.empty());
     EXPECT_EQ(client->Count(), 0u);
     SayHellos();
-    ASSERT_EQ(Received(2), (std::vector<u32>{0x1A4, 0x199}));
+    ASSERT_EQ(Received(MAP_OPEN.size()), MAP_OPEN);
     EXPECT_EQ(peer->Seen().roadMaps, std::vector<u32>{1});
 }
 
@@ -523,9 +534,9 @@ TEST_F(ServerPeerWire, ScriptedDisconnect) {
     script.disconnectReason = 3;
     Start(script);
     Connect(1, 1);
-    Received(2);
+    Received(MAP_OPEN.size());
     client->Send(C2S_READY);
-    Received(2 + TOWN_START);
+    Received(MAP_OPEN.size() + TOWN_START);
     peer->Step(250);
     {
         std::lock_guard<std::recursive_mutex> guard(client->lock);
@@ -545,9 +556,9 @@ TEST_F(ServerPeerWire, ScriptedDisconnect) {
 TEST_F(ServerPeerWire, AnswersTheRequests) {
     Start({});
     Connect(1, 1);
-    Received(2);
+    Received(MAP_OPEN.size());
     client->Send(C2S_READY);
-    size_t n = 2 + TOWN_START;
+    size_t n = MAP_OPEN.size() + TOWN_START;
     Received(n);
     const auto answered = [&](size_t count) {
         const std::vector<u32> ids = Received(n + count);
@@ -613,9 +624,9 @@ TEST_F(ServerPeerWire, AnswersTheRequests) {
 TEST_F(ServerPeerWire, TradeWithThePartner) {
     Start({});
     Connect(1, 1);
-    Received(2);
+    Received(MAP_OPEN.size());
     client->Send(C2S_READY);
-    Received(2 + TOWN_START);
+    Received(MAP_OPEN.size() + TOWN_START);
     client->Send(C2S_TRADE_OPEN, {12});  // before the trader asked
     std::vector<u32> due = StepAndReceive(7750);
     EXPECT_EQ(std::count(due.begin(), due.end(), 0u), 0);

@@ -1,0 +1,67 @@
+// The agent views' scenarios against the loopback game server playing the
+// committed demo world (GcPeerSession.h): the world read, the peer on a
+// stepped clock, the data set's archive, the network's posted events, and
+// the connect that steps the client's clock until the peer heard a message.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Base/Rtl/RtlFile.h"
+#include "Fakes/FakeArchive.h"
+#include "Ov/Net/Cli/GcPeerSession.h"
+#include "Tools/DemoWorld/DemoWorld.h"
+
+namespace GcScenario {
+
+inline void AvPeerOnNetPosted(const EventInfo*, const void* data) {
+    const auto* header = (const EventPostHeader*)data;
+    if (header->type != TYPE_RUN)
+        OnNetEvent(header->type, header + 1, header->bytes);
+}
+
+// Steps the client's clock until the peer heard the game message.
+inline bool AvPeerConnectUntilSeen(u32 id, u32 stepMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (!s_peer->WaitFor(
+        [&](const ServerPeerSeen& seen) { return std::count(seen.roadIds.begin(), seen.roadIds.end(), id) > 0; }, 2)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        ExeTimeTestStep(stepMs);
+    }
+    return true;
+}
+
+inline std::shared_ptr<const DemoWorld> AvPeerLoadWorld() {
+    auto world = std::make_shared<DemoWorld>();
+    std::string error;
+    if (!DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return nullptr;
+    }
+    return world;
+}
+
+// The scenario against a peer of the world on the stepped clock, with the
+// data set's archive as the default one.
+inline void AvPeerRunOnWorld(EventHandler create, void (*scenario)(), void (*end)()) {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeerScript script;
+    script.world = AvPeerLoadWorld();
+    CHECK(script.world);
+    script.steppedClock = true;
+    ServerPeer peer(std::move(script));
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    u32 error = 0;
+    HArchive archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+    CHECK(archive);
+    FileArchiveSetDefault(archive);
+    Run(create, scenario, end);
+}
+
+}  // namespace GcScenario

@@ -1,0 +1,256 @@
+// The town square's scene end to end, headless: the real mission client
+// with its manifests, the character, gadget, item and cinematic clients and
+// the agent views against the loopback game server playing the demo world.
+// The game camera's part is the test's: while a cinematic plays each frame
+// hands it the elapsed time. The peer and the client run on stepped clocks
+// that move together; the downloader is the fake that has every file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AvManager.h"
+#include "AvPeerWorld.h"
+#include "AvView.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Frame/FrameMsg.h"
+#include "Engine/Frame/FrameTree.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Fakes/FakeMap.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Gadget/GadgetCli.h"
+#include "Ov/Mission/Manifest/MissionManifest.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/NetGameClient.h"
+#include "Ov/Pref/Pref.h"
+
+namespace {
+
+using namespace GcScenario;
+
+constexpr u32 TOWN = 1;
+constexpr u8 CHARACTER_ID[16] = {1, 2, 3, 4};
+constexpr u32 STEP_MS = 50;
+constexpr u32 CONNECT_STEP_MS = 10;
+constexpr float TOWN_HALF = 6144.0f;
+constexpr u32 C2S_TARGET = 193;
+// The committed world's scene.
+constexpr u32 ARCHER_A = 18, ARCHER_B = 19;
+constexpr u32 CHEST = 40, DROP = 41, DROP_ITEM = 130;
+
+bool s_viewsUp = false;
+// Read on the driver thread through OnContext only.
+u32 s_cinematicEnds = 0;  // updates that reported the end (out flag 1)
+
+int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId != MISSION_UI_MAP_PREPARE)
+        return FrameDefProc(hdr, msg, out);
+    const auto* prepare = (const MissionUiMapPrepare*)msg;
+    FakeMapGet().rect = {-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF};
+    AgentSetWorldDims({-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF});
+    if (s_viewsUp)
+        AvShutdown();
+    AvInitialize();
+    s_viewsUp = true;
+    *prepare->result = 1;
+    return 1;
+}
+
+// The frame: the connections' gatherings out, the simulation, the game
+// camera's cinematic, then the views.
+void OnTick(const EventInfo*, const void* data) {
+    NetGameClientFlush();
+    const u32 ms = *(const u32*)data;
+    AgentUpdate((i32)ms);
+    if (!s_viewsUp)
+        return;
+    if (CinematicCliIsPlaying()) {
+        float position[3], lookAt[3], fov;
+        u32 flags = 0;
+        CinematicCliUpdate((float)ms / 1000.0f, position, lookAt, &fov, &flags);
+        s_cinematicEnds += (flags & CIN_UPDATE_ENDED) ? 1 : 0;
+    }
+    TGrowArray<HandleRec*> models;
+    AvUpdate((float)ms / 1000.0f);
+    AvRender((float)ms / 1000.0f, &models, nullptr, nullptr);
+    for (HandleRec* model : models)
+        HandleClose(model);
+}
+
+void Create(const EventInfo*, const void*) {
+    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, AvPeerOnNetPosted, 0);
+    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
+    EventRegisterHandler(EVENT_TICK, OnTick, 0);
+    StartOnPeer();
+    NetGameClientSetFlushInterval(0);
+    PrefInitialize();
+    static const u32 s_cinematicUi[] = {CIN_UI_BEGIN, CIN_UI_END};
+    fr_test::UiLogStart(s_cinematicUi, 2, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
+    FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
+    MissionCliGameInit();
+    MissionCliSetCharacterId(CHARACTER_ID);
+}
+
+void End() {
+    MissionCliGameShutdown();
+    AgentClearAll(1);
+    if (s_viewsUp)
+        AvShutdown();
+    s_viewsUp = false;
+    fr_test::UiLogStop();
+    NetGameClientShutdown();
+}
+
+// The peer's scene lines that start with any of the prefixes, in order.
+std::vector<std::string> SceneLines(std::initializer_list<const char*> prefixes) {
+    std::vector<std::string> out;
+    for (const std::string& line : s_peer->Seen().sceneLines) {
+        for (const char* prefix : prefixes) {
+            if (line.rfind(prefix, 0) == 0)
+                out.push_back(line);
+        }
+    }
+    return out;
+}
+
+// Steps the clocks until the peer logged the line (at most 1 s of them).
+bool StepUntilScene(const std::string& line) {
+    for (u32 ms = 0; ms < 1000; ms += STEP_MS) {
+        const std::vector<std::string> lines = s_peer->Seen().sceneLines;
+        if (std::find(lines.begin(), lines.end(), line) != lines.end())
+            return true;
+        StepPeerClocks(STEP_MS, TOWN, STEP_MS);
+    }
+    return false;
+}
+
+u32 TargetsSent() {
+    const ServerPeerSeen seen = s_peer->Seen();
+    return u32(std::count(seen.gameIds.begin(), seen.gameIds.end(), C2S_TARGET));
+}
+
+float Health(u32 agent) {
+    AvCharStatInfo info{};
+    AvCharGetHealth(agent, &info);
+    return info.fraction;
+}
+
+void TheTownSquaresScene() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    ExeTimeTestSetManual(true);
+    NextPassNudged();
+    OnContext([] { MissionCliConnectFirst(nullptr); });
+    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
+        PrintLogs();
+        CHECK(!"the town is ready");
+        return;
+    }
+    // The manifests: the town's files are here (0x88); the versions bring a
+    // request for each map's manifest in turn (0x93), and with both whole
+    // the mask names them (0x92). The outpost's ready reported the mask as
+    // it stood before, empty.
+    CHECK(StepUntilScene("client 0x92 mask 1 2"));
+    std::vector<std::string> manifests = SceneLines({"manifest", "client"});
+    const auto empty = std::find(manifests.begin(), manifests.end(), "client 0x92 mask empty");
+    CHECK(empty != manifests.end());
+    manifests.erase(empty);
+    CHECK(manifests == (std::vector<std::string>{"manifest type 0 map 1 version 3 files 5", "client 0x88 files here",
+                                                 "manifest 0x19F versions 1:3 2:2", "client 0x93 map 1",
+                                                 "manifest type 3 map 1 version 3 files 5", "client 0x93 map 2",
+                                                 "manifest type 3 map 2 version 2 files 1", "client 0x92 mask 1 2"}));
+    OnContext([] { CHECK(MissionManifestIsMapComplete(1) && MissionManifestIsMapComplete(2)); });
+
+    // The cinematic began with the ready, and the archers and the chest stand.
+    CHECK(SceneLines({"cinematic"}) == std::vector<std::string>{"cinematic start, 85 bytes"});
+    OnContext([] {
+        CHECK(CinematicCliIsPlaying());
+        CHECK(ManagerFindChar(ARCHER_A) && ManagerFindChar(ARCHER_B));
+        CHECK(ManagerFindAgent(CHEST) && ManagerFindAgent(CHEST)->m_kind == AV_TYPE_GADGET);
+        CHECK(!ManagerFindAgent(DROP));
+        CHECK(Health(ARCHER_B) == 1.0f);
+    });
+    std::vector<std::string> ui;
+    OnContext([&] { ui = fr_test::UiLogTake(); });
+    CHECK(ui == std::vector<std::string>{"0x10000076"});
+
+    // The first arrow leaves at 1.5 s and strikes 0.7 s later: the foe's
+    // view loses a fifth of its health.
+    StepPeerClocks(2500, TOWN, STEP_MS);
+    CHECK(SceneLines({"arrow"}) == std::vector<std::string>{"arrow 18 hits 19, health 0.80"});
+    OnContext([] {
+        CHECK(std::abs(Health(ARCHER_B) - 0.8f) < 1e-4f);
+        CHECK(Health(ARCHER_A) == 1.0f);
+    });
+
+    // While the cinematic plays the views take no target.
+    OnContext([] {
+        AvSetTarget(ARCHER_B);
+        NetGameClientFlush();
+    });
+    // The server ends the cinematic at 5 s; its last events are past, so the
+    // next camera update reports the end, and the UI hears of it once.
+    StepPeerClocks(2500, TOWN, STEP_MS);
+    CHECK(SceneLines({"cinematic"}) ==
+          (std::vector<std::string>{"cinematic start, 85 bytes", "cinematic end, its time is up"}));
+    OnContext([] {
+        CHECK(!CinematicCliIsPlaying());
+        CHECK(s_cinematicEnds == 1);
+    });
+    OnContext([&] { ui = fr_test::UiLogTake(); });
+    CHECK(ui == std::vector<std::string>{"0x1000007A"});
+
+    // Once it is over a selection change is told once (none came of the
+    // target during the cinematic); the same target again sends nothing.
+    const u32 targetsBefore = TargetsSent();
+    CHECK(targetsBefore == 0);
+    OnContext([] {
+        AvSetTarget(ARCHER_B);
+        NetGameClientFlush();
+    });
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) {
+        return std::count(seen.sceneLines.begin(), seen.sceneLines.end(), "target 19 mark 0") == 1;
+    }, WAIT_MS));
+    OnContext([] {
+        AvSetTarget(ARCHER_B);
+        AvSetTarget(ARCHER_A);
+        NetGameClientFlush();
+    });
+    CHECK(s_peer->WaitFor([](const ServerPeerSeen& seen) {
+        return std::count(seen.sceneLines.begin(), seen.sceneLines.end(), "target 18 mark 0") == 1;
+    }, WAIT_MS));
+    CHECK(TargetsSent() == targetsBefore + 2);
+
+    // At 6 s the chest opens and lets out the draught as an item agent
+    // (definition kind 4) with its item view.
+    StepPeerClocks(1500, TOWN, STEP_MS);
+    CHECK(SceneLines({"chest"}) == std::vector<std::string>{"chest 40 opens, item 130 as agent 41"});
+    OnContext([] {
+        CHECK(GadgetCliGetState(CHEST) & GADGET_STATE_ACTIVE);
+        u32 kind = 0;
+        void* object = nullptr;
+        CHECK(AgentGetDef(DROP, &kind, &object) && kind == OV_AGENTDEF_ITEM);
+        CAvAgent* item = ManagerFindAgent(DROP);
+        CHECK(item && item->m_kind == AV_TYPE_ITEM);
+        CHECK(AvItemGetItemId(DROP) == DROP_ITEM);
+    });
+    // The second archer's arrow came back at the first by 4.2 s, and the
+    // first's second arrow struck at 6.2 s.
+    CHECK(SceneLines({"arrow"}) == (std::vector<std::string>{"arrow 18 hits 19, health 0.80",
+                                                             "arrow 19 hits 18, health 0.83",
+                                                             "arrow 18 hits 19, health 0.60"}));
+    OnContext([] {
+        CHECK(std::abs(Health(ARCHER_A) - 0.83f) < 1e-4f);
+        CHECK(std::abs(Health(ARCHER_B) - 0.6f) < 1e-4f);
+    });
+}
+
+TEST(AvWorldPeer, TheTownSquaresManifestsCinematicDuelChestAndTarget) {
+    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, TheTownSquaresScene, End));
+}
+
+}  // namespace
