@@ -47,6 +47,12 @@ struct FakeAgentView {
     std::vector<AvCallback> callbacks;  // queued by AvCharQueueSequenceCallback
     std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
     int cinematic = 0;                     // AvIsCinematic; set by the begin and end
+    u32 viewAgent = 0;                     // AvGetViewAgent
+    // The frame: AvSetCamera keeps its points here; "AvUpdate 0.5" and
+    // "AvRender" go to FakeCalls (the render adds no model).
+    float cameraEye[3] = {};
+    float cameraTarget[3] = {};
+    u32 cameraSets = 0;
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();
