@@ -94,7 +94,8 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     GmWalkRegisterKeys(view);
     GmCamDevRegisterKeys(view);
     GmViewRegisterUiMessages(view);
-    FrameRegisterMessage(view, FRAME_MSG_PREPARE);
+    for (u32 msgId : {FRAME_MSG_UPDATE, FRAME_MSG_TICK, FRAME_MSG_PREPARE})
+        FrameRegisterMessage(view, msgId);
     FrameSetMouseFlags(view, MOUSE_FLAGS, 0);
     if (createFlags & GM_VIEW_CREATE_CINEMATIC) {
         s_view.flags |= GM_VIEW_FLAG_SCENE_HELD | GM_VIEW_FLAG_CAPTION_AFTER_CINEMATIC;
