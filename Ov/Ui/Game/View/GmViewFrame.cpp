@@ -35,6 +35,10 @@ bool InLimit(const float point[3]) {
     return true;
 }
 
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 }  // namespace
 
 bool GmViewCheckFrustum(const Vec3& position, const Vec3& target, float fov) {
@@ -75,7 +79,10 @@ void GmViewOnUpdate(const FrameMsgUpdate& update) {
     Vec3 eye = view.camPos;
     Vec3 target = view.camTarget;
     float fov = view.fov;
-    if (GmCamUpdate(update.raw, &eye, &target, &fov) && fov != 0.0f) {
+    // A view that is not finite would poison every transform after it: the
+    // last good one stays.
+    if (GmCamUpdate(update.raw, &eye, &target, &fov) && fov != 0.0f && Finite(eye) && Finite(target) &&
+        std::isfinite(fov)) {
         view.camPos = eye;
         view.camTarget = target;
         view.fov = fov;
