@@ -35,7 +35,6 @@ constexpr PrefId PREF_FLAG_HIGHLIGHT_B = 90;
 
 constexpr u32 TRADE_EVENT_PAST_MS = 60000;
 constexpr u32 MOUSE_FLAGS = 47;
-constexpr u32 CLASS_FLAG_GAME_VIEW = 0x40;
 constexpr float LAYOUT_BOTTOM = 95;
 constexpr float LAYOUT_SCENE_HELD = 100;
 constexpr float SCORE_SUMMARY_WIDTH = 0.4f;
@@ -203,8 +202,8 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         GmViewApplyCamera();
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_CREATE:
-            if (out)
-                *(u32*)out |= CLASS_FLAG_GAME_VIEW;
+            // The view draws the 3D scene.
+            *((const FrameMsgClassCreate*)msg)->styles |= FRAME_STYLE_CLIP_CHILDREN;
             break;
         case FRAME_MSG_CREATE:
             OnCreate(view, (const FrameMsgCreate*)msg);

@@ -130,6 +130,8 @@ TEST_F(GmView, PlayingAndObservingBuildTheirOwnHudInTheTablesOrder) {
             EXPECT_EQ(FrameFindChildByName(m_view, StrHashI(b.name)), Child(b.code)) << b.code;
         }
         EXPECT_EQ(Codes(), codes);
+        // The frame system asks the view for its 3D scene.
+        EXPECT_TRUE(FrameTestStyles(m_view, FRAME_STYLE_CLIP_CHILDREN));
         EXPECT_EQ(GmViewIsMobileMode(), 0u);
         float size[2];
         GmViewGetSize(size);
