@@ -16,6 +16,7 @@
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fuzz/FuzzFrames.h"
+#include "Fuzz/FuzzInit.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
