@@ -104,6 +104,30 @@ void AvSetViewMarker(u32 marker) {
     Record("AvSetViewMarker %u", marker);
 }
 
+u32 AvGetViewAgent() {
+    return FakeAgentViewGet().viewAgent;
+}
+
+void AvSetCamera(const float eye[3], const float target[3]) {
+    FakeAgentView& fake = FakeAgentViewGet();
+    std::copy(eye, eye + 3, fake.cameraEye);
+    std::copy(target, target + 3, fake.cameraTarget);
+    ++fake.cameraSets;
+    FakeCalls().push_back("AvSetCamera");
+}
+
+void AvUpdate(float elapsed) {
+    Record("AvUpdate %g", (double)elapsed);
+}
+
+void AvRender(float, TGrowArray<HandleRec*>*, u32* first, u32* count) {
+    if (first)
+        *first = 0;
+    if (count)
+        *count = 0;
+    FakeCalls().push_back("AvRender");
+}
+
 u32 ManagerTestMode(u32 mask) {
     return FakeAgentViewGet().modeFlags & mask;
 }
@@ -320,10 +344,6 @@ void AvSetEquipHidden(u32 agent, int unequip) {
 int AvFadeTo(u32 agent, float target, u32 ms) {
     Record("AvFadeTo %u %g %u", agent, double(target), ms);
     return 0;
-}
-
-u32 AvGetViewAgent() {
-    return FakeAgentViewGet().viewAgent;
 }
 
 void AvSetOpacity(u32 agent, u8 opacity) {

@@ -49,6 +49,11 @@ struct FakeAgentView {
     int cinematic = 0;                     // AvIsCinematic; set by the begin and end
     u32 viewAgent = 0;                     // AvGetViewAgent
     std::map<u32, u8> opacity;             // AvSetOpacity's last value by agent
+    // The frame: AvSetCamera keeps its points here; "AvUpdate 0.5" and
+    // "AvRender" go to FakeCalls (the render adds no model).
+    float cameraEye[3] = {};
+    float cameraTarget[3] = {};
+    u32 cameraSets = 0;
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

@@ -1,6 +1,7 @@
 #include "Fakes/FakeGmInteract.h"
 
 #include "Ov/Const/Const.h"
+#include "Ov/Ui/Game/Controls/GmContext.h"
 
 FakeGmSkState& FakeGmSk() {
     static FakeGmSkState s_state;
@@ -72,4 +73,14 @@ int PvpItemTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 
 int PvpUnlockTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return ItemTip<false>("PvpUnlockTipProc", hdr, msg, out);
+}
+
+std::map<u32, u32>& FakeGmAgentInventories() {
+    static std::map<u32, u32> s_inventories;
+    return s_inventories;
+}
+
+u32 GmItemGetAgentInventory(u32 agent) {
+    const auto found = FakeGmAgentInventories().find(agent);
+    return found == FakeGmAgentInventories().end() ? 0 : found->second;
 }

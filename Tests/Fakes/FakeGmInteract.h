@@ -26,3 +26,6 @@ struct FakeGmSkState {
 };
 FakeGmSkState& FakeGmSk();
 void FakeGmSkReset();
+
+// GmItemGetAgentInventory's answers by agent; 0 for the others.
+std::map<u32, u32>& FakeGmAgentInventories();

@@ -6,13 +6,8 @@
 // literal "Skill 345 ranks 0-12 concise" (or "full").
 #pragma once
 
-#include <map>
-
 #include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/View/Gm.h"
 
 // Whether a context exists (between GmContextCreate and GmContextDestroy).
 bool FakeGmContextExists();
-
-// GmItemGetAgentInventory's answers by agent; 0 for the others.
-std::map<u32, u32>& FakeGmAgentInventories();

@@ -66,6 +66,27 @@ void MapRenderFromCamera(const Vec3* eye, const Vec3* target, const Vec3* up, HG
     FakeCalls().push_back(line);
 }
 
+void MapUpdate(float, const Vec3* eye, const Vec3* target, const Vec3*, Vec3* outForward) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "MapUpdate %g,%g,%g -> %g,%g,%g", eye->x, eye->y, eye->z, target->x, target->y,
+                  target->z);
+    FakeCalls().push_back(line);
+    if (outForward)
+        *outForward = {1, 0, 0};
+}
+
+void MapRenderReflection(float, u32, const HGrModelRef*) {
+    FakeCalls().push_back("MapRenderReflection");
+}
+
+void MapRender(float, TGrowArray<HGrModelRef>*, TGrowArray<HGrModelRef>*, u32* outClear, u32* outClearColor) {
+    if (outClear)
+        *outClear = 1;
+    if (outClearColor)
+        *outClearColor = 0xFF000000;
+    FakeCalls().push_back("MapRender");
+}
+
 bool MapCreate(const wchar* fileName, u32, MsProgressCallback, u32) {
     FakeCalls().push_back("MapCreate " + FakeNarrow(fileName));
     FakeMapGet().created = 1;

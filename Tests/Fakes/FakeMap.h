@@ -15,7 +15,9 @@ struct FakeMap {
     std::vector<u8> expandOutput;  // MapConvertTerrainTexture's copy
     u32 prefs[MAP_PREFS] = {};
     // The map object: MapIsCreated's answer and the stored camera;
-    // MapRenderFromCamera goes to FakeCalls with its camera and target.
+    // MapRenderFromCamera goes to FakeCalls with its camera and target;
+    // "MapUpdate 1,2,3 -> 4,5,6", "MapRenderReflection" and "MapRender" (no
+    // model, a black clear) too.
     u32 created = 0;
     Vec3 eye = {}, target = {};
     // A MapCreate always leaves a map (a default one when the file does not

@@ -41,3 +41,10 @@ constexpr u32 GM_CLOCK_MAX_POINTS = 6;
 // edge from twelve o'clock clockwise to the fraction's angle; the fan from the
 // centre through them is the covered part. Returns the count (0 for none).
 u32 GmClockSweepOutline(float fraction, const FrameRect& rect, FramePoint points[GM_CLOCK_MAX_POINTS]);
+
+// The agent texts over the scene: every text goes (a new map), the party
+// tags go, and the texts follow the camera's elapsed time. For now there are
+// no texts, so nothing changes.
+void AtReset();
+void AtPartyReset();
+void AtBaseEdgeUpdate(float elapsed);

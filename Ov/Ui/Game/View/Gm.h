@@ -9,7 +9,31 @@
 // The game frame's child that the game view is.
 constexpr u32 CONTROL_GAME_VIEW = 6;
 // The game view; its create parameter is the map entry's flags in the pointer
-// (bit 0: that entry had no loading screen).
+// (GM_VIEW_CREATE_CINEMATIC: the map opens with a cinematic, and the scene
+// and the HUD wait for it).
+constexpr u32 GM_VIEW_CREATE_CINEMATIC = 0x1;
 int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The game view's row in the game frame's table.
 extern const UiScreenRow g_gmViewScreenRow;
+
+// Every child code below this one has a visibility byte: a bit per show type
+// that hides it; a child shows only while its byte is 0.
+constexpr u32 CONTROL_DIRECTLY_MAPPED_TERM = 147;
+enum : u32 {
+    GM_SHOW_TYPE_LAYOUT = 0,     // the HUD layout's own hiding
+    GM_SHOW_TYPE_HUD = 1,        // the whole HUD (cinematics, a hidden UI)
+    GM_SHOW_TYPE_WORLD_MAP = 2,  // the HUD under the world map
+    GM_SHOW_TYPE_PLAYER = 3,     // the player's choice per window
+    SHOW_TYPES = 4,
+};
+// 1 while the account feature "MobileHUD" was on when the view was made.
+u32 GmViewIsMobileMode();
+// The view's width and height at its last layout.
+void GmViewGetSize(float out[2]);
+// shown 0 sets the show type's bit of the child, 1 clears it; the child
+// then shows only while no bit is left.
+void GmViewSetVisibility(FrameId view, u32 controlCode, u32 shown, u32 showType);
+// Show types 1 (codes 10 to 146) and 2 (11 to 144) only.
+void GmViewSetHudVisibility(FrameId view, u32 showType, u32 shown);
+// Destroys the child with that code; whether there was one.
+bool GmViewDestroyChild(FrameId view, u32 code);

@@ -15,6 +15,7 @@
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeConstTables.h"
+#include "Fakes/FakeGmInteract.h"
 #include "Fakes/FakeGmView.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeItemCli.h"

@@ -1,0 +1,191 @@
+// The client modules' UI messages that move the game camera and walking.
+#include <cmath>
+#include <cstring>
+
+#include "Base/Rtl/RtlLog.h"
+#include "Engine/Frame/Frame.h"
+#include "Engine/Frame/FrameLayout.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Ui/Game/Cam/GmCam.h"
+#include "Ov/Ui/Game/View/Private/GmViewLocal.h"
+#include "Ov/Ui/Game/Walk/GmWalk.h"
+
+namespace {
+
+enum : u32 {
+    UI_MSG_AGENT_VIEW_GONE = 0x10000008,       // the agent in the pointer
+    UI_MSG_WALK_PLAYER = 0x10000021,           // {player}
+    UI_MSG_VIEW_AGENT = 0x10000022,            // the agent in the pointer
+    UI_MSG_BUFF_ADDED = 0x10000055,            // {agent, const buff record*}
+    UI_MSG_BUFF_REMOVED = 0x10000057,          // the buff id
+    UI_MSG_VIEW_MARKER = 0x10000070,           // AvViewMarkerMsg
+    UI_MSG_CAMERA_JITTER = 0x10000071,         // {amplitude, seconds}
+    UI_MSG_CAMERA_SHAKE = 0x10000072,          // {amplitude, period, seconds}
+    UI_MSG_CAMERA_JITTER_AT = 0x10000074,      // {strength, seconds, x, y}
+    UI_MSG_CINEMATIC_BEGIN = 0x10000076,
+    UI_MSG_CINEMATIC_END = 0x1000007A,
+    UI_MSG_PLAYER_DEFEATED = 0x1000008D,
+    UI_MSG_PLAYER_REVIVED = 0x1000008E,
+    UI_MSG_GAME_SELECT = 0x100000B3,         // {flags, agent}
+    UI_MSG_GAME_SELECT_PLAYER = 0x100000B4,  // {flags, player}
+};
+
+constexpr u32 UI_MESSAGES[] = {
+    UI_MSG_AGENT_VIEW_GONE,  UI_MSG_WALK_PLAYER,     UI_MSG_VIEW_AGENT,         UI_MSG_BUFF_ADDED,
+    UI_MSG_BUFF_REMOVED,     UI_MSG_VIEW_MARKER,     UI_MSG_CAMERA_JITTER,      UI_MSG_CAMERA_SHAKE,
+    UI_MSG_CAMERA_JITTER_AT, UI_MSG_CINEMATIC_BEGIN, UI_MSG_CINEMATIC_END,      UI_MSG_PLAYER_DEFEATED,
+    UI_MSG_PLAYER_REVIVED,   UI_MSG_GAME_SELECT,     UI_MSG_GAME_SELECT_PLAYER,
+};
+
+// A selection made by a click.
+constexpr u32 FLAG_DUE_TO_CLICK = 0x1;
+// The shake weakens with the distance from the followed agent.
+constexpr float JITTER_FALLOFF = 0.0032f;
+
+struct BuffAddedMsg {
+    u32 agent;
+    const u32* record;  // {skill, value, buff id, ...}
+};
+
+template <typename T>
+bool Read(const void* msg, T* out) {
+    if (!msg) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: a UI message without its payload is dropped");
+        return false;
+    }
+    std::memcpy(out, msg, sizeof(T));
+    return true;
+}
+
+u32 Word(const void* msg) {
+    return (u32)(unsigned_ptr)msg;
+}
+
+void JitterAt(const void* msg) {
+    struct {
+        float strength;
+        float seconds;
+        u32 words[4];
+    } shake;
+    if (!Read(msg, &shake))
+        return;
+    const u32 agent = AvGetViewAgent();
+    if (!agent || !AvValidate(agent))
+        return;
+    float at[3];
+    AvGetPosition(at, agent);
+    float x = 0;
+    float y = 0;
+    std::memcpy(&x, &shake.words[0], sizeof(x));
+    std::memcpy(&y, &shake.words[1], sizeof(y));
+    const float distance = std::hypot(at[0] - x, at[1] - y);
+    const float amplitude = shake.strength - distance * JITTER_FALLOFF;
+    // Not finite or not positive: no jitter.
+    if (amplitude > 0 && std::isfinite(amplitude))
+        GmCamSetJitter(amplitude, shake.seconds);
+}
+
+void OnCinematicBegin() {
+    GmViewState& view = GmViewGetState();
+    view.flags &= ~GM_VIEW_FLAG_SCENE_HELD;
+    GmCamSetMode(GM_CAM_MODE_CINEMATIC, 1);
+    GmWalkStopKeys();
+    GmWalkStopAutoRun();
+    GmCamSetRotateInput({0, 0});
+    GmWalkSetStick({0, 0});
+    if (view.frame) {
+        GmViewSetHudVisibility(view.frame, GM_SHOW_TYPE_HUD, 0);
+        FrameInvalidateLayout(view.frame);
+    }
+    AvDisable();
+}
+
+void OnCinematicEnd() {
+    GmViewState& view = GmViewGetState();
+    GmCamSetMode(GM_CAM_MODE_CINEMATIC, 0);
+    if (view.frame)
+        GmViewSetHudVisibility(view.frame, GM_SHOW_TYPE_HUD, 1);
+    AvEnable();
+    view.flags &= ~GM_VIEW_FLAG_CAPTION_AFTER_CINEMATIC;
+}
+
+}  // namespace
+
+void GmViewRegisterUiMessages(FrameId view) {
+    for (u32 id : UI_MESSAGES)
+        FrameRegisterMessage(view, id);
+}
+
+int GmViewOnUiMessage(u32 msgId, const void* msg) {
+    switch (msgId) {
+        case UI_MSG_AGENT_VIEW_GONE:
+            GmCamOnAgentRemoved(Word(msg));
+            return 1;
+        case UI_MSG_WALK_PLAYER: {
+            u32 player = 0;
+            if (Read(msg, &player))
+                GmWalkSetPlayer(player);
+            return 1;
+        }
+        case UI_MSG_VIEW_AGENT:
+            GmCamSetAgent(Word(msg));
+            return 1;
+        case UI_MSG_BUFF_ADDED: {
+            BuffAddedMsg added{};
+            if (!Read(msg, &added) || !added.record)
+                return 1;
+            if (added.agent != CharCliAgentGetControlled())
+                return 1;
+            GmCamOnBuffAdded({added.record[0], added.record[1], added.record[2], added.record[3]});
+            return 1;
+        }
+        case UI_MSG_BUFF_REMOVED:
+            GmCamOnBuffRemoved(Word(msg));
+            return 1;
+        case UI_MSG_VIEW_MARKER: {
+            u32 marker = 0;
+            if (Read(msg, &marker))
+                GmCamSetMarker(marker);
+            return 1;
+        }
+        case UI_MSG_CAMERA_JITTER: {
+            float words[2] = {};
+            if (Read(msg, &words))
+                GmCamSetJitter(words[0], words[1]);
+            return 1;
+        }
+        case UI_MSG_CAMERA_SHAKE: {
+            float words[3] = {};
+            if (Read(msg, &words))
+                GmCamShake(words[0], words[1], words[2]);
+            return 1;
+        }
+        case UI_MSG_CAMERA_JITTER_AT:
+            JitterAt(msg);
+            return 1;
+        case UI_MSG_CINEMATIC_BEGIN:
+            OnCinematicBegin();
+            return 1;
+        case UI_MSG_CINEMATIC_END:
+            OnCinematicEnd();
+            return 1;
+        case UI_MSG_PLAYER_DEFEATED:
+            GmCamSetMode(GM_CAM_MODE_DEATH, 1);
+            return 1;
+        case UI_MSG_PLAYER_REVIVED:
+            GmCamSetMode(GM_CAM_MODE_DEATH, 0);
+            GmWalkStopKeys();
+            GmWalkStopAutoRun();
+            return 1;
+        case UI_MSG_GAME_SELECT:
+        case UI_MSG_GAME_SELECT_PLAYER: {
+            u32 words[2] = {};
+            if (Read(msg, &words) && (words[0] & FLAG_DUE_TO_CLICK))
+                GmCamNoteSelectClick();
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}

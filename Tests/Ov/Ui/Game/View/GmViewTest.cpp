@@ -1,0 +1,293 @@
+// The game view on the frame system with the fakes of the device, the
+// clients, the map and the agent views: the HUD it builds playing and
+// observing, the show types of its children, a map that opens with a
+// cinematic, the order of its per-frame work, the scene it draws and the
+// guard on the frustum.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
+#include "Base/Rtl/RtlTime.h"
+#include "Fakes/FakeAgentView.h"
+#include "Fakes/FakeCalls.h"
+#include "Fakes/FakeCinematicCli.h"
+#include "Fakes/FakeDownload.h"
+#include "Fakes/FakeGrScene.h"
+#include "Fakes/FakeMap.h"
+#include "Fakes/FakeMissionCli.h"
+#include "Fakes/FakeNetGameClient.h"
+#include "Fakes/FakeText.h"
+#include "FrInputFixture.h"
+#include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Game/View/Private/GmViewLocal.h"
+
+namespace {
+
+std::vector<std::string>& LogLines() {
+    static std::vector<std::string> s_lines;
+    return s_lines;
+}
+
+void OnLog(int, const wchar* text) {
+    std::string line;
+    for (const wchar* c = text; *c; ++c)
+        line += (char)*c;
+    LogLines().push_back(line);
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Index of the first line that starts with prefix, or -1.
+int IndexOf(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(prefix, 0) == 0)
+            return (int)i;
+    }
+    return -1;
+}
+
+// The HUD frames that exist today, by code and name.
+struct Built {
+    u32 code;
+    const char16_t* name;
+};
+const std::vector<Built> PLAYING = {{104, u"NpcDialogue1"}, {105, u"NpcDialogue2"}, {107, u"Hint"},
+                                    {82, u"InputGuide"},    {106, u"Blurb"},        {79, u"DnStat"},
+                                    {16, u"StClock"},       {108, u"NotifyText"}};
+const std::vector<Built> OBSERVING = {{106, u"Blurb"}, {79, u"DnStat"}, {16, u"StClock"}, {108, u"NotifyText"}};
+
+class GmView : public frtest::FrInput {
+protected:
+    void SetUp() override {
+        FrInput::SetUp();
+        FakeGrSceneReset();
+        FakeTextReset();
+        FakeDownloadGet() = {};
+        FakeMissionCliGet() = {};
+        FakeMapGet() = {};
+        FakeAgentViewGet() = {};
+        FakeNetGameClientGet() = {};
+        FakeCinematicCliPlaying() = false;
+        FakeCalls().clear();
+        LogLines().clear();
+        LogAddHandler(OnLog);
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+        PrefInitialize();
+        for (u32 style = 0; style <= 8; ++style)
+            FrameDefineTextStyle(style, 0, 0, 0xFFFFFFFF, nullptr);
+    }
+    void TearDown() override {
+        if (m_view && FrameIsValid(m_view))
+            FrameDestroy(m_view);
+        if (m_screen)
+            FrameDestroy(m_screen);
+        LogRemoveHandler(OnLog);
+        FrInput::TearDown();
+    }
+    // As the game screen makes it: child 6, filling the screen.
+    FrameId Create(u32 createFlags = 0) {
+        m_screen = FrameCreate(0, 0, 1, FrameDefProc, nullptr, nullptr);
+        m_view = FrameCreate(m_screen, FRAME_STYLE_FILL_PARENT, CONTROL_GAME_VIEW, GmViewProc,
+                             (void*)(unsigned_ptr)createFlags, nullptr);
+        FramePlace(m_screen, {0, 0}, {1024, 768});
+        FrameLayoutPass();
+        return m_view;
+    }
+    FrameId Child(u32 code) const { return FrameGetChild(m_view, code); }
+    // Every child's code, in creation order.
+    std::vector<u32> Codes() const {
+        std::vector<u32> codes;
+        for (FrameId c = FrameEnumChild(m_view, FRAME_ENUM_FIRST_CHILD, 0); c;
+             c = FrameEnumChild(m_view, FRAME_ENUM_NEXT_CHILD, c))
+            codes.push_back(FrameGetChildCode(c));
+        return codes;
+    }
+    void Update(float seconds) {
+        const FrameMsgUpdate update = {seconds, seconds, nullptr};
+        FrameBroadcast(FRAME_MSG_UPDATE, &update, nullptr);
+        const FrameMsgTick tick = {seconds, seconds};
+        FrameBroadcast(FRAME_MSG_TICK, &tick, nullptr);
+    }
+    FrameId m_screen = 0;
+    FrameId m_view = 0;
+};
+
+TEST_F(GmView, PlayingAndObservingBuildTheirOwnHudInTheTablesOrder) {
+    for (bool observer : {false, true}) {
+        SCOPED_TRACE(observer);
+        FakeMissionCliGet().observer = observer;
+        Create();
+        const std::vector<Built>& want = observer ? OBSERVING : PLAYING;
+        std::vector<u32> codes;
+        for (const Built& b : want) {
+            codes.push_back(b.code);
+            EXPECT_EQ(FrameFindChildByName(m_view, StrHashI(b.name)), Child(b.code)) << b.code;
+        }
+        EXPECT_EQ(Codes(), codes);
+        // The frame system asks the view for its 3D scene.
+        EXPECT_TRUE(FrameTestStyles(m_view, FRAME_STYLE_CLIP_CHILDREN));
+        EXPECT_EQ(GmViewIsMobileMode(), 0u);
+        float size[2];
+        GmViewGetSize(size);
+        EXPECT_EQ(size[0], 1024.0f);
+        EXPECT_EQ(size[1], 768.0f);
+        FrameDestroy(m_screen);
+        m_screen = m_view = 0;
+        GmViewGetSize(size);
+        EXPECT_EQ(size[0], 0.0f);
+    }
+}
+
+TEST_F(GmView, MobileModeLeavesItsUnnamedRowsWithoutNames) {
+    FakeDownloadGet().featureMask = 1u << CLIENT_FEATURE_MOBILE_HUD;
+    Create();
+    EXPECT_EQ(GmViewIsMobileMode(), 1u);
+    // The frame queues keep their names; no built row is nameless in mobile mode yet.
+    EXPECT_EQ(FrameFindChildByName(m_view, StrHashI(u"Hint")), Child(107));
+    EXPECT_NE(Child(16), 0u);
+}
+
+TEST_F(GmView, AChildShowsOnlyWhileNoShowTypeHidesIt) {
+    Create();
+    const FrameId clock = Child(16);
+    ASSERT_NE(clock, 0u);
+    GmViewSetVisibility(m_view, 16, 0, GM_SHOW_TYPE_HUD);
+    GmViewSetVisibility(m_view, 16, 0, GM_SHOW_TYPE_WORLD_MAP);
+    EXPECT_FALSE(FrameIsShown(clock));
+    GmViewSetVisibility(m_view, 16, 1, GM_SHOW_TYPE_HUD);
+    EXPECT_FALSE(FrameIsShown(clock));
+    GmViewSetVisibility(m_view, 16, 1, GM_SHOW_TYPE_WORLD_MAP);
+    EXPECT_TRUE(FrameIsShown(clock));
+    // A code without a child keeps its byte for when one comes.
+    GmViewSetVisibility(m_view, 3, 0, GM_SHOW_TYPE_PLAYER);
+    EXPECT_EQ(GmViewGetState().visibility[3], 1u << GM_SHOW_TYPE_PLAYER);
+    EXPECT_DEATH(GmViewSetVisibility(m_view, CONTROL_DIRECTLY_MAPPED_TERM, 1, 0),
+                 "controlCode < CONTROL_DIRECTLY_MAPPED_TERM");
+    EXPECT_DEATH(GmViewSetVisibility(m_view, 16, 1, SHOW_TYPES), "showType < SHOW_TYPES");
+    EXPECT_DEATH(GmViewSetHudVisibility(m_view, GM_SHOW_TYPE_PLAYER, 1), "No valid case");
+    EXPECT_TRUE(GmViewDestroyChild(m_view, 16));
+    EXPECT_FALSE(GmViewDestroyChild(m_view, 16));
+}
+
+TEST_F(GmView, HudTypesCoverTheirRanges) {
+    Create();
+    GmViewSetHudVisibility(m_view, GM_SHOW_TYPE_WORLD_MAP, 0);
+    const u8* bytes = GmViewGetState().visibility;
+    EXPECT_EQ(bytes[10], 0);
+    EXPECT_EQ(bytes[11], 1u << GM_SHOW_TYPE_WORLD_MAP);
+    EXPECT_EQ(bytes[144], 1u << GM_SHOW_TYPE_WORLD_MAP);
+    EXPECT_EQ(bytes[145], 0);
+    GmViewSetHudVisibility(m_view, GM_SHOW_TYPE_HUD, 0);
+    EXPECT_EQ(bytes[9], 0);
+    EXPECT_EQ(bytes[146], 1u << GM_SHOW_TYPE_HUD);
+    EXPECT_FALSE(FrameIsShown(Child(79)));
+    GmViewSetHudVisibility(m_view, GM_SHOW_TYPE_HUD, 1);
+    GmViewSetHudVisibility(m_view, GM_SHOW_TYPE_WORLD_MAP, 1);
+    EXPECT_TRUE(FrameIsShown(Child(79)));
+}
+
+TEST_F(GmView, AMapThatOpensWithACinematicHoldsTheSceneAndHudUntilItStarts) {
+    Create(GM_VIEW_CREATE_CINEMATIC);
+    EXPECT_EQ(GmViewGetState().flags & 0x40020u, 0x40020u);
+    EXPECT_FALSE(FrameIsShown(Child(16)));
+    FrameBroadcastMessage(0x10000076, nullptr, nullptr);
+    EXPECT_EQ(GmViewGetState().flags & GM_VIEW_FLAG_SCENE_HELD, 0u);
+    EXPECT_FALSE(FrameIsShown(Child(16)));
+    FrameBroadcastMessage(0x1000007A, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsShown(Child(16)));
+    EXPECT_EQ(GmViewGetState().flags & GM_VIEW_FLAG_CAPTION_AFTER_CINEMATIC, 0u);
+}
+
+TEST_F(GmView, EachFrameFlushesThenHandsTheCameraToTheViewsAndTicksThem) {
+    Create();
+    GmViewState& view = GmViewGetState();
+    view.camPos = {10, 20, -300};
+    view.camTarget = {110, 20, -80};
+    view.fov = 1.3f;
+    FakeCalls().clear();
+    FakeGrScene().transforms.clear();
+    const u32 flushes = FakeNetGameClientGet().flushes;
+    Update(0.25f);
+    EXPECT_EQ(FakeNetGameClientGet().flushes, flushes + 1);
+    const std::vector<std::string> calls = FakeCalls();
+    const int camera = IndexOf(calls, "AvSetCamera");
+    const int views = IndexOf(calls, "AvUpdate 0.25");
+    ASSERT_GE(camera, 0);
+    EXPECT_GT(views, camera);
+    EXPECT_EQ(FakeAgentViewGet().cameraEye[2], -300.0f);
+    EXPECT_EQ(FakeAgentViewGet().cameraTarget[0], 110.0f);
+    // The camera's transform looks from the eye at the target, the z axis upside down.
+    EXPECT_TRUE(Has(FakeGrScene().transforms, "LookAt 1 10.0,20.0,-300.0 -> 110.0,20.0,-80.0 up 0.0,0.0,-1.0"))
+        << ::testing::PrintToString(FakeGrScene().transforms);
+    view.fov = 0;
+    view.camPos = view.camTarget = {};
+}
+
+TEST_F(GmView, TheSceneDrawsTheMapAndTheAgentsFromTheCameraUnlessItIsHeld) {
+    Create();
+    GmViewState& view = GmViewGetState();
+    const FrameMsgRender3d render = {0.02f, {0, 0, 1, 1}};
+    FakeCalls().clear();
+    // No map yet: nothing to draw.
+    view.fov = 1.3f;
+    view.camPos = {1, 2, -3};
+    view.camTarget = {4, 5, -6};
+    GmViewOnRender(render);
+    EXPECT_EQ(IndexOf(FakeCalls(), "Map"), -1);
+    FakeMapGet().created = 1;
+    view.flags |= GM_VIEW_FLAG_SCENE_HELD;
+    GmViewOnRender(render);
+    EXPECT_EQ(IndexOf(FakeCalls(), "Map"), -1);
+    view.flags &= ~GM_VIEW_FLAG_SCENE_HELD;
+    GmViewOnRender(render);
+    const std::vector<std::string> calls = FakeCalls();
+    const int update = IndexOf(calls, "MapUpdate 1,2,-3 -> 4,5,-6");
+    const int agents = IndexOf(calls, "AvRender");
+    const int map = IndexOf(calls, "MapRender");
+    ASSERT_GE(update, 0);
+    EXPECT_GT(agents, update);
+    EXPECT_GT(map, agents);
+    view.fov = 0;
+    view.camPos = view.camTarget = {};
+    FakeMapGet().created = 0;
+}
+
+TEST_F(GmView, AFrustumOutsideTheWorldIsLoggedAndKept) {
+    FakeGrScene().unprojectRay = true;
+    const float inside[2][3] = {{1, 2, 3}, {999999, -999999, 48000}};
+    std::copy(&inside[0][0], &inside[0][0] + 6, &FakeGrScene().unprojectPlanes[0][0]);
+    EXPECT_TRUE(GmViewCheckFrustum({0, 0, 0}, {1, 0, 0}, 1.3f));
+    EXPECT_TRUE(LogLines().empty());
+    for (float bad : {1000001.0f, -2e9f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        LogLines().clear();
+        FakeGrScene().unprojectPlanes[1][2] = bad;
+        EXPECT_FALSE(GmViewCheckFrustum({1, 2, 3}, {4, 5, 6}, 0.5f));
+        ASSERT_EQ(LogLines().size(), 12u);
+        EXPECT_EQ(LogLines()[0], "Invalid frustum:");
+        EXPECT_EQ(LogLines()[1], "Fov = 0.500000");
+        EXPECT_EQ(LogLines()[2], "Position = 1.000000, 2.000000, 3.000000");
+        EXPECT_EQ(LogLines()[3], "Target = 4.000000, 5.000000, 6.000000");
+        EXPECT_EQ(LogLines()[4], "Point 0: 1.000000, 2.000000, 3.000000");
+        EXPECT_EQ(LogLines()[11].rfind("Point 7: 999999.000000, -999999.000000, ", 0), 0u);
+    }
+    FakeGrScene().unprojectRay = false;
+}
+
+TEST_F(GmView, AZeroFieldOfViewIsABrokenInvariant) {
+    Create();
+    GmViewState& view = GmViewGetState();
+    view.camPos = {0, 0, 0};
+    view.camTarget = {1, 0, 0};
+    view.fov = 0;
+    EXPECT_DEATH(GmViewApplyCamera(), "fov != 0.0f");
+    view.camPos = view.camTarget = {};
+}
+
+}  // namespace
