@@ -88,6 +88,21 @@ u32 CharCliPlayerGetAgent(u32 playerId) {
     return found == FakeCharCliGet().playerAgents.end() ? 0 : found->second;
 }
 
+void CharCliGetControlledFacing(float facing[2]) {
+    facing[0] = FakeCharCliGet().controlledFacing.x;
+    facing[1] = FakeCharCliGet().controlledFacing.y;
+}
+
+u32 CharCliSetFacing(const Vec2& facing) {
+    FakeCharCliGet().controlledFacing = facing;
+    ++FakeCharCliGet().facingsSet;
+    return 1;
+}
+
+u32 CharCliControlledEventIsRecent() {
+    return FakeCharCliGet().controlledEventRecent;
+}
+
 int CharCliMarkerGet(u32 markerId, CharMarkerInfo* info) {
     *info = {};
     const auto found = FakeCharCliGet().markers.find(markerId);

@@ -52,6 +52,11 @@ struct FakeCharCli {
     std::map<std::pair<u32, u32>, u32> equipItems;
     // Every selection report sent (CharMsgSendTarget): {target, auto mark}.
     std::vector<std::pair<u32, u32>> targets;
+    // The controlled character's facing (CharCliGetControlledFacing), which
+    // CharCliSetFacing turns, answering 1; its recent-event answer.
+    Vec2 controlledFacing = {0, 0};
+    u32 controlledEventRecent = 0;
+    u32 facingsSet = 0;  // CharCliSetFacing calls
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();
