@@ -119,6 +119,29 @@ bool MapIntersectTerrain(const Vec3* from, const Vec3* to, float* outFraction);
 // in order, the last at the end point, into out (emptied first). False
 // (out empty) without a map or its ground.
 bool MapQueryTerrainLine(const Vec2* from, const Vec2* to, TGrowArray<Vec3>* out);
+// The ground's height grid: vertex (column c, row r) lies at x0 + 96 c,
+// y1 - 96 r of the map's rectangle. The vertex rect is {first column, first
+// row, end column, end row} (ends exclusive); all 0 without a map or its
+// ground.
+void MapGetTerrainVertexRect(u32 out[4]);
+// Reads the heights (world z) of the vertices of a rect; a vertex outside
+// the rect reads the rect's first one, an empty cursor reads 0.
+struct MapHeightCursor {
+    u32 rect[4] = {};
+    const void* grid = nullptr;
+    float (*read)(const void* grid, u32 column, u32 row) = nullptr;
+
+    float At(u32 column, u32 row) const {
+        if (column < rect[0] || column >= rect[2] || row < rect[1] || row >= rect[3]) {
+            column = rect[0];
+            row = rect[1];
+        }
+        return read ? read(grid, column, row) : 0;
+    }
+};
+// False (an empty cursor) without a map or its ground, or when the rect is
+// not inside the vertex rect. The cursor is good until the map goes.
+bool MapGetTerrainHeightCursor(MapHeightCursor* out, const u32 vertexRect[4]);
 // The ground's surface code under a point (4 for plain ground, 0 unknown),
 // and the code of a prop's walkable surface from its model's file flags.
 u32 MapGetSurface(const MapPoint* point);

@@ -136,6 +136,29 @@ bool MapQueryTerrainLine(const Vec2* from, const Vec2* to, TGrowArray<Vec3>* out
     return out->Count() != 0;
 }
 
+void MapGetTerrainVertexRect(u32 out[4]) {
+    ASSERT(out);
+    out[0] = out[1] = out[2] = out[3] = 0;
+    if (Map* map = MapGetCurrent(); map && map->terrain)
+        TrnGetVertexRect(out, map->terrain);
+}
+
+bool MapGetTerrainHeightCursor(MapHeightCursor* out, const u32 vertexRect[4]) {
+    ASSERT(out && vertexRect);
+    *out = {};
+    u32 all[4];
+    MapGetTerrainVertexRect(all);
+    if (!(vertexRect[0] >= all[0] && vertexRect[1] >= all[1] && vertexRect[2] <= all[2] && vertexRect[3] <= all[3] &&
+          vertexRect[0] < vertexRect[2] && vertexRect[1] < vertexRect[3]))
+        return false;
+    std::copy_n(vertexRect, 4, out->rect);
+    out->grid = MapGetCurrent()->terrain;
+    out->read = [](const void* grid, u32 column, u32 row) {
+        return TrnGetVertexHeight((Terrain*)grid, column, row);
+    };
+    return true;
+}
+
 u32 MapSurfaceOfModelFlags(u32 fileFlags) {
     if (fileFlags & 0x100)
         return 28;

@@ -155,6 +155,11 @@ bool MapQueryTerrainLine(const Vec2* from, const Vec2* to, TGrowArray<Vec3>* out
     out->SetCount(0);
     if (fake.terrainLineFails)
         return false;
+    if (!fake.terrainLine.empty()) {
+        for (const Vec3& point : fake.terrainLine)
+            out->Add(point);
+        return true;
+    }
     const float dx = to->x - from->x, dy = to->y - from->y;
     const float length = std::sqrt(dx * dx + dy * dy);
     const float step = fake.terrainLineStep > 0 ? fake.terrainLineStep : 96;
@@ -546,4 +551,29 @@ u32 MapGetMissionId() {
 
 float MapGetTerrainAltitude(const float xy[2], float) {
     return FakeMapGroundZ(xy[0], xy[1], 0, nullptr);
+}
+
+void MapGetTerrainVertexRect(u32 out[4]) {
+    const FakeMap& fake = FakeMapGet();
+    const bool any = fake.heightColumns && fake.heightRows &&
+                     fake.heights.size() >= (std::size_t)fake.heightColumns * fake.heightRows;
+    out[0] = out[1] = 0;
+    out[2] = any ? fake.heightColumns : 0;
+    out[3] = any ? fake.heightRows : 0;
+}
+
+bool MapGetTerrainHeightCursor(MapHeightCursor* out, const u32 vertexRect[4]) {
+    *out = {};
+    u32 all[4];
+    MapGetTerrainVertexRect(all);
+    if (!(vertexRect[0] < vertexRect[2] && vertexRect[1] < vertexRect[3] && vertexRect[2] <= all[2] &&
+          vertexRect[3] <= all[3]))
+        return false;
+    std::copy_n(vertexRect, 4, out->rect);
+    out->grid = &FakeMapGet();
+    out->read = [](const void* grid, u32 column, u32 row) {
+        const FakeMap* fake = (const FakeMap*)grid;
+        return fake->heights[(std::size_t)row * fake->heightColumns + column];
+    };
+    return true;
 }

@@ -72,6 +72,12 @@ struct FakeMap {
     // start, then the end point; terrainLineFails makes it fail.
     float terrainLineStep = 96;
     bool terrainLineFails = false;
+    // When not empty, MapQueryTerrainLine answers these points as they are.
+    std::vector<Vec3> terrainLine;
+    // The ground's height grid: heightColumns by heightRows vertices, row by
+    // row, the vertex rect {0, 0, heightColumns, heightRows}.
+    std::vector<float> heights;
+    u32 heightColumns = 0, heightRows = 0;
     // MapIntersectTerrain: a hit at this share of the segment; negative: none.
     float terrainHitFraction = -1;
     // Visibility rows (MapVisGetLevel) in the map's layout, both types and

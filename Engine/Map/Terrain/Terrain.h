@@ -102,6 +102,8 @@ Vec2* TrnGetElementSize(Vec2* out, u32 element);
 int TrnPointToVertex(Terrain* terrain, const Vec2* point, u32 outCoord[2]);
 // {0, 0, cells + 1, rows + 1}.
 void TrnGetVertexRect(u32 outRect[4], Terrain* terrain);
+// The height (world z) of a vertex inside the vertex rect.
+float TrnGetVertexHeight(Terrain* terrain, u32 column, u32 row);
 // The vertices under a world rect snapped to the grid, widened to a power of
 // two alignment; 0 when none. Centre and size are optional.
 int TrnWorldRectToVertexRect(Terrain* terrain, const MathRect* worldRect, u32 alignment, u32 outVertexRect[4],

@@ -89,6 +89,12 @@ void TrnMapHeightCursor(TrnGridCursor<float>* out, Terrain* terrain, const TrnRe
     out->Init(&terrain->mapMgr.heights, *cells);
 }
 
+float TrnGetVertexHeight(Terrain* terrain, u32 column, u32 row) {
+    CheckTerrain(terrain);
+    ASSERT(terrain->mapMgr.heights.Contains(column, row));
+    return terrain->mapMgr.heights.At(column, row);
+}
+
 void TrnMapTileCursor(TrnGridCursor<u8>* out, Terrain* terrain, const TrnRect* cells) {
     CheckTerrain(terrain);
     CheckCells(terrain, cells);

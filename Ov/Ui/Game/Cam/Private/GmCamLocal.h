@@ -66,6 +66,7 @@ struct GmCamState {
     GmCamSmoothPoint lookAt;
     float fov = 1.3089969f;  // current, radians
     float fovTarget = 1.3089969f;
+    u32 refused = 0;  // GmCamPlace met a look-at point or facing not finite; the frame places nothing
 };
 
 // A camera kind's behaviour; Update ends in GmCamPlace (the cinematic kind
@@ -83,7 +84,9 @@ public:
 };
 
 // ---- Placement (GmCamPlace.cpp).
-void GmCamPlace(GmCamState* state, float seconds, float tension, const Vec3& lookAt, const Vec2& facing, float fov);
+// 0 (nothing changed, a log line) when the look-at point, or the facing that
+// an unset yaw needs, is not finite; the frame update then places nothing.
+u32 GmCamPlace(GmCamState* state, float seconds, float tension, const Vec3& lookAt, const Vec2& facing, float fov);
 void GmCamRotateYaw(GmCamState* state, float delta, bool immediate);
 void GmCamRotatePitch(GmCamState* state, float delta, bool immediate);
 void GmCamFaceDirection(GmCamState* state, const Vec2& direction);
