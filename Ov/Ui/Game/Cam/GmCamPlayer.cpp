@@ -189,8 +189,7 @@ public:
         if (AccountFeatureIsEnabled(CLIENT_FEATURE_CAMERA_FOLLOWS_PLAYER))
             FaceAlong(state, direction);
         SetLimits(state);
-        GmCamPlace(state, seconds, tension, lookAt, direction, GmCamDefaultFov());
-        return 1;
+        return GmCamPlace(state, seconds, tension, lookAt, direction, GmCamDefaultFov());
     }
     void Rotate(GmCamState* state, u32 buttons, const Vec2& delta) override {
         CCamController::Rotate(state, buttons, delta);
@@ -228,8 +227,7 @@ public:
             FaceAlong(state, facing);
         AutoZoomIn(state, seconds);
         SetLimits(state);
-        GmCamPlace(state, seconds, 8.0f, lookAt, facing, GmCamDefaultFov());
-        return 1;
+        return GmCamPlace(state, seconds, 8.0f, lookAt, facing, GmCamDefaultFov());
     }
     void Rotate(GmCamState* state, u32 buttons, const Vec2& delta) override {
         CCamController::Rotate(state, buttons, delta);
@@ -256,8 +254,7 @@ public:
             FaceAlong(state, direction);
         AutoZoomIn(state, seconds);
         SetLimits(state);
-        GmCamPlace(state, seconds, 0.8f, lookAt, direction, GmCamDefaultFov());
-        return 1;
+        return GmCamPlace(state, seconds, 0.8f, lookAt, direction, GmCamDefaultFov());
     }
     // The next kind starts from the view as it is drawn.
     void OnDeactivate(GmCamState* state) override {
@@ -298,8 +295,7 @@ public:
             m_hold = hold;
         }
         SetLimits(state);
-        GmCamPlace(state, seconds, tension, lookAt, direction, GmCamDefaultFov());
-        return 1;
+        return GmCamPlace(state, seconds, tension, lookAt, direction, GmCamDefaultFov());
     }
     void SetStickDirection(GmCamState*, const Vec2& direction) override {
         const float length2 = direction.x * direction.x + direction.y * direction.y;
@@ -360,8 +356,7 @@ public:
         const float step = 100 * seconds;
         m_heightOffset += std::clamp(wanted - m_heightOffset, -step, step);
         state->heightOffsetTarget = m_heightOffset;
-        GmCamPlace(state, seconds, 0.2f, position, direction, GmCamDefaultFov());
-        return 1;
+        return GmCamPlace(state, seconds, 0.2f, position, direction, GmCamDefaultFov());
     }
     void OnDeactivate(GmCamState* state) override { state->minDistance = 25; }
     void Rotate(GmCamState* state, u32 buttons, const Vec2& delta) override {
@@ -408,8 +403,7 @@ public:
             if (keyTurn && m_aligned)
                 CharCliSetFacing(direction);
             GmCamSetLimits(state, 25, 900);
-            GmCamPlace(state, seconds, 6.0f, lookAt, direction, GmCamDefaultFov());
-            return 1;
+            return GmCamPlace(state, seconds, 6.0f, lookAt, direction, GmCamDefaultFov());
         }
         GmCamSetLimits(state, 600, 800);
         const Vec3 other = GmCamAgentPosition(second);
@@ -420,8 +414,7 @@ public:
         const Vec2 view = {span.x * c - span.y * s, span.x * s + span.y * c};
         if (keyTurn && TimersAtLeast(*state, SWING_DELAY))
             FaceAlong(state, view);
-        GmCamPlace(state, seconds, 6.0f, middle, view, GmCamDefaultFov());
-        return 1;
+        return GmCamPlace(state, seconds, 6.0f, middle, view, GmCamDefaultFov());
     }
     void Rotate(GmCamState* state, u32 buttons, const Vec2& delta) override {
         state->pitchMode = 1;

@@ -157,8 +157,7 @@ public:
         if (!GmCamIsFinite(m_lookAt.current))
             StartLookAt(*state, target);
         m_lookAt.Update(seconds, HUGE_VALF, 2.5f, target, false);
-        GmCamPlace(state, seconds, 6.0f, m_lookAt.current, {0, 1}, GmCamDefaultFov());
-        return 1;
+        return GmCamPlace(state, seconds, 6.0f, m_lookAt.current, {0, 1}, GmCamDefaultFov());
     }
     void OnDeactivate(GmCamState* state) override {
         state->flags &= ~(GM_CAM_FLAG_NO_SIGHT | GM_CAM_FLAG_ABOVE_GROUND);
@@ -289,8 +288,7 @@ u32 CCamObserverAuto::Update(GmCamState* state, float seconds, u32 agent) {
         m_followSpeed = std::min(m_followSpeed + seconds, 2.0f);
     const float zoom = state->distanceTarget / 500;
     m_lookAt.Update(seconds, std::min(zoom * zoom, 6.0f) * 300, m_followSpeed * 0.8f, group, false);
-    GmCamPlace(state, seconds, 6.0f, m_lookAt.current, {0, 1}, GmCamDefaultFov());
-    return 1;
+    return GmCamPlace(state, seconds, 6.0f, m_lookAt.current, {0, 1}, GmCamDefaultFov());
 }
 
 // The observers need a followed agent or a marker the character client
@@ -382,8 +380,7 @@ u32 CCamFreeFly::Update(GmCamState* state, float seconds, u32 agent) {
         Print(*state);
         m_printed = true;
     }
-    GmCamPlace(state, seconds, 6.0f, m_position, {1, 0}, FREE_FLY_FOV);
-    return 1;
+    return GmCamPlace(state, seconds, 6.0f, m_position, {1, 0}, FREE_FLY_FOV);
 }
 
 void CCamFreeFly::Move(const GmCamState& state, u32 keys, float seconds) {
