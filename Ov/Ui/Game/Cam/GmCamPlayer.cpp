@@ -192,9 +192,7 @@ public:
         return GmCamPlace(state, seconds, tension, lookAt, direction, GmCamDefaultFov());
     }
     void Rotate(GmCamState* state, u32 buttons, const Vec2& delta) override {
-        CCamController::Rotate(state, buttons, delta);
-        if (!(state->flags & GM_CAM_FLAG_FREE_LOOK))
-            GmCamTurnCharacter(*state);
+        GmCamRotateTurning(this, state, buttons, delta);
     }
     // Zooming fully in enters first person.
     void Zoom(GmCamState* state, float notches) override {
@@ -230,9 +228,7 @@ public:
         return GmCamPlace(state, seconds, 8.0f, lookAt, facing, GmCamDefaultFov());
     }
     void Rotate(GmCamState* state, u32 buttons, const Vec2& delta) override {
-        CCamController::Rotate(state, buttons, delta);
-        if (!(state->flags & GM_CAM_FLAG_FREE_LOOK))
-            GmCamTurnCharacter(*state);
+        GmCamRotateTurning(this, state, buttons, delta);
     }
     void Zoom(GmCamState* state, float notches) override {
         if (!FirstPersonZoom(notches))

@@ -318,9 +318,7 @@ public:
         state->flags &= ~(GM_CAM_FLAG_NO_SIGHT | GM_CAM_FLAG_NO_TERRAIN);
     }
     void Rotate(GmCamState* state, u32 buttons, const Vec2& delta) override {
-        CCamController::Rotate(state, buttons, delta);
-        if (!(state->flags & GM_CAM_FLAG_FREE_LOOK))
-            GmCamTurnCharacter(*state);
+        GmCamRotateTurning(this, state, buttons, delta);
     }
     void Zoom(GmCamState* state, float notches) override {
         CCamController::Zoom(state, notches);

@@ -70,3 +70,11 @@ inline void GmCamSetLimits(GmCamState* state, float minDistance, float maxDistan
 inline void GmCamTurnCharacter(const GmCamState& state) {
     CharCliSetFacing({std::cos(state.yawTarget), std::sin(state.yawTarget)});
 }
+
+// The base rotation, then the character turned with the view unless free
+// look keeps them apart.
+inline void GmCamRotateTurning(CCamController* cam, GmCamState* state, u32 buttons, const Vec2& delta) {
+    cam->CCamController::Rotate(state, buttons, delta);
+    if (!(state->flags & GM_CAM_FLAG_FREE_LOOK))
+        GmCamTurnCharacter(*state);
+}
