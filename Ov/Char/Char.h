@@ -594,6 +594,9 @@ struct CharVendorReply {
     u32 values[3];       // price, state and cost
 };
 
+// The camera made the controlled character fully transparent (1) or not (0).
+void CharCliPlayerSetFaded(int faded);
+u32 CharCliPlayerIsFaded();
 // Players (a player number carrying class base bits is a broken caller).
 u32 CharCliPlayerGetAgent(u32 playerId);
 const u32* CharCliPlayerGetData(u32 playerId);

@@ -343,3 +343,11 @@ int AvFadeTo(u32 agent, float target, u32 ms) {
     Record("AvFadeTo %u %g %u", agent, double(target), ms);
     return 0;
 }
+
+u32 AvGetViewAgent() {
+    return FakeAgentViewGet().viewAgent;
+}
+
+void AvSetOpacity(u32 agent, u8 opacity) {
+    FakeAgentViewGet().opacity[agent] = opacity;
+}

@@ -51,6 +51,8 @@ struct FakeAgentView {
     std::vector<AvCallback> callbacks;  // queued by AvCharQueueSequenceCallback
     std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
     int cinematic = 0;                     // AvIsCinematic; set by the begin and end
+    u32 viewAgent = 0;                     // AvGetViewAgent
+    std::map<u32, u8> opacity;             // AvSetOpacity's last value by agent
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

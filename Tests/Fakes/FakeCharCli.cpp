@@ -218,3 +218,11 @@ u32 CharCliAgentGetCompositeColor(u32 agent, u32 part) {
     const auto found = FakeCharCliGet().agentCompositeColors.find(agent);
     return found == FakeCharCliGet().agentCompositeColors.end() ? 0 : found->second[part];
 }
+
+void CharCliPlayerSetFaded(int faded) {
+    FakeCharCliGet().playerFaded = faded ? 1 : 0;
+}
+
+u32 CharCliPlayerIsFaded() {
+    return FakeCharCliGet().playerFaded;
+}

@@ -16,6 +16,7 @@ struct FakeCharCli {
     CharCliPrefsHandler prefsHandler = nullptr;
     std::map<u32, std::u16string> playerNames;  // names by player id; others give null (FindByName reads them too)
     u32 controlledAgent = 0;                      // CharCliAgentGetControlled
+    u32 playerFaded = 0;                          // CharCliPlayerSetFaded's last word, CharCliPlayerIsFaded
     std::map<u32, u32> playerAgents;              // CharCliPlayerGetAgent by player id; others 0
     std::map<u32, MapPoint> markers;              // CharCliMarkerGet's points by marker id; others undefined
     std::vector<HeroActive> heroes;               // CharCliHeroEnum order; FindByAgent searches them
