@@ -14,6 +14,7 @@
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeCinematicCli.h"
+#include "Fakes/FakeCommCli.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeMap.h"
 #include "GmCamLocal.h"
@@ -39,6 +40,7 @@ protected:
         FakeCinematicCliFrames().clear();
         FakeCinematicCliOnEnd() = nullptr;
         FakeCinematicCliPlaying() = false;
+        FakeCommCliGet() = {};
         FakeCalls().clear();
         Put(PLAYER, {0, 0, 0}, {1, 0});
         // Long after the last reset, rotation and clicks.
@@ -530,6 +532,147 @@ TEST_F(GmCamKindsTest, AutoObserverTurnsTowardTheOtherSideAfterTheBlendIn) {
     // Then the group is seen from behind, toward the east.
     Run(30);
     EXPECT_LT(std::fabs(state.yawTarget), PI / 8);
+}
+
+// ---- The developer free camera.
+void DevKey(u32 key, bool down) {
+    u32 handled = 0;
+    if (down)
+        GmCamDevKeyDown(key, &handled);
+    else
+        GmCamDevKeyUp(key, &handled);
+}
+
+TEST_F(GmCamKindsTest, FreeCameraAcceleratesTo5000In2_83SecondsAndKey7LowersTheBounds) {
+    constexpr u32 KEY_FORWARD = 87;
+    constexpr u32 KEY_SLOWER = 7;
+    constexpr u32 KEY_FASTER = 8;
+    View({-400, 0, -200}, {0, 0, -200});
+    state.pitch = state.pitchTarget = 0;
+    cam = GmCamCreateFreeFly(&state);
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"MapUpdateTerrain 1"});
+    EXPECT_EQ(state.flags & (GM_CAM_FLAG_NO_SIGHT | GM_CAM_FLAG_NO_TERRAIN),
+              u32(GM_CAM_FLAG_NO_SIGHT | GM_CAM_FLAG_NO_TERRAIN));
+    // The speed each frame moved the camera with, along the view.
+    float x = -400;
+    auto speed = [&] {
+        Step();
+        const float moved = state.lookAt.target.x - x;
+        x = state.lookAt.target.x;
+        return moved / FRAME;
+    };
+    DevKey(KEY_FORWARD, true);
+    EXPECT_NEAR(speed(), 50, 0.01f);
+    int frame = 1;
+    while (speed() < 4999 && frame < 600)
+        ++frame;
+    EXPECT_NEAR(frame * FRAME, 2.83f, 2 * FRAME);
+    EXPECT_NEAR(speed(), 5000, 1);
+
+    // Three presses of key 7: every bound 0.42 of its value.
+    for (int i = 0; i < 3; ++i)
+        DevKey(KEY_SLOWER, true);
+    EXPECT_FLOAT_EQ(GmCamDevSpeedMultiplier(), 0.421875f);
+    Run(2);
+    x = state.lookAt.target.x;
+    EXPECT_NEAR(speed(), 5000 * 0.421875f, 1);
+    DevKey(KEY_FORWARD, false);
+    Run(2);
+    EXPECT_EQ(speed(), 0);
+    DevKey(KEY_FORWARD, true);
+    EXPECT_NEAR(speed(), 50 * 0.421875f, 0.01f);
+    DevKey(KEY_FORWARD, false);
+    for (int i = 0; i < 3; ++i)
+        DevKey(KEY_FASTER, true);
+    EXPECT_NEAR(GmCamDevSpeedMultiplier(), 1, 1e-6);
+
+    // Leaving it lets the terrain update run again.
+    cam->OnDeactivate(&state);
+    EXPECT_EQ(FakeCalls().back(), "MapUpdateTerrain 0");
+    EXPECT_EQ(state.flags & (GM_CAM_FLAG_NO_SIGHT | GM_CAM_FLAG_NO_TERRAIN), 0u);
+}
+
+TEST_F(GmCamKindsTest, FreeCameraPrintsItsLineOncePerPressOfKey0) {
+    constexpr u32 KEY_PRINT = 0;
+    View({-400, 0, -200}, {0, 0, -200});
+    state.pitch = state.pitchTarget = 0;
+    cam = GmCamCreateFreeFly(&state);
+    Run(2);
+    DevKey(KEY_PRINT, true);
+    Run(0.5f);
+    DevKey(KEY_PRINT, false);
+    Step();
+    DevKey(KEY_PRINT, true);
+    Step();
+    DevKey(KEY_PRINT, false);
+    ASSERT_EQ(FakeCommCliGet().lines.size(), 2u);
+    const FakeCommCli::Line& line = FakeCommCliGet().lines[0];
+    EXPECT_EQ(line.commType, 10u);
+    EXPECT_NE(line.codedText.find(u"TargetPos: (-400, 0, -200)    CameraPos: (-800, 0, -200)    Angle: (180, 0)    "
+                                  u"ViewDistance: (400)    Fov: (75)"),
+              std::u16string::npos)
+        << std::string(line.codedText.begin(), line.codedText.end());
+    cam->OnDeactivate(&state);
+}
+
+// ---- Through the camera's record.
+class GmCamKindsRecordTest : public GmCamKindsTest {
+protected:
+    void SetUp() override {
+        GmCamKindsTest::SetUp();
+        GmCamReset();
+    }
+    void TearDown() override { GmCamReset(); }
+    static float ViewYaw() {
+        Vec3 dir;
+        GmCamGetViewDir(&dir, 0);
+        return std::atan2(dir.y, dir.x);
+    }
+    static void Frames(float seconds) {
+        Vec3 eye, target;
+        float fov;
+        for (int frames = int(std::lround(seconds / FRAME)); frames > 0; --frames)
+            GmCamUpdate(FRAME, &eye, &target, &fov);
+    }
+};
+
+TEST_F(GmCamKindsRecordTest, TheFocusAgentTurnsTheFollowCameraUntilItIsToggledOff) {
+    Put(7, {0, 600, 0}, {1, 0});
+    GmCamSetAgent(PLAYER);
+    Frames(1);
+    GmCamSetFocusAgent(7);
+    Frames(3);
+    EXPECT_NEAR(ViewYaw(), PI / 2, 0.01f);
+    // The same agent again clears the focus; the view stays where it is.
+    GmCamSetFocusAgent(7);
+    EXPECT_EQ(GmCamFocusAgent(), 0u);
+    Put(7, {0, -600, 0}, {1, 0});
+    Frames(3);
+    EXPECT_NEAR(ViewYaw(), PI / 2, 0.01f);
+    GmCamSetFocusAgent(7);
+    Frames(3);
+    EXPECT_NEAR(ViewYaw(), -PI / 2, 0.01f);
+}
+
+TEST_F(GmCamKindsRecordTest, TheScriptsEndDropsTheCinematicEvenWhenTheViewDropsItFirst) {
+    for (bool viewDrops : {false, true}) {
+        GmCamReset();
+        GmCamSetAgent(PLAYER);
+        GmCamSetMode(GM_CAM_MODE_CINEMATIC, 1);
+        EXPECT_EQ(GmCamGetKind(), GM_CAM_KIND_CINEMATIC);
+        FakeCinematicCliPlaying() = true;
+        FakeCinematicCliFrames() = {{{0, 100, -50}, {0, 0, -50}, 1, 0}, {{0, 90, -50}, {0, 0, -50}, 1, CIN_UPDATE_ENDED}};
+        if (viewDrops)
+            FakeCinematicCliOnEnd() = [] { GmCamSetMode(GM_CAM_MODE_CINEMATIC, 0); };
+        Vec3 eye, target;
+        float fov;
+        EXPECT_EQ(GmCamUpdate(FRAME, &eye, &target, &fov), 1u);
+        EXPECT_EQ(GmCamUpdate(FRAME, &eye, &target, &fov), 1u);
+        EXPECT_EQ(eye.y, 90);
+        EXPECT_EQ(GmCamGetMode(GM_CAM_MODE_CINEMATIC), 0u) << viewDrops;
+        EXPECT_EQ(GmCamGetKind(), GM_CAM_KIND_FOLLOW) << viewDrops;
+        Frames(0.5f);
+    }
 }
 
 }  // namespace
