@@ -221,7 +221,7 @@ TEST_F(GmCamKindsTest, WalkCameraSwingsBehindAQuarterSecondAfterTheLastRotation)
         state.timers[GM_CAM_TIMER_SINCE_RESET] = 100;
         state.yawTarget = state.yaw = state.persistentAngle = 0;
         state.flags = freeLook ? u32(GM_CAM_FLAG_FREE_LOOK) : 0u;
-        FakeCharCliGet().controlledFacing = {0, 1};
+        FakeCharCliGet().facing = {0, 1};
         cam = GmCamCreateWalk(&state);
         state.timers[GM_CAM_TIMER_MOUSE_ROTATION] = 0;
         float swungAt = -1;
@@ -340,16 +340,17 @@ TEST_F(GmCamKindsTest, FollowCameraTurnsToTheFocusAgentAndTurnsTheCharacterOnRot
     EXPECT_GT(state.tension, 3);
     // Rotating turns the character unless free look is on.
     cam->Rotate(&state, GM_CAM_BUTTON_ROTATE, {-100, 0});
-    EXPECT_EQ(FakeCharCliGet().facingsSet, 1u);
-    const float yaw = std::atan2(FakeCharCliGet().controlledFacing.y, FakeCharCliGet().controlledFacing.x);
+    ASSERT_EQ(FakeCharCliGet().moves.size(), 1u);
+    EXPECT_EQ(FakeCharCliGet().moves[0].kind, FakeCharMove::FACING);
+    const float yaw = std::atan2(FakeCharCliGet().facing.y, FakeCharCliGet().facing.x);
     EXPECT_NEAR(yaw, state.yawTarget, 1e-5);
     state.flags |= GM_CAM_FLAG_FREE_LOOK;
     cam->Rotate(&state, GM_CAM_BUTTON_ROTATE, {-100, 0});
-    EXPECT_EQ(FakeCharCliGet().facingsSet, 1u);
+    EXPECT_EQ(FakeCharCliGet().moves.size(), 1u);
 }
 
 TEST_F(GmCamKindsTest, FollowCameraStartsBehindTheCharacterOnlyWhenNotJustRotated) {
-    FakeCharCliGet().controlledFacing = {0, -1};
+    FakeCharCliGet().facing = {0, -1};
     for (float sinceRotation : {0.1f, 0.3f}) {
         state.yawTarget = state.persistentAngle = 0;
         state.timers[GM_CAM_TIMER_MOUSE_ROTATION] = sinceRotation;
@@ -643,12 +644,14 @@ TEST_F(GmCamKindsRecordTest, TheFocusAgentTurnsTheFollowCameraUntilItIsToggledOf
     GmCamSetFocusAgent(7);
     Frames(3);
     EXPECT_NEAR(ViewYaw(), PI / 2, 0.01f);
-    // The same agent again clears the focus; the view stays where it is.
+    // The same agent again clears the focus: the camera goes back behind
+    // the character, wherever the agent goes.
+    FakeCharCliGet().facing = {-1, 0};
     GmCamSetFocusAgent(7);
     EXPECT_EQ(GmCamFocusAgent(), 0u);
     Put(7, {0, -600, 0}, {1, 0});
     Frames(3);
-    EXPECT_NEAR(ViewYaw(), PI / 2, 0.01f);
+    EXPECT_NEAR(std::fabs(ViewYaw()), PI, 0.01f);
     GmCamSetFocusAgent(7);
     Frames(3);
     EXPECT_NEAR(ViewYaw(), -PI / 2, 0.01f);
