@@ -512,6 +512,9 @@ TEST_F(GmCamKindsTest, AutoObserverChasesTheGroupAtMost300AtDistance500And1800Fr
             EXPECT_NEAR(state.lookAt.target.x - before, c.speed * FRAME, 1e-2) << c.distanceTarget << " " << frame;
             before = state.lookAt.target.x;
         }
+        // It started without a view to turn, and turned none into a number.
+        EXPECT_TRUE(std::isfinite(state.yawTarget));
+        EXPECT_TRUE(std::isfinite(state.eye.current.x));
     }
 }
 
@@ -595,6 +598,10 @@ TEST_F(GmCamKindsTest, FreeCameraAcceleratesTo5000In2_83SecondsAndKey7LowersTheB
 
 TEST_F(GmCamKindsTest, FreeCameraPrintsItsLineOncePerPressOfKey0) {
     constexpr u32 KEY_PRINT = 0;
+    // Started before the camera had an eye, it waits for one.
+    cam = GmCamCreateFreeFly(&state);
+    EXPECT_EQ(Step(), 0u);
+    cam->OnDeactivate(&state);
     View({-400, 0, -200}, {0, 0, -200});
     state.pitch = state.pitchTarget = 0;
     cam = GmCamCreateFreeFly(&state);
