@@ -182,6 +182,9 @@ void TrnGetVertexRect(u32 outRect[4], Terrain* terrain) {
     outRect[2] = dims[0] + 1;
     outRect[3] = dims[1] + 1;
 }
+float TrnGetVertexHeight(Terrain* terrain, u32 column, u32 row) {
+    return FakeTerrainGet().altitude(terrain->rect.x0 + CELL * column, terrain->rect.y1 - CELL * row);
+}
 int TrnWorldRectToVertexRect(Terrain* terrain, const MathRect* worldRect, u32, u32 outVertexRect[4], u32*, u32*) {
     // The vertices within the rect, without snapping or alignment.
     const MathRect& r = terrain->rect;

@@ -160,6 +160,31 @@ TEST_F(MapObject, TheGroundAlongALineEndsAtItsEndPoint) {
     EXPECT_EQ(line.Count(), 0u);
 }
 
+TEST_F(MapObject, TheGroundsHeightGridIsReadVertexByVertex) {
+    u32 rect[4] = {9, 9, 9, 9};
+    MapHeightCursor cursor;
+    MapGetTerrainVertexRect(rect);
+    EXPECT_EQ(rect[2], 0u);
+    EXPECT_FALSE(MapGetTerrainHeightCursor(&cursor, rect));
+    EXPECT_EQ(cursor.At(0, 0), 0.0f);
+    FakeTerrainGet().altitude = [](float x, float y) { return -(x + 4 * y) / 16; };
+    Create();
+    // The default map: 64 cells a side, vertex (c, r) at x0 + 96 c, y1 - 96 r.
+    MapGetTerrainVertexRect(rect);
+    EXPECT_EQ(rect[2], 65u);
+    EXPECT_EQ(rect[3], 65u);
+    ASSERT_TRUE(MapGetTerrainHeightCursor(&cursor, rect));
+    EXPECT_EQ(cursor.At(3, 5), -((-3072.0f + 96 * 3) + 4 * (3072.0f - 96 * 5)) / 16);
+    EXPECT_EQ(cursor.At(64, 64), -(3072.0f + 4 * -3072.0f) / 16);
+    // A part of the grid: a vertex outside reads its first one.
+    const u32 part[4] = {2, 3, 4, 5};
+    ASSERT_TRUE(MapGetTerrainHeightCursor(&cursor, part));
+    EXPECT_EQ(cursor.At(40, 40), cursor.At(2, 3));
+    const u32 beyond[4] = {0, 0, 66, 10}, empty[4] = {4, 4, 4, 9};
+    EXPECT_FALSE(MapGetTerrainHeightCursor(&cursor, beyond));
+    EXPECT_FALSE(MapGetTerrainHeightCursor(&cursor, empty));
+}
+
 TEST_F(MapObject, WalkingDistancesAreCappedAndSymmetric) {
     Create();
     const struct {

@@ -465,8 +465,12 @@ u32 GmCamPlace(GmCamState* state, float seconds, float tension, const Vec3& look
     // Above the ground by a fixed height.
     if ((state->flags & GM_CAM_FLAG_ABOVE_GROUND) && !(state->flags & GM_CAM_FLAG_NO_TERRAIN)) {
         const MapPoint ep = {e.x, e.y, 0, 0}, mp = {m.x, m.y, 0, 0};
-        e.z = std::min(e.z, MapGetAltitude(&ep, 0) - ABOVE_GROUND);
-        m.z = std::min(m.z, MapGetAltitude(&mp, 0) - ABOVE_GROUND);
+        const float eyeGround = MapGetAltitude(&ep, 0), mirrorGround = MapGetAltitude(&mp, 0);
+        // A broken ground answer leaves the eye where it was.
+        if (std::isfinite(eyeGround))
+            e.z = std::min(e.z, eyeGround - ABOVE_GROUND);
+        if (std::isfinite(mirrorGround))
+            m.z = std::min(m.z, mirrorGround - ABOVE_GROUND);
     }
 
     // The ceiling lifts all three together, so the view's angle stays.

@@ -4,6 +4,7 @@
 // preferences and the view radius.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,11 @@ void ExpectTerrainIs(Terrain* t, const MapTerrainDesc& d, const std::vector<floa
     TrnMapHeightCursor(&cursor, t, &edge);
     for (u32 y = 0; y <= dy; ++y, cursor.Step())
         ASSERT_EQ(*cursor, decoded[(y < dy ? y : dy - 1) * dx + dx - 1]) << y;
+    // Single vertices read the same grid, the extra row and column included.
+    for (u32 y = 0; y <= dy; y += 7)
+        for (u32 x = 0; x <= dx; x += 5)
+            ASSERT_EQ(TrnGetVertexHeight(t, x, y), decoded[std::min(y, dy - 1) * dx + std::min(x, dx - 1)]) << x;
+    EXPECT_EQ(TrnGetVertexHeight(t, dx, dy), decoded[dy * dx - 1]);
 
     for (u32 y = 0; y < dy; y += 5)
         for (u32 x = 0; x < dx; x += 3) {

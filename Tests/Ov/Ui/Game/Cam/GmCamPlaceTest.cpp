@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "Base/Services/SvcTestLog.h"
 #include "Fakes/FakeMap.h"
 #include "GmCamLocal.h"
 
@@ -283,10 +284,15 @@ TEST_F(GmCamPlaceTest, BadTerrainProfilesKeepThePitch) {
         {{0, 0, 0}},                                                // one point
         {{0, 0, 0}, {-300, 0, 0}, {-100, 0, -2000}},                 // h decreasing where the line ends
     };
-    for (const auto& profile : profiles) {
-        FakeMapGet().terrainLine = profile;
-        EXPECT_FLOAT_EQ(TerrainPitch(0.2f), 0.2f) << profile.size();
+    SvcLogCapture log;
+    FakeMapGet().missionId = 41;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const auto& profile : profiles) {
+            FakeMapGet().terrainLine = profile;
+            EXPECT_FLOAT_EQ(TerrainPitch(0.2f), 0.2f) << profile.size();
+        }
     }
+    EXPECT_EQ(log.Count(u"terrain profile of map 41", 2), 1u);  // one line a map
     FakeMapGet().terrainLine.clear();
     FakeMapGet().terrainLineFails = true;
     EXPECT_FLOAT_EQ(TerrainPitch(0.2f), 0.2f);

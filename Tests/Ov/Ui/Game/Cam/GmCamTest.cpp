@@ -170,6 +170,24 @@ TEST_F(GmCamTest, UpdateHandsOutTheViewOnlyWhenPlaced) {
     EXPECT_EQ(eye.x, -400);
 }
 
+// A controller whose agent stands at a point that is not finite.
+class LostController : public CCamController {
+public:
+    u32 Update(GmCamState* state, float seconds, u32) override {
+        GmCamPlace(state, seconds, 6, {NAN, 0, -100}, {1, 0}, GmCamDefaultFov());
+        return 1;
+    }
+};
+
+TEST_F(GmCamTest, APlacementRefusedForANonFinitePointPlacesNothing) {
+    GmCamGetRecord().controller = std::make_unique<LostController>();
+    Vec3 eye = {7, 7, 7}, target = {8, 8, 8};
+    float fov = 9;
+    EXPECT_EQ(GmCamUpdate(0.1f, &eye, &target, &fov), 0u);
+    EXPECT_EQ(eye.x, 7);
+    EXPECT_EQ(fov, 9);
+}
+
 TEST_F(GmCamTest, AViewStraightDownRepeatsTheLastOne) {
     Vec3 eye, target;
     float fov;
