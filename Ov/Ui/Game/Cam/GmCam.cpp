@@ -20,6 +20,11 @@ constexpr float FADE_GONE_SQ = 3025;   // 55 units: invisible
 constexpr float FADE_START = 55;
 constexpr float FADE_RANGE = 10;
 constexpr u32 SKILL_WIDE_VIEW = 2504;
+// The pair skills, which bring the pair camera in the pair maps only.
+constexpr u32 SKILL_PAIR_FIRST = 2310, SKILL_PAIR_LAST = 2327;
+constexpr u32 SKILL_PAIR_SECOND_FIRST = 2401, SKILL_PAIR_SECOND_LAST = 2408;
+constexpr u32 SKILL_PAIR_LONE = 2410;
+constexpr u32 MAP_PAIR_FIRST = 686, MAP_PAIR_LAST = 688;
 
 // Requests in the order of their priority, with the kind each selects.
 constexpr struct {
@@ -36,12 +41,13 @@ constexpr struct {
 GmCamRecord s_cam;
 
 bool IsPairSkill(u32 skillId) {
-    return (skillId >= 2310 && skillId <= 2327) || (skillId >= 2401 && skillId <= 2408) || skillId == 2410;
+    return (skillId >= SKILL_PAIR_FIRST && skillId <= SKILL_PAIR_LAST) ||
+           (skillId >= SKILL_PAIR_SECOND_FIRST && skillId <= SKILL_PAIR_SECOND_LAST) || skillId == SKILL_PAIR_LONE;
 }
 
 bool IsPairMap() {
     const u32 map = MissionCliGetMapId();
-    return map >= 686 && map <= 688;
+    return map >= MAP_PAIR_FIRST && map <= MAP_PAIR_LAST;
 }
 
 u32 SelectKind() {

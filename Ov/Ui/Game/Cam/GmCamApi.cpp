@@ -1,7 +1,9 @@
 // The camera's input, settings, jitter and shake, the fixed view of a map
 // point, and the developer free camera's keys.
 #include <algorithm>
+#include <cmath>
 
+#include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameInput.h"
 #include "GmCamRecord.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
@@ -15,7 +17,6 @@ constexpr u32 DEV_KEY_PRINT = 0;
 constexpr u32 DEV_KEY_SLOWER = 7;
 constexpr u32 DEV_KEY_FASTER = 8;
 constexpr float DEV_SPEED_STEP = 0.75f;
-constexpr u32 DEV_KEY_FLAGS = 4;
 
 // The developer keys: raw key code, its flag and the opposite flag it clears.
 constexpr struct {
@@ -45,6 +46,16 @@ u32 DevFlagOf(u32 key, u32* opposite) {
         }
     }
     return 0;
+}
+
+// The values come with the server's messages: one that is not finite would
+// put the eye nowhere.
+bool ShakeValuesFinite(const char* what, float amplitude, float seconds, float period) {
+    if (std::isfinite(amplitude) && std::isfinite(seconds) && std::isfinite(period))
+        return true;
+    LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmCam: %s of amplitude %g for %g s (period %g) ignored", what,
+                     amplitude, seconds, period);
+    return false;
 }
 
 }  // namespace
@@ -131,12 +142,16 @@ float GmCamRotationSpeed() {
 }
 
 void GmCamSetJitter(float amplitude, float seconds) {
+    if (!ShakeValuesFinite("jitter", amplitude, seconds, 1))
+        return;
     GmCamRecord& cam = GmCamGetRecord();
     cam.jitterAmplitude = amplitude;
     cam.shakeTime = seconds;
 }
 
 void GmCamShake(float amplitude, float period, float seconds) {
+    if (!ShakeValuesFinite("shake", amplitude, seconds, period))
+        return;
     GmCamRecord& cam = GmCamGetRecord();
     cam.shakeAmplitude = amplitude;
     cam.shakePeriod = period;
@@ -178,7 +193,7 @@ void GmCamDevKeyUp(u32 key, u32* handled) {
 
 void GmCamDevRegisterKeys(FrameId frame) {
     for (const u32 key : DEV_REGISTERED)
-        FrameRegisterKey(frame, key, DEV_KEY_FLAGS);
+        FrameRegisterKey(frame, key, FRAME_KEY_ANY_MODIFIERS);
 }
 
 u32 GmCamDevKeys() {

@@ -302,6 +302,11 @@ TEST_F(GmCamTest, JitterAndShakeMoveEyeAndTargetTogetherUntilTheirTimeRunsOut) {
     }
     GmCamUpdate(0.2f, &eye, &target, &fov);
     GmCamUpdate(0.1f, &eye, &target, &fov);
+    // Values a message could carry that are not finite start nothing.
+    GmCamSetJitter(NAN, 1);
+    GmCamShake(5, INFINITY, 1);
+    GmCamShake(5, 0.2f, NAN);
+    GmCamUpdate(0.1f, &eye, &target, &fov);
     EXPECT_EQ(cam.shakePeriodCopy, 0);
     EXPECT_EQ(cam.shakeAmplitude, 0);
     EXPECT_EQ(eye.x, -400);
