@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Base/Os/OsErr.h"
+#include "Engine/Map/Map.h"
 
 FakeAgentView& FakeAgentViewGet() {
     static FakeAgentView s_fake;
@@ -303,6 +304,27 @@ void AvGetPosition(float out[3], u32 agent) {
 
 float AvGetHeight(u32 agent) {
     return FakeAgentViewGet().places.at(agent).height;
+}
+
+void AvGetFacing(float out[2], u32 agent) {
+    const FakeViewPlace& place = FakeAgentViewGet().places.at(agent);
+    out[0] = place.facing[0];
+    out[1] = place.facing[1];
+}
+
+void AvEnumAgents(u32 mask, TGrowArray<u32>* out) {
+    for (const auto& [agent, place] : FakeAgentViewGet().places)
+        if (place.filter & mask)
+            out->Add(agent);
+}
+
+void AvEnumAgentsInRect(const MapRect* rect, u32 mask, TGrowArray<u32>* out) {
+    for (const auto& [agent, place] : FakeAgentViewGet().places) {
+        const float x = place.position[0];
+        const float y = place.position[1];
+        if ((place.filter & mask) && rect->x0 <= x && x <= rect->x1 && rect->y0 <= y && y <= rect->y1)
+            out->Add(agent);
+    }
 }
 
 int AvAnimate(u32 agent, u32 sequenceId, u32 loop, u32 variant) {

@@ -32,10 +32,14 @@ struct FakeCharView {
     u32 flags = 0;
 };
 
-// A view's place: what AvGetPosition and AvGetHeight answer.
+// A view's place: what AvGetPosition, AvGetHeight and AvGetFacing answer;
+// AvEnumAgents and AvEnumAgentsInRect list it, in id order, for a mask that
+// shares a bit with filter (the rectangle's edges included).
 struct FakeViewPlace {
     float position[3] = {};
     float height = 0;
+    float facing[2] = {1, 0};
+    u32 filter = 0xFFFFFFFF;
 };
 
 struct FakeAgentView {

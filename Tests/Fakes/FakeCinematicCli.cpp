@@ -19,11 +19,39 @@ bool CinematicCliIsPlaying() {
     return FakeCinematicCliPlaying();
 }
 
+std::deque<FakeCinematicFrame>& FakeCinematicCliFrames() {
+    static std::deque<FakeCinematicFrame> s_frames;
+    return s_frames;
+}
+
+std::function<void()>& FakeCinematicCliOnEnd() {
+    static std::function<void()> s_onEnd;
+    return s_onEnd;
+}
+
 void CinematicCliUpdate(float, float position[3], float lookAt[3], float* fov, u32* flags) {
-    for (int i = 0; i < 3; ++i)
-        position[i] = lookAt[i] = 0;
-    *fov = 0;
-    *flags = CIN_UPDATE_ENDED;
+    if (FakeCinematicCliFrames().empty()) {
+        for (int i = 0; i < 3; ++i)
+            position[i] = lookAt[i] = 0;
+        *fov = 0;
+        *flags = CIN_UPDATE_ENDED;
+        return;
+    }
+    const FakeCinematicFrame frame = FakeCinematicCliFrames().front();
+    FakeCinematicCliFrames().pop_front();
+    position[0] = frame.eye.x;
+    position[1] = frame.eye.y;
+    position[2] = frame.eye.z;
+    lookAt[0] = frame.target.x;
+    lookAt[1] = frame.target.y;
+    lookAt[2] = frame.target.z;
+    *fov = frame.fov;
+    *flags = frame.flags;
+    if (frame.flags & CIN_UPDATE_ENDED) {
+        FakeCinematicCliPlaying() = false;
+        if (FakeCinematicCliOnEnd())
+            FakeCinematicCliOnEnd()();
+    }
 }
 
 void CinematicCliRequestSkip() {

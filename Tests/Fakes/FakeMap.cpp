@@ -550,6 +550,10 @@ void MapSetSightPlacementState(u32 placementId, u32 state) {
     FakeCalls().push_back("MapSetSightPlacementState " + std::to_string(placementId) + " " + std::to_string(state));
 }
 
+void MapUpdateTerrain(u32 budget) {
+    FakeCalls().push_back("MapUpdateTerrain " + std::to_string(budget));
+}
+
 void MapPause() {
     FakeCalls().push_back("MapPause");
 }

@@ -50,8 +50,8 @@ struct FakeMap {
     u32 sightBlocked = 0;
     float sightFraction = 1;
     // MapPathIsVerified's answer; MapEnvFade goes to FakeCalls as
-    // "MapEnvFade 3 4 1.5", and so do "MapPause", "MapResume" and
-    // "MapSetTerrainDisplayMode 2". MapGetTerrainAltitude reads the ground
+    // "MapEnvFade 3 4 1.5", and so do "MapPause", "MapResume",
+    // "MapUpdateTerrain 1" and "MapSetTerrainDisplayMode 2". MapGetTerrainAltitude reads the ground
     // below; MapGetMissionId answers missionId.
     bool pathVerified = true;
     u32 missionId = 0;
