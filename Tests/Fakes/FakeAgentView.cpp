@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Base/Os/OsErr.h"
+#include "Engine/Map/Services/MsMap.h"
 
 FakeAgentView& FakeAgentViewGet() {
     static FakeAgentView s_fake;
@@ -279,6 +280,23 @@ void AvGetPosition(float out[3], u32 agent) {
 
 float AvGetHeight(u32 agent) {
     return FakeAgentViewGet().places.at(agent).height;
+}
+
+void AvGetVelocity(float out[3], u32 agent) {
+    const FakeViewPlace& place = FakeAgentViewGet().places.at(agent);
+    std::copy(place.velocity, place.velocity + 3, out);
+}
+
+void SelectSetTargetCursor(const MapPoint* point) {
+    if (point)
+        Record("SelectSetTargetCursor %g %g plane %u", double(point->x), double(point->y), point->plane);
+    else
+        FakeCalls().push_back("SelectSetTargetCursor none");
+}
+
+void SelectSetAimDirection(const float direction[2]) {
+    FakeAgentViewGet().aim[0] = direction[0];
+    FakeAgentViewGet().aim[1] = direction[1];
 }
 
 int AvAnimate(u32 agent, u32 sequenceId, u32 loop, u32 variant) {

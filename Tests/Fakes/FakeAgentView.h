@@ -32,10 +32,11 @@ struct FakeCharView {
     u32 flags = 0;
 };
 
-// A view's place: what AvGetPosition and AvGetHeight answer.
+// A view's place: what AvGetPosition, AvGetHeight and AvGetVelocity answer.
 struct FakeViewPlace {
     float position[3] = {};
     float height = 0;
+    float velocity[3] = {};
 };
 
 struct FakeAgentView {
@@ -47,6 +48,10 @@ struct FakeAgentView {
     std::vector<AvCallback> callbacks;  // queued by AvCharQueueSequenceCallback
     std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
     int cinematic = 0;                     // AvIsCinematic; set by the begin and end
+    // The ground target cursor ("SelectSetTargetCursor 1.5 2 plane 0" or
+    // "SelectSetTargetCursor none" in FakeCalls) and the aim direction as
+    // handed over (SelectSetAimDirection).
+    float aim[2] = {};
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

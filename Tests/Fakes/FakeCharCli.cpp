@@ -72,6 +72,42 @@ const AttribRecord* CharCliAttribGet(u32 agent, u32 attrib) {
     return found == FakeCharCliGet().attribs.end() ? nullptr : &found->second;
 }
 
+void CharCliGetControlledFacing(float facing[2]) {
+    facing[0] = FakeCharCliGet().facing.x;
+    facing[1] = FakeCharCliGet().facing.y;
+}
+
+u32 CharCliControlledIsHalted() {
+    return FakeCharCliGet().halted;
+}
+
+void CharCliMoveDirection(const Vec2& direction, float speed, int forward, int side, bool send) {
+    FakeCharCliGet().moves.push_back({FakeCharMove::DIRECTION, direction.x, direction.y, speed, 0, forward, side, send});
+}
+
+void CharCliMoveToPoint(const MapPoint& point) {
+    FakeCharCliGet().moves.push_back({FakeCharMove::POINT, point.x, point.y, 0, point.plane});
+}
+
+void CharCliMoveToPointFar(const MapPoint& point) {
+    FakeCharCliGet().moves.push_back({FakeCharMove::POINT_FAR, point.x, point.y, 0, point.plane});
+}
+
+void CharCliSendPositionReport() {
+    FakeCharCliGet().moves.push_back({FakeCharMove::REPORT});
+}
+
+void CharCliTurn(float rotation) {
+    ASSERTMSG((rotation >= -1.0f) && (rotation <= 1.0f), "(rotation >= -1.0f) && (rotation <= 1.0f)");
+    FakeCharCliGet().moves.push_back({FakeCharMove::TURN, 0, 0, rotation});
+}
+
+u32 CharCliSetFacing(const Vec2& facing) {
+    FakeCharCliGet().moves.push_back({FakeCharMove::FACING, facing.x, facing.y});
+    FakeCharCliGet().facing = facing;
+    return 1;
+}
+
 // The fake takes no character message: each is logged and dropped.
 constinit const std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> g_charCliMsgHandlers =
     MsgHandlersNotHandled<CHARCLI_MSG_RECV_SPAN>();

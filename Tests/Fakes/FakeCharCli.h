@@ -10,6 +10,17 @@
 #include "Base/Rtl/RtlBitArray.h"
 #include "Ov/Char/Char.h"
 
+// One movement call of the controlled character: a direction move (x, y the
+// direction, value the distance), a point or far point (x, y, plane), a
+// position report, a turn rate (value) or a facing (x, y).
+struct FakeCharMove {
+    enum Kind { DIRECTION, POINT, POINT_FAR, REPORT, TURN, FACING } kind;
+    float x = 0, y = 0, value = 0;
+    u32 plane = 0;
+    int forward = 0, side = 0;
+    bool send = false;
+};
+
 struct FakeCharCli {
     int sendPrefsResult = 1;  // 0: no current character
     std::vector<std::string> prefs;  // every blob handed over, sent or refused
@@ -52,6 +63,12 @@ struct FakeCharCli {
     std::map<std::pair<u32, u32>, u32> equipItems;
     // Every selection report sent (CharMsgSendTarget): {target, auto mark}.
     std::vector<std::pair<u32, u32>> targets;
+    // The controlled character: its facing (CharCliGetControlledFacing;
+    // CharCliSetFacing takes a new one), its halt flag
+    // (CharCliControlledIsHalted) and its movement calls in order.
+    Vec2 facing = {1, 0};
+    u32 halted = 0;
+    std::vector<FakeCharMove> moves;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();
