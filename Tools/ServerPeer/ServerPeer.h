@@ -244,6 +244,9 @@ public:
     bool NpcPoint(u32 agent, u32 time, DemoWorldPoint* point) const;
     // The NPC's segments so far, oldest first.
     const std::vector<ServerPeerSegment>* NpcSegments(u32 agent) const;
+    // Where the server says the player's agent is at that server time, by
+    // the walk it answered the client's moves with.
+    DemoWorldPoint PlayerPoint(u32 time) const;
 
 private:
     struct Walker {
@@ -255,6 +258,19 @@ private:
         std::vector<ServerPeerSegment> segments;
     };
     void Tick(u64 at, std::vector<ServerPeerMsg>* out);
+    // The player's moves (c2s 61, 62, 64, 71, 72) and the legs of its path
+    // on the ticks (ServerPeerWalk.cpp); false for another message.
+    bool AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* out);
+    void WalkTick(u32 time, std::vector<ServerPeerMsg>* out);
+    // The player's walk: its legs since the walk began (none: it stands at
+    // the stand point) and the path points still to go.
+    struct PlayerWalk {
+        bool placed = false;  // false: it stands at the spawn
+        DemoWorldPoint stand{};
+        u32 plane = 0;
+        std::vector<ServerPeerSegment> legs;
+        std::vector<DemoWorldPoint> pending;
+    };
     // The character's belongings, party, tournaments and the map's clock and
     // bars, at the map's start.
     void Belongings(std::vector<ServerPeerMsg>* out) const;
@@ -285,6 +301,7 @@ private:
     u32 m_gold = 0, m_storageGold = 0;
     // The partner's trade: asked, opened by the client, over (once a road).
     bool m_tradeAsked = false, m_tradeOpen = false, m_tradeOver = false;
+    PlayerWalk m_walk;
 };
 
 // The coded string of a text id, as the server names a localised text.

@@ -133,7 +133,7 @@ void ServerPeerRoad::Belongings(std::vector<ServerPeerMsg>* out) const {
 
 std::vector<ServerPeerMsg> ServerPeerRoad::Answer(const u32* record) {
     std::vector<ServerPeerMsg> out;
-    if (!m_ready)
+    if (!m_ready || AnswerWalk(record, &out))
         return out;
     switch (record[0]) {
         case SERVER_PEER_C2S_ITEM_MOVE:

@@ -273,6 +273,7 @@ void ServerPeerRoad::Tick(u64 at, std::vector<ServerPeerMsg>* out) {
     m_serverTime += elapsed;
     const u32 t = m_serverTime;
     out->push_back(Msg({S2C_TICK, elapsed}));
+    WalkTick(t, out);
     for (Walker& walker : m_walkers) {
         const DemoWorldNpc& npc = *walker.npc;
         const u32 agent = npc.agent;
