@@ -159,6 +159,14 @@ struct ServerPeerScript {
     // this reason first (s2c 11) when it is not 0.
     u32 disconnectAfterMs = 0;
     u32 disconnectReason = 0;
+    // The map under the player's walk: the path to a clicked point (its
+    // points after the start, none when there is no way) and whether a point
+    // lies on the map. Without them a click is walked straight there and
+    // every point that is a number is on the map; ServerPeerUseMap (the
+    // ToolsServerPeerMap library) hands over the map library's.
+    std::function<std::vector<DemoWorldPoint>(DemoWorldPoint from, u32 plane, DemoWorldPoint to, u32 toPlane)>
+        findPath;
+    std::function<bool(DemoWorldPoint point)> onMap;
     // Told the road's milestones: "ready map <id>" at a client's ready, and
     // "ticks <n>" after every eighth tick sent (2 s of the road's clock).
     std::function<void(const std::string&)> onRoad;
@@ -457,6 +465,10 @@ struct ServerPeerSeen {
 // An account preference blob that sets the flags of these blob ids and says
 // nothing of the others, as the client writes it (version 8).
 std::vector<u8> ServerPeerAccountFlags(const std::vector<u32>& ids);
+
+// Hands the map library's path search and rectangle (the map the program
+// has loaded) to the player's walk (the ToolsServerPeerMap library).
+void ServerPeerUseMap(ServerPeerScript* script);
 
 // The script of a peer that serves the account: a login is taken only with
 // its user id and token, and lists its characters.

@@ -92,6 +92,8 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
     m_knobs.connectOrderMap = script.connectOrderMap;
     m_knobs.connectOrderAfterMs = script.connectOrderAfterMs;
     m_knobs.failLoad = script.failLoad;
+    m_knobs.findPath = script.findPath;
+    m_knobs.onMap = script.onMap;
     m_knobs.disconnectAfterMs = script.disconnectAfterMs;
     m_knobs.disconnectReason = script.disconnectReason;
     std::memcpy(m_address, gameAddress, sizeof(m_address));

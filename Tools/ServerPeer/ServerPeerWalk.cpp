@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "Base/Rtl/RtlLog.h"
-#include "Engine/Map/Map.h"
 
 namespace {
 
@@ -33,22 +32,9 @@ enum : u32 {
 };
 
 constexpr float OFF_TRACK = 64;  // a report further from the walk is out of sync
-constexpr u32 PATH_SEARCH_LIMIT = 10000;
-constexpr u32 PATH_POINTS = 16;
 
 float Float(const u32* record, u32 i) {
     return std::bit_cast<float>(record[i]);
-}
-
-// Finite and, when the map is loaded here, inside its rectangle.
-bool OnMap(DemoWorldPoint point) {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y))
-        return false;
-    if (!MapIsCreated())
-        return true;
-    MapRect rect;
-    MapGetRect(&rect);
-    return point.x >= rect.x0 && point.x <= rect.x1 && point.y >= rect.y0 && point.y <= rect.y1;
 }
 
 float DistanceToSegment(DemoWorldPoint p, const ServerPeerSegment& segment) {
@@ -131,7 +117,10 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     DemoWorldPoint target = point;
     if (id == C2S_MOVE_DIRECTION)
         target = {point.x + Float(record, 4), point.y + Float(record, 5)};
-    if (!OnMap(point) || !OnMap(target)) {
+    auto onMap = [&](DemoWorldPoint p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && (!m_knobs.onMap || m_knobs.onMap(p));
+    };
+    if (!onMap(point) || !onMap(target)) {
         LogMsgA(LOG_PERF, "ServerPeer: agent %u is sent to (%g, %g), off the map", agent, double(target.x),
                 double(target.y));
         halt();
@@ -162,16 +151,10 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
         from = point;
         path.push_back(target);
         out->push_back(ServerPeerMake({S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
-    } else if (!MapIsCreated()) {
+    } else if (!m_knobs.findPath) {
         path.push_back(target);
     } else {
-        const MapPoint mapFrom = {from.x, from.y, m_walk.plane, 0};
-        const MapPoint mapTo = {target.x, target.y, plane, 0};
-        MapPoint points[PATH_POINTS];
-        u32 count = 0;
-        MapFindPathTo(&mapFrom, &mapTo, PATH_SEARCH_LIMIT, PATH_POINTS, &count, points);
-        for (u32 i = 0; i < count && i < PATH_POINTS; ++i)
-            path.push_back({points[i].x, points[i].y});
+        path = m_knobs.findPath(from, m_walk.plane, target, plane);
         if (path.empty()) {
             LogMsgA(LOG_PERF, "ServerPeer: agent %u finds no path to (%g, %g)", agent, double(target.x),
                     double(target.y));

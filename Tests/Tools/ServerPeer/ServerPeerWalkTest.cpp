@@ -56,8 +56,9 @@ protected:
         world = std::make_shared<DemoWorld>();
         std::string error;
         EXPECT_TRUE(DemoWorldParse(TOWN, world.get(), &error)) << error;
-        road = std::make_unique<ServerPeerRoad>(world, *DemoWorldFindMap(*world, 1), ServerPeerScript{}, u"Aria",
-                                                ADDRESS);
+        ServerPeerScript script;
+        ServerPeerUseMap(&script);
+        road = std::make_unique<ServerPeerRoad>(world, *DemoWorldFindMap(*world, 1), script, u"Aria", ADDRESS);
         road->Ready(0);
     }
     std::vector<ServerPeerMsg> Send(std::vector<u32> record) {
@@ -119,6 +120,17 @@ TEST_F(PeerWalkTest, PointMovesWalkTheMapsPathLegByLeg) {
         EXPECT_EQ(end.y, 2288);
         EXPECT_EQ(Logged().size(), 2u);
     }
+}
+
+// Without the map (the peer on its own), a click is walked straight there.
+TEST_F(PeerWalkTest, PointMovesWithoutTheMapGoStraight) {
+    road = std::make_unique<ServerPeerRoad>(world, *DemoWorldFindMap(*world, 1), ServerPeerScript{}, u"Aria",
+                                            ADDRESS);
+    road->Ready(0);
+    const std::vector<ServerPeerMsg> msgs = Send({62, Bits(1500), Bits(-700), 0});
+    ASSERT_EQ(msgs.size(), 1u);
+    ExpectMove(msgs[0], 1500, -700);
+    EXPECT_TRUE(FakeCalls().empty());
 }
 
 // A stop near the walk is taken as reported (0x28); one further than 64
