@@ -140,29 +140,42 @@ TEST_F(WalkTest, HeldForwardResendsOnlyWhenTheTargetRunsOut) {
     EXPECT_EQ(GmCamGetMode(GM_CAM_MODE_KEY_WALK), 0u);
 }
 
-// A direction change of the keys' walk is resent at once; a turn of the
-// facing only after 250 ms, and small ones only after 500 ms.
+// A change of the keys is resent at once; a turn of the facing about 30
+// degrees or more after 250 ms, a smaller one only after 500 ms.
 TEST_F(WalkTest, DirectionChangesResendByTheirSizeAndAge) {
     Key(GM_WALK_KEY_FORWARD, true);
     Frame(16);
     ASSERT_EQ(Moves(Move::DIRECTION).size(), 1u);
-    // The facing swings 10 degrees behind walking's back (a server turn, say).
-    const float a = 10 * PI / 180;
-    FakeCharCliGet().facing = {-std::sin(a), std::cos(a)};
+    // The facing swings behind walking's back (a server turn, say): 40
+    // degrees are resent once 250 ms passed, not before.
+    const auto swing = [](float degrees) {
+        const float a = (90 + degrees) * PI / 180;
+        FakeCharCliGet().facing = {std::cos(a), std::sin(a)};
+    };
+    swing(40);
     Frame(60);
     EXPECT_EQ(Moves(Move::DIRECTION).size(), 1u);
     // Only the local movement follows in between.
     ASSERT_EQ(Moves(Move::DIRECTION, false).size(), 2u);
     EXPECT_FALSE(Moves(Move::DIRECTION, false)[1].send);
-    Frame(300);
-    EXPECT_EQ(Moves(Move::DIRECTION).size(), 1u) << "10 degrees is small before 500 ms";
-    Frame(200);
+    Frame(173);
+    EXPECT_EQ(Moves(Move::DIRECTION).size(), 1u);
+    Frame(17);
     ASSERT_EQ(Moves(Move::DIRECTION).size(), 2u);
-    EXPECT_NEAR(Angle(Moves(Move::DIRECTION)[1].x, Moves(Move::DIRECTION)[1].y), 100, 1e-3);
+    EXPECT_NEAR(Angle(Moves(Move::DIRECTION)[1].x, Moves(Move::DIRECTION)[1].y), 130, 1e-3);
+    // 10 degrees more are small: resent only once 500 ms passed.
+    swing(50);
+    Frame(300);
+    EXPECT_EQ(Moves(Move::DIRECTION).size(), 2u);
+    Frame(199);
+    EXPECT_EQ(Moves(Move::DIRECTION).size(), 2u);
+    Frame(1);
+    ASSERT_EQ(Moves(Move::DIRECTION).size(), 3u);
+    EXPECT_NEAR(Angle(Moves(Move::DIRECTION)[2].x, Moves(Move::DIRECTION)[2].y), 140, 1e-3);
     // Strafing now changes the axes: resent on the same frame.
     Key(GM_WALK_KEY_STRAFE_RIGHT, true);
     Frame(16);
-    EXPECT_EQ(Moves(Move::DIRECTION).size(), 3u);
+    EXPECT_EQ(Moves(Move::DIRECTION).size(), 4u);
 }
 
 // The keys' walking direction against the facing (+y after turning to the
