@@ -475,21 +475,18 @@ void GmWalkKeyDown(u32 keyAction, u32* handled) {
     case GM_WALK_KEY_TURN_AROUND:
         RequestTurnAround();
         break;
-    case GM_WALK_KEY_FORWARD:
-        if (!(s_walk.flags & WALK_FLAG_DOUBLE_TAP)) {
-            keys[KEY_FORWARD] = 1;
-            keys[KEY_AUTO_RUN] = 0;
-        } else if (s_walk.tapPending[KEY_FORWARD]) {
+    case GM_WALK_KEY_FORWARD: {
+        // In double-tap mode a second press within the tap's time runs on.
+        const bool second = (s_walk.flags & WALK_FLAG_DOUBLE_TAP) && s_walk.tapPending[KEY_FORWARD];
+        if (second)
             EndTap(KEY_FORWARD);
-            keys[KEY_AUTO_RUN] = 1;
-            keys[KEY_FORWARD] = 0;
-        } else {
+        else if (s_walk.flags & WALK_FLAG_DOUBLE_TAP)
             StartTap(KEY_FORWARD);
-            keys[KEY_FORWARD] = 1;
-            keys[KEY_AUTO_RUN] = 0;
-        }
+        keys[KEY_AUTO_RUN] = second;
+        keys[KEY_FORWARD] = !second;
         keys[KEY_BACKWARD] = 0;
         break;
+    }
     case GM_WALK_KEY_AUTO_RUN:
         keys[KEY_BACKWARD] = 0;
         keys[KEY_FORWARD] = 0;

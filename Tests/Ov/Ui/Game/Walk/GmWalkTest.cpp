@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Base/Os/OsExe.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCharCli.h"
@@ -212,6 +213,54 @@ TEST_F(WalkTest, KeysWalkInTheirDirections) {
         for (u32 key : c.keys) {
             if (key != GM_WALK_KEY_AUTO_RUN)
                 Key(key, false);
+        }
+        Frame(16);
+    }
+}
+
+// Releasing a key of a pair hands over to its partner while a key bound to
+// the partner is held, with no new key-down; with none held walking stops.
+TEST_F(WalkTest, ReleasingAKeyHandsOverToAHeldPartner) {
+    u32 table[KEYS] = {};
+    table[OS_KEY_A] = GM_WALK_KEY_STRAFE_LEFT;
+    table[OS_KEY_D] = GM_WALK_KEY_STRAFE_RIGHT;
+    table[OS_KEY_S] = GM_WALK_KEY_BACKWARD;
+    table[OS_KEY_W] = GM_WALK_KEY_FORWARD;
+    FrameSetKeyRemap(KEYS, table);
+    struct Case {
+        u32 held;     // OS key, 0: none
+        u32 partner;  // its action
+        u32 pressed;  // the action pressed and released over it
+        int forward, side;
+    };
+    const Case cases[] = {
+        {OS_KEY_D, GM_WALK_KEY_STRAFE_RIGHT, GM_WALK_KEY_STRAFE_LEFT, 0, 1},
+        {OS_KEY_A, GM_WALK_KEY_STRAFE_LEFT, GM_WALK_KEY_STRAFE_RIGHT, 0, -1},
+        {OS_KEY_W, GM_WALK_KEY_FORWARD, GM_WALK_KEY_BACKWARD, 1, 0},
+        {OS_KEY_S, GM_WALK_KEY_BACKWARD, GM_WALK_KEY_FORWARD, -1, 0},
+        {0, 0, GM_WALK_KEY_STRAFE_LEFT, 0, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.held) {
+            EventTestInput({OS_MSG_KEY_DOWN, 0, 0, c.held, 0, nullptr}, true);
+            Key(c.partner, true);
+            Frame(16);
+        }
+        Key(c.pressed, true);
+        Frame(16);
+        ClearMoves();
+        Key(c.pressed, false);
+        Frame(16);
+        if (c.held) {
+            const std::vector<Move> sent = Moves(Move::DIRECTION);
+            ASSERT_EQ(sent.size(), 1u) << c.pressed;
+            EXPECT_EQ(sent[0].forward, c.forward) << c.pressed;
+            EXPECT_EQ(sent[0].side, c.side) << c.pressed;
+            EventTestInput({OS_MSG_KEY_UP, 0, 0, c.held, 0, nullptr}, true);
+            Key(c.partner, false);
+        } else {
+            EXPECT_TRUE(Moves(Move::DIRECTION, false).empty());
+            EXPECT_EQ(Moves(Move::REPORT).size(), 1u);
         }
         Frame(16);
     }
