@@ -247,14 +247,14 @@ public:
 
     // The server's clock (the client's sync clock) after the last tick.
     u32 ServerTime() const { return m_serverTime; }
+    // Where the server says the player's agent is at that server time, by
+    // the walk it answered the client's moves with.
+    DemoWorldPoint PlayerPoint(u32 time) const;
     // Where the server says the NPC is at that server time; false for no
     // such NPC.
     bool NpcPoint(u32 agent, u32 time, DemoWorldPoint* point) const;
     // The NPC's segments so far, oldest first.
     const std::vector<ServerPeerSegment>* NpcSegments(u32 agent) const;
-    // Where the server says the player's agent is at that server time, by
-    // the walk it answered the client's moves with.
-    DemoWorldPoint PlayerPoint(u32 time) const;
 
 private:
     struct Walker {
@@ -303,13 +303,13 @@ private:
     u64 m_silenceFrom = 0, m_silenceTo = 0;
     bool m_orderSent = false;
     bool m_disconnected = false;
+    PlayerWalk m_walk;
     // The belongings as the requests changed them.
     std::vector<DemoWorldBag> m_bags;
     std::vector<DemoWorldPlace> m_places;
     u32 m_gold = 0, m_storageGold = 0;
     // The partner's trade: asked, opened by the client, over (once a road).
     bool m_tradeAsked = false, m_tradeOpen = false, m_tradeOver = false;
-    PlayerWalk m_walk;
 };
 
 // The coded string of a text id, as the server names a localised text.

@@ -133,7 +133,7 @@ void ServerPeerRoad::Belongings(std::vector<ServerPeerMsg>* out) const {
 
 std::vector<ServerPeerMsg> ServerPeerRoad::Answer(const u32* record) {
     std::vector<ServerPeerMsg> out;
-    if (!m_ready || AnswerWalk(record, &out))
+    if (!m_ready)
         return out;
     switch (record[0]) {
         case SERVER_PEER_C2S_ITEM_MOVE:
@@ -155,6 +155,8 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Answer(const u32* record) {
         default:
             if (record[0] <= SERVER_PEER_C2S_TRADE_LAST)
                 AnswerTrade(record, &out);
+            else
+                AnswerWalk(record, &out);
             break;
     }
     return out;
