@@ -195,15 +195,21 @@ void Stop() {
     CharCliSendPositionReport();
 }
 
+bool Finite(const Vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 // The scene point under a screen point; false when the ray hits nothing.
 bool CastRay(const Vec2& screen, Vec3* hit, u32* plane) {
+    if (!Finite(screen))
+        return false;
     float nearPoint[3], farPoint[3];
     GrTransUnproject(nearPoint, screen.x, screen.y, false);
     GrTransUnproject(farPoint, screen.x, screen.y, true);
     Vec3 direction = {farPoint[0] - nearPoint[0], farPoint[1] - nearPoint[1], farPoint[2] - nearPoint[2]};
     MathNormalizeInPlace(&direction);
     const Vec3 origin = {nearPoint[0], nearPoint[1], nearPoint[2]};
-    return MapIntersectRay(&origin, &direction, hit, plane);
+    return MapIntersectRay(&origin, &direction, hit, plane) && Finite({hit->x, hit->y});
 }
 
 void EndTap(u32 key);
@@ -231,6 +237,15 @@ void Reset() {
     s_walk.stick = {0, 0};
     s_walk.lastStickSendTime = 0;
     SetCamera(GM_CAM_MODE_STICK_WALK, &s_walk.stickCameraRaised, 0);
+    // What was sent went to the character before; the new one has heard
+    // nothing yet, not even a turn rate.
+    s_walk.lastTarget = {INF, INF, 0, 0};
+    s_walk.lastTurnRateSent = 0;
+    s_walk.lastSendTime = 0;
+    s_walk.lastForward = 0;
+    s_walk.lastStrafe = 0;
+    s_walk.lastTurn = 0;
+    s_walk.turnTime = 0;
 }
 
 // ---- Double taps.
@@ -556,7 +571,9 @@ void GmWalkUpdate(float seconds) {
     UpdateWalkCamera(active, now);
 }
 
-void GmWalkSetStick(const Vec2& stick) {
+void GmWalkSetStick(const Vec2& value) {
+    // A pad that reports no number is a stick let go.
+    const Vec2 stick = Finite(value) ? value : Vec2{0, 0};
     s_walk.flags &= ~WALK_FLAG_PATH;
     s_walk.stick = stick;
     if (-stick.y > UiGetTuning()->autorunCancelCos)

@@ -480,6 +480,54 @@ TEST_F(WalkTest, StickWalksAlongTheView) {
     }
 }
 
+// Input that is not a number (a pad's stick, the cursor, a ray's hit, the
+// camera's view) moves nothing and reaches no request.
+TEST_F(WalkTest, InputThatIsNoNumberMovesNothing) {
+    const float nan = __builtin_nanf("");
+    GmWalkSetStick({nan, 1});
+    Frame(16);
+    EXPECT_EQ(GmCamGetMode(GM_CAM_MODE_STICK_WALK), 0u);
+    EXPECT_EQ(FakeGmCamGet().stickDir.x, 0);
+    FakeGrScene().unprojectRay = true;
+    FakeMapGet().rayHits = true;
+    FakeMapGet().rayHit = {1300, 2000, 0};
+    GmWalkMouseDownAt({nan, 0});
+    GmWalkMouseUp();
+    FakeMapGet().rayHit = {nan, 2000, 0};
+    GmWalkMouseDownAt({0, 0});
+    Frame(800);
+    GmWalkMouseUp();
+    for (const Move& move : FakeCharCliGet().moves)
+        EXPECT_NE(move.kind, Move::POINT);
+    FakeGmCamGet().viewDir = {nan, nan, 0};
+    FakeCharCliGet().facing = {1, 0};
+    ClearMoves();
+    Key(GM_WALK_KEY_FORWARD, true);
+    Frame(16);
+    Key(GM_WALK_KEY_TURN_AROUND, true);
+    Frame(16);
+    EXPECT_TRUE(Moves(Move::FACING).empty());
+    ASSERT_EQ(Moves(Move::DIRECTION).size(), 1u);
+    EXPECT_EQ(Moves(Move::DIRECTION)[0].x, 1) << "along the character's own facing";
+}
+
+// A new player (a new map) has heard nothing yet: a turn held across it is
+// sent again, and so is a walk toward the old target.
+TEST_F(WalkTest, ANewPlayerHearsTheHeldKeysAgain) {
+    for (u32 key : {GM_WALK_KEY_TURN_LEFT, GM_WALK_KEY_FORWARD}) {
+        for (int round = 0; round < 2; ++round) {
+            GmWalkSetPlayer(PLAYER);
+            FakeCharCliGet().facing = {1, 0};
+            ClearMoves();
+            Key(key, true);
+            Frame(16);
+            EXPECT_EQ(Moves(key == GM_WALK_KEY_FORWARD ? Move::DIRECTION : Move::TURN).size(), 1u) << key << round;
+        }
+        Key(key, false);
+        Frame(16);
+    }
+}
+
 // Without a player or a valid agent, and while the view holds the keys
 // (observing, the free camera), walking sends nothing.
 TEST_F(WalkTest, NoWalkingWithoutAPlayerOrWhileKeysAreStopped) {
