@@ -46,12 +46,12 @@ struct FakeAgentView {
     u32 target = 0;        // AvGetTarget
     std::map<u32, FakeCharView> chars;  // by agent; others answer 0
     std::vector<AvCallback> callbacks;  // queued by AvCharQueueSequenceCallback
-    std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
-    int cinematic = 0;                     // AvIsCinematic; set by the begin and end
     // The ground target cursor ("SelectSetTargetCursor 1.5 2 plane 0" or
     // "SelectSetTargetCursor none" in FakeCalls) and the aim direction as
     // handed over (SelectSetAimDirection).
     float aim[2] = {};
+    std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
+    int cinematic = 0;                     // AvIsCinematic; set by the begin and end
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

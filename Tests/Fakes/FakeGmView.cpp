@@ -46,6 +46,19 @@ void GmCamSetRotationSpeed(float speed) {
     FakeCalls().push_back(text);
 }
 
+std::map<u32, u32>& FakeGmAgentInventories() {
+    static std::map<u32, u32> s_inventories;
+    return s_inventories;
+}
+
+u32 GmItemGetAgentInventory(u32 agent) {
+    const auto found = FakeGmAgentInventories().find(agent);
+    return found == FakeGmAgentInventories().end() ? 0 : found->second;
+}
+
+const UiScreenRow g_gmViewScreenRow = {UI_SCREEN_VERSION, "GameView", UiScreenCreateFrame<GmViewProc>, nullptr, nullptr,
+                                       nullptr};
+
 FakeGmCam& FakeGmCamGet() {
     static FakeGmCam s_fake;
     return s_fake;
@@ -76,16 +89,3 @@ void GmCamNoteKeyTurn() {
 void GmCamSetStickDir(const Vec2& direction) {
     FakeGmCamGet().stickDir = direction;
 }
-
-std::map<u32, u32>& FakeGmAgentInventories() {
-    static std::map<u32, u32> s_inventories;
-    return s_inventories;
-}
-
-u32 GmItemGetAgentInventory(u32 agent) {
-    const auto found = FakeGmAgentInventories().find(agent);
-    return found == FakeGmAgentInventories().end() ? 0 : found->second;
-}
-
-const UiScreenRow g_gmViewScreenRow = {UI_SCREEN_VERSION, "GameView", UiScreenCreateFrame<GmViewProc>, nullptr, nullptr,
-                                       nullptr};

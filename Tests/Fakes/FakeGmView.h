@@ -12,12 +12,6 @@
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/View/Gm.h"
 
-// Whether a context exists (between GmContextCreate and GmContextDestroy).
-bool FakeGmContextExists();
-
-// GmItemGetAgentInventory's answers by agent; 0 for the others.
-std::map<u32, u32>& FakeGmAgentInventories();
-
 // The camera as walking meets it: the mode requests (GmCamSetMode sets
 // modes[request], GmCamGetMode reads it), the view direction
 // (GmCamGetViewDir, mirror or not), free look (GmCamIsFreeLook), the key-turn
@@ -31,3 +25,10 @@ struct FakeGmCam {
     Vec2 stickDir = {};
 };
 FakeGmCam& FakeGmCamGet();
+
+// Whether a context exists (between GmContextCreate and GmContextDestroy).
+bool FakeGmContextExists();
+
+// GmItemGetAgentInventory's answers by agent; 0 for the others.
+std::map<u32, u32>& FakeGmAgentInventories();
+
