@@ -31,4 +31,3 @@ bool FakeGmContextExists();
 
 // GmItemGetAgentInventory's answers by agent; 0 for the others.
 std::map<u32, u32>& FakeGmAgentInventories();
-
