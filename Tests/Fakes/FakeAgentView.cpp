@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Base/Os/OsErr.h"
-#include "Engine/Map/Services/MsMap.h"
+#include "Engine/Map/Map.h"
 
 FakeAgentView& FakeAgentViewGet() {
     static FakeAgentView s_fake;
@@ -282,23 +282,6 @@ float AvGetHeight(u32 agent) {
     return FakeAgentViewGet().places.at(agent).height;
 }
 
-void AvGetVelocity(float out[3], u32 agent) {
-    const FakeViewPlace& place = FakeAgentViewGet().places.at(agent);
-    std::copy(place.velocity, place.velocity + 3, out);
-}
-
-void SelectSetTargetCursor(const MapPoint* point) {
-    if (point)
-        Record("SelectSetTargetCursor %g %g plane %u", double(point->x), double(point->y), point->plane);
-    else
-        FakeCalls().push_back("SelectSetTargetCursor none");
-}
-
-void SelectSetAimDirection(const float direction[2]) {
-    FakeAgentViewGet().aim[0] = direction[0];
-    FakeAgentViewGet().aim[1] = direction[1];
-}
-
 int AvAnimate(u32 agent, u32 sequenceId, u32 loop, u32 variant) {
     Record("AvAnimate %u %u loop %u variant %u", agent, sequenceId, loop, variant);
     return 0;
@@ -338,4 +321,22 @@ void AvSetEquipHidden(u32 agent, int unequip) {
 int AvFadeTo(u32 agent, float target, u32 ms) {
     Record("AvFadeTo %u %g %u", agent, double(target), ms);
     return 0;
+}
+
+void AvGetVelocity(float out[3], u32 agent) {
+    ASSERT(FakeAgentViewGet().places.count(agent));  // the view must exist
+    const std::array<float, 3> velocity = FakeAgentViewGet().velocities[agent];
+    std::copy(velocity.begin(), velocity.end(), out);
+}
+
+void SelectSetTargetCursor(const MapPoint* point) {
+    if (point)
+        Record("SelectSetTargetCursor %g %g plane %u", double(point->x), double(point->y), point->plane);
+    else
+        FakeCalls().push_back("SelectSetTargetCursor none");
+}
+
+void SelectSetAimDirection(const float direction[2]) {
+    FakeAgentViewGet().aim[0] = direction[0];
+    FakeAgentViewGet().aim[1] = direction[1];
 }

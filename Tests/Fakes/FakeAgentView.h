@@ -19,6 +19,7 @@
 // The queries read the script.
 #pragma once
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -32,11 +33,10 @@ struct FakeCharView {
     u32 flags = 0;
 };
 
-// A view's place: what AvGetPosition, AvGetHeight and AvGetVelocity answer.
+// A view's place: what AvGetPosition and AvGetHeight answer.
 struct FakeViewPlace {
     float position[3] = {};
     float height = 0;
-    float velocity[3] = {};
 };
 
 struct FakeAgentView {
@@ -46,9 +46,11 @@ struct FakeAgentView {
     u32 target = 0;        // AvGetTarget
     std::map<u32, FakeCharView> chars;  // by agent; others answer 0
     std::vector<AvCallback> callbacks;  // queued by AvCharQueueSequenceCallback
-    // The ground target cursor ("SelectSetTargetCursor 1.5 2 plane 0" or
+    // AvGetVelocity by agent (a placed view's; others (0, 0, 0)), the ground
+    // target cursor ("SelectSetTargetCursor 1.5 2 plane 0" or
     // "SelectSetTargetCursor none" in FakeCalls) and the aim direction as
     // handed over (SelectSetAimDirection).
+    std::map<u32, std::array<float, 3>> velocities;
     float aim[2] = {};
     std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
     int cinematic = 0;                     // AvIsCinematic; set by the begin and end

@@ -81,8 +81,7 @@ protected:
         AgentPoint& point = FakeAgentFind(AGENT)->point;
         point.x += dx;
         point.y += dy;
-        FakeAgentViewGet().places[AGENT].velocity[0] = dx;
-        FakeAgentViewGet().places[AGENT].velocity[1] = dy;
+        FakeAgentViewGet().velocities[AGENT] = {dx, dy, 0};
     }
     static std::vector<Move> Moves(Move::Kind kind, bool sentOnly = true) {
         std::vector<Move> out;
@@ -360,8 +359,7 @@ TEST_F(WalkTest, TurningEasesInWhileWalking) {
     // In place: the full rate from the first frame.
     Key(GM_WALK_KEY_FORWARD, false);
     Frame(16);
-    FakeAgentViewGet().places[AGENT].velocity[0] = 0;
-    FakeAgentViewGet().places[AGENT].velocity[1] = 0;
+    FakeAgentViewGet().velocities[AGENT] = {};
     const Vec2 before = FakeCharCliGet().facing;
     Frame(125);
     EXPECT_NEAR(Turned(before, FakeCharCliGet().facing), 120 / 8.0f, 1e-3);
