@@ -293,6 +293,24 @@ int AvIsCinematic() {
     return FakeAgentViewGet().cinematic;
 }
 
+void AvGetVelocity(float out[3], u32 agent) {
+    ASSERT(FakeAgentViewGet().places.count(agent));  // the view must exist
+    const std::array<float, 3> velocity = FakeAgentViewGet().velocities[agent];
+    std::copy(velocity.begin(), velocity.end(), out);
+}
+
+void SelectSetTargetCursor(const MapPoint* point) {
+    if (point)
+        Record("SelectSetTargetCursor %g %g plane %u", double(point->x), double(point->y), point->plane);
+    else
+        FakeCalls().push_back("SelectSetTargetCursor none");
+}
+
+void SelectSetAimDirection(const float direction[2]) {
+    FakeAgentViewGet().aim[0] = direction[0];
+    FakeAgentViewGet().aim[1] = direction[1];
+}
+
 int AvValidate(u32 agent) {
     return FakeAgentViewGet().places.count(agent) ? 1 : 0;
 }

@@ -19,6 +19,7 @@
 // The queries read the script.
 #pragma once
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,12 @@ struct FakeAgentView {
     u32 target = 0;        // AvGetTarget
     std::map<u32, FakeCharView> chars;  // by agent; others answer 0
     std::vector<AvCallback> callbacks;  // queued by AvCharQueueSequenceCallback
+    // AvGetVelocity by agent (a placed view's; others (0, 0, 0)), the ground
+    // target cursor ("SelectSetTargetCursor 1.5 2 plane 0" or
+    // "SelectSetTargetCursor none" in FakeCalls) and the aim direction as
+    // handed over (SelectSetAimDirection).
+    std::map<u32, std::array<float, 3>> velocities;
+    float aim[2] = {};
     std::map<u32, FakeViewPlace> places;  // AvValidate holds for these agents
     int cinematic = 0;                     // AvIsCinematic; set by the begin and end
     u32 viewAgent = 0;                     // AvGetViewAgent

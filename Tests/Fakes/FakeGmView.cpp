@@ -48,3 +48,34 @@ void GmCamSetRotationSpeed(float speed) {
 
 const UiScreenRow g_gmViewScreenRow = {UI_SCREEN_VERSION, "GameView", UiScreenCreateFrame<GmViewProc>, nullptr, nullptr,
                                        nullptr};
+
+FakeGmCam& FakeGmCamGet() {
+    static FakeGmCam s_fake;
+    return s_fake;
+}
+
+void GmCamSetMode(u32 request, u32 flag) {
+    ASSERT(request < GM_CAM_MODES);
+    FakeGmCamGet().modes[request] = flag ? 1 : 0;
+}
+
+u32 GmCamGetMode(u32 request) {
+    ASSERT(request < GM_CAM_MODES);
+    return FakeGmCamGet().modes[request];
+}
+
+void GmCamGetViewDir(Vec3* out, u32) {
+    *out = FakeGmCamGet().viewDir;
+}
+
+u32 GmCamIsFreeLook() {
+    return FakeGmCamGet().freeLook;
+}
+
+void GmCamNoteKeyTurn() {
+    ++FakeGmCamGet().keyTurns;
+}
+
+void GmCamSetStickDir(const Vec2& direction) {
+    FakeGmCamGet().stickDir = direction;
+}

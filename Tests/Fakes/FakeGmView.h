@@ -7,7 +7,22 @@
 #pragma once
 
 #include "Fakes/FakeCalls.h"
+#include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/View/Gm.h"
+
+// The camera as walking meets it: the mode requests (GmCamSetMode sets
+// modes[request], GmCamGetMode reads it), the view direction
+// (GmCamGetViewDir, mirror or not), free look (GmCamIsFreeLook), the key-turn
+// notes counted (GmCamNoteKeyTurn) and the last stick direction handed on
+// (GmCamSetStickDir). Reset it with FakeGmCamGet() = {}.
+struct FakeGmCam {
+    u32 modes[GM_CAM_MODES] = {};
+    Vec3 viewDir = {1, 0, 0};
+    u32 freeLook = 0;
+    u32 keyTurns = 0;
+    Vec2 stickDir = {};
+};
+FakeGmCam& FakeGmCamGet();
 
 // Whether a context exists (between GmContextCreate and GmContextDestroy).
 bool FakeGmContextExists();

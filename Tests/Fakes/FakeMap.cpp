@@ -493,6 +493,23 @@ void MapOverlaySetParams(HMapOverlay overlay, u32 count, const MapOverlayParam c
     }
 }
 
+bool MapIntersectRay(const Vec3* origin, const Vec3* dir, Vec3* outHit, u32* outPathValue) {
+    FakeMap& fake = FakeMapGet();
+    fake.rayOrigin = *origin;
+    fake.rayDirection = *dir;
+    if (!fake.rayHits)
+        return false;
+    *outHit = fake.rayHit;
+    *outPathValue = fake.rayPlane;
+    return true;
+}
+
+const MapStartPoint* MapGetStartPoint(u32 type, u32 index) {
+    const auto found = FakeMapGet().startPoints.find(type);
+    return found == FakeMapGet().startPoints.end() || index >= found->second.size() ? nullptr
+                                                                                    : &found->second[index];
+}
+
 bool MapIntersectTerrain(const Vec3*, const Vec3*, float* outFraction) {
     if (FakeMapGet().terrainHitFraction < 0)
         return false;

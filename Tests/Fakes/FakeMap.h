@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "Fakes/FakeCalls.h"
@@ -92,6 +93,14 @@ struct FakeMap {
     // "MapSetSightPlacementState 4 2".
     float envLight[2][5] = {};
     u32 overlaysLive = 0;
+    // MapIntersectRay: with rayHits, a hit at rayHit on plane rayPlane for
+    // any ray; the last ray asked about is kept.
+    bool rayHits = false;
+    Vec3 rayHit = {};
+    u32 rayPlane = 0;
+    Vec3 rayOrigin = {}, rayDirection = {};
+    // MapGetStartPoint's lists by type.
+    std::map<u32, std::vector<MapStartPoint>> startPoints;
 };
 // An overlay as its calls left it: a rectangle or a circle, its first
 // layer's texture and flags, colour, and where it was last placed.

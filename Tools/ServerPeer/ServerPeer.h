@@ -159,6 +159,14 @@ struct ServerPeerScript {
     // this reason first (s2c 11) when it is not 0.
     u32 disconnectAfterMs = 0;
     u32 disconnectReason = 0;
+    // The map under the player's walk: the path to a clicked point (its
+    // points after the start, none when there is no way) and whether a point
+    // lies on the map. Without them a click is walked straight there and
+    // every point that is a number is on the map; ServerPeerUseMap (the
+    // ToolsServerPeerMap library) hands over the map library's.
+    std::function<std::vector<DemoWorldPoint>(DemoWorldPoint from, u32 plane, DemoWorldPoint to, u32 toPlane)>
+        findPath;
+    std::function<bool(DemoWorldPoint point)> onMap;
     // Told the road's milestones: "ready map <id>" at a client's ready, and
     // "ticks <n>" after every eighth tick sent (2 s of the road's clock).
     std::function<void(const std::string&)> onRoad;
@@ -241,6 +249,9 @@ public:
 
     // The server's clock (the client's sync clock) after the last tick.
     u32 ServerTime() const { return m_serverTime; }
+    // Where the server says the player's agent is at that server time, by
+    // the walk it answered the client's moves with.
+    DemoWorldPoint PlayerPoint(u32 time) const;
     // Where the server says the NPC is at that server time; false for no
     // such NPC.
     bool NpcPoint(u32 agent, u32 time, DemoWorldPoint* point) const;
@@ -284,6 +295,19 @@ private:
         std::vector<ServerPeerSegment> segments;
     };
     void Tick(u64 at, std::vector<ServerPeerMsg>* out);
+    // The player's moves (c2s 61, 62, 64, 71, 72) and the legs of its path
+    // on the ticks (ServerPeerWalk.cpp); false for another message.
+    bool AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* out);
+    void WalkTick(u32 time, std::vector<ServerPeerMsg>* out);
+    // The player's walk: its legs since the walk began (none: it stands at
+    // the stand point) and the path points still to go.
+    struct PlayerWalk {
+        bool placed = false;  // false: it stands at the spawn
+        DemoWorldPoint stand{};
+        u32 plane = 0;
+        std::vector<ServerPeerSegment> legs;
+        std::vector<DemoWorldPoint> pending;
+    };
     // The character's belongings, party, tournaments and the map's clock and
     // bars, at the map's start.
     void Belongings(std::vector<ServerPeerMsg>* out) const;
@@ -308,6 +332,7 @@ private:
     u64 m_silenceFrom = 0, m_silenceTo = 0;
     bool m_orderSent = false;
     bool m_disconnected = false;
+    PlayerWalk m_walk;
     // The belongings as the requests changed them.
     std::vector<DemoWorldBag> m_bags;
     std::vector<DemoWorldPlace> m_places;
@@ -479,6 +504,10 @@ struct ServerPeerSeen {
 // An account preference blob that sets the flags of these blob ids and says
 // nothing of the others, as the client writes it (version 8).
 std::vector<u8> ServerPeerAccountFlags(const std::vector<u32>& ids);
+
+// Hands the map library's path search and rectangle (the map the program
+// has loaded) to the player's walk (the ToolsServerPeerMap library).
+void ServerPeerUseMap(ServerPeerScript* script);
 
 // The script of a peer that serves the account: a login is taken only with
 // its user id and token, and lists its characters.

@@ -156,6 +156,8 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Answer(const u32* record) {
         default:
             if (record[0] <= SERVER_PEER_C2S_TRADE_LAST)
                 AnswerTrade(record, &out);
+            else
+                AnswerWalk(record, &out);
             break;
     }
     return out;

@@ -86,6 +86,8 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
     m_knobs.connectOrderMap = script.connectOrderMap;
     m_knobs.connectOrderAfterMs = script.connectOrderAfterMs;
     m_knobs.failLoad = script.failLoad;
+    m_knobs.findPath = script.findPath;
+    m_knobs.onMap = script.onMap;
     m_knobs.disconnectAfterMs = script.disconnectAfterMs;
     m_knobs.disconnectReason = script.disconnectReason;
     std::memcpy(m_address, gameAddress, sizeof(m_address));
@@ -266,6 +268,7 @@ void ServerPeerRoad::Tick(u64 at, std::vector<ServerPeerMsg>* out) {
     m_serverTime += elapsed;
     const u32 t = m_serverTime;
     out->push_back(Msg({S2C_TICK, elapsed}));
+    WalkTick(t, out);
     for (Walker& walker : m_walkers) {
         const DemoWorldNpc& npc = *walker.npc;
         const u32 agent = npc.agent;

@@ -1,0 +1,185 @@
+// The loopback game server's answers to the real character client's moves,
+// in process and headless on the demo world's town square: the game screen's
+// part of the map load sizes the agents' world; the peer and the client run
+// on stepped clocks that move together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Base/Rtl/RtlFile.h"
+#include "Engine/Agent/Agent.h"
+#include "Engine/Frame/FrameMsg.h"
+#include "Engine/Frame/FrameTree.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Net/Cli/GcPeerSession.h"
+#include "Ov/Net/Cli/NetGameClient.h"
+#include "Ov/Pref/Pref.h"
+
+namespace {
+
+using namespace GcScenario;
+
+constexpr u32 TOWN = 1;
+constexpr AgentId PLAYER_AGENT = 1;
+constexpr u8 CHARACTER_ID[16] = {1, 2, 3, 4};
+constexpr u32 STEP_MS = 50;
+constexpr u32 CONNECT_STEP_MS = 10;
+constexpr float TOWN_HALF = 6144.0f;
+
+int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId != MISSION_UI_MAP_PREPARE)
+        return FrameDefProc(hdr, msg, out);
+    const auto* prepare = (const MissionUiMapPrepare*)msg;
+    AgentSetWorldDims({-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF});
+    *prepare->result = 1;
+    return 1;
+}
+
+void OnNetPosted(const EventInfo*, const void* data) {
+    const auto* header = (const EventPostHeader*)data;
+    if (header->type != TYPE_RUN)
+        OnNetEvent(header->type, header + 1, header->bytes);
+}
+
+void OnTick(const EventInfo*, const void* data) {
+    NetGameClientFlush();
+    AgentUpdate((i32)*(const u32*)data);
+}
+
+void Create(const EventInfo*, const void*) {
+    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, OnNetPosted, 0);
+    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
+    EventRegisterHandler(EVENT_TICK, OnTick, 0);
+    StartOnPeer();
+    NetGameClientSetFlushInterval(0);
+    PrefInitialize();
+    // The frame root, with no UI message of its own to log.
+    fr_test::UiLogStart(nullptr, 0, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
+    FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
+    MissionCliGameInit();
+    MissionCliSetCharacterId(CHARACTER_ID);
+}
+
+void End() {
+    MissionCliGameShutdown();
+    AgentClearAll(1);
+    fr_test::UiLogStop();
+    NetGameClientShutdown();
+}
+
+bool ConnectUntilPeerSees(u32 id) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (!s_peer->WaitFor(
+        [&](const ServerPeerSeen& seen) { return std::count(seen.roadIds.begin(), seen.roadIds.end(), id) > 0; }, 2)) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        ExeTimeTestStep(CONNECT_STEP_MS);
+    }
+    return true;
+}
+
+// The peer's answers as it logged them: "move 1 (x, y) -> (x, y)".
+struct Answer {
+    float x0, y0, x1, y1;
+};
+std::vector<Answer> Answers() {
+    std::vector<Answer> answers;
+    std::lock_guard<std::mutex> lock(s_lock);
+    for (const std::u16string& text : s_logs) {
+        const std::string line(text.begin(), text.end());
+        Answer a;
+        if (std::sscanf(line.c_str(), "move 1 (%f, %f) -> (%f, %f)", &a.x0, &a.y0, &a.x1, &a.y1) == 4)
+            answers.push_back(a);
+    }
+    return answers;
+}
+
+// The character walks north for 1.5 s by a direction move and stops: the
+// peer walks it along (0x2B, 0x29) and takes the stop where the client
+// reports it (0x28), within 32 units of where the peer has it.
+void WalkAndStop() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    ExeTimeTestSetManual(true);
+    NextPassNudged();
+    OnContext([] { MissionCliConnectFirst(nullptr); });
+    if (!ConnectUntilPeerSees(MISSION_SEND_READY) || !WaitLogged(u"map 1 ready")) {
+        PrintLogs();
+        CHECK(!"the town is ready");
+        return;
+    }
+    StepPeerClocks(500, TOWN, STEP_MS);
+    AgentPoint start{};
+    OnContext([&] {
+        AgentGetPoint(&start, PLAYER_AGENT);
+        CharCliMoveDirection({0, 1}, 768, 1, 0, true);
+        NetGameClientFlush();
+    });
+    CHECK(WaitLogged(u"move 1 ("));
+    StepPeerClocks(1500, TOWN, STEP_MS);
+    AgentPoint stop{};
+    OnContext([&] {
+        AgentGetPoint(&stop, PLAYER_AGENT);
+        CharCliSendPositionReport();
+        NetGameClientFlush();
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (Answers().size() < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::vector<Answer> answers = Answers();
+    if (answers.size() != 2) {
+        PrintLogs();
+        CHECK(answers.size() == 2);
+        return;
+    }
+    // The walk from where the client stood, 768 units north.
+    CHECK(answers[0].x0 == start.x && answers[0].y0 == start.y);
+    CHECK(answers[0].x1 == start.x && answers[0].y1 == start.y + 768);
+    // The character moved, and the stop is taken as reported, near the peer's.
+    CHECK(stop.y - start.y > 300);
+    CHECK(answers[1].x1 == stop.x && answers[1].y1 == stop.y);
+    CHECK(std::hypot(answers[1].x1 - answers[1].x0, answers[1].y1 - answers[1].y0) <= 32);
+}
+
+std::shared_ptr<const DemoWorld> LoadWorld() {
+    auto world = std::make_shared<DemoWorld>();
+    std::string error;
+    if (!DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return nullptr;
+    }
+    return world;
+}
+
+void RunOnWorld(void (*scenario)()) {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeerScript script;
+    script.world = LoadWorld();
+    CHECK(script.world);
+    script.steppedClock = true;
+    ServerPeer peer(std::move(script));
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    u32 error = 0;
+    HArchive archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+    CHECK(archive);
+    FileArchiveSetDefault(archive);
+    Run(Create, scenario, End);
+}
+
+TEST(ServerPeerWalkPeer, TheCharacterClientsWalkIsAnsweredInSync) {
+    EXPECT_SCENARIO_CHILD(120, RunOnWorld(WalkAndStop));
+}
+
+}  // namespace

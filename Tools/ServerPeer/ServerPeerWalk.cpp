@@ -1,0 +1,186 @@
+// The player's walk on the loopback game server: a direction move is walked
+// toward its end point, a click on the map along the map's path to it, leg by
+// leg on the ticks; a facing is turned to; a stop is taken where the client
+// reports it unless that lies too far off the walk the peer answered, when
+// the agent is put back where the peer has it.
+#include "ServerPeer.h"
+#include "ServerPeerMsgForm.h"
+
+#include <bit>
+#include <cmath>
+
+#include "Base/Rtl/RtlLog.h"
+
+namespace {
+
+// Client messages of the walk: {x, y, plane, motion x, motion y, direction
+// code}; {x, y, plane} for the points and the report; {angle, factor}.
+enum : u32 {
+    C2S_MOVE_DIRECTION = 61,
+    C2S_MOVE_TO_POINT = 62,
+    C2S_FACING = 64,
+    C2S_POSITION_REPORT = 71,
+    C2S_MOVE_TO_POINT_FAR = 72,
+};
+
+enum : u32 {
+    S2C_AGENT_FACING = 0x25,
+    S2C_AGENT_HALT = 0x28,
+    S2C_AGENT_MOVE = 0x29,
+    S2C_AGENT_SPEED = 0x2B,
+    S2C_AGENT_TELEPORT = 0x2C,
+};
+
+constexpr float OFF_TRACK = 64;  // a report further from the walk is out of sync
+
+float Float(const u32* record, u32 i) {
+    return std::bit_cast<float>(record[i]);
+}
+
+float DistanceToSegment(DemoWorldPoint p, const ServerPeerSegment& segment) {
+    const float dx = segment.x1 - segment.x0, dy = segment.y1 - segment.y0;
+    const float lengthSq = dx * dx + dy * dy;
+    float t = lengthSq > 0 ? ((p.x - segment.x0) * dx + (p.y - segment.y0) * dy) / lengthSq : 0;
+    t = std::fmin(1.0f, std::fmax(0.0f, t));
+    return std::hypot(p.x - (segment.x0 + dx * t), p.y - (segment.y0 + dy * t));
+}
+
+void LogMove(u32 agent, DemoWorldPoint from, DemoWorldPoint to) {
+    LogMsgA(LOG_DEBUG, "move %u (%g, %g) -> (%g, %g)", agent, double(from.x), double(from.y), double(to.x),
+            double(to.y));
+}
+
+// A leg as the client's simulation starts a move: the whole milliseconds the
+// distance takes at the player's speed, the unit direction times the speed.
+void StartLeg(std::vector<ServerPeerSegment>* legs, u32 time, DemoWorldPoint from, DemoWorldPoint to) {
+    const float speed = SERVER_PEER_PLAYER_SPEED;
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float dist = std::sqrt(dx * dx + dy * dy);
+    const u32 ms = dist > 0 ? u32(std::floor(dist * 1000.0f / speed)) : 0;
+    const float vx = dist > 0 ? dx / dist * speed : 0, vy = dist > 0 ? dy / dist * speed : 0;
+    legs->push_back({time, ms ? time + ms : time + 1, from.x, from.y, to.x, to.y, vx, vy});
+}
+
+}  // namespace
+
+DemoWorldPoint ServerPeerRoad::PlayerPoint(u32 time) const {
+    const ServerPeerSegment* on = nullptr;
+    for (const ServerPeerSegment& segment : m_walk.legs) {
+        if ((int)(time - segment.start) >= 0)
+            on = &segment;
+    }
+    if (!on)
+        return m_walk.placed ? m_walk.stand : m_map.spawn;
+    if ((int)(time - on->stop) >= 0)
+        return {on->x1, on->y1};
+    const float seconds = float(time - on->start) * 0.001f;
+    return {on->x0 + on->vx * seconds, on->y0 + on->vy * seconds};
+}
+
+bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* out) {
+    const u32 id = record[0];
+    if (id != C2S_MOVE_DIRECTION && id != C2S_MOVE_TO_POINT && id != C2S_FACING && id != C2S_POSITION_REPORT &&
+        id != C2S_MOVE_TO_POINT_FAR)
+        return false;
+    const u32 agent = m_map.playerAgent;
+    const u32 now = m_serverTime;
+    const DemoWorldPoint at = PlayerPoint(now);
+    // Stands the agent at a point: the walk so far is over.
+    auto standAt = [&](DemoWorldPoint point, u32 plane) {
+        m_walk.placed = true;
+        m_walk.stand = point;
+        m_walk.plane = plane;
+        m_walk.legs.clear();
+        m_walk.pending.clear();
+    };
+    auto halt = [&]() {
+        standAt(at, m_walk.plane);
+        out->push_back(ServerPeerMake({S2C_AGENT_HALT, agent}));
+        LogMove(agent, at, at);
+    };
+
+    if (id == C2S_FACING) {
+        const float angle = Float(record, 1);
+        if (!std::isfinite(angle)) {
+            LogMsgA(LOG_PERF, "ServerPeer: the facing of agent %u is not a number", agent);
+            halt();
+            return true;
+        }
+        out->push_back(ServerPeerMake({S2C_AGENT_FACING, agent, ServerPeerBits(std::cos(angle)),
+                                       ServerPeerBits(std::sin(angle)), SERVER_PEER_FACING_KIND}));
+        LogMove(agent, at, at);
+        return true;
+    }
+
+    const DemoWorldPoint point = {Float(record, 1), Float(record, 2)};
+    const u32 plane = record[3];
+    DemoWorldPoint target = point;
+    if (id == C2S_MOVE_DIRECTION)
+        target = {point.x + Float(record, 4), point.y + Float(record, 5)};
+    auto onMap = [&](DemoWorldPoint p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && (!m_knobs.onMap || m_knobs.onMap(p));
+    };
+    if (!onMap(point) || !onMap(target)) {
+        LogMsgA(LOG_PERF, "ServerPeer: agent %u is sent to (%g, %g), off the map", agent, double(target.x),
+                double(target.y));
+        halt();
+        return true;
+    }
+
+    if (id == C2S_POSITION_REPORT) {
+        float off = m_walk.legs.empty() ? std::hypot(point.x - at.x, point.y - at.y) : INFINITY;
+        for (const ServerPeerSegment& leg : m_walk.legs)
+            off = std::fmin(off, DistanceToSegment(point, leg));
+        if (off > OFF_TRACK) {
+            standAt(at, m_walk.plane);
+            out->push_back(ServerPeerMake({S2C_AGENT_TELEPORT, agent, ServerPeerBits(at.x), ServerPeerBits(at.y),
+                                           m_walk.plane}));
+            LogMove(agent, point, at);
+        } else {
+            standAt(point, plane);
+            out->push_back(ServerPeerMake({S2C_AGENT_HALT, agent}));
+            LogMove(agent, at, point);
+        }
+        return true;
+    }
+
+    DemoWorldPoint from = at;
+    std::vector<DemoWorldPoint> path;
+    if (id == C2S_MOVE_DIRECTION) {
+        // The client walks from where it stands; the peer takes its word.
+        from = point;
+        path.push_back(target);
+        out->push_back(ServerPeerMake({S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
+    } else if (!m_knobs.findPath) {
+        path.push_back(target);
+    } else {
+        path = m_knobs.findPath(from, m_walk.plane, target, plane);
+        if (path.empty()) {
+            LogMsgA(LOG_PERF, "ServerPeer: agent %u finds no path to (%g, %g)", agent, double(target.x),
+                    double(target.y));
+            halt();
+            return true;
+        }
+    }
+    standAt(from, plane);
+    m_walk.pending.assign(path.begin() + 1, path.end());
+    StartLeg(&m_walk.legs, now, from, path[0]);
+    out->push_back(ServerPeerMake({S2C_AGENT_MOVE, agent, ServerPeerBits(path[0].x), ServerPeerBits(path[0].y),
+                                   plane, 0}));
+    LogMove(agent, from, path[0]);
+    return true;
+}
+
+void ServerPeerRoad::WalkTick(u32 time, std::vector<ServerPeerMsg>* out) {
+    if (m_walk.legs.empty() || m_walk.pending.empty() || (int)(time - m_walk.legs.back().stop) < 0)
+        return;
+    const ServerPeerSegment& last = m_walk.legs.back();
+    const DemoWorldPoint from = {last.x1, last.y1};
+    const DemoWorldPoint to = m_walk.pending.front();
+    m_walk.pending.erase(m_walk.pending.begin());
+    StartLeg(&m_walk.legs, time, from, to);
+    const u32 agent = m_map.playerAgent;
+    out->push_back(
+        ServerPeerMake({S2C_AGENT_MOVE, agent, ServerPeerBits(to.x), ServerPeerBits(to.y), m_walk.plane, 0}));
+    LogMove(agent, from, to);
+}
