@@ -109,15 +109,9 @@ AvGhost* GhostAlloc()
     return ghost;
 }
 
-void GhostInit(AvGhost* ghost, HModel model, u32 sequenceId, float duration, const float position[3], u32 flags)
+void GhostStart(AvGhost* ghost, u32 sequenceId, float duration)
 {
-    ASSERTMSG(!(flags & GHOST_FLAG_CENTER_ON_BODY) || !(flags & GHOST_FLAG_WATER_EFFECT),
-              "!(flags & GHOST_FLAG_CENTER_ON_BODY) || !(flags & GHOST_FLAG_WATER_EFFECT)");
-    ghost->flags = flags;
-    ghost->model = model;
-    for (int i = 0; i < 3; ++i)
-        ghost->position[i] = position[i];
-
+    const HModel model = ghost->model;
     u32 count = 0, index = 0;
     ModelGetSequenceRange(model, sequenceId, &count, &index);
     if (!count)
@@ -134,6 +128,27 @@ void GhostInit(AvGhost* ghost, HModel model, u32 sequenceId, float duration, con
     if (duration != INFINITY)
         GhostLinkTrigger(ghost, AvTriggerCreate(TRIGGER_TYPE_GHOST_DESTROY_START, duration, (std::uintptr_t)ghost,
                                                 nullptr, AvGhostOnTrigger));
+}
+
+void GhostInit(AvGhost* ghost, HModel model, u32 sequenceId, float duration, const float position[3], u32 flags)
+{
+    ASSERTMSG(!(flags & GHOST_FLAG_CENTER_ON_BODY) || !(flags & GHOST_FLAG_WATER_EFFECT),
+              "!(flags & GHOST_FLAG_CENTER_ON_BODY) || !(flags & GHOST_FLAG_WATER_EFFECT)");
+    ghost->flags = flags;
+    ghost->model = model;
+    for (int i = 0; i < 3; ++i)
+        ghost->position[i] = position[i];
+
+    // A model created without its preload may still be loading: it has no
+    // sequences to measure yet, so the play starts with the first update
+    // that finds it in.
+    if (ModelIsLoaded(model)) {
+        GhostStart(ghost, sequenceId, duration);
+    } else {
+        ghost->flags |= GHOST_FLAG_START_PENDING;
+        ghost->sequenceId = sequenceId;
+        ghost->duration = duration;
+    }
 
     ghost->state = GHOST_STATE_LIVE;
     s_ghostLive.Link(ghost);
@@ -217,6 +232,10 @@ void GhostFollow(AvGhost* ghost)
 
 void GhostUpdate(AvGhost* ghost, float seconds, TGrowArray<HGrModel>* view)
 {
+    if ((ghost->flags & GHOST_FLAG_START_PENDING) && ModelIsLoaded(ghost->model)) {
+        ghost->flags &= ~GHOST_FLAG_START_PENDING;
+        GhostStart(ghost, ghost->sequenceId, ghost->duration);
+    }
     if (ghost->flags & GHOST_FLAG_FOLLOW_AGENT)
         GhostFollow(ghost);
 

@@ -188,7 +188,9 @@ constexpr float SERVER_PEER_PLAYER_SPEED = 288.0f;
 constexpr float SERVER_PEER_PLAYER_RADIUS = 24.0f;
 constexpr u32 SERVER_PEER_FACING_KIND = 1;
 constexpr u32 SERVER_PEER_PLAYER_CLASS_BASE = 0x30000000;
-constexpr u32 SERVER_PEER_CONTROL = 1;  // 0x22's value: the client controls that agent
+// 0x22's value: the client controls that agent (1) on a map entered afresh
+// (2), which tells the game screen that the world is ready.
+constexpr u32 SERVER_PEER_CONTROL = 3;
 
 // One server message in the argument form (id first), holding the texts and
 // bytes its entries point at.

@@ -25,6 +25,7 @@ enum : u32 {
     GHOST_FLAG_DIRTY = 0x040,           // position and facing go to the model at the next update
     GHOST_FLAG_FOLLOW_AGENT = 0x080,
     GHOST_FLAG_FACE_TARGET = 0x100,
+    GHOST_FLAG_START_PENDING = 0x200,   // its model was still loading: the sequence starts once it is in
 };
 
 struct AvGhost;
@@ -40,6 +41,8 @@ struct AvGhost {
     HModel model = nullptr;  // the ghost's own handle
     AgentId target = 0;      // reached to or faced
     float position[3] = {};
+    u32 sequenceId = 0;   // with GHOST_FLAG_START_PENDING: what to play once loaded
+    float duration = 0;
     LIST_DECLARE(IAgentView::CTrigger, m_link) triggers;
     TLink<AvGhost> link;  // in the live, dead or free list
     u32 state = 0;        // which of the three lists holds it

@@ -119,6 +119,26 @@ TEST_F(AvGhostTest, AnEndlessGhostSchedulesNothingAndAMissingSequencePlaysTheFir
     EXPECT_EQ(AvGhostLiveCount(), 0u);
 }
 
+// A ghost whose model is still loading measures and plays its sequence on
+// the first update that finds the model in, and lives one play from there.
+TEST_F(AvGhostTest, AGhostOfAModelStillLoadingStartsOnceItIsIn)
+{
+    FakeModelGet().sequences = {{0x70, {2.0f}}};
+    FakeModelGet().loaded = 0;
+    Ghost(0x70, 0);
+    EXPECT_FALSE(GhostCalled("ModelPlaySequenceIndex #1 0 6"));
+    EXPECT_EQ(AvTriggerQueuedCount(), 0u);
+    Update(0.5f);
+    EXPECT_FALSE(GhostCalled("ModelPlaySequenceIndex #1 0 6"));
+    FakeModelGet().loaded = 1;
+    Update(0.5f);
+    EXPECT_TRUE(GhostCalled("ModelPlaySequenceIndex #1 0 6"));
+    AvTriggerAdvance(1.99f);
+    EXPECT_EQ(AvGhostLiveCount(), 1u);
+    AvTriggerAdvance(0.01f);
+    EXPECT_EQ(AvGhostLiveCount(), 0u);
+}
+
 // A ghost destroyed while the triggers fire keeps its record until the next
 // update pass, and its other triggers never fire.
 TEST_F(AvGhostTest, AGhostDestroyedDuringThePassIsNotReusedAndItsTriggersNeverFire)

@@ -115,7 +115,7 @@ TEST(ServerPeerRoad, MapStartOnTheReady) {
     EXPECT_EQ(player.Float(12), 1.0f);
     EXPECT_EQ(player.Word(16), 0u);  // not moving
     EXPECT_EQ(player.Word(18), SERVER_PEER_START_TIME);
-    EXPECT_EQ((std::vector<u32>{msgs[4].Word(1), msgs[4].Word(2)}), (std::vector<u32>{5, 1}));
+    EXPECT_EQ((std::vector<u32>{msgs[4].Word(1), msgs[4].Word(2)}), (std::vector<u32>{5, SERVER_PEER_CONTROL}));
     // Each NPC at its route's first point, facing the second, not colliding.
     EXPECT_EQ((std::vector<u32>{msgs[7].Word(1), msgs[7].Word(5)}), (std::vector<u32>{4, 0}));
     const ServerPeerMsg& npc = msgs[8];
