@@ -249,7 +249,7 @@ TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
         const bool dropped = line.find("dropped") != std::string::npos && line.find("GcTrans:") == std::string::npos;
         EXPECT_FALSE(dropped || line.find("not handled") != std::string::npos) << line;
     }
-    EXPECT_EQ(0, QuitAndWait(pid));
+    EXPECT_EQ(0, QuitAndWait(pid)) << Log();
 }
 
 // A state file the auth server cannot take: it still starts, says so on

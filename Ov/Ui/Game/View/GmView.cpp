@@ -197,7 +197,9 @@ bool GmViewDestroyChild(FrameId view, u32 code) {
 int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId view = hdr->frameId;
     // Every message sees the current transform: the camera is applied lazily.
-    if (s_view.frame == view && (s_view.camPos.x != s_view.camTarget.x || s_view.camPos.y != s_view.camTarget.y ||
+    // A frame torn down with the root has no id left, nor has the view once
+    // destroyed.
+    if (view && s_view.frame == view && (s_view.camPos.x != s_view.camTarget.x || s_view.camPos.y != s_view.camTarget.y ||
                                  s_view.camPos.z != s_view.camTarget.z))
         GmViewApplyCamera();
     switch (hdr->msgId) {
