@@ -20,6 +20,7 @@
 #include "Ov/Param/Param.h"
 #include "Ov/Ui/UiGameFrame.h"
 #include "Ov/Ui/UiServices.h"
+#include "Engine/Frame/FrameDraw.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
@@ -228,5 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const u32 tickMs = 16;
     EventTestDispatch(EVENT_TICK, sizeof(tickMs), &tickMs);
     TextReleaseBuffers();
+    // The game view's HUD caches its art as the program's frames do; the
+    // program lets the cache go with the frame system, an input here.
+    FrameFreeArtTexturesNow();
     return 0;
 }

@@ -128,12 +128,18 @@ void AdvanceShake(float seconds) {
     if (s_cam.shakePeriodCopy == 0 || !(s_cam.shakePeriod > 0))
         return;
     s_cam.shakePhase += seconds / s_cam.shakePeriod;
-    while (s_cam.shakePhase > 1) {
+    if (!(s_cam.shakePhase > 1))
+        return;
+    // Past three points every one is fresh, so a period far shorter than the
+    // frame (or a phase that is not finite) draws three and no more.
+    const float whole = std::isfinite(s_cam.shakePhase) ? std::ceil(s_cam.shakePhase) - 1 : 3;
+    const u32 shifts = whole >= 3 ? 3 : (u32)whole;
+    for (u32 i = 0; i < shifts; ++i) {
         s_cam.shakePoints[0] = s_cam.shakePoints[1];
         s_cam.shakePoints[1] = s_cam.shakePoints[2];
         s_cam.shakePoints[2] = GmCamRandomOffset(s_cam.shakeAmplitude);
-        s_cam.shakePhase -= 1;
     }
+    s_cam.shakePhase = std::isfinite(s_cam.shakePhase) ? s_cam.shakePhase - whole : 0;
 }
 
 void GetViewInternal(u32 useMirror, Vec3* eye, Vec3* target, float* fov) {

@@ -310,6 +310,13 @@ TEST_F(GmCamTest, JitterAndShakeMoveEyeAndTargetTogetherUntilTheirTimeRunsOut) {
     EXPECT_EQ(cam.shakePeriodCopy, 0);
     EXPECT_EQ(cam.shakeAmplitude, 0);
     EXPECT_EQ(eye.x, -400);
+    // A period far below the frame's time moves on by three fresh points at
+    // most, at once, and stays within its amplitude.
+    GmCamShake(20, 1e-30f, 1);
+    GmCamUpdate(0.1f, &eye, &target, &fov);
+    EXPECT_GE(cam.shakePhase, 0);
+    EXPECT_LE(cam.shakePhase, 1);
+    EXPECT_LE(std::fabs(eye.x + 400), 20);
 }
 
 TEST_F(GmCamTest, InputReachesTheController) {
