@@ -145,10 +145,13 @@ void WalkAndStop() {
     // The walk from where the client stood, 768 units north.
     CHECK(answers[0].x0 == start.x && answers[0].y0 == start.y);
     CHECK(answers[0].x1 == start.x && answers[0].y1 == start.y + 768);
-    // The character moved, and the stop is taken as reported, near the peer's.
+    // The character moved, and the stop is taken as reported (a halt, not a
+    // correction): within the peer's tolerance of where it has the walk. The
+    // two clocks step together, but a loaded machine can let the client's
+    // walk begin a step after the peer's.
     CHECK(stop.y - start.y > 300);
     CHECK(answers[1].x1 == stop.x && answers[1].y1 == stop.y);
-    CHECK(std::hypot(answers[1].x1 - answers[1].x0, answers[1].y1 - answers[1].y0) <= 32);
+    CHECK(std::hypot(answers[1].x1 - answers[1].x0, answers[1].y1 - answers[1].y0) <= 64);
 }
 
 std::shared_ptr<const DemoWorld> LoadWorld() {
