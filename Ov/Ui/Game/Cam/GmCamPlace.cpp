@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float PI = 3.1415927f;
+constexpr float PI = GM_CAM_PI;
 constexpr float TWO_PI = 2 * PI;
 constexpr float DEFAULT_TENSION = 6.0f;
 constexpr float LOOK_AT_CEILING = -20;       // the look-at point and the eye stay at or above this z
@@ -24,8 +24,6 @@ constexpr u32 SIGHT_FLAGS = 4;
 constexpr float SWEEP_RADIUS = 50;
 constexpr float CLEARANCE_AT_EYE = 40;       // terrain margin at the eye's distance, 0 at the look-at point
 constexpr float CLEARANCE_NEAR = 25;         // terrain nearer than this to the look-at point is ignored
-constexpr float PITCH_LIMIT = 0.9424779f;    // 54 degrees
-constexpr float ROTATE_RADIANS_PER_UNIT = 0.0013962634f;
 constexpr float DRAG_ZOOM_SCALE = 750;
 constexpr float DRAG_ZOOM_SLOW_RANGE = 375;
 constexpr float DRAG_ZOOM_MIN_FACTOR = 0.2f;
@@ -47,18 +45,10 @@ bool IsFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-float WrapOnce(float a) {
-    if (a > PI)
-        return a - TWO_PI;
-    if (a < -PI)
-        return a + TWO_PI;
-    return a;
-}
-
 float WrapAngle(float a) {
     if (std::fabs(a) > 3 * PI)
         a = std::fmod(a, TWO_PI);
-    return WrapOnce(a);
+    return GmCamWrapAngle(a);
 }
 
 float Ease(float a, float b, float rate, float seconds) {
@@ -194,11 +184,7 @@ void GmCamSmoothPoint::UpdateAround(float seconds, const Vec3& newTarget, const 
     };
     const Polar from = polar(current), to = polar(newTarget);
     const float a = Clamp01(SMOOTH_RATE * seconds);
-    float turn = to.yaw - from.yaw;
-    if (turn > PI)
-        turn -= TWO_PI;
-    else if (turn < -PI)
-        turn += TWO_PI;
+    const float turn = GmCamWrapAngle(to.yaw - from.yaw);
     const float radius = from.radius + (to.radius - from.radius) * a;
     const float yaw = from.yaw + turn * a;
     const float elevation = from.elevation + (to.elevation - from.elevation) * a;
@@ -238,7 +224,7 @@ float GmCamPitchFromDistance(const GmCamState& state, float distance) {
 
 // ---- Rotation and zoom.
 void GmCamRotateYaw(GmCamState* state, float delta, bool immediate) {
-    state->yawTarget = WrapOnce(state->yawTarget + delta);
+    state->yawTarget = GmCamWrapAngle(state->yawTarget + delta);
     if (state->flags & GM_CAM_FLAG_PERSISTENT)
         state->persistentAngle = state->yawTarget;
     if (immediate)
@@ -249,7 +235,7 @@ void GmCamRotateYaw(GmCamState* state, float delta, bool immediate) {
 
 void GmCamRotatePitch(GmCamState* state, float delta, bool immediate) {
     state->pitchMode = 1;
-    state->pitchTarget = std::clamp(state->pitchTarget + delta, -PITCH_LIMIT, PITCH_LIMIT);
+    state->pitchTarget = std::clamp(state->pitchTarget + delta, -GM_CAM_PITCH_LIMIT, GM_CAM_PITCH_LIMIT);
     if (immediate)
         state->pitch = state->pitchTarget;
 }
@@ -271,7 +257,7 @@ void GmCamChangeDistance(GmCamState* state, float delta, bool immediate) {
 
 void CCamController::Rotate(GmCamState* state, u32 buttons, const Vec2& delta) {
     if (buttons & GM_CAM_BUTTON_ROTATE) {
-        const float scale = ROTATE_RADIANS_PER_UNIT * GmCamRotationSpeed();
+        const float scale = GM_CAM_ROTATE_PER_UNIT * GmCamRotationSpeed();
         if (delta.x != 0)
             GmCamRotateYaw(state, -delta.x * scale, true);
         if (delta.y != 0)

@@ -8,11 +8,6 @@
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
 
-constexpr float GM_CAM_PI = 3.14159265f;
-// Radians a unit of mouse drag turns the view (0.08 degrees).
-constexpr float GM_CAM_ROTATE_PER_UNIT = 0.0013962634f;
-constexpr float GM_CAM_PITCH_LIMIT = 0.9424779f;
-
 inline bool GmCamAgentIsValid(u32 agent) {
     return agent && AvValidate(agent);
 }
@@ -31,14 +26,6 @@ inline Vec2 GmCamAgentFacing(u32 agent) {
 
 inline bool GmCamIsFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-inline float GmCamWrapAngle(float a) {
-    if (a > GM_CAM_PI)
-        return a - 2 * GM_CAM_PI;
-    if (a < -GM_CAM_PI)
-        return a + 2 * GM_CAM_PI;
-    return a;
 }
 
 // The yaw of the view as drawn (look-at minus eye of the current points); a

@@ -7,6 +7,20 @@
 
 #include "Ov/Ui/Game/Cam/GmCam.h"
 
+constexpr float GM_CAM_PI = 3.14159265f;
+// Radians a unit of mouse drag turns the view (0.08 degrees).
+constexpr float GM_CAM_ROTATE_PER_UNIT = 0.0013962634f;
+constexpr float GM_CAM_PITCH_LIMIT = 0.9424779f;  // 54 degrees
+
+// An angle brought back into [-pi, pi] by one turn at most.
+inline float GmCamWrapAngle(float a) {
+    if (a > GM_CAM_PI)
+        return a - 2 * GM_CAM_PI;
+    if (a < -GM_CAM_PI)
+        return a + 2 * GM_CAM_PI;
+    return a;
+}
+
 // A yaw or point not yet set.
 constexpr float GM_CAM_UNSET = HUGE_VALF;
 
