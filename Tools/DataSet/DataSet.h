@@ -98,11 +98,12 @@ void DataSetAddSceneFiles(DataSetOptions* options);
 // Adds the demo maps (Tools/MapWrite: the town square at 0x20001, the
 // harbour at 0x20002) as their stream 0, the stripped form the client
 // expands on download, with their props' models (packed, with their
-// collision) and every texture the models and the water name; a map depends
-// on its models and noise textures, a model on its textures. The townsfolk's
-// figure, its arrow, hit sparks and level-up come with them (the figure's
-// textures with the composites), and the chest, the dropped items' pouch and
-// marker, the target cursor and the map flags, which every map depends on.
+// collision) and every texture the models, the water and the sky name; a map
+// depends on its models, its noise textures and its sky's ramp and clouds, a
+// model on its textures. The townsfolk's figure, its arrow, hit sparks and
+// level-up come with them (the figure's textures with the composites), and
+// the chest, the dropped items' pouch and marker, the target cursor and the
+// map flags: every map depends on all of them.
 // Like the licence text, before the manifests' files.
 void DataSetAddMapFiles(DataSetOptions* options);
 

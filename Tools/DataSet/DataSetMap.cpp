@@ -69,16 +69,18 @@ void DataSetAddMapFiles(DataSetOptions* options) {
     for (ModelWritePropFile& model : ModelWriteZoneModels(true))
         add(model.fileId, std::move(model.model), std::move(model.textures));
     // The townsfolk's figure and what the agent views hang on it (its
-    // textures come with the composites).
-    for (ModelWritePropFile& model : ModelWriteFigureModels(true))
+    // textures come with the composites), and the chest, the dropped items'
+    // pouch and marker, the target cursor and the compass's flags: every map
+    // can show them, so each map brings them.
+    std::vector<u32> shown;
+    for (ModelWritePropFile& model : ModelWriteFigureModels(true)) {
+        shown.push_back(model.fileId);
         add(model.fileId, std::move(model.model), std::move(model.textures));
-    // The chest, the dropped items' pouch and marker, the target cursor and
-    // the compass's flags: every map can show them, so each map brings them.
-    std::vector<u32> gadgets;
+    }
     for (auto& [fileId, bytes] : ModelWriteGadgetTextures())
         add(fileId, std::move(bytes), {});
     for (ModelWritePropFile& model : ModelWriteGadgetModels(true)) {
-        gadgets.push_back(model.fileId);
+        shown.push_back(model.fileId);
         add(model.fileId, std::move(model.model), std::move(model.textures));
     }
     for (const char* name : {"TownSquare.txt", "Harbour.txt"}) {
@@ -100,7 +102,13 @@ void DataSetAddMapFiles(DataSetOptions* options) {
             depends.push_back(MAP_WRITE_TILE_FIRST + t);
         if (!desc.shores.empty())
             depends.push_back(MAP_WRITE_SHORE_FOAM);
-        depends.insert(depends.end(), gadgets.begin(), gadgets.end());
+        depends.insert(depends.end(), shown.begin(), shown.end());
+        // The sky's ramp and clouds that its environment names.
+        std::vector<u32> sky;
+        MapWriteEnvChunk(desc.environment, &sky);
+        for (const u32 id : sky)
+            if (std::find(depends.begin(), depends.end(), id) == depends.end())
+                depends.push_back(id);
         // The sounds its emitters play, named by their file ids.
         for (const std::u16string& sound : desc.soundDesc.names)
             if (const u32 id = SoundFileId(sound); desc.sound && id &&

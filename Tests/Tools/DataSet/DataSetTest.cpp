@@ -25,6 +25,7 @@
 #include "Tools/MapWrite/MapWriteTile.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/ModelWrite/ModelWriteCompositeSet.h"
+#include "Tools/SkyWrite/SkyWrite.h"
 #include "Tools/UiData/UiDataShared.h"
 
 namespace {
@@ -218,8 +219,8 @@ TEST(DataSet, WritersNeverShareABaseId) {
 }
 
 // The demo maps travel as their stream 0 at their file ids; a download of a
-// map brings every model its props name and the water's noise, and each
-// model its textures.
+// map brings every model its props name, the water's noise and the sky's
+// ramp and clouds, and each model its textures.
 TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
     DataSetOptions options;
     options.fileCount = 1;
@@ -244,6 +245,11 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
         wanted.insert(cube.texture);
     for (u32 t = 0; t < MAP_WRITE_TILE_COUNT; ++t)
         wanted.insert(MAP_WRITE_TILE_FIRST + t);
+    // Without them the sky is drawn white.
+    std::vector<u32> sky;
+    MapWriteEnvChunk(town.environment, &sky);
+    EXPECT_TRUE(std::count(sky.begin(), sky.end(), (u32)SKY_WRITE_RAMP_DAY));
+    wanted.insert(sky.begin(), sky.end());
     for (const u32 id : wanted) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(std::count(map->depends.begin(), map->depends.end(), id));
@@ -262,8 +268,9 @@ TEST(DataSet, CarriesTheDemoMapsWithWhatTheyName) {
 // The townsfolk's figure and the models hung on it come with the maps, each
 // depending on textures the set holds (the figure's come with the
 // composites), and so do the chest, the dropped item's pouch and marker, the
-// cursor and the flags, which both maps bring; the sounds their lists name
-// are among the set's sounds whenever it has any.
+// cursor and the flags: both maps bring them all, or a walker would stand as
+// the placeholder's white box; the sounds their lists name are among the
+// set's sounds whenever it has any.
 TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
     DataSetOptions options;
     options.fileCount = 1;
@@ -288,8 +295,8 @@ TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
     for (const u32 map : {0x20001u, 0x20002u}) {
         const DataSetEntry* file = EntryOf(set, map);
         ASSERT_TRUE(file);
-        for (const u32 gadget : gadgets)
-            EXPECT_TRUE(std::count(file->depends.begin(), file->depends.end(), gadget)) << map << " " << gadget;
+        for (const u32 model : models)
+            EXPECT_TRUE(std::count(file->depends.begin(), file->depends.end(), model)) << map << " " << model;
     }
     if (!g_dataSetSoundCount)
         GTEST_SKIP() << "built without sox and lame";
