@@ -200,7 +200,12 @@ void OnGameLost(u32 reason) {
         ResetClients(context);
         context->gameFlags |= connecting;
     }
-    if (!connected || connecting) {
+    if (!connected) {
+        // The player's leave has reset the clients already.
+        LogMsgA(LOG_DEBUG, "MissionCli: the loss (%u) of a game connection already left", reason);
+        return;
+    }
+    if (connecting) {
         LogMsgA(LOG_DEBUG, "MissionCli: the loss (%u) of an earlier game connection", reason);
         return;
     }

@@ -123,6 +123,11 @@ void ShowSelect(UiPregame* p) {
         if (UiChModel* model = UiPregameSlotModel(p, selected))
             model->SetFocus();
         UiPregameFocusSlot(p, selected);
+        // Create took the screen's character away for the one to be made;
+        // back without a new one, the screen gets it again, so that Play
+        // plays the character the scene shows.
+        const wchar* name = selected == PREGAME_NONE ? nullptr : p->m_charSlots[selected].name;
+        FrameSendMessage(select, CHAR_SELECT_MSG_SELECTED, name && name[0] ? name : nullptr, nullptr);
         FrameShow(select, true);
         FrameEnable(select, true);
         SelectCamera(p);

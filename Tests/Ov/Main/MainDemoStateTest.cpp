@@ -2,8 +2,9 @@
 // a private X server against the loopback peers, which are started from the
 // demo's account file. A character made through creation and the agreement
 // accepted are there after the program and the peers start again (on the
-// way, creation is left with Escape and opened again); a state
-// file the auth server cannot take never stops it. Skipped without Xvfb.
+// way, creation is left with Escape and opened again); Play enters the town,
+// also after creation was left; a state file the auth server cannot take
+// never stops it. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,25 @@ protected:
     bool TypeLogin(XClient& x, Window* window) {
         int cx = 0, cy = 0;
         return x.TypeDemoLogin(m_dir + "/Ov.log", window, &cx, &cy);
+    }
+    // The login, and Accept on the agreement: the selection opens.
+    void EnterSelection(XClient& x, Window* window) {
+        ASSERT_TRUE(TypeLogin(x, window)) << Log() << ReadFile(m_dir + "/stderr.txt");
+        const auto size = x.Size(*window);
+        ASSERT_TRUE(ClickUntilLogged(x, *window, size.first / 2 + DEMO_ACCEPT_DX, size.second / 2 + DEMO_ACCEPT_DY,
+                                     DEMO_SELECTION_OPENED))
+            << Log();
+    }
+    // Play is the selection's default button: Return until the town's map
+    // starts to load.
+    bool PressPlay(XClient& x) {
+        return WaitUntil(
+            [&] {
+                x.PressKey(XK_Return);
+                return WaitUntil([&] { return Logged("MissionCli: the load of map 1 starts"); },
+                                 std::chrono::seconds(3));
+            },
+            std::chrono::seconds(60));
     }
     // The auth server as the demo starts it: its game server on the file
     // server's port, where the client reaches game servers.
@@ -205,19 +225,10 @@ TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
     const pid_t pid = Start(auth->Address(), portal->Address());
     ASSERT_GT(pid, 0);
     Window window = 0;
-    ASSERT_TRUE(TypeLogin(x, &window)) << Log() << ReadFile(m_dir + "/stderr.txt");
-    const auto size = x.Size(window);
-    ASSERT_TRUE(ClickUntilLogged(x, window, size.first / 2 + DEMO_ACCEPT_DX, size.second / 2 + DEMO_ACCEPT_DY,
-                                 DEMO_SELECTION_OPENED))
-        << Log();
-    // Play is the selection's default button.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            x.PressKey(XK_Return);
-            return WaitUntil([&] { return Logged("MissionCli: the load of map 1 starts"); }, std::chrono::seconds(3));
-        },
-        std::chrono::seconds(60)))
-        << Log();
+    EnterSelection(x, &window);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(PressPlay(x)) << Log();
     const auto peerSaid = [&](const char* line) { return ReadFile(authOut).find(line) != std::string::npos; };
     EXPECT_TRUE(WaitUntil([&] { return peerSaid("road: ready map 1"); }, std::chrono::seconds(120)))
         << Log() << ReadFile(authOut);
@@ -249,6 +260,55 @@ TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
         const bool dropped = line.find("dropped") != std::string::npos && line.find("GcTrans:") == std::string::npos;
         EXPECT_FALSE(dropped || line.find("not handled") != std::string::npos) << line;
     }
+    EXPECT_EQ(0, QuitAndWait(pid)) << Log();
+}
+
+// Creation opened and left again (Escape on its first step, then on the
+// PvP/PvE choice) gives the selection its character back: once creation's own
+// map connection is gone, Play takes the character into the town and does
+// not open creation again.
+TEST_F(MainDemoState, PlayAfterCreationWasLeftEntersTheTown) {
+    StartDisplay(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    XClient x;
+    ASSERT_TRUE(x.Open());
+    const auto auth = StartAuth(m_dir + "/auth.txt", true);
+    const auto portal = StartPortal();
+    ASSERT_FALSE(auth->Address().empty() || portal->Address().empty());
+    const pid_t pid = Start(auth->Address(), portal->Address());
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    EnterSelection(x, &window);
+    if (HasFatalFailure())
+        return;
+    const auto size = x.Size(window);
+    auto clickUntil = [&](int fromRight, int fromBottom, const std::string& said) {
+        return ClickUntilLogged(x, window, size.first - fromRight, size.second - fromBottom, said);
+    };
+    ASSERT_TRUE(clickUntil(SELECT_CREATE_DX, SELECT_CREATE_DY,
+                           "Ui: state " + std::to_string(UI_STATE_PREGAME_CHAR_CREATE_PREPARE)))
+        << Log();
+    ASSERT_TRUE(clickUntil(CHOICE_NEXT_DX, CHOICE_NEXT_DY, "Ui: state " + std::to_string(UI_STATE_CHAR_CREATE)))
+        << Log();
+    ASSERT_TRUE(WaitUntil([&] { return Logged("MissionCli: the connect to map 0 ended with 0"); })) << Log();
+    ASSERT_TRUE(x.Drawn(window, 3));
+    for (const int back : {UI_STATE_PREGAME_CHAR_CREATE_PREPARE, UI_STATE_PREGAME_CHAR_SELECT}) {
+        SCOPED_TRACE(back);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                if (LastState() != back)
+                    x.PressKey(XK_Escape);
+                return WaitUntil([&] { return LastState() == back; }, std::chrono::seconds(3));
+            },
+            std::chrono::seconds(60)))
+            << Log();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Logged("MissionCli: the loss (1) of a game connection already left"); }))
+        << Log();
+    ASSERT_TRUE(PressPlay(x)) << Log();
+    EXPECT_EQ(Entered(UI_STATE_PREGAME_CHAR_CREATE_PREPARE), 2) << Log();
+    EXPECT_TRUE(WaitUntil([&] { return Logged("MissionCli: map 1 ready"); }, std::chrono::seconds(120))) << Log();
     EXPECT_EQ(0, QuitAndWait(pid)) << Log();
 }
 

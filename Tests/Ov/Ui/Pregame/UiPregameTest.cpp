@@ -236,6 +236,45 @@ TEST_F(UiPregameTest, CreationGoesIntoTheFirstEmptySlotWhenTheChosenOneIsTaken) 
     EXPECT_EQ(P()->m_charCreation, 3u);
 }
 
+// Create takes the selection's character away for the one to be made; back
+// from the choice (at once, or after creation was cancelled) the selection
+// has it again: Play is on and plays the character the player had picked,
+// not the account's current one.
+TEST_F(UiPregameTest, LeavingCreationGivesTheSelectionItsCharacterBack) {
+    FakeMissionCliGet().pveChapterMask = FakeMissionCliGet().pvpChapterMask = 0x3F;
+    FakeNetGameClientGet().characters = {Character(u"Anna", Summary(0)), Character(u"Bert", Summary(0))};
+    FakeNetGameClientGet().upgrades[1] = 1;        // a free slot to create in
+    FakeNetGameClientGet().accountTerritory = -1;  // no store
+    m_pregame = FrameCreate(m_parent, FRAME_STYLE_FILL_PARENT, 5, UiPregameProc, nullptr, u"Pregame");
+    const FrameId select = Child(PREGAME_CHILD_SELECT);
+    ASSERT_TRUE(select);
+    const auto screen = [&](u32 code) { return FrameGetChild(select, code); };
+    for (const bool created : {false, true}) {
+        SCOPED_TRACE(created ? "creation cancelled" : "straight back");
+        const UiChSelectorChosen bert{u"Bert", 0, 1};
+        FrameNotifyParent(screen(UI_CH_SELECT_CHILD_SELECTOR), UI_CH_SELECTOR_NOTIFY_CHOSEN, 0, (void*)&bert);
+        FrameNotifyParent(screen(UI_CH_SELECT_CHILD_CREATE), FRAME_NOTIFY_EX, 0, nullptr);
+        ASSERT_EQ(State(), UI_STATE_PREGAME_CHAR_CREATE_PREPARE);
+        if (created) {
+            Send(PREGAME_MSG_CREATE_BEGIN);
+            Send(PREGAME_MSG_CREATE_CANCEL);
+        }
+        Notify(PREGAME_CHILD_PVP_CHOICE, PVP_CHOICE_NOTIFY_BACK);
+        ASSERT_EQ(State(), UI_STATE_PREGAME_CHAR_SELECT);
+        EXPECT_EQ(P()->m_selected, 1u);
+        const FrameId play = screen(UI_CH_SELECT_CHILD_PLAY);
+        ASSERT_TRUE(FrameIsShown(play) && FrameIsEnabled(play));
+        FakeNetGameClientGet().characterCalls.clear();
+        FrameNotifyParent(play, FRAME_NOTIFY_EX, 0, nullptr);
+        EXPECT_EQ(FakeNetGameClientGet().characterCalls, (std::vector<std::string>{"select Bert"}));
+        // The player cancels the wait for the server's selection.
+        NetCharacterSelectEvent cancelled{};
+        cancelled.result = 1;
+        EventTestPost(NET_EVENT_CHARACTER_SELECT, &cancelled, sizeof(cancelled));
+        ASSERT_TRUE(FrameIsEnabled(select));
+    }
+}
+
 TEST_F(UiPregameTest, CreationWithEverySlotTakenIsFatal) {
     Create(false);
     const CharacterInfo a = Character(u"Anna", Summary(0));
