@@ -30,6 +30,8 @@ constexpr u32 FEATURE_GAMEPAD_AUTO_TARGET_SWITCHING = 2;
 constexpr float SWITCH_SECONDS = 0.2f;
 constexpr float SWITCH_BONUS = 0.100000024f;
 constexpr float HELD_SECONDS = 0.5f;
+// A fresh automatic target counts as recent this long.
+constexpr float AUTO_RECENT_SECONDS = 0.5f;
 constexpr float FACING_HELD = 0.25f;
 constexpr float MIN_DIRECTION_SQUARED = 0.04f;
 // Facing: enemies alive within 1250 units.
@@ -64,6 +66,7 @@ float s_aim[2] = {1, 0};
 u32 s_aimValid = 0;
 float s_switchTimer = 0;
 float s_indicator = 0;
+float s_autoRecent = 0;
 u32 s_hold = 0;
 u32 s_divider = 0;
 float s_accumulated = 0;
@@ -291,6 +294,7 @@ void SelectInitialize() {
     s_aimValid = 0;
     s_switchTimer = 0;
     s_indicator = 0;
+    s_autoRecent = 0;
     s_hold = 0;
     s_divider = 0;
     s_accumulated = 0;
@@ -332,6 +336,8 @@ void SelectSetTargets(u32 manualAgentId, u32 autoAgentId) {
         CharMsgSendTarget(newTarget, newMark);
     const AvTargetsMsg msg = {newTarget,   oldTarget != newTarget,      autoAgentId,
                               autoAgentId != s_auto, manualAgentId, manualAgentId != s_manual};
+    if (autoAgentId && autoAgentId != s_auto)
+        s_autoRecent = AUTO_RECENT_SECONDS;
     s_auto = autoAgentId;
     s_manual = manualAgentId;
     FrameBroadcastMessage(AV_UI_TARGETS, &msg, nullptr);
@@ -435,6 +441,7 @@ HMapOverlay SelectCreateArt(float radius, u32 art) {
 
 void SelectUpdate(float elapsed) {
     s_switchTimer = std::fmax(0.0f, s_switchTimer - elapsed);
+    s_autoRecent = std::fmax(0.0f, s_autoRecent - elapsed);
     s_accumulated += elapsed;
     if (s_divider == 2) {
         s_divider = 1;
@@ -467,6 +474,10 @@ u32 AvGetHover() {
 
 int AvIsAutoTargetHeld() {
     return s_indicator > 0;
+}
+
+int AvIsAutoTargetRecent() {
+    return s_autoRecent > 0;
 }
 
 void AvSetTarget(u32 agent) {

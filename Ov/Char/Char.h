@@ -740,6 +740,12 @@ void CharCliSendMsg48(u32 item);
 void CharCliSendMsg49(u32 agent, u32 item);
 void CharCliSendMsg79(u32 value1, u32 value2, u32 value3);
 void CharCliSendMsg80(u32 agent, u32 value1, u32 value2, u32 value3);
+// Dropping on the ground: gold; one item, in explorable maps only. A skill or
+// item dropped on an agent is used on it unless the controlled character is
+// down.
+void CharCliDropGold(u32 amount);
+void CharCliDropItem(u32 item);
+void CharCliUseOnAgent(u32 agent, u32 id);
 
 // Heroes, pets and the party.
 void CharCliAgentSetAiMode(u32 agent, u32 mode);

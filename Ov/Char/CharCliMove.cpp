@@ -223,6 +223,18 @@ void CharCliSendMsg48(u32 item) {
 void CharCliSendMsg49(u32 agent, u32 item) {
     CharMsgSendItemAgentCommand(agent, item);
 }
+void CharCliDropGold(u32 amount) {
+    if (amount)
+        CharMsgSendDropGold(amount);
+}
+void CharCliDropItem(u32 item) {
+    if (OnGameMap())
+        CharMsgSendDropItem(item);
+}
+void CharCliUseOnAgent(u32 agent, u32 id) {
+    if (Alive())
+        CharMsgSendItemAgentCommand(agent, id);
+}
 void CharCliSendMsg79(u32 value1, u32 value2, u32 value3) {
     CharMsgSendInventoryCommand(value1, value2, value3);
 }

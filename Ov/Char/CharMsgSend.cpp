@@ -254,6 +254,14 @@ void CharMsgSendEffectWindow34(u32 agentId, u32 value) {
     SendWords({CHARMSG_EFFECT_WINDOW_34, agentId, value});
 }
 
+void CharMsgSendDropGold(u32 amount) {
+    SendWords({CHARMSG_DROP_GOLD, amount});
+}
+
+void CharMsgSendDropItem(u32 item) {
+    SendWords({CHARMSG_DROP_ITEM, item});
+}
+
 void CharMsgSendAnnounce(u32 type, u32 value) {
     SendWords({CHARMSG_ANNOUNCE, type, value});
 }

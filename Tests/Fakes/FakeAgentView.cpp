@@ -225,8 +225,9 @@ void AvCreateItemView(u32 agent, u32 itemId) {
     Record("AvCreateItemView %u %u", agent, itemId);
 }
 
-u32 AvItemGetItemId(u32) {
-    return 0;
+u32 AvItemGetItemId(u32 agent) {
+    const auto found = FakeAgentViewGet().itemIds.find(agent);
+    return found == FakeAgentViewGet().itemIds.end() ? 0 : found->second;
 }
 
 void AvItemRelease(u32 agent) {
@@ -388,4 +389,35 @@ int AvFadeTo(u32 agent, float target, u32 ms) {
 
 void AvSetOpacity(u32 agent, u8 opacity) {
     FakeAgentViewGet().opacity[agent] = opacity;
+}
+
+__attribute__((weak)) u32 AvCharGetPlayerId(u32 agent) {
+    return FakeAgentViewChar(agent).playerId;
+}
+
+__attribute__((weak)) u32 AvGetType(u32 agent) {
+    const auto found = FakeAgentViewGet().types.find(agent);
+    return found == FakeAgentViewGet().types.end() ? 0 : found->second;
+}
+
+__attribute__((weak)) u32 AvPickAgent(u32 filter, const float screen[2]) {
+    Record("AvPickAgent 0x%x %g,%g", filter, screen[0], screen[1]);
+    return FakeAgentViewGet().pick;
+}
+
+__attribute__((weak)) u32 AvGetHover() {
+    return FakeAgentViewGet().hover;
+}
+
+__attribute__((weak)) void AvSelectHover(u32 agent) {
+    Record("AvSelectHover %u", agent);
+    FakeAgentViewGet().hover = agent;
+}
+
+__attribute__((weak)) u32 AvGetAutoTarget() {
+    return FakeAgentViewGet().autoTarget;
+}
+
+__attribute__((weak)) int AvIsAutoTargetRecent() {
+    return FakeAgentViewGet().autoRecent;
 }

@@ -31,6 +31,7 @@ struct FakeCharView {
     u32 allegiance = 0;
     u32 stateByte = 0;
     u32 flags = 0;
+    u32 playerId = 0;  // AvCharGetPlayerId
 };
 
 // A view's place: what AvGetPosition, AvGetHeight and AvGetFacing answer;
@@ -65,6 +66,17 @@ struct FakeAgentView {
     float cameraEye[3] = {};
     float cameraTarget[3] = {};
     u32 cameraSets = 0;
+    // Picking and hovering: AvPickAgent answers pick for every point (its
+    // filter and point go to FakeCalls as "AvPickAgent 0x60026db 0.5,-0.25"),
+    // AvSelectHover sets hover ("AvSelectHover 5"); the automatic target and
+    // whether it is recent; the view kinds (AvGetType; others 0) and item
+    // views' items (AvItemGetItemId; others 0).
+    u32 pick = 0;
+    u32 hover = 0;
+    u32 autoTarget = 0;
+    int autoRecent = 0;
+    std::map<u32, u32> types;
+    std::map<u32, u32> itemIds;
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

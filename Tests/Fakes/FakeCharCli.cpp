@@ -251,3 +251,35 @@ u32 CharCliPlayerIsFaded() {
 u32 CharCliControlledEventIsRecent() {
     return FakeCharCliGet().eventRecent;
 }
+
+u32 CharCliIsPvpCharacter() {
+    return FakeCharCliGet().pvpCharacter;
+}
+
+// The game view's pointer requests: "CharCliSendMsg66 <agent>",
+// "CharCliSendMsg68 <player>", "CharCliSendAnnounce <type> <value>",
+// "CharCliDropGold <amount>", "CharCliDropItem <item>", "CharCliUseOnAgent
+// <agent> <id>".
+void CharCliSendMsg66(u32 agent) {
+    FakeCalls().push_back("CharCliSendMsg66 " + std::to_string(agent));
+}
+
+void CharCliSendMsg68(u32 value) {
+    FakeCalls().push_back("CharCliSendMsg68 " + std::to_string(value));
+}
+
+void CharCliSendAnnounce(u32 type, u32 value) {
+    FakeCalls().push_back("CharCliSendAnnounce " + std::to_string(type) + " " + std::to_string(value));
+}
+
+void CharCliDropGold(u32 amount) {
+    FakeCalls().push_back("CharCliDropGold " + std::to_string(amount));
+}
+
+void CharCliDropItem(u32 item) {
+    FakeCalls().push_back("CharCliDropItem " + std::to_string(item));
+}
+
+void CharCliUseOnAgent(u32 agent, u32 id) {
+    FakeCalls().push_back("CharCliUseOnAgent " + std::to_string(agent) + " " + std::to_string(id));
+}

@@ -27,6 +27,7 @@ struct FakeCharCli {
     CharCliPrefsHandler prefsHandler = nullptr;
     std::map<u32, std::u16string> playerNames;  // names by player id; others give null (FindByName reads them too)
     u32 controlledAgent = 0;                      // CharCliAgentGetControlled
+    u32 pvpCharacter = 0;                         // CharCliIsPvpCharacter
     u32 playerFaded = 0;                          // CharCliPlayerSetFaded's last word, CharCliPlayerIsFaded
     u32 eventRecent = 0;                          // CharCliControlledEventIsRecent
     std::map<u32, u32> playerAgents;              // CharCliPlayerGetAgent by player id; others 0

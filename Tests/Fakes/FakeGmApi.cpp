@@ -65,3 +65,21 @@ u32 GmApiGetMapLocationType(u32 mapId) {
     const auto found = FakeGmApiMapLocationType().find(mapId);
     return found == FakeGmApiMapLocationType().end() ? 0 : found->second;
 }
+
+std::set<u32>& FakeGmApiOwnPartyAgents() {
+    static std::set<u32> s_agents;
+    return s_agents;
+}
+
+std::set<u32>& FakeGmApiOwnPartyPlayers() {
+    static std::set<u32> s_players;
+    return s_players;
+}
+
+u32 GmApiIsOwnPartyAgent(u32 agent) {
+    return FakeGmApiOwnPartyAgents().count(agent) ? 1 : 0;
+}
+
+u32 GmApiIsOwnPartyPlayer(u32 player) {
+    return FakeGmApiOwnPartyPlayers().count(player) ? 1 : 0;
+}

@@ -10,8 +10,14 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
 
 std::map<u32, u32>& FakeGmApiMapLocationType();
+
+// The agents and players GmApiIsOwnPartyAgent and GmApiIsOwnPartyPlayer
+// accept; no other.
+std::set<u32>& FakeGmApiOwnPartyAgents();
+std::set<u32>& FakeGmApiOwnPartyPlayers();

@@ -84,3 +84,51 @@ u32 GmItemGetAgentInventory(u32 agent) {
     const auto found = FakeGmAgentInventories().find(agent);
     return found == FakeGmAgentInventories().end() ? 0 : found->second;
 }
+
+// ---- The core actions, floating dialogs and item dialogs.
+FakeGmCore& FakeGmCoreGet() {
+    static FakeGmCore s_core;
+    return s_core;
+}
+
+u32 GmCoreActionGetWorldAction(u32 agent) {
+    const auto found = FakeGmCoreGet().worldActions.find(agent);
+    return found == FakeGmCoreGet().worldActions.end() ? GM_WORLD_ACTION_NONE : found->second;
+}
+
+void GmCoreActionDoWorldAction(u32 action, u32 agent, u32 noCall) {
+    FakeCalls().push_back("GmCoreActionDoWorldAction " + std::to_string(action) + " " + std::to_string(agent) + " " +
+                          std::to_string(noCall));
+}
+
+FrameId GmViewOpenDialog(FrameId, u32 dialog, u32 shown, const void*) {
+    FakeCalls().push_back("GmViewOpenDialog " + std::to_string(dialog) + " " + std::to_string(shown));
+    return 0;
+}
+
+void GmViewToggleDialog(FrameId, u32 dialog, const void*) {
+    FakeCalls().push_back("GmViewToggleDialog " + std::to_string(dialog));
+}
+
+void GmViewCloseInteractionDialogs(FrameId) {
+    FakeCalls().push_back("GmViewCloseInteractionDialogs");
+}
+
+u32 GmChatIsCallKeyDown() {
+    return FakeGmCoreGet().callKeyDown;
+}
+
+void GmGoldDlgOpen(FrameId, u32 code, TextId title, TextId prompt) {
+    FakeCalls().push_back("GmGoldDlgOpen " + std::to_string(code) + " " + std::to_string(title) + " " +
+                          std::to_string(prompt));
+}
+
+void GmSplitDlgOpen(FrameId, u32 code, TextId title, TextId prompt, u32 item) {
+    FakeCalls().push_back("GmSplitDlgOpen " + std::to_string(code) + " " + std::to_string(title) + " " +
+                          std::to_string(prompt) + " " + std::to_string(item));
+}
+
+void GmItemMove(u32 item, u32 quantity, u32 bag, u32 slot) {
+    FakeCalls().push_back("GmItemMove " + std::to_string(item) + " " + std::to_string(quantity) + " " +
+                          std::to_string(bag) + " " + std::to_string(slot));
+}

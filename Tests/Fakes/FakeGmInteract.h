@@ -14,6 +14,7 @@
 
 #include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteractCore.h"
 
 struct FakeGmSkState {
     std::map<u32, u32> ranks;  // agent -> its rank in every skill's attribute
@@ -29,3 +30,19 @@ void FakeGmSkReset();
 
 // GmItemGetAgentInventory's answers by agent; 0 for the others.
 std::map<u32, u32>& FakeGmAgentInventories();
+
+// ---- The core actions, floating dialogs and item dialogs
+// (Ov/Ui/Game/Controls/GmInteractCore.h): world actions by agent (others
+// GM_WORLD_ACTION_NONE) and whether the call key is held are scripted; every
+// call goes to FakeCalls: "GmCoreActionDoWorldAction <action> <agent>
+// <noCall>", "GmViewOpenDialog <dialog> <shown>", "GmViewToggleDialog
+// <dialog>", "GmViewCloseInteractionDialogs", "GmGoldDlgOpen <code> <title>
+// <prompt>", "GmSplitDlgOpen <code> <title> <prompt> <item>", "GmItemMove
+// <item> <quantity> <bag> <slot>". No dialog opens.
+
+struct FakeGmCore {
+    std::map<u32, u32> worldActions;
+    u32 callKeyDown = 0;
+};
+// Reset it with FakeGmCoreGet() = {}.
+FakeGmCore& FakeGmCoreGet();

@@ -145,3 +145,41 @@ u32 ItemCliGetWeaponVariant(u32 itemId) {
     const auto found = FakeItemCliWeaponVariants().find(itemId);
     return found == FakeItemCliWeaponVariants().end() ? 0 : found->second;
 }
+
+FakeItemCliCommands& FakeItemCliCommandsGet() {
+    static FakeItemCliCommands s_commands;
+    return s_commands;
+}
+
+u32 ItemCliGetGold() {
+    return FakeItemCliCommandsGet().gold;
+}
+
+void ItemCliGetContainerBag(u32 itemId, u32* bagIndex, u32* itemCount) {
+    const auto& containers = FakeItemCliCommandsGet().containers;
+    const auto found = containers.find(itemId);
+    *bagIndex = found == containers.end() ? 21 : found->second.first;
+    *itemCount = found == containers.end() ? 0 : found->second.second;
+}
+
+u32 ItemCliGetKindCode(u32 itemId) {
+    const auto found = FakeItemCliCommandsGet().kindCodes.find(itemId);
+    return found == FakeItemCliCommandsGet().kindCodes.end() ? 1498 : found->second;
+}
+
+u32 ItemCliGetUseKind(u32 itemId) {
+    const auto found = FakeItemCliCommandsGet().useKinds.find(itemId);
+    return found == FakeItemCliCommandsGet().useKinds.end() ? 0 : found->second;
+}
+
+void ItemCliSendSignal78() {
+    FakeCalls().push_back("ItemCliSendSignal78");
+}
+
+void ItemCliSendSignal79() {
+    FakeCalls().push_back("ItemCliSendSignal79");
+}
+
+void ItemCliSendSignal7A() {
+    FakeCalls().push_back("ItemCliSendSignal7A");
+}

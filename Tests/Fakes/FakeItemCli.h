@@ -46,3 +46,16 @@ struct FakeItemCliDescribe {
 // The script and the record of ItemCliPvpUnlockDescribe; reset it with
 // FakeItemCliDescribeGet() = {}.
 FakeItemCliDescribe& FakeItemCliDescribeGet();
+
+// The game view's item commands: the carried gold, bag items' container
+// answers {bag index, item count} (others 21 and 0), kind codes (others
+// 1498) and use kinds (others 0) by item; the kit answers go to FakeCalls as
+// "ItemCliSendSignal78", "...79", "...7A".
+struct FakeItemCliCommands {
+    u32 gold = 0;
+    std::map<u32, std::pair<u32, u32>> containers;
+    std::map<u32, u32> kindCodes;
+    std::map<u32, u32> useKinds;
+};
+// Reset it with FakeItemCliCommandsGet() = {}.
+FakeItemCliCommands& FakeItemCliCommandsGet();

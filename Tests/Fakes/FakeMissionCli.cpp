@@ -22,6 +22,10 @@ bool MissionCliConfigIsSet(const wchar* name, u32 defaultValue) {
     return MissionCliConfigGet(name, defaultValue) != 0;
 }
 
+bool MissionCliHasPrivilege() {
+    return FakeMissionCliGet().privileged;
+}
+
 bool MissionCliIsGameMaster() {
     return FakeMissionCliGet().gameMaster;
 }

@@ -16,6 +16,7 @@
 struct FakeMissionCli {
     std::map<std::u16string, u32> config;
     bool gameMaster = false;
+    bool privileged = false;  // MissionCliHasPrivilege
     std::map<u32, u32> connectKinds;  // map id -> kind; 17 for others
     std::vector<u32> languages;       // MissionCliSetLanguage arguments
     std::vector<u32> audioLanguages;  // MissionCliSetAudioLanguage arguments

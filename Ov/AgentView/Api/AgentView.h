@@ -390,6 +390,8 @@ u32 AvGetAutoTarget();
 u32 AvGetHover();
 // While an aimed automatic target is held.
 int AvIsAutoTargetHeld();
+// For half a second after a new automatic target is chosen.
+int AvIsAutoTargetRecent();
 // An agent without a view selects or hovers nothing (logged).
 void AvSelectHover(u32 agent);
 // The target keys over the views that match the filter mask; each returns

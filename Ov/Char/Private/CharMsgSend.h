@@ -18,6 +18,7 @@ enum : u32 {
     CHARMSG_AGENT_AI_MODE = 21,
     CHARMSG_AGENT_TARGET = 22,
     CHARMSG_AGENT_DROP_BUNDLE = 23,
+    CHARMSG_DROP_GOLD = 24,
     CHARMSG_HOT_KEY_REQUEST = 25,
     CHARMSG_HERO_FLAG = 26,
     CHARMSG_PARTY_FLAG = 27,
@@ -35,6 +36,7 @@ enum : u32 {
     CHARMSG_SKILL_USE_TYPE_14 = 39,
     CHARMSG_CHAR_COMMAND = 40,
     CHARMSG_EFFECT_WINDOW_41 = 41,
+    CHARMSG_DROP_ITEM = 42,
     CHARMSG_COMPASS_DRAW = 43,
     CHARMSG_GAME_VIEW_MAP = 44,
     CHARMSG_DROP_BUNDLE = 46,
@@ -120,6 +122,7 @@ void CharMsgSendQuestSetActive(u32 quest, u32 noMarker);
 void CharMsgSendAgentAiMode(u32 agentId, u32 mode);
 void CharMsgSendAgentTarget(u32 agentId, u32 targetId);
 void CharMsgSendAgentDropBundle(u32 agentId);
+void CharMsgSendDropGold(u32 amount);
 void CharMsgSendHotKeyRequest(u32 agentId, u32 hotKey);
 void CharMsgSendHeroFlag(u32 agentId, float x, float y, u32 plane);
 void CharMsgSendPartyFlag(float x, float y, u32 plane);
@@ -137,6 +140,7 @@ void CharMsgSendWorldAction0(u32 targetId, u32 flag);
 void CharMsgSendSkillUseType14(u32 skill, u32 copy, u32 targetId, u32 modifier);
 void CharMsgSendCharCommand();
 void CharMsgSendEffectWindow41(u32 value);
+void CharMsgSendDropItem(u32 item);
 // Fatal above CHARMSG_COMPASS_KNOTS_MAX knots.
 void CharMsgSendCompassDraw(u32 value, u32 knotCount, const CharMsgKnot* knots);
 void CharMsgSendGameViewMap(u32 value, u32 flag);

@@ -170,6 +170,24 @@ TEST_F(AvSelectTest, OnlyAChangeIsToldAndSent) {
     }
 }
 
+TEST_F(AvSelectTest, AFreshAutomaticTargetIsRecentForHalfASecond) {
+    Enemy(1, 100, 0);
+    Enemy(2, 200, 0);
+    EXPECT_FALSE(AvIsAutoTargetRecent());
+    SelectSetTargets(0, 1);
+    EXPECT_TRUE(AvIsAutoTargetRecent());
+    // The choice in between finds no one in front of the player.
+    SelectUpdate(0.375f);
+    EXPECT_TRUE(AvIsAutoTargetRecent());
+    SelectUpdate(0.125f);
+    EXPECT_FALSE(AvIsAutoTargetRecent());
+    // Losing it starts nothing; another one starts over.
+    SelectSetTargets(0, 0);
+    EXPECT_FALSE(AvIsAutoTargetRecent());
+    SelectSetTargets(0, 2);
+    EXPECT_TRUE(AvIsAutoTargetRecent());
+}
+
 TEST_F(AvSelectTest, RingsAndMarksFollowTheTargets) {
     TestView* one = Enemy(1, 100, 0);
     TestView* two = Enemy(2, 200, 0);

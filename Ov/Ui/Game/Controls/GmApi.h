@@ -48,3 +48,9 @@ enum : u32 {
     GM_MAP_LOCATION_GATE = 38,
 };
 u32 GmApiGetMapLocationType(u32 mapId);
+// Whether the player may inspect an agent or a player: always while
+// observing; the player's own character and controlled agent; while the
+// player's own character is down, the players of the own party and, for
+// agents, the own party's heroes and henchmen. 0 for agent or player 0.
+u32 GmApiIsOwnPartyAgent(u32 agent);
+u32 GmApiIsOwnPartyPlayer(u32 player);

@@ -2,6 +2,7 @@
 // context the in-game windows share.
 #pragma once
 
+#include "Engine/Frame/FrameInput.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
 #include "Ov/Ui/Shell/UiScreens.h"
@@ -37,3 +38,44 @@ void GmViewSetVisibility(FrameId view, u32 controlCode, u32 shown, u32 showType)
 void GmViewSetHudVisibility(FrameId view, u32 showType, u32 shown);
 // Destroys the child with that code; whether there was one.
 bool GmViewDestroyChild(FrameId view, u32 code);
+
+// ---- Pointer, selection and item commands.
+// UI message 0x100000B3 {flags, agent} selects an agent, 0x100000B4 {flags,
+// player} the player's character; any window selects an agent this way.
+constexpr u32 UI_MSG_GAME_SELECT = 0x100000B3;
+constexpr u32 UI_MSG_GAME_SELECT_PLAYER = 0x100000B4;
+struct UiMsgGameSelect {
+    enum : u32 {
+        FLAG_DBL_CLICK = 0x1,  // always with FLAG_DUE_TO_CLICK
+        FLAG_DUE_TO_CLICK = 0x2,
+        FLAG_NO_INTERACT = 0x4,
+    };
+    u32 flags;
+    u32 agent;  // the player for 0x100000B4
+};
+// What interacting with the agent would do: its world action (0 .. 5, 1 in
+// place of 0, 2, 3 and 5 when call is set), or GM_WORLD_ACTION_NONE (6).
+// selectFlags never has FLAG_NO_INTERACT, nor a double click without a click.
+u32 GmViewGetInteraction(u32 agent, u32 call, u32 selectFlags);
+// Interacts with the agent; with nothing to do, a held call key announces it.
+void GmViewInteract(u32 agent, u32 call, u32 selectFlags);
+// A click on the scene (the view's mouse event: the held buttons, the point
+// in device coordinates, FRAME_MOUSE_EVENT_* flags) selects the agent under
+// it, or walks there.
+void GmViewSelectAtPoint(FrameId view, const FrameMouseEvent& click);
+// Tells the server what the player selected; player 0 takes the agent's.
+void GmViewReportSelection(u32 agent, u32 player);
+// The overhead prompt of the gamepad button of a key action over an agent,
+// at code 80 (the target) or 81 (the proximity choice); it goes first.
+void GmViewShowGamepadPrompt(FrameId view, u32 agent, u32 code, u32 keyAction);
+// Nonzero for another player's character that is not a foe.
+u32 GmViewCanTradeWith(u32 agent);
+// Drops or destroys an item, asking first where that could be a mistake.
+void GmViewDropItemPrompt(FrameId view, u32 item);
+// The split window for moving part of a stack into a bag slot.
+void GmViewSplitToSlot(FrameId view, u32 item, u32 bag, u32 slot);
+// The identification or salvage prompt for an item the pending kit is used
+// on: request {word, item, a, b, c}.
+void GmViewKitPrompt(FrameId view, const u32 request[5]);
+// A floating dialog's notification (dialog n at child n + 19).
+void GmViewOnDialogNotify(FrameId view, u32 dialog, const FrameMsgNotify& notify);

@@ -93,6 +93,8 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     GmWalkRegisterKeys(view);
     GmCamDevRegisterKeys(view);
     GmViewRegisterUiMessages(view);
+    GmViewRegisterItemMessages(view);
+    GmViewPointerReset();
     for (u32 msgId : {FRAME_MSG_UPDATE, FRAME_MSG_TICK, FRAME_MSG_PREPARE})
         FrameRegisterMessage(view, msgId);
     FrameSetMouseFlags(view, MOUSE_FLAGS, 0);
@@ -242,12 +244,28 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 return 1;
             break;
         }
+        case FRAME_MSG_MOUSE_DOWN:
+        case FRAME_MSG_MOUSE_UP:
+        case FRAME_MSG_MOUSE_MOVE:
+        case FRAME_MSG_MOUSE_DELTA:
+        case FRAME_MSG_WHEEL:
+        case FRAME_MSG_GAMEPAD_STICK:
+        case FRAME_MSG_GAMEPAD_MODE:
+        case FRAME_MSG_DRAG_OVER:
+        case FRAME_MSG_DROP:
+            if (GmViewOnPointer(view, hdr->msgId, msg, out))
+                return 1;
+            break;
+        case FRAME_MSG_CHILD_NOTIFY:
+            if (msg && GmViewOnItemNotify(view, *(const FrameMsgNotify*)msg))
+                return 1;
+            break;
         case FRAME_MSG_CURSOR_SHOW:
             if (msg && !*(const u32*)msg)
                 s_view.flags |= GM_VIEW_FLAG_CURSOR_MOVED;
             break;
         default:
-            if (GmViewOnUiMessage(hdr->msgId, msg))
+            if (GmViewOnUiMessage(hdr->msgId, msg) || GmViewOnItemUiMessage(view, hdr->msgId, msg))
                 return 1;
             break;
     }

@@ -58,6 +58,7 @@ void GmViewOnRender(const FrameMsgRender3d&) {
     MapUpdate(elapsed, &view.camPos, &view.camTarget, &UP, &forward);
     ModelViewSet(&view.camPos, &forward);
     AvRender(elapsed, &view.scene[SCENE_AGENTS], nullptr, nullptr);
+    GmViewCursorStep();
     MapRenderReflection(s_sceneTime, view.scene[SCENE_AGENTS].Count(), view.scene[SCENE_AGENTS].Ptr());
     // The reflection pass moved the view; the scene's own is set again.
     GrTransIdentity(GR_TRANS_VIEW);

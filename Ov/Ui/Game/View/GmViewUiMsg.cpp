@@ -27,8 +27,6 @@ enum : u32 {
     UI_MSG_CINEMATIC_END = 0x1000007A,
     UI_MSG_PLAYER_DEFEATED = 0x1000008D,
     UI_MSG_PLAYER_REVIVED = 0x1000008E,
-    UI_MSG_GAME_SELECT = 0x100000B3,         // {flags, agent}
-    UI_MSG_GAME_SELECT_PLAYER = 0x100000B4,  // {flags, player}
 };
 
 constexpr u32 UI_MESSAGES[] = {
@@ -38,8 +36,6 @@ constexpr u32 UI_MESSAGES[] = {
     UI_MSG_PLAYER_REVIVED,   UI_MSG_GAME_SELECT,     UI_MSG_GAME_SELECT_PLAYER,
 };
 
-// A selection made by a click.
-constexpr u32 FLAG_DUE_TO_CLICK = 0x1;
 // The shake weakens with the distance from the followed agent.
 constexpr float JITTER_FALLOFF = 0.0032f;
 
@@ -47,16 +43,6 @@ struct BuffAddedMsg {
     u32 agent;
     const u32* record;  // {skill, value, buff id, ...}
 };
-
-template <typename T>
-bool Read(const void* msg, T* out) {
-    if (!msg) {
-        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: a UI message without its payload is dropped");
-        return false;
-    }
-    std::memcpy(out, msg, sizeof(T));
-    return true;
-}
 
 u32 Word(const void* msg) {
     return (u32)(unsigned_ptr)msg;
@@ -68,7 +54,7 @@ void JitterAt(const void* msg) {
         float seconds;
         u32 words[4];
     } shake;
-    if (!Read(msg, &shake))
+    if (!GmViewRead(msg, &shake))
         return;
     const u32 agent = AvGetViewAgent();
     if (!agent || !AvValidate(agent))
@@ -124,7 +110,7 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
             return 1;
         case UI_MSG_WALK_PLAYER: {
             u32 player = 0;
-            if (Read(msg, &player))
+            if (GmViewRead(msg, &player))
                 GmWalkSetPlayer(player);
             return 1;
         }
@@ -133,7 +119,7 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
             return 1;
         case UI_MSG_BUFF_ADDED: {
             BuffAddedMsg added{};
-            if (!Read(msg, &added) || !added.record)
+            if (!GmViewRead(msg, &added) || !added.record)
                 return 1;
             if (added.agent != CharCliAgentGetControlled())
                 return 1;
@@ -145,19 +131,19 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
             return 1;
         case UI_MSG_VIEW_MARKER: {
             u32 marker = 0;
-            if (Read(msg, &marker))
+            if (GmViewRead(msg, &marker))
                 GmCamSetMarker(marker);
             return 1;
         }
         case UI_MSG_CAMERA_JITTER: {
             float words[2] = {};
-            if (Read(msg, &words))
+            if (GmViewRead(msg, &words))
                 GmCamSetJitter(words[0], words[1]);
             return 1;
         }
         case UI_MSG_CAMERA_SHAKE: {
             float words[3] = {};
-            if (Read(msg, &words))
+            if (GmViewRead(msg, &words))
                 GmCamShake(words[0], words[1], words[2]);
             return 1;
         }
@@ -179,12 +165,9 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
             GmWalkStopAutoRun();
             return 1;
         case UI_MSG_GAME_SELECT:
-        case UI_MSG_GAME_SELECT_PLAYER: {
-            u32 words[2] = {};
-            if (Read(msg, &words) && (words[0] & FLAG_DUE_TO_CLICK))
-                GmCamNoteSelectClick();
+        case UI_MSG_GAME_SELECT_PLAYER:
+            GmViewOnSelect(msgId, msg);
             return 1;
-        }
         default:
             return 0;
     }

@@ -10,12 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeGmInteract.h"
 #include "Fakes/FakeGmView.h"
 #include "Fakes/FakeGrScene.h"
 #include "Fakes/FakeMap.h"
+#include "Fakes/FakeMissionCli.h"
+#include "Fakes/FakePartyCli.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Controls/Private/GmCtlTextureCache.h"
@@ -206,6 +209,55 @@ TEST(GmApiSkillIcons, TheGameScreensCache) {
     EXPECT_NE(s_iconTextureCache, nullptr);
     GmApiSkillIconCacheRelease();
     EXPECT_EQ(s_iconTextureCache, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Player 1 is the own, on agent 10; player 2 shares the party; agent 20 is
+// the party's hero, 21 its henchman, 30 a stranger's character, 31 a monster.
+class GmApiOwnParty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeMissionCliGet() = {};
+        FakeMissionCliGet().playerId = 1;
+        FakeCharCliGet() = {};
+        FakeCharCliGet().controlledAgent = 10;
+        FakeCharCliGet().playerAgents[1] = 10;
+        FakeAgentViewGet() = {};
+        FakeAgentViewGet().chars[10].playerId = 1;
+        FakeAgentViewGet().chars[30].playerId = 3;
+        FakePartyCliGet() = {};
+        FakePartyCliGet().playerPartyId = 4;
+        FakePartyCliGet().parties[4] = {{1, 0, 0, 10}, {2, 0, 0, 0}};
+        FakePartyCliGet().heroOwners[4][20] = 1;
+        FakePartyCliGet().henchmen[4] = {21};
+    }
+};
+
+TEST_F(GmApiOwnParty, OthersCountOnlyWhileTheOwnCharacterIsDown) {
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down);
+        FakeAgentViewGet().chars[10].flags = down ? 0x10 : 0;
+        EXPECT_EQ(GmApiIsOwnPartyPlayer(0), 0u);
+        EXPECT_EQ(GmApiIsOwnPartyPlayer(1), 1u);
+        EXPECT_EQ(GmApiIsOwnPartyPlayer(2), down ? 1u : 0u);
+        EXPECT_EQ(GmApiIsOwnPartyPlayer(3), 0u);
+        EXPECT_EQ(GmApiIsOwnPartyAgent(0), 0u);
+        EXPECT_EQ(GmApiIsOwnPartyAgent(10), 1u);
+        EXPECT_EQ(GmApiIsOwnPartyAgent(20), down ? 1u : 0u);
+        EXPECT_EQ(GmApiIsOwnPartyAgent(21), down ? 1u : 0u);
+        EXPECT_EQ(GmApiIsOwnPartyAgent(30), 0u);
+        EXPECT_EQ(GmApiIsOwnPartyAgent(31), 0u);
+    }
+    // An observer may look at anyone; a player without a number at no player.
+    FakeMissionCliGet().observer = true;
+    EXPECT_EQ(GmApiIsOwnPartyAgent(31), 1u);
+    EXPECT_EQ(GmApiIsOwnPartyPlayer(3), 1u);
+    FakeMissionCliGet().observer = false;
+    FakeMissionCliGet().playerId = 0;
+    EXPECT_EQ(GmApiIsOwnPartyPlayer(1), 0u);
 }
 
 }  // namespace
