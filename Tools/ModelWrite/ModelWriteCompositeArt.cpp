@@ -23,6 +23,8 @@ enum Bone : u32 { PELVIS, SPINE, HEAD, ARM_L, FOREARM_L, ARM_R, FOREARM_R, THIGH
 // Each bone's parent, 1-based (0 for the root), as a composited skeleton names them.
 constexpr u32 PARENT[BONES] = {0, 1 + PELVIS, 1 + SPINE, 1 + SPINE, 1 + ARM_L, 1 + SPINE, 1 + ARM_R,
                                1 + PELVIS, 1 + THIGH_L, 1 + PELVIS, 1 + THIGH_R};
+// The head's link point: the character screens' busts and close-ups aim at it.
+constexpr u32 KEY_HEAD_POINT = 36543;
 
 // Where a block's faces take their texels: a rectangle of the compact
 // image, 0 to 1 across.
@@ -665,6 +667,11 @@ ModelWriteSkeletonDesc ModelWriteCompositeFigureSkeleton(float scale) {
     d.flags = MODEL_SKEL_HEADER_FLAG_PROPERTY;  // composited; no impostor
     for (u32 i = 0; i < BONES && i < d.nodes.size(); ++i)
         d.nodes[i].flags = PARENT[i];
+    // The figure marks a spot over its head there; on a character the point
+    // is the head itself, where it sits on the neck.
+    for (ModelWriteSkeletonDesc::ActionPoint& p : d.actionPoints)
+        if (p.key == KEY_HEAD_POINT && p.node == HEAD)
+            p.x = p.y = p.z = 0;
     d.finalPop = 0;
     d.scale = scale;
     d.soundEffects.clear();

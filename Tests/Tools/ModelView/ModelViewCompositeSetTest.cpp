@@ -2,7 +2,7 @@
 // from an archive and drawn on llvmpipe, held against golden pictures
 // (OV_WRITE_GOLDEN=1 writes them): a troll whose agent's look shifts its
 // skin's hue, and players of two appearances in the knight's dyed armour
-// and their capes.
+// and their capes; and where a player's head point stands.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +15,9 @@ namespace {
 constexpr u32 TROLL_CLASS = 0x20000007;
 constexpr u32 TROLL_AGENT = 31;
 constexpr u32 LOOK_SIZE_FULL = 0x64000000;
+// The head, at which the sex previews and the dolls' head close-ups aim, and the face.
+constexpr u32 LINK_HEAD = 36543;
+constexpr u32 LINK_FACE = 0x9A20;
 
 // The class's skin shifted by the agent's look: a marsh troll turned the
 // blue-grey of a cave troll. The same class without a look keeps its green.
@@ -84,6 +87,38 @@ TEST_F(ModelViewCompositeSet, TabardAtHalfSizeDrawsFromPlainCapeFiles) {
         GrTextureLimitModifications(1);
         HandleClose(texture);
     }
+}
+
+// The head point stands on the head itself, below the face and no lower
+// than the chin, for men and women, the shortest and the tallest: a point
+// over the head leaves the previews aimed there looking at the sky.
+TEST_F(ModelViewCompositeSet, HeadPointStandsOnTheHead) {
+    for (u32 sex : {0u, 1u})
+        for (i32 height : {-8, 7}) {
+            SCOPED_TRACE(testing::Message() << "sex " << sex << " height " << height);
+            ModelViewCompositeOrder order;
+            order.appearance = Appearance(0, sex, 3, 0, 0, 1, 1) | CharCliAppearancePack(CHAR_APPEARANCE_HEIGHT, height);
+            HModel model = nullptr;
+            HandleCloseSafe(m_composite);
+            m_composite = ModelViewCompositeMake(order, &model);
+            ASSERT_TRUE(m_composite && model);
+            TGrowArray<HGrModel> drawn;
+            ModelUpdate(model, 0, &drawn, 0);
+            GrBound bound;
+            ModelGetBound(model, &bound);
+            TGrowArray<Vec3> head, face;
+            ModelGetLinkPoints(model, LINK_HEAD, &head, nullptr);
+            ModelGetLinkPoints(model, LINK_FACE, &face, nullptr);
+            HandleClose(model);
+            ASSERT_EQ(head.Count(), 1u);
+            ASSERT_EQ(face.Count(), 1u);
+            // Altitudes above the feet; z grows downward.
+            const float top = -(bound.m_center.z - bound.m_boxExtent.z), tall = 2 * bound.m_boxExtent.z;
+            const float headAt = -head[0].z, faceAt = -face[0].z;
+            EXPECT_LE(headAt, faceAt);
+            EXPECT_GE(headAt, faceAt - 0.1f * tall);
+            EXPECT_LT(headAt, top - 0.1f * tall);
+        }
 }
 
 }  // namespace
