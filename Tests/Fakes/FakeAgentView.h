@@ -31,6 +31,7 @@ struct FakeCharView {
     u32 allegiance = 0;
     u32 stateByte = 0;
     u32 flags = 0;
+    u32 playerId = 0;  // AvCharGetPlayerId; AvCharIsPlayer while not 0
 };
 
 // A view's place: what AvGetPosition, AvGetHeight and AvGetFacing answer;
@@ -65,6 +66,14 @@ struct FakeAgentView {
     float cameraEye[3] = {};
     float cameraTarget[3] = {};
     u32 cameraSets = 0;
+    // The selection's keys: AvGetAutoTarget; the highlight filter
+    // (AvSetFilterA); each target key goes to FakeCalls ("AvTargetNext
+    // 0x2008"; "AvClearTarget") and makes cycled the manual target.
+    // AvMatchFilter holds for a placed view whose filter shares a bit with
+    // the mask.
+    u32 autoTarget = 0;
+    u32 filterA = 0;
+    u32 cycled = 0;
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

@@ -1,5 +1,7 @@
 #include "Fakes/FakeGmInteract.h"
 
+#include "Base/Os/OsErr.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
 
@@ -83,4 +85,113 @@ std::map<u32, u32>& FakeGmAgentInventories() {
 u32 GmItemGetAgentInventory(u32 agent) {
     const auto found = FakeGmAgentInventories().find(agent);
     return found == FakeGmAgentInventories().end() ? 0 : found->second;
+}
+
+// ---- The windows the game view's key actions reach.
+
+FakeGmDialogs& FakeGmDialogsGet() {
+    static FakeGmDialogs s_fake;
+    return s_fake;
+}
+
+namespace {
+
+void Note(const std::string& line) {
+    FakeGmDialogsGet().calls.push_back(line);
+}
+
+std::string Words(u32 a, u32 b, u32 c) {
+    return std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
+}
+
+}  // namespace
+
+FrameId GmViewOpenDialog(FrameId view, u32 dialog, u32 shown, u32 argument) {
+    Note("GmViewOpenDialog " + Words(dialog, shown, argument));
+    const u32 code = dialog + GM_DIALOG_CODE_FIRST;
+    FrameId frame = FrameGetChild(view, code);
+    if (!shown) {
+        if (frame)
+            FrameDestroy(frame);
+        return 0;
+    }
+    if (!frame && FakeGmDialogsGet().openDialogs)
+        frame = FrameCreate(view, 0, code, FrameDefProc, nullptr, nullptr);
+    return frame;
+}
+
+void GmViewToggleDialog(FrameId view, u32 dialog, u32 argument) {
+    Note("GmViewToggleDialog " + std::to_string(dialog) + " " + std::to_string(argument));
+    if (const FrameId frame = FrameGetChild(view, dialog + GM_DIALOG_CODE_FIRST))
+        FrameDestroy(frame);
+    else if (FakeGmDialogsGet().openDialogs)
+        FrameCreate(view, 0, dialog + GM_DIALOG_CODE_FIRST, FrameDefProc, nullptr, nullptr);
+}
+
+void GmViewCloseInteractionDialogs(FrameId) {
+    Note("GmViewCloseInteractionDialogs");
+}
+
+void GmViewToggleParty(FrameId) {
+    Note("GmViewToggleParty");
+}
+
+void GmViewOpenExitPrompt(FrameId) {
+    Note("GmViewOpenExitPrompt");
+}
+
+u32 GmViewGetWorldMapState(FrameId) {
+    return FakeGmDialogsGet().worldMapState;
+}
+
+void GmViewToggleWorldMap(FrameId) {
+    Note("GmViewToggleWorldMap");
+}
+
+void GmViewShowWorldMap(FrameId, u32 shown) {
+    Note("GmViewShowWorldMap " + std::to_string(shown));
+    if (!shown)
+        FakeGmDialogsGet().worldMapState = GM_WORLD_MAP_OPENING;
+}
+
+void GmViewRegisterDevKeys(FrameId) {
+    Note("GmViewRegisterDevKeys");
+}
+
+u32 GmViewDevKey(FrameId, u32 key, u32) {
+    return FakeGmDialogsGet().devKeys.count(key) ? 1 : 0;
+}
+
+u32 StartMenuItemFromKey(u32 keyAction, u32* index) {
+    const auto found = FakeGmDialogsGet().startMenuItems.find(keyAction);
+    if (found == FakeGmDialogsGet().startMenuItems.end() || *index >= found->second.size())
+        return START_MENU_ITEMS;
+    return found->second[(*index)++];
+}
+
+bool StartMenuItemIsUsable(u32 item) {
+    return FakeGmDialogsGet().usableItems.count(item) != 0;
+}
+
+u32 GmSkUseHotKey(u32 agent, u32 hotKey) {
+    Note("GmSkUseHotKey " + std::to_string(agent) + " " + std::to_string(hotKey));
+    return 0;
+}
+
+const GmHeroCommander* GmHeroCommanderEnum(u32* enumIndex) {
+    ASSERTMSG(enumIndex, "enumIndex");
+    for (; *enumIndex < GM_CONTEXT_HEROES; ++*enumIndex) {
+        const GmHeroCommander& record = FakeGmDialogsGet().commanders[*enumIndex];
+        if (record.heroId) {
+            ++*enumIndex;
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+const GmHeroCommander* GmHeroCommanderGetBySlot(u32 slot) {
+    if (slot >= GM_CONTEXT_HEROES || !FakeGmDialogsGet().commanders[slot].heroId)
+        return nullptr;
+    return &FakeGmDialogsGet().commanders[slot];
 }

@@ -1,10 +1,10 @@
-// Fake of the interaction windows' services (Ov/Ui/Game/Controls/GmInteract.h) for the
-// skill controls: GmSkillGetDescription logs "GmSkillGetDescription <skill>
-// <low> <high> <concise>" to FakeCalls and answers the skill's (concise)
-// description text formatted with the two ranks; ranks, allowed skills and
-// the type name are scripted; activation times and quarter seconds are the
-// stand-ins' own. The skill and item tooltips are empty frames that keep
-// their records.
+// Fake of the interaction windows' services (Ov/Ui/Game/Controls/GmInteract.h,
+// and GmInteractDialogs.h at the end) for the skill controls:
+// GmSkillGetDescription logs "GmSkillGetDescription <skill> <low> <high>
+// <concise>" to FakeCalls and answers the skill's (concise) description text
+// formatted with the two ranks; ranks, allowed skills and the type name are
+// scripted; activation times and quarter seconds are the stand-ins' own. The
+// skill and item tooltips are empty frames that keep their records.
 #pragma once
 
 #include <map>
@@ -14,6 +14,7 @@
 
 #include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 
 struct FakeGmSkState {
     std::map<u32, u32> ranks;  // agent -> its rank in every skill's attribute
@@ -29,3 +30,23 @@ void FakeGmSkReset();
 
 // GmItemGetAgentInventory's answers by agent; 0 for the others.
 std::map<u32, u32>& FakeGmAgentInventories();
+
+// ---- The windows the game view's key actions reach
+// (Ov/Ui/Game/Controls/GmInteractDialogs.h). Each call goes to calls:
+// "GmViewToggleDialog 8 0", "GmViewOpenDialog 17 1 0",
+// "GmViewCloseInteractionDialogs", "GmViewToggleParty", "GmViewOpenExitPrompt",
+// "GmViewToggleWorldMap", "GmViewShowWorldMap 0", "GmViewRegisterDevKeys",
+// "GmSkUseHotKey 5 3". Dialogs open as empty frames at their codes when
+// openDialogs is set; the world map's state, the developer keys taken, the
+// start menu items of each key action with the usable ones, and the heroes
+// of the commander slots (a hero id 0 leaves a slot free) are scripted.
+struct FakeGmDialogs {
+    std::vector<std::string> calls;
+    bool openDialogs = false;
+    u32 worldMapState = GM_WORLD_MAP_ABSENT;
+    std::set<u32> devKeys;
+    std::map<u32, std::vector<u32>> startMenuItems;  // key action -> items in table order
+    std::set<u32> usableItems;
+    GmHeroCommander commanders[GM_CONTEXT_HEROES] = {};
+};
+FakeGmDialogs& FakeGmDialogsGet();

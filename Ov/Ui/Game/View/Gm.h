@@ -37,3 +37,20 @@ void GmViewSetVisibility(FrameId view, u32 controlCode, u32 shown, u32 showType)
 void GmViewSetHudVisibility(FrameId view, u32 showType, u32 shown);
 // Destroys the child with that code; whether there was one.
 bool GmViewDestroyChild(FrameId view, u32 code);
+
+// ---- What the view's key actions do.
+// The hero and henchmen flag commands of the compass: key 214, 215 .. 217,
+// 258 .. 261, 175 or 219; any other key is a broken caller.
+void GmViewCommandParty(FrameId view, u32 key);
+// Uses, toggles (while actions are suppressed) or cancels the skill on the
+// hot key of the hero with that position among the player's heroes.
+void GmViewUseHeroSkill(u32 rosterIndex, u32 hotKey);
+// Closes every open floating dialog but the trade, and when cancelling the
+// party minions too; whether one closed.
+bool GmViewCloseAllDialogs(FrameId view, bool cancelling);
+// The player's cancel: the character's action, walking and the flags.
+void GmViewCancelAction(FrameId view);
+// Selects the own party's member at that slot.
+void GmViewSelectPartySlot(u32 slot);
+// Selects the next or previous member of the own party.
+void GmViewCyclePartySelection(bool forward);
