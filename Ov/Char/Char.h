@@ -278,6 +278,8 @@ u32 CharCliHenchmanEnum(u32* iterator);
 u32 CharCliPetEnum(u32* iterator);
 // 1 with the agent's pet record in out (its name borrowed), else 0.
 u32 CharCliPetGetInfo(u32 agent, Pet* out);
+// The agent of the first pet the owner agent has, 0 for none.
+u32 CharCliPetFindByOwner(u32 owner);
 // The effects the agent casts, and those on it.
 const BuffSource* CharCliBuffEnumSource(u32 agent, u32* iterator);
 const BuffTarget* CharCliBuffEnumTarget(u32 agent, u32* iterator);

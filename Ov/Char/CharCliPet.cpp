@@ -263,6 +263,14 @@ u32 CharCliPetEnum(u32* iter) {
     return *iter < pets.Count() ? pets[(*iter)++].agent : 0;
 }
 
+u32 CharCliPetFindByOwner(u32 owner) {
+    for (const Pet& pet : CharCliGetContext()->petTable) {
+        if (pet.agent && pet.owner == owner)
+            return pet.agent;
+    }
+    return 0;
+}
+
 void CharCliPetClear() {
     CharCliTableFree(&CharCliGetContext()->petTable, PetFree);
 }

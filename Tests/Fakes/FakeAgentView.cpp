@@ -421,3 +421,52 @@ __attribute__((weak)) u32 AvGetAutoTarget() {
 __attribute__((weak)) int AvIsAutoTargetRecent() {
     return FakeAgentViewGet().autoRecent;
 }
+
+void AvSetFilterA(u32 mask) {
+    FakeAgentViewGet().filterA = mask;
+}
+
+int AvMatchFilter(u32 agent, u32 mask) {
+    const auto& places = FakeAgentViewGet().places;
+    const auto found = places.find(agent);
+    return found != places.end() && (found->second.filter & mask) ? 1 : 0;
+}
+
+int AvCharIsPlayer(u32 agent) {
+    return FakeAgentViewChar(agent).playerId ? 1 : 0;
+}
+
+namespace {
+
+u32 Cycle(const char* name, u32 filter) {
+    Record("%s 0x%x", name, filter);
+    FakeAgentViewGet().manualTarget = FakeAgentViewGet().cycled;
+    return FakeAgentViewGet().cycled;
+}
+
+}  // namespace
+
+u32 AvTargetNearest(u32 filter) {
+    return Cycle("AvTargetNearest", filter);
+}
+
+u32 AvTargetNext(u32 filter) {
+    return Cycle("AvTargetNext", filter);
+}
+
+u32 AvTargetPrev(u32 filter) {
+    return Cycle("AvTargetPrev", filter);
+}
+
+u32 AvTargetLeft(u32 filter) {
+    return Cycle("AvTargetLeft", filter);
+}
+
+u32 AvTargetRight(u32 filter) {
+    return Cycle("AvTargetRight", filter);
+}
+
+void AvClearTarget() {
+    FakeCalls().push_back("AvClearTarget");
+    FakeAgentViewGet().manualTarget = 0;
+}

@@ -31,7 +31,7 @@ struct FakeCharView {
     u32 allegiance = 0;
     u32 stateByte = 0;
     u32 flags = 0;
-    u32 playerId = 0;  // AvCharGetPlayerId
+    u32 playerId = 0;  // AvCharGetPlayerId; AvCharIsPlayer while not 0
 };
 
 // A view's place: what AvGetPosition, AvGetHeight and AvGetFacing answer;
@@ -77,6 +77,12 @@ struct FakeAgentView {
     int autoRecent = 0;
     std::map<u32, u32> types;
     std::map<u32, u32> itemIds;
+    // The selection's keys: the highlight filter (AvSetFilterA); each target
+    // key goes to FakeCalls ("AvTargetNext 0x2008"; "AvClearTarget") and makes
+    // cycled the manual target. AvMatchFilter holds for a placed view whose
+    // filter shares a bit with the mask.
+    u32 filterA = 0;
+    u32 cycled = 0;
 };
 // Reset it with FakeAgentViewGet() = {}.
 FakeAgentView& FakeAgentViewGet();

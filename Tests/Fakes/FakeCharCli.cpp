@@ -252,6 +252,18 @@ u32 CharCliControlledEventIsRecent() {
     return FakeCharCliGet().eventRecent;
 }
 
+void CharCliSendMsg40() {
+    FakeCalls().push_back("CharCliSendMsg40");
+}
+
+u32 CharCliDropBundle() {
+    if (!FakeCharCliGet().bundle)
+        return 0;
+    FakeCharCliGet().bundle = 0;
+    FakeCalls().push_back("CharCliDropBundle");
+    return 1;
+}
+
 u32 CharCliIsPvpCharacter() {
     return FakeCharCliGet().pvpCharacter;
 }
@@ -282,4 +294,38 @@ void CharCliDropItem(u32 item) {
 
 void CharCliUseOnAgent(u32 agent, u32 id) {
     FakeCalls().push_back("CharCliUseOnAgent " + std::to_string(agent) + " " + std::to_string(id));
+}
+
+u32 CharCliSkillBarGetHotKey(u32 agent, u32 hotKey, u32* skill, u32* copy) {
+    const auto found = FakeCharCliGet().hotKeySkills.find({agent, hotKey});
+    const u32 id = found == FakeCharCliGet().hotKeySkills.end() ? 0 : found->second;
+    if (skill)
+        *skill = id;
+    if (copy)
+        *copy = id ? 1 : 0;
+    return id ? 1 : 0;
+}
+
+bool CharCliSkillBarIsHotKeyActive(u32 agent, u32 hotKey) {
+    return FakeCharCliGet().activeHotKeys.count({agent, hotKey}) != 0;
+}
+
+void CharCliSkillBarSendHotKey(u32 agent, u32 hotKey) {
+    FakeCalls().push_back("CharCliSkillBarSendHotKey " + std::to_string(agent) + " " + std::to_string(hotKey));
+}
+
+u32 CharCliHeroSkillUse(u32 agent, u32 hotKey, u32 targetAgent) {
+    FakeCalls().push_back("CharCliHeroSkillUse " + std::to_string(agent) + " " + std::to_string(hotKey) + " " +
+                          std::to_string(targetAgent));
+    return 0;
+}
+
+u32 CharCliHeroSkillCancel(u32 agent, u32 hotKey) {
+    FakeCalls().push_back("CharCliHeroSkillCancel " + std::to_string(agent) + " " + std::to_string(hotKey));
+    return 0;
+}
+
+u32 CharCliPetFindByOwner(u32 owner) {
+    const auto found = FakeCharCliGet().pets.find(owner);
+    return found == FakeCharCliGet().pets.end() ? 0 : found->second;
 }

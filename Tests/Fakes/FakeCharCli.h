@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,18 @@ struct FakeCharCli {
     Vec2 facing = {1, 0};
     u32 halted = 0;
     std::vector<FakeCharMove> moves;
+    // The game view's key actions: the skills on the bars by {agent, hot key}
+    // (CharCliSkillBarGetHotKey, copy 1; others empty), the hot keys being
+    // activated (CharCliSkillBarIsHotKeyActive), whether the character is
+    // PvP-only, whether it carries a bundle to drop (CharCliDropBundle
+    // answers it and then carries none) and each owner's pet
+    // (CharCliPetFindByOwner). The requests go to FakeCalls:
+    // "CharCliSendMsg40", "CharCliDropBundle", "CharCliSkillBarSendHotKey 7 2",
+    // "CharCliHeroSkillUse 7 2 9", "CharCliHeroSkillCancel 7 2".
+    std::map<std::pair<u32, u32>, u32> hotKeySkills;
+    std::set<std::pair<u32, u32>> activeHotKeys;
+    u32 bundle = 0;
+    std::map<u32, u32> pets;
 };
 // The script every call reads; reset it with FakeCharCliGet() = {}.
 FakeCharCli& FakeCharCliGet();

@@ -23,3 +23,8 @@ void ChatWhispersSetNotReady() {
 void ChatEditRebuildNameSet() {
     FakeCalls().push_back("ChatEditRebuildNameSet");
 }
+
+const wchar* ChatEditGetLastWhisperName() {
+    const std::u16string& name = FakeChatGet().lastWhisper;
+    return name.empty() ? nullptr : (const wchar*)name.c_str();
+}

@@ -16,6 +16,7 @@ struct FakeChat {
         std::u16string codedText;  // up to its end
     };
     std::vector<Line> lines;  // ChatLogAdd's
+    std::u16string lastWhisper;  // ChatEditGetLastWhisperName; empty answers null
 };
 // Reset it with FakeChatGet() = {}.
 FakeChat& FakeChatGet();

@@ -1,5 +1,7 @@
 #include "Fakes/FakeGmInteract.h"
 
+#include "Base/Os/OsErr.h"
+#include "Engine/Frame/FrameTree.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
 
@@ -101,19 +103,6 @@ void GmCoreActionDoWorldAction(u32 action, u32 agent, u32 noCall) {
                           std::to_string(noCall));
 }
 
-FrameId GmViewOpenDialog(FrameId, u32 dialog, u32 shown, const void*) {
-    FakeCalls().push_back("GmViewOpenDialog " + std::to_string(dialog) + " " + std::to_string(shown));
-    return 0;
-}
-
-void GmViewToggleDialog(FrameId, u32 dialog, const void*) {
-    FakeCalls().push_back("GmViewToggleDialog " + std::to_string(dialog));
-}
-
-void GmViewCloseInteractionDialogs(FrameId) {
-    FakeCalls().push_back("GmViewCloseInteractionDialogs");
-}
-
 u32 GmChatIsCallKeyDown() {
     return FakeGmCoreGet().callKeyDown;
 }
@@ -131,4 +120,109 @@ void GmSplitDlgOpen(FrameId, u32 code, TextId title, TextId prompt, u32 item) {
 void GmItemMove(u32 item, u32 quantity, u32 bag, u32 slot) {
     FakeCalls().push_back("GmItemMove " + std::to_string(item) + " " + std::to_string(quantity) + " " +
                           std::to_string(bag) + " " + std::to_string(slot));
+}
+
+// ---- The windows the game view's key actions reach.
+
+FakeGmDialogs& FakeGmDialogsGet() {
+    static FakeGmDialogs s_fake;
+    return s_fake;
+}
+
+namespace {
+
+void Note(const std::string& line) {
+    FakeGmDialogsGet().calls.push_back(line);
+}
+
+}  // namespace
+
+FrameId GmViewOpenDialog(FrameId view, u32 dialog, u32 shown, const void*) {
+    Note("GmViewOpenDialog " + std::to_string(dialog) + " " + std::to_string(shown));
+    const u32 code = dialog + GM_DIALOG_CODE_FIRST;
+    FrameId frame = FrameGetChild(view, code);
+    if (!shown) {
+        if (frame)
+            FrameDestroy(frame);
+        return 0;
+    }
+    if (!frame && FakeGmDialogsGet().openDialogs)
+        frame = FrameCreate(view, 0, code, FrameDefProc, nullptr, nullptr);
+    return frame;
+}
+
+void GmViewToggleDialog(FrameId view, u32 dialog, const void*) {
+    Note("GmViewToggleDialog " + std::to_string(dialog));
+    if (const FrameId frame = FrameGetChild(view, dialog + GM_DIALOG_CODE_FIRST))
+        FrameDestroy(frame);
+    else if (FakeGmDialogsGet().openDialogs)
+        FrameCreate(view, 0, dialog + GM_DIALOG_CODE_FIRST, FrameDefProc, nullptr, nullptr);
+}
+
+void GmViewCloseInteractionDialogs(FrameId) {
+    Note("GmViewCloseInteractionDialogs");
+}
+
+void GmViewToggleParty(FrameId) {
+    Note("GmViewToggleParty");
+}
+
+void GmViewOpenExitPrompt(FrameId) {
+    Note("GmViewOpenExitPrompt");
+}
+
+u32 GmViewGetWorldMapState(FrameId) {
+    return FakeGmDialogsGet().worldMapState;
+}
+
+void GmViewToggleWorldMap(FrameId) {
+    Note("GmViewToggleWorldMap");
+}
+
+void GmViewShowWorldMap(FrameId, u32 shown) {
+    Note("GmViewShowWorldMap " + std::to_string(shown));
+    if (!shown)
+        FakeGmDialogsGet().worldMapState = GM_WORLD_MAP_OPENING;
+}
+
+void GmViewRegisterDevKeys(FrameId) {
+    Note("GmViewRegisterDevKeys");
+}
+
+u32 GmViewDevKey(FrameId, u32 key, u32) {
+    return FakeGmDialogsGet().devKeys.count(key) ? 1 : 0;
+}
+
+u32 StartMenuItemFromKey(u32 keyAction, u32* index) {
+    const auto found = FakeGmDialogsGet().startMenuItems.find(keyAction);
+    if (found == FakeGmDialogsGet().startMenuItems.end() || *index >= found->second.size())
+        return START_MENU_ITEMS;
+    return found->second[(*index)++];
+}
+
+bool StartMenuItemIsUsable(u32 item) {
+    return FakeGmDialogsGet().usableItems.count(item) != 0;
+}
+
+u32 GmSkUseHotKey(u32 agent, u32 hotKey) {
+    Note("GmSkUseHotKey " + std::to_string(agent) + " " + std::to_string(hotKey));
+    return 0;
+}
+
+const GmHeroCommander* GmHeroCommanderEnum(u32* enumIndex) {
+    ASSERTMSG(enumIndex, "enumIndex");
+    for (; *enumIndex < GM_CONTEXT_HEROES; ++*enumIndex) {
+        const GmHeroCommander& record = FakeGmDialogsGet().commanders[*enumIndex];
+        if (record.heroId) {
+            ++*enumIndex;
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+const GmHeroCommander* GmHeroCommanderGetBySlot(u32 slot) {
+    if (slot >= GM_CONTEXT_HEROES || !FakeGmDialogsGet().commanders[slot].heroId)
+        return nullptr;
+    return &FakeGmDialogsGet().commanders[slot];
 }

@@ -1,10 +1,10 @@
-// Fake of the interaction windows' services (Ov/Ui/Game/Controls/GmInteract.h) for the
-// skill controls: GmSkillGetDescription logs "GmSkillGetDescription <skill>
-// <low> <high> <concise>" to FakeCalls and answers the skill's (concise)
-// description text formatted with the two ranks; ranks, allowed skills and
-// the type name are scripted; activation times and quarter seconds are the
-// stand-ins' own. The skill and item tooltips are empty frames that keep
-// their records.
+// Fake of the interaction windows' services (Ov/Ui/Game/Controls/GmInteract.h,
+// and GmInteractDialogs.h at the end) for the skill controls:
+// GmSkillGetDescription logs "GmSkillGetDescription <skill> <low> <high>
+// <concise>" to FakeCalls and answers the skill's (concise) description text
+// formatted with the two ranks; ranks, allowed skills and the type name are
+// scripted; activation times and quarter seconds are the stand-ins' own. The
+// skill and item tooltips are empty frames that keep their records.
 #pragma once
 
 #include <map>
@@ -15,6 +15,7 @@
 #include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
 #include "Ov/Ui/Game/Controls/GmInteractCore.h"
+#include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 
 struct FakeGmSkState {
     std::map<u32, u32> ranks;  // agent -> its rank in every skill's attribute
@@ -35,10 +36,8 @@ std::map<u32, u32>& FakeGmAgentInventories();
 // (Ov/Ui/Game/Controls/GmInteractCore.h): world actions by agent (others
 // GM_WORLD_ACTION_NONE) and whether the call key is held are scripted; every
 // call goes to FakeCalls: "GmCoreActionDoWorldAction <action> <agent>
-// <noCall>", "GmViewOpenDialog <dialog> <shown>", "GmViewToggleDialog
-// <dialog>", "GmViewCloseInteractionDialogs", "GmGoldDlgOpen <code> <title>
-// <prompt>", "GmSplitDlgOpen <code> <title> <prompt> <item>", "GmItemMove
-// <item> <quantity> <bag> <slot>". No dialog opens.
+// <noCall>", "GmGoldDlgOpen <code> <title> <prompt>", "GmSplitDlgOpen <code>
+// <title> <prompt> <item>", "GmItemMove <item> <quantity> <bag> <slot>".
 
 struct FakeGmCore {
     std::map<u32, u32> worldActions;
@@ -46,3 +45,23 @@ struct FakeGmCore {
 };
 // Reset it with FakeGmCoreGet() = {}.
 FakeGmCore& FakeGmCoreGet();
+
+// ---- The windows the game view's key actions reach
+// (Ov/Ui/Game/Controls/GmInteractDialogs.h). Each call goes to calls:
+// "GmViewToggleDialog 8", "GmViewOpenDialog 17 1",
+// "GmViewCloseInteractionDialogs", "GmViewToggleParty", "GmViewOpenExitPrompt",
+// "GmViewToggleWorldMap", "GmViewShowWorldMap 0", "GmViewRegisterDevKeys",
+// "GmSkUseHotKey 5 3". Dialogs open as empty frames at their codes when
+// openDialogs is set; the world map's state, the developer keys taken, the
+// start menu items of each key action with the usable ones, and the heroes
+// of the commander slots (a hero id 0 leaves a slot free) are scripted.
+struct FakeGmDialogs {
+    std::vector<std::string> calls;
+    bool openDialogs = false;
+    u32 worldMapState = GM_WORLD_MAP_ABSENT;
+    std::set<u32> devKeys;
+    std::map<u32, std::vector<u32>> startMenuItems;  // key action -> items in table order
+    std::set<u32> usableItems;
+    GmHeroCommander commanders[GM_CONTEXT_HEROES] = {};
+};
+FakeGmDialogs& FakeGmDialogsGet();

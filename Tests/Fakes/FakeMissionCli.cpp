@@ -190,6 +190,10 @@ bool MissionCliIsCampaign5() {
     return FakeMissionCliGet().campaign5;
 }
 
+bool MissionCliIsMapCampaign5() {
+    return FakeMissionCliGet().mapCampaign5;
+}
+
 bool MissionCliValidateTeam(u32 teamToken) {
     return FakeMissionCliGet().teams.count(teamToken) != 0;
 }

@@ -32,6 +32,7 @@ struct FakeMissionCli {
     u32 map = 880;                      // MissionCliGetMapId
     u32 mapKind = MISSION_MAP_OUTPOST;  // MissionCliGetMap, MissionCliGetMapKind
     bool campaign5 = false;             // MissionCliIsCampaign5
+    bool mapCampaign5 = false;          // MissionCliIsMapCampaign5
     std::map<u32, std::vector<u32>> teams;  // owner agent -> team entries (MissionCliFindTeamMember)
     // Teams by party id: MissionCliGetTeamColor (others 0) and
     // MissionCliGetTeamGuild's emblem (others null). MissionCliValidateTeam

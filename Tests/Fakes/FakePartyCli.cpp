@@ -125,5 +125,61 @@ void PartyCliStaticInit() {}
 
 void PartyCliSetPlayerAgentLookup(u32 (*)(u32)) {}
 
+namespace {
+
+template <typename T>
+const std::vector<T>* List(const std::map<u32, std::vector<T>>& lists, u32 party) {
+    const auto found = lists.find(party);
+    return found == lists.end() ? nullptr : &found->second;
+}
+
+template <typename T>
+const T* Row(const std::vector<T>* list, u32 n) {
+    return list && n < list->size() ? &(*list)[n] : nullptr;
+}
+
+}  // namespace
+
+u32 PartyCliGetHeroCount(u32 party) {
+    const auto* list = List(FakePartyCliGet().heroes, party);
+    return list ? (u32)list->size() : 0;
+}
+
+const PartyHero* PartyCliGetHero(u32 party, u32 n) {
+    return Row(List(FakePartyCliGet().heroes, party), n);
+}
+
+u32 PartyCliGetHenchmanCount(u32 party) {
+    const auto* list = List(FakePartyCliGet().henchmen, party);
+    return list ? (u32)list->size() : 0;
+}
+
+const PartyHenchman* PartyCliGetHenchman(u32 party, u32 n) {
+    static PartyHenchman s_row;
+    const u32* agent = Row(List(FakePartyCliGet().henchmen, party), n);
+    if (!agent)
+        return nullptr;
+    s_row = {};
+    s_row.agentId = *agent;
+    return &s_row;
+}
+
+u32 PartyCliGetMinionCount(u32 party) {
+    const auto* list = List(FakePartyCliGet().minions, party);
+    return list ? (u32)list->size() : 0;
+}
+
+const u32* PartyCliGetMinion(u32 party, u32 n) {
+    return Row(List(FakePartyCliGet().minions, party), n);
+}
+
+const PartyMember* PartyCliGetMember(u32 party, u32 n) {
+    return Row(List(FakePartyCliGet().members, party), n);
+}
+
+const PartyPlayer* PartyCliGetMarkedPlayer(u32 n) {
+    return Row(&FakePartyCliGet().marked, n);
+}
+
 constinit const std::array<MsgHandler, PARTY_MSG_RECV_SPAN> g_partyMsgHandlers =
     MsgHandlersNotHandled<PARTY_MSG_RECV_SPAN>();

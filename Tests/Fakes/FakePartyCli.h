@@ -18,6 +18,14 @@ struct FakePartyCli {
     bool leader = false;
     bool queued = false;
     bool queueState = false;  // PartyCliCheckQueueState
+    // The member lists the game view walks, by party index: heroes, the
+    // minions' agents, the members view (PartyCliGetMember) and the own
+    // party's marked players, newest first (PartyCliGetMarkedPlayer). The
+    // henchmen rows are made from the henchmen's agents above.
+    std::map<u32, std::vector<PartyHero>> heroes;
+    std::map<u32, std::vector<u32>> minions;
+    std::map<u32, std::vector<PartyMember>> members;
+    std::vector<PartyPlayer> marked;
 };
 // The script every call reads; reset it with FakePartyCliGet() = {}. The
 // members found are rows of their own (position 0). The party messages are

@@ -92,6 +92,8 @@ TEST_F(QueryTest, PetsEffectsAndMorale) {
     ASSERT_EQ(CharCliPetGetInfo(50, &pet), 1u);
     EXPECT_EQ(pet.owner, 5u);
     EXPECT_EQ(CharCliPetGetInfo(51, &pet), 0u);
+    EXPECT_EQ(CharCliPetFindByOwner(5), 50u);
+    EXPECT_EQ(CharCliPetFindByOwner(50), 0u);
 
     CharCliOnBuffSourceAdd(9, 5, 100, 1, 30);
     CharCliOnBuffTargetAdd(9, 5, 101, 1, 31);

@@ -1,10 +1,11 @@
 // What the game view's pointer and item commands ask of the interaction
-// windows: the world actions on agents, the floating dialogs, the chat's
+// windows: the world actions on agents, the chat's
 // call key, the gold and stack split dialogs and moving items into bags.
 #pragma once
 
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 
 // World actions of an agent (0 .. 5), or none.
 constexpr u32 GM_WORLD_ACTION_NONE = 6;
@@ -13,16 +14,6 @@ u32 GmCoreActionGetWorldAction(u32 agent);
 // Carries out world action (below GM_WORLD_ACTION_NONE) on the agent;
 // noCall is set for a plain single click.
 void GmCoreActionDoWorldAction(u32 action, u32 agent, u32 noCall);
-
-// Floating dialog n is the view's child n + GM_VIEW_DIALOG_CHILD_FIRST.
-// Opening with shown 1 returns the dialog, shown 0 closes it and returns 0.
-constexpr u32 GM_VIEW_DIALOG_CHILD_FIRST = 19;
-FrameId GmViewOpenDialog(FrameId view, u32 dialog, u32 shown, const void* argument);
-// Opens the dialog when it is closed, closes it when it is open.
-void GmViewToggleDialog(FrameId view, u32 dialog, const void* argument);
-// Closes the dialogs of an interaction with an agent (the NPC window, the
-// party context menu and the vendor's second page).
-void GmViewCloseInteractionDialogs(FrameId view);
 
 // Whether a key bound to the call key action is held (0 while observing):
 // clicks then announce to the party instead of acting.

@@ -79,3 +79,19 @@ void GmViewSplitToSlot(FrameId view, u32 item, u32 bag, u32 slot);
 void GmViewKitPrompt(FrameId view, const u32 request[5]);
 // A floating dialog's notification (dialog n at child n + 19).
 void GmViewOnDialogNotify(FrameId view, u32 dialog, const FrameMsgNotify& notify);
+// ---- What the view's key actions do.
+// The hero and henchmen flag commands of the compass: key 214, 215 .. 217,
+// 258 .. 261, 175 or 219; any other key is a broken caller.
+void GmViewCommandParty(FrameId view, u32 key);
+// Uses, toggles (while actions are suppressed) or cancels the skill on the
+// hot key of the hero with that position among the player's heroes.
+void GmViewUseHeroSkill(u32 rosterIndex, u32 hotKey);
+// Closes every open floating dialog but the trade, and when cancelling the
+// party minions too; whether one closed.
+bool GmViewCloseAllDialogs(FrameId view, bool cancelling);
+// The player's cancel: the character's action, walking and the flags.
+void GmViewCancelAction(FrameId view);
+// Selects the own party's member at that slot.
+void GmViewSelectPartySlot(u32 slot);
+// Selects the next or previous member of the own party.
+void GmViewCyclePartySelection(bool forward);

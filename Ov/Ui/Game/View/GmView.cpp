@@ -90,8 +90,7 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     ASSERTMSG(!FrameGetChild(view, GM_VIEW_CHILD_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewBuildHud(view);
     FrameApplyForm(view, u"GmView");
-    GmWalkRegisterKeys(view);
-    GmCamDevRegisterKeys(view);
+    GmViewRegisterKeys(view);
     GmViewRegisterUiMessages(view);
     GmViewRegisterItemMessages(view);
     GmViewPointerReset();
@@ -108,6 +107,7 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
         s_view.flags |= GM_VIEW_FLAG_HIGHLIGHT_A;
     if (PrefGetFlag(PREF_FLAG_HIGHLIGHT_B))
         s_view.flags |= GM_VIEW_FLAG_HIGHLIGHT_B;
+    GmViewApplyHighlights();
     s_view.lastUpdate = TimeGetFileTime();
 }
 
@@ -230,20 +230,14 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_PREPARE:
             GmViewOnPrepare(*(const FrameMsgPrepare*)msg);
             break;
-        case FRAME_MSG_KEY_ACTION: {
-            u32 handled = 0;
-            GmWalkKeyDown(((const FrameMsgKey*)msg)->key, &handled);
-            if (handled)
+        case FRAME_MSG_KEY_ACTION:
+            if (msg && GmViewKeyDown(view, *(const FrameMsgKey*)msg))
                 return 1;
             break;
-        }
-        case FRAME_MSG_KEY_UP: {
-            u32 handled = 0;
-            GmWalkKeyUp(((const FrameMsgKey*)msg)->key, &handled);
-            if (handled)
+        case FRAME_MSG_KEY_UP:
+            if (msg && GmViewKeyUp(view, *(const FrameMsgKey*)msg))
                 return 1;
             break;
-        }
         case FRAME_MSG_MOUSE_DOWN:
         case FRAME_MSG_MOUSE_UP:
         case FRAME_MSG_MOUSE_MOVE:

@@ -47,18 +47,6 @@ constexpr TextId TEXT_ASK_IDENTIFY = 31618;
 constexpr TextId TEXT_ASK_SALVAGE = 44178;
 constexpr u32 COMM_TYPE_KIT = 7;
 
-// Floating dialogs the notifications name.
-enum : u32 {
-    DLG_INVENTORY = 17,
-    DLG_INV_AGGREGATE = 19,
-    DLG_INV_EQUIP_SET = 21,
-    DLG_MAP_WINDOW = 23,
-    DLG_PARTY_CONTEXT_MENU = 28,
-    DLG_PVP_ITEM_CREATE = 39,
-    DLG_SALVAGE = 41,
-    DLG_SELECT_MISSION = 43,
-    DLG_TRADE = 54,
-};
 constexpr PrefId PREF_WINDOW_INV_AGGREGATE = 67;
 constexpr u32 DIALOG_CHILD_END = 77;
 constexpr u32 GM_VIEW_CHILD_COMPASS = 14;
@@ -96,7 +84,7 @@ GmViewState& View() {
 }
 
 FrameId Dialog(FrameId view, u32 dialog) {
-    return FrameGetChild(view, dialog + GM_VIEW_DIALOG_CHILD_FIRST);
+    return FrameGetChild(view, dialog + GM_DIALOG_CODE_FIRST);
 }
 
 // A yes-or-no message box at code about an item, which it keeps as its
@@ -216,8 +204,8 @@ int GmViewOnItemUiMessage(FrameId view, u32 msgId, const void* msg) {
 
 int GmViewOnItemNotify(FrameId view, const FrameMsgNotify& notify) {
     const u32 code = notify.controlId;
-    if (code >= GM_VIEW_DIALOG_CHILD_FIRST && code < DIALOG_CHILD_END) {
-        GmViewOnDialogNotify(view, code - GM_VIEW_DIALOG_CHILD_FIRST, notify);
+    if (code >= GM_DIALOG_CODE_FIRST && code < DIALOG_CHILD_END) {
+        GmViewOnDialogNotify(view, code - GM_DIALOG_CODE_FIRST, notify);
         return 1;
     }
     const bool yes = notify.code == DLG_MSG_NOTIFY_OPTION_A;
@@ -266,11 +254,11 @@ void GmViewOnDialogNotify(FrameId view, u32 dialog, const FrameMsgNotify& notify
             break;
         case DLG_INV_AGGREGATE:
             if (code == 2)
-                SendTo(view, DLG_INVENTORY + GM_VIEW_DIALOG_CHILD_FIRST, INVENTORY_MSG_AGGREGATE_OPENED, nullptr);
+                SendTo(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST, INVENTORY_MSG_AGGREGATE_OPENED, nullptr);
             else if (code == 3 && GcPlatformIsSteamDeck())
                 GmViewOpenDialog(view, DLG_INVENTORY, 0, nullptr);
             else if (code == 3)
-                SendTo(view, DLG_INVENTORY + GM_VIEW_DIALOG_CHILD_FIRST, INVENTORY_MSG_AGGREGATE_CLOSED, nullptr);
+                SendTo(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST, INVENTORY_MSG_AGGREGATE_CLOSED, nullptr);
             break;
         case DLG_MAP_WINDOW:
             if (code == 7)

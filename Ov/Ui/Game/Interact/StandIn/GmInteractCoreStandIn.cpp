@@ -1,6 +1,6 @@
-// Stand-in for the core actions, the floating dialogs, the chat's call key
-// and the item dialogs until they are built: no agent offers an action, no
-// dialog opens, the call key is never held and the item dialogs and moves do
+// Stand-in for the core actions, the chat's call key
+// and the item dialogs until they are built: no agent offers an action,
+// the call key is never held and the item dialogs and moves do
 // nothing.
 #include "Ov/Ui/Game/Controls/GmInteractCore.h"
 
@@ -9,14 +9,6 @@ u32 GmCoreActionGetWorldAction(u32) {
 }
 
 void GmCoreActionDoWorldAction(u32, u32, u32) {}
-
-FrameId GmViewOpenDialog(FrameId, u32, u32, const void*) {
-    return 0;
-}
-
-void GmViewToggleDialog(FrameId, u32, const void*) {}
-
-void GmViewCloseInteractionDialogs(FrameId) {}
 
 u32 GmChatIsCallKeyDown() {
     return 0;

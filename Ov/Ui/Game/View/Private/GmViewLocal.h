@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Frame/FrameDraw.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Engine/Frame/FrameLayout.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Ov/Ui/Game/View/Gm.h"
@@ -147,3 +148,100 @@ int GmViewOnItemNotify(FrameId view, const FrameMsgNotify& notify);
 // Whether a cinematic runs or the world map covers the scene.
 bool GmViewIsCinematic();
 bool GmViewIsWorldMapShown();
+
+// ---- Key actions (GmViewKeys.cpp).
+// The view flags the keys hold.
+enum : u32 {
+    GM_VIEW_FLAG_CONCISE_HELD = 0x20000,        // a game master holds the concise skill texts
+    GM_VIEW_FLAG_HIGHLIGHT_TOGGLE = 0x100000,   // key 304's switch of both highlight sets
+};
+constexpr u32 GM_VIEW_HOT_KEYS = 8;
+// The key actions of the view's table (CONST_KEY_FIRST upward; 300 and up
+// have no entry in the key table).
+enum : u32 {
+    GM_KEY_INTERACT = 128,
+    GM_KEY_WEAPON_SET_1 = 129,  // .. 132
+    GM_KEY_CLOSE_DIALOGS = 133,
+    GM_KEY_WEAPON_SET_CYCLE = 134,
+    GM_KEY_CHAT = 136,
+    GM_KEY_HIGHLIGHT_A = 137,
+    GM_KEY_ATTRIBUTES = 138,
+    GM_KEY_INVENTORY = 139,
+    GM_KEY_WORLD_MAP = 140,
+    GM_KEY_QUEST = 142,
+    GM_KEY_DECK_BUILDER = 143,
+    GM_KEY_LOOK_BACK = 144,
+    GM_KEY_FOE_FIRST = 147,
+    GM_KEY_CALL = 148,  // also holds highlight set B
+    GM_KEY_FOE_NEXT = 149,
+    GM_KEY_PARTY_SLOT_1 = 150,  // .. 157
+    GM_KEY_FOE_PREV = 158,
+    GM_KEY_SELECT_MARKED = 159,
+    GM_KEY_TARGET_SELF = 160,
+    GM_KEY_CHAT_TOGGLE = 161,
+    GM_KEY_SKILL_1 = 164,  // .. 171
+    CONST_KEY_ACTION_CANCEL = 175,
+    GM_KEY_FREE_LOOK = 176,
+    GM_KEY_BAG_1 = 178,  // .. 181
+    GM_KEY_MAP_WINDOW = 182,
+    GM_KEY_INV_AGGREGATE = 184,
+    GM_KEY_FRIENDS = 185,
+    GM_KEY_GUILD = 186,
+    GM_KEY_GROUP3_FIRST = 188,
+    GM_KEY_SCORE_CHART = 189,
+    GM_KEY_CHAT_REPLY = 190,
+    GM_KEY_PARTY = 191,
+    GM_KEY_OBSERVE = 194,
+    GM_KEY_GROUP2_FIRST = 195,
+    GM_KEY_GROUP2_NEXT = 196,
+    GM_KEY_GROUP2_PREV = 197,
+    GM_KEY_PARTY_SLOT_9 = 198,  // .. 201
+    GM_KEY_PARTY_NEXT = 202,
+    GM_KEY_PARTY_PREV = 203,
+    GM_KEY_CALL_TARGET = 204,
+    GM_KEY_DROP_BUNDLE = 205,
+    GM_KEY_ZOOM_IN = 206,
+    GM_KEY_ZOOM_OUT = 207,
+    GM_KEY_SUPPRESS_ACTIONS = 208,
+    GM_KEY_TEMPLATE_FIRST = 209,  // .. 213: template kinds 2 .. 6
+    CONST_KEY_COMMAND_HENCHMEN = 214,
+    CONST_KEY_COMMAND_HERO1 = 215,
+    CONST_KEY_COMMAND_HERO2 = 216,
+    CONST_KEY_COMMAND_HERO3 = 217,
+    GM_KEY_PVP_ITEMS = 218,
+    CONST_KEY_COMMAND_PARTY_CANCEL = 219,
+    GM_KEY_COMMANDER_1 = 220,  // .. 222
+    GM_KEY_PET_COMMANDER = 223,
+    GM_KEY_HERO_PET_1 = 224,  // .. 226
+    GM_KEY_CLEAR_TARGET = 227,
+    GM_KEY_HELP_GUIDE = 228,
+    GM_KEY_HERO1_SKILL_1 = 229,  // .. 252: heroes 1 .. 3, eight hot keys each
+    GM_KEY_PARTY_MINIONS = 253,
+    GM_KEY_HERO_PET_4 = 254,  // .. 257
+    CONST_KEY_COMMAND_HERO4 = 258,
+    CONST_KEY_COMMAND_HERO5 = 259,
+    CONST_KEY_COMMAND_HERO6 = 260,
+    CONST_KEY_COMMAND_HERO7 = 261,
+    GM_KEY_HERO4_SKILL_1 = 262,  // .. 293: heroes 4 .. 7
+    GM_KEY_COMMANDER_4 = 294,    // .. 297
+    GM_KEY_SMART_FOE = 300,
+    GM_KEY_CAMERA_FOCUS = 301,
+    GM_KEY_PAD_CANCEL = 302,
+    GM_KEY_MENU = 303,
+    GM_KEY_HIGHLIGHT_TOGGLE = 304,
+    GM_KEY_FOE_STEP_NEXT = 305,
+    GM_KEY_FOE_STEP_PREV = 306,
+    GM_KEY_PARTY_WINDOW = 309,
+    GM_KEY_INVENTORY_PAD = 310,
+    GM_KEY_WEAPON_NEXT = 315,
+    GM_KEY_WEAPON_PREV = 316,
+    GM_KEY_GAMEPAD_CURSOR = 317,
+};
+// The keys the view takes without the focus: those of playing only while
+// playing (with walking's), the others always.
+void GmViewRegisterKeys(FrameId view);
+// Frame messages 32 and 34; 1 when the view took the key.
+int GmViewKeyDown(FrameId view, const FrameMsgKey& key);
+int GmViewKeyUp(FrameId view, const FrameMsgKey& key);
+// Hands the agent views the highlight mask of view flags 0x4000 and 0x8000.
+void GmViewApplyHighlights();

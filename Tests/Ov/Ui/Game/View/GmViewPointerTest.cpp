@@ -44,13 +44,23 @@ bool Asked(const std::u16string& prefix) {
     return false;
 }
 
+// The fakes' calls, with the dialogs' beside them.
+void ClearCalls() {
+    FakeCalls().clear();
+    FakeGmDialogsGet().calls.clear();
+}
+
 bool Has(const std::string& line) {
-    return std::find(FakeCalls().begin(), FakeCalls().end(), line) != FakeCalls().end();
+    const auto& dialogs = FakeGmDialogsGet().calls;
+    return std::find(FakeCalls().begin(), FakeCalls().end(), line) != FakeCalls().end() ||
+           std::find(dialogs.begin(), dialogs.end(), line) != dialogs.end();
 }
 
 size_t Count(const std::string& prefix) {
-    return std::count_if(FakeCalls().begin(), FakeCalls().end(),
-                         [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    const auto starts = [&](const std::string& line) { return line.rfind(prefix, 0) == 0; };
+    const auto& dialogs = FakeGmDialogsGet().calls;
+    return std::count_if(FakeCalls().begin(), FakeCalls().end(), starts) +
+           std::count_if(dialogs.begin(), dialogs.end(), starts);
 }
 
 // The selections and hints the view broadcasts, as a window hears them.
@@ -84,6 +94,7 @@ protected:
         FakeCharCliGet() = {};
         FakeCharCliGet().controlledAgent = CONTROLLED;
         FakeGmCoreGet() = {};
+        FakeGmDialogsGet() = {};
         FakeItemCliItems().clear();
         FakeItemCliQuantities().clear();
         FakeItemCliCommandsGet() = {};
@@ -105,7 +116,7 @@ protected:
         // The player has left the map's trades behind.
         GmViewGetState().lastTradeEvent = TimeGetMs() - 60000;
         GmViewGetState().flags &= ~(GM_VIEW_FLAG_PREF23_OFF | GM_VIEW_FLAG_PREF21_OFF);
-        FakeCalls().clear();
+        ClearCalls();
     }
     void TearDown() override {
         ReleaseButtons();
@@ -201,7 +212,7 @@ TEST_F(GmViewPointer, AClickOnTheGroundWalksThereUnlessTheViewForbidsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        FakeCalls().clear();
+        ClearCalls();
         GmViewState& view = GmViewGetState();
         view.observing = c.observing;
         view.flags = c.flags;
@@ -215,7 +226,7 @@ TEST_F(GmViewPointer, AClickOnTheGroundWalksThereUnlessTheViewForbidsIt) {
         view.flags = 0;
     }
     // No hit (an infinite point) does nothing at all.
-    FakeCalls().clear();
+    ClearCalls();
     GmViewSelectAtPoint(m_view, Mouse(0, 1, std::numeric_limits<float>::infinity()));
     EXPECT_EQ(Count("AvPickAgent"), 0u);
 }
@@ -238,7 +249,7 @@ TEST_F(GmViewPointer, AClickOnAnAgentSelectsItAndTheSelectionTargetsReportsAndIn
     EXPECT_TRUE(Has("GmCoreActionDoWorldAction 2 5 0"));
 
     // Own party's player: message 68; without interacting when asked not to.
-    FakeCalls().clear();
+    ClearCalls();
     FakeAgentViewGet().chars[AGENT].playerId = PLAYER;
     FakeGmApiOwnPartyPlayers().insert(PLAYER);
     Select(UiMsgGameSelect::FLAG_NO_INTERACT, AGENT);
@@ -246,7 +257,7 @@ TEST_F(GmViewPointer, AClickOnAnAgentSelectsItAndTheSelectionTargetsReportsAndIn
     EXPECT_FALSE(Has("CharCliSendMsg66 5"));
     EXPECT_EQ(Count("GmCoreActionDoWorldAction"), 0u);
     // An agent without a view selects nothing.
-    FakeCalls().clear();
+    ClearCalls();
     Select(2, 77);
     EXPECT_TRUE(FakeCalls().empty());
 }
@@ -349,7 +360,7 @@ TEST_F(GmViewPointer, AnItemDroppedSoonAfterATradeAsksFirst) {
     const FrameMsgNotify yes = {box, 102, DLG_MSG_NOTIFY_OPTION_A, 0, nullptr};
     Send(FRAME_MSG_CHILD_NOTIFY, &yes);
     EXPECT_TRUE(Has("CharCliDropItem 40"));
-    FakeCalls().clear();
+    ClearCalls();
     GmViewGetState().lastTradeEvent = TimeGetMs() - 60000;
     Drop(5, &item);
     EXPECT_TRUE(Has("CharCliDropItem 40"));
@@ -374,7 +385,7 @@ TEST_F(GmViewPointer, TheCursorFollowsTheAgentUnderItEveryFourthFrame) {
     AddAgent(AGENT, 3);
     AddAgent(7, 1);
     FakeAgentViewGet().pick = AGENT;
-    FakeCalls().clear();
+    ClearCalls();
     for (int i = 0; i < 8; ++i)
         GmViewOnRender(render);
     EXPECT_EQ(Count("AvPickAgent 0x60026db 0.5,0.5"), 2u);
@@ -404,7 +415,7 @@ TEST_F(GmViewPointer, RightAfterAnAutomaticTargetIsChosenTheClickActsOnIt) {
     GmViewInteract(AGENT, 0, 3);
     EXPECT_TRUE(Has("GmCoreActionDoWorldAction 0 8 0"));
     // Not when the automatic target itself offers something else.
-    FakeCalls().clear();
+    ClearCalls();
     FakeGmCoreGet().worldActions[8] = 4;
     GmViewInteract(AGENT, 0, 3);
     EXPECT_TRUE(Has("GmCoreActionDoWorldAction 0 5 0"));
@@ -466,7 +477,7 @@ TEST_F(GmViewPointer, KitsAskWhereTheItemCouldBeLostAndDeclineWhatTheyCannotTake
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        FakeCalls().clear();
+        ClearCalls();
         FakeItemCliCommandsGet().kindCodes[ITEM] = c.kindCode;
         FakeItemCliCommandsGet().useKinds[KIT] = c.kitKind;
         FakeItemCliItems()[ITEM].flags = c.flags;

@@ -1,0 +1,51 @@
+// Stand-in for the windows the game view's key actions reach until they are
+// built: no dialog opens, there is no world map, no developer key or start
+// menu item takes a key, hot keys find nothing to use and no hero holds a
+// commander slot.
+#include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
+
+FrameId GmViewOpenDialog(FrameId, u32, u32, const void*) {
+    return 0;
+}
+
+void GmViewToggleDialog(FrameId, u32, const void*) {}
+
+void GmViewCloseInteractionDialogs(FrameId) {}
+
+void GmViewToggleParty(FrameId) {}
+
+void GmViewOpenExitPrompt(FrameId) {}
+
+u32 GmViewGetWorldMapState(FrameId) {
+    return GM_WORLD_MAP_ABSENT;
+}
+
+void GmViewToggleWorldMap(FrameId) {}
+
+void GmViewShowWorldMap(FrameId, u32) {}
+
+void GmViewRegisterDevKeys(FrameId) {}
+
+u32 GmViewDevKey(FrameId, u32, u32) {
+    return 0;
+}
+
+u32 StartMenuItemFromKey(u32, u32*) {
+    return START_MENU_ITEMS;
+}
+
+bool StartMenuItemIsUsable(u32) {
+    return false;
+}
+
+u32 GmSkUseHotKey(u32, u32) {
+    return 0;
+}
+
+const GmHeroCommander* GmHeroCommanderEnum(u32*) {
+    return nullptr;
+}
+
+const GmHeroCommander* GmHeroCommanderGetBySlot(u32) {
+    return nullptr;
+}
