@@ -43,22 +43,14 @@ std::map<u32, std::u16string> DescribedTexts() {
     return DataSetParseTexts(g_dataSetTexts);
 }
 
-// The model effects' two textures: a warm ramp that the highlight lays along
-// the view-space normal, bright at the rim, and a pale frost that the frozen
-// look reflects.
+// The model effects' texture: a warm ramp that the highlights lay along the
+// view-space normal, bright at the rim.
 constexpr u32 EFFECT_TEXTURE_SIZE = 64;
 
 u32 GlowRamp(u32 x, u32) {
     const float t = ((float)x + 0.5f) / EFFECT_TEXTURE_SIZE;
     const auto channel = [&](float dark, float bright) { return (u32)std::lround(dark + (bright - dark) * t * t); };
     return 0xFF000000 | channel(40, 255) << 16 | channel(24, 216) << 8 | channel(8, 144);
-}
-
-u32 Frost(u32 x, u32 y) {
-    // Crossing streaks of rime over a cold blue.
-    const u32 streak = ((x * 7 + y * 3) % 23 < 2 || (x * 5 + 64 - y * 4) % 29 < 2) ? 60 : 0;
-    const u32 grain = (x * 131 + y * 71) % 17;
-    return 0xFF000000 | (150 + streak + grain) << 16 | (190 + streak / 2 + grain) << 8 | (225 + grain);
 }
 
 // The writer's packed model of the kind, its textures named by the archive
@@ -150,10 +142,9 @@ void DataSetAddSceneFiles(DataSetOptions* options) {
         files.push_back({fileId, PackedWithArchiveTextures(kind, textureIds)});
         depends.push_back(textureIds);
     }
-    // The model effects, which the client loads at every start, and their textures.
+    // The model effects, which the client loads at every start, and their texture.
     files.push_back({DATASET_MODEL_EFFECTS_ID, ModelWriteEffects()});
     files.push_back({MODEL_WRITE_EFFECT_TEX_GLOW, ModelWriteTga(EFFECT_TEXTURE_SIZE, GlowRamp)});
-    files.push_back({MODEL_WRITE_EFFECT_TEX_FROST, ModelWriteTga(EFFECT_TEXTURE_SIZE, Frost)});
     depends.resize(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         options->extraBaseIds.push_back(files[i].first);

@@ -217,16 +217,17 @@ ModelWriteSkeletonDesc::Node ModelWriteSkeletonNode(float x, float y, float z, u
 // Appends a rotation key: angle radians about the unit axis (ax, ay, az).
 void ModelWriteAddRotation(ModelWriteSkeletonDesc::Track& t, u32 time, float ax, float ay, float az, float angle);
 std::vector<u8> ModelWriteSkeletonBytes(const ModelWriteSkeletonDesc& desc);
-// The effects file's effect keys (ids packed largest first into the low byte),
-// ascending as the file keeps them.
-constexpr u32 MODEL_WRITE_EFFECT_HIGHLIGHT = 4;  // a warm glow over a chosen character
-constexpr u32 MODEL_WRITE_EFFECT_FROZEN = 5;     // frost over a tinted model
-constexpr u32 MODEL_WRITE_EFFECT_GHOST = 6;      // a pale see-through sheen
-constexpr u32 MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT = 0x0405;
-// Archive file ids the effects file names: its two textures, the binary
+// The effect ids the client puts on models, which the effects file keys
+// alone and, those of the game's views, in every combination (ids packed
+// largest first into the low byte, the keys ascending as the file keeps them).
+constexpr u32 MODEL_WRITE_EFFECT_TRANSLUCENT = 3;  // a pale see-through sheen
+constexpr u32 MODEL_WRITE_EFFECT_HIGHLIGHT = 4;    // a warm glow over a chosen character
+constexpr u32 MODEL_WRITE_EFFECT_HOVER = 5;        // a lighter glow under the cursor
+constexpr u32 MODEL_WRITE_EFFECT_HURT_FLASH = 8;   // a red flash as a blow lands
+constexpr u32 MODEL_WRITE_EFFECT_TINT = 10;        // the model coloured by its tint vector
+// Archive file ids the effects file names: its texture, the binary
 // material it covers and that material's glowing replacement.
 constexpr u32 MODEL_WRITE_EFFECT_TEX_GLOW = 206256;
-constexpr u32 MODEL_WRITE_EFFECT_TEX_FROST = 206257;
 constexpr u32 MODEL_WRITE_BINARY_MATERIAL = 206258;
 constexpr u32 MODEL_WRITE_BINARY_MATERIAL_GLOW = 206259;
 // The same effects for models of the art tree: textures, binary keys and

@@ -1,6 +1,8 @@
-// The model effects file: a highlight, a frozen look, a ghostly sheen and the
-// frozen look on a highlighted model, with one binary material that glows
-// under the highlight.
+// The model effects file: the translucent look, the selection's highlight,
+// the hover's lighter glow, the hurt flash and the tint, each effect the game's
+// views add in every combination with the others, and one binary material
+// that glows under either highlight.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,19 +15,17 @@ namespace {
 enum : u32 {
     STORED_OP_ADD = 1,
     STORED_OP_BLEND = 4,
-    STORED_OP_MODULATE = 6,
     STORED_OP_MODULATE_2X = 7,
 };
 // Stored stage flag: the layer's coordinates go through its texture transform.
 constexpr u32 STORED_FLAG_TRANSFORM = 0x40;
-// Texture-coordinate words below 0 are made by the device: -1 from the
-// camera's reflection, -2 from the view-space normal.
-constexpr i32 COORDS_REFLECTION = -1;
+// Texture-coordinate words below 0 are made by the device: -2 from the
+// view-space normal.
 constexpr i32 COORDS_NORMAL = -2;
 
-enum : u32 { TEX_GLOW, TEX_FROST, TEX_COUNT };
-enum : u32 { COLOR_WARM, COLOR_FROST, COLOR_GHOST, COLOR_COUNT };
-const u32 kColors[COLOR_COUNT] = {0xFFFFD890, 0xFFB8E0FF, 0x8090FFC0};
+enum : u32 { TEX_GLOW, TEX_COUNT };
+enum : u32 { COLOR_WARM, COLOR_HOVER, COLOR_GHOST, COLOR_HURT, COLOR_COUNT };
+const u32 kColors[COLOR_COUNT] = {0xFFFFD890, 0xFF706850, 0x8090FFC0, 0xFFC02818};
 
 struct Layer {
     u32 texOp, texType, texIndex, flags;
@@ -39,18 +39,47 @@ struct Effect {
 };
 
 const Layer kWarmGlow = {STORED_OP_ADD, QMET_TEX_TYPE_COLOR, COLOR_WARM, 0, 0};
+const Layer kHoverGlow = {STORED_OP_ADD, QMET_TEX_TYPE_COLOR, COLOR_HOVER, 0, 0};
 const Layer kGlowRamp = {STORED_OP_MODULATE_2X, QMET_TEX_TYPE_TEXTURE, TEX_GLOW, 0, COORDS_NORMAL};
-const Layer kFrost = {STORED_OP_BLEND, QMET_TEX_TYPE_TEXTURE, TEX_FROST, 0, COORDS_REFLECTION};
-const Layer kFrostTint = {STORED_OP_MODULATE, QMET_TEX_TYPE_COLOR, COLOR_FROST, 0, 0};
 const Layer kGhost = {STORED_OP_BLEND, QMET_TEX_TYPE_COLOR, COLOR_GHOST, STORED_FLAG_TRANSFORM, COORDS_NORMAL};
+const Layer kHurt = {STORED_OP_ADD, QMET_TEX_TYPE_COLOR, COLOR_HURT, 0, 0};
+
+// Each effect alone, its id as its key; the game's views combine the ones
+// after the highlight.
+const Effect kTranslucent = {MODEL_WRITE_EFFECT_TRANSLUCENT, QMET_RECORD_FLAG_ENV_TRANSFORM, {kGhost}, false};
+const Effect kHighlight = {MODEL_WRITE_EFFECT_HIGHLIGHT, 0, {kWarmGlow, kGlowRamp}, true};
+const Effect kHover = {MODEL_WRITE_EFFECT_HOVER, 0, {kHoverGlow, kGlowRamp}, true};
+const Effect kHurtFlash = {MODEL_WRITE_EFFECT_HURT_FLASH, 0, {kHurt}, false};
+// The tint is the colour of the model's tint vector, which the record's flag
+// lays over its surfaces; it adds no layer.
+const Effect kTint = {MODEL_WRITE_EFFECT_TINT, QMET_RECORD_FLAG_TINT, {}, false};
+
+// A combination's key holds its ids largest first from the low byte, as a
+// model keeps its effect list; its layers are its effects' in order of id.
+Effect Combine(const std::vector<const Effect*>& parts) {
+    Effect out{0, 0, {}, false};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        out.key |= parts[parts.size() - 1 - i]->key << (8 * i);
+        out.flags |= parts[i]->flags;
+        out.layers.insert(out.layers.end(), parts[i]->layers.begin(), parts[i]->layers.end());
+        out.glows = out.glows || parts[i]->glows;
+    }
+    return out;
+}
 
 std::vector<Effect> Effects() {
-    return {
-        {MODEL_WRITE_EFFECT_HIGHLIGHT, 0, {kWarmGlow, kGlowRamp}, true},
-        {MODEL_WRITE_EFFECT_FROZEN, QMET_RECORD_FLAG_TINT, {kFrost, kFrostTint}, false},
-        {MODEL_WRITE_EFFECT_GHOST, QMET_RECORD_FLAG_ENV_TRANSFORM, {kGhost}, false},
-        {MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT, QMET_RECORD_FLAG_TINT, {kFrost, kFrostTint, kWarmGlow}, true},
-    };
+    const std::vector<const Effect*> views = {&kTranslucent, &kHover, &kHurtFlash, &kTint};
+    std::vector<Effect> effects = {kHighlight};
+    for (u32 mask = 1; mask < 1u << views.size(); ++mask) {
+        std::vector<const Effect*> parts;
+        for (size_t i = 0; i < views.size(); ++i) {
+            if (mask >> i & 1)
+                parts.push_back(views[i]);
+        }
+        effects.push_back(Combine(parts));
+    }
+    std::sort(effects.begin(), effects.end(), [](const Effect& a, const Effect& b) { return a.key < b.key; });
+    return effects;
 }
 
 const char* const kConstNames[] = {"mdlGlowColor", "mdlGlowAnim"};
@@ -133,7 +162,7 @@ std::vector<u8> Write(bool byName) {
     // capitals, can never be found.
     const std::vector<std::u16string> keyNames = {u"./models/hero/Boots.qmat", u"./models/hero/cape.qmat"};
     const std::vector<std::u16string> glowNames = {u"effects/boots_glow.qmat", u"effects/cape_glow.qmat"};
-    const std::vector<std::u16string> texNames = {u"effects/glow_ramp.dds", u"effects/frost.dds"};
+    const std::vector<std::u16string> texNames = {u"effects/glow_ramp.dds"};
     const u32 keyCount = byName ? (u32)keyNames.size() : 1;
 
     Writer w;
@@ -180,7 +209,6 @@ std::vector<u8> Write(bool byName) {
     w.Point(QMET_HEADER_TEXTURES);
     if (!byName) {
         w.U32(MODEL_WRITE_EFFECT_TEX_GLOW);
-        w.U32(MODEL_WRITE_EFFECT_TEX_FROST);
         for (size_t entry : glowEntries)
             w.Set32(entry + QMET_ENTRY_MATERIAL, MODEL_WRITE_BINARY_MATERIAL_GLOW);
     } else {

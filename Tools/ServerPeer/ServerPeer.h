@@ -223,9 +223,11 @@ struct ServerPeerSegment {
 class ServerPeerRoad {
 public:
     // A non-zero appearance word is told of the player's own character as it
-    // joins the map.
+    // joins the map; the worn pieces (composite ids and dyes, as its summary
+    // lists them) are put on its agent.
     ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const DemoWorldMap& map, const ServerPeerScript& script,
-                   const std::u16string& characterName, const u8 gameAddress[24], u32 appearance = 0);
+                   const std::u16string& characterName, const u8 gameAddress[24], u32 appearance = 0,
+                   std::vector<DemoWorldWorn> worn = {});
 
     u32 MapId() const { return m_map.id; }
     // After the hellos: the map (0x1A4) and its information (0x199).
@@ -313,6 +315,8 @@ private:
     // The character's belongings, party, tournaments and the map's clock and
     // bars, at the map's start.
     void Belongings(std::vector<ServerPeerMsg>* out) const;
+    // The worn pieces on the player's agent, after its creation.
+    void Dress(std::vector<ServerPeerMsg>* out) const;
     void AnswerMove(const u32* record, std::vector<ServerPeerMsg>* out);
     void AnswerEquipBag(const u32* record, std::vector<ServerPeerMsg>* out);
     void AnswerStorageGold(const u32* record, std::vector<ServerPeerMsg>* out);
@@ -324,6 +328,7 @@ private:
     ServerPeerScript m_knobs;  // the road's knobs only
     std::u16string m_name;
     u32 m_appearance;
+    std::vector<DemoWorldWorn> m_worn;
     u8 m_address[24];
     std::vector<Walker> m_walkers;
     bool m_ready = false;

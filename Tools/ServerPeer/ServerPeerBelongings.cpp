@@ -27,6 +27,31 @@ constexpr u32 BAG_SLOTS_CARRIED = 5;  // carried bag slots 0 to 4
 constexpr u32 ITEM_FLAG_DYE_SECOND = 0x20000000;
 constexpr u32 ITEM_DYE_DEFAULT = 57400;
 
+constexpr u32 S2C_EQUIP_ALL = 110;  // {agent, the items of the nine equipment slots}
+constexpr u32 EQUIP_SLOTS = 9;
+constexpr u32 EQUIP_SLOT_NONE = EQUIP_SLOTS;
+constexpr u32 ITEM_FLAG_COMPOSITE = 4;
+
+// The equipment slot of the armour types the demo's composite items are of.
+u32 ArmourSlot(u32 type) {
+    switch (type) {
+        case 7: return 2;   // head
+        case 19: return 3;  // legs
+        case 16: return 4;  // chest
+        case 4: return 5;   // hands
+        case 13: return 6;  // feet
+        default: return EQUIP_SLOT_NONE;
+    }
+}
+
+const DemoWorldItem* FindComposite(const DemoWorld& world, u32 compositeId) {
+    for (const DemoWorldItem& item : world.items) {
+        if ((item.flags & ITEM_FLAG_COMPOSITE) && item.fileId == compositeId)
+            return &item;
+    }
+    return nullptr;
+}
+
 ServerPeerMsg Text(u32 id, const std::u16string& text) {
     ServerPeerMsg msg = ServerPeerMake({id});
     msg.args.push_back(ServerPeerHold(&msg, text));
@@ -39,9 +64,8 @@ std::u16string CodedOrNone(u32 textId) {
 
 }  // namespace
 
-// One item with its general data and its details (0x161).
-ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item) {
-    const u32 dye = item.flags & ITEM_FLAG_DYE_SECOND ? 0 : ITEM_DYE_DEFAULT;
+ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item, u32 dyed) {
+    const u32 dye = dyed ? dyed : item.flags & ITEM_FLAG_DYE_SECOND ? 0 : ITEM_DYE_DEFAULT;
     ServerPeerMsg msg = ServerPeerMake({SERVER_PEER_S2C_ITEM_FULL, item.id, item.fileId, item.type, 0, dye, 0, 0,
                                         item.flags, item.value, 0, item.quantity});
     msg.args.push_back(ServerPeerHold(&msg, ServerPeerCodedText(item.nameText)));
@@ -129,6 +153,28 @@ void ServerPeerRoad::Belongings(std::vector<ServerPeerMsg>* out) const {
                                          bar.value2, bar.value3});
         out->push_back(std::move(msg));
     }
+}
+
+// Each piece the character list shows is the world's composite item of that
+// file, told in the list's dye and then worn in its type's slot; the agent
+// takes all nine slots at once.
+void ServerPeerRoad::Dress(std::vector<ServerPeerMsg>* out) const {
+    if (m_worn.empty())
+        return;
+    u32 slots[EQUIP_SLOTS] = {};
+    for (const DemoWorldWorn& worn : m_worn) {
+        const DemoWorldItem* item = FindComposite(*m_world, worn.id);
+        const u32 slot = item ? ArmourSlot(item->type) : EQUIP_SLOT_NONE;
+        if (slot == EQUIP_SLOT_NONE) {
+            LogMsgA(LOG_PERF, "ServerPeer: worn piece %u is no armour item of the world; not put on", worn.id);
+            continue;
+        }
+        out->push_back(ServerPeerItemFull(*item, worn.colour));
+        slots[slot] = item->id;
+    }
+    ServerPeerMsg equip = ServerPeerMake({S2C_EQUIP_ALL, m_map.playerAgent});
+    equip.args.insert(equip.args.end(), slots, slots + EQUIP_SLOTS);
+    out->push_back(std::move(equip));
 }
 
 std::vector<ServerPeerMsg> ServerPeerRoad::Answer(const u32* record) {

@@ -66,22 +66,27 @@ void ServerPeer::StartRoad(Session* session) {
     }
     std::u16string name = m_script.characters.empty() ? u"Peer Tester" : m_script.characters[0].name;
     u32 appearance = 0;
+    std::vector<DemoWorldWorn> worn;
     for (u32 n = 0; n < m_script.characters.size(); ++n) {
         const ServerPeerCharacter& c = m_script.characters[n];
         if (!std::equal(c.id, c.id + 16, session->characterId))
             continue;
         name = c.name;
-        // The look the character list shows it with.
+        // The look and the pieces the character list shows it with.
         const std::vector<u8> bytes = c.summary.empty() ? ServerPeerDemoSummary(m_script.world.get(), n) : c.summary;
         MissionCharSummary summary;
-        if (MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &summary, nullptr))
-            appearance = summary.appearance;
+        if (!MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &summary, nullptr))
+            continue;
+        appearance = summary.appearance;
+        for (u32 i = 0; i < summary.itemCount; ++i)
+            worn.push_back({summary.itemIds[i], summary.itemColors[i]});
     }
     ExeAddress game{};
     AddrFromString(&game, GameServer().c_str(), m_gamePort);
     u8 address[24] = {};
     std::memcpy(address, &game, std::min(sizeof(address), sizeof(game)));
-    session->road = std::make_unique<ServerPeerRoad>(m_script.world, *map, m_script, name, address, appearance);
+    session->road =
+        std::make_unique<ServerPeerRoad>(m_script.world, *map, m_script, name, address, appearance, std::move(worn));
     m_seen.roadMaps.push_back(map->id);
     SendMsgs(session, session->road->Start(TimeGetFileTime()));
 }

@@ -34,8 +34,9 @@ inline uintptr_t ServerPeerHold(ServerPeerMsg* msg, const void* bytes, size_t si
     return (uintptr_t)held->data();
 }
 
-// One item with its general data and its details (0x161).
-ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item);
+// One item with its general data and its details (0x161), in a dye colour
+// of its own or, for 0, its undyed colour.
+ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item, u32 dye = 0);
 
 // A still agent of a definition kind at a point, facing a direction (0x20).
 inline ServerPeerMsg ServerPeerAgentCreate(u32 agent, u32 classId, u32 kind, u32 flags, DemoWorldPoint at,

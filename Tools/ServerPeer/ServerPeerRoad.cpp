@@ -79,8 +79,12 @@ float ServerPeerMsg::Float(size_t i) const {
 
 ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const DemoWorldMap& map,
                                const ServerPeerScript& script, const std::u16string& characterName,
-                               const u8 gameAddress[24], u32 appearance)
-    : m_world(std::move(world)), m_map(map), m_name(characterName.substr(0, 19)), m_appearance(appearance) {
+                               const u8 gameAddress[24], u32 appearance, std::vector<DemoWorldWorn> worn)
+    : m_world(std::move(world)),
+      m_map(map),
+      m_name(characterName.substr(0, 19)),
+      m_appearance(appearance),
+      m_worn(std::move(worn)) {
     m_knobs.silenceAfterMs = script.silenceAfterMs;
     m_knobs.silenceMs = script.silenceMs;
     m_knobs.connectOrderMap = script.connectOrderMap;
@@ -179,6 +183,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
         out.push_back(std::move(msg));
     }
     Belongings(&out);
+    Dress(&out);
     out.push_back(Msg({S2C_MAP_READY}));
     SceneReady(&out);
     return out;

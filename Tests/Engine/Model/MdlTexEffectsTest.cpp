@@ -24,6 +24,9 @@
 
 namespace mdltexeffects {
 
+// The translucent look, the hover, the hurt flash and the tint at once.
+constexpr u32 ALL_VIEW_EFFECTS = 0x0305080A;
+
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
@@ -94,15 +97,15 @@ TEST_F(MdlTexEffects, LoadsTheArchivesTableWithTexturesAndColours) {
     ASSERT_NE(nullptr, second->header);
     EXPECT_EQ(nullptr, MdlTexEffectTable(0)->header);
     EXPECT_EQ(nullptr, MdlTexEffectTable(~MDL_EFFECTS_GEOMETRY_FLAG_SECOND_TABLE)->header);
-    ASSERT_EQ(2u, second->textures.Count());
-    ASSERT_EQ(3u, second->colorTextures.Count());
+    ASSERT_EQ(1u, second->textures.Count());
+    ASSERT_EQ(4u, second->colorTextures.Count());
     for (HGrTexture texture : second->textures)
         EXPECT_NE(nullptr, texture);
     for (HGrTexture texture : second->colorTextures)
         EXPECT_NE(nullptr, texture);
     wchar name[PATH_MAX_CHARS];
-    MdlTexEffectTextureName(second, 1, name, arrsize(name));
-    EXPECT_EQ(IdName(MODEL_WRITE_EFFECT_TEX_FROST), name);
+    MdlTexEffectTextureName(second, 0, name, arrsize(name));
+    EXPECT_EQ(IdName(MODEL_WRITE_EFFECT_TEX_GLOW), name);
 
     // No archive is open: the first table's file is not found, and says so by id.
     ModelEffectsLoad(MODEL_EFFECTS_FILE_ID, nullptr);
@@ -127,8 +130,8 @@ TEST_F(MdlTexEffects, NamedTexturesLoadUnderTheArtRoot) {
     setenv("ArtRoot", "/srv/art/", 1);
     ModelEffectsInitialize(&table, path.c_str());
     EXPECT_EQ(u"/srv/art/", std::u16string(MdlTexArtRoot()));
-    MdlTexEffectTextureName(&table, 1, name, arrsize(name));
-    EXPECT_EQ(u"/srv/art/effects/frost.dds", std::u16string(name));
+    MdlTexEffectTextureName(&table, 0, name, arrsize(name));
+    EXPECT_EQ(u"/srv/art/effects/glow_ramp.dds", std::u16string(name));
     ModelEffectsClear(&table);
     EXPECT_EQ(nullptr, table.header);
     EXPECT_EQ(0u, table.buffer.Count());
@@ -173,9 +176,9 @@ TEST_F(MdlTexEffects, LayeredLookUpsAppendConvertedLayersUpToSixteen) {
     EXPECT_EQ(-2, layers.texArray[4]);
     EXPECT_EQ(0, layers.transforms[4]);
 
-    // The ghost's layer takes the effect transform and the model flag 0x800.
+    // The translucent layer takes the effect transform and the model flag 0x800.
     layers.count = 0;
-    ASSERT_NE(nullptr, MdlTexAppendEffectLayers(&table, MODEL_WRITE_EFFECT_GHOST, 7, &layers, &flags));
+    ASSERT_NE(nullptr, MdlTexAppendEffectLayers(&table, MODEL_WRITE_EFFECT_TRANSLUCENT, 7, &layers, &flags));
     EXPECT_EQ(0x20u | MDL_EFFECTS_INST_FLAG_ENV_TRANSFORM, flags);
     ASSERT_EQ(1u, layers.count);
     EXPECT_EQ(MdlTexEffectColorTexture(&table, 2), layers.textures[0]);
@@ -183,24 +186,25 @@ TEST_F(MdlTexEffects, LayeredLookUpsAppendConvertedLayersUpToSixteen) {
     EXPECT_EQ(GR_TEXFLAG_TRANSFORM, layers.flags[0]);
     EXPECT_EQ(7, layers.transforms[0]);
 
-    // Fifteen layers leave room for one of the three.
+    // Fifteen layers leave room for one of the four that every effect of the
+    // views together lays, and the tint's flag comes with them.
     layers.count = 15;
     flags = 0;
-    ASSERT_NE(nullptr, MdlTexAppendEffectLayers(&table, MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT, 0, &layers, &flags));
+    ASSERT_NE(nullptr, MdlTexAppendEffectLayers(&table, ALL_VIEW_EFFECTS, 0, &layers, &flags));
     EXPECT_EQ(MDLEXP_MAX_MTL_SHADERS, layers.count);
-    EXPECT_EQ(MdlTexEffectTexture(&table, 1), layers.textures[15]);
+    EXPECT_EQ(MdlTexEffectColorTexture(&table, 2), layers.textures[15]);
     EXPECT_EQ(GR_TEXOP_BLEND, layers.texOps[15]);
-    EXPECT_EQ(-1, layers.texArray[15]);
-    EXPECT_EQ(MDL_EFFECTS_INST_FLAG_TINT, flags);
+    EXPECT_EQ(-2, layers.texArray[15]);
+    EXPECT_EQ(MDL_EFFECTS_INST_FLAG_TINT | MDL_EFFECTS_INST_FLAG_ENV_TRANSFORM, flags);
     layers.count = MDLEXP_MAX_MTL_SHADERS;
     ASSERT_NE(nullptr, MdlTexAppendEffectLayers(&table, MODEL_WRITE_EFFECT_HIGHLIGHT, 0, &layers, &flags));
     EXPECT_EQ(MDLEXP_MAX_MTL_SHADERS, layers.count);
 
     Lines();
     layers.count = 2;
-    EXPECT_EQ(nullptr, MdlTexAppendEffectLayers(&table, 3, 0, &layers, &flags));
+    EXPECT_EQ(nullptr, MdlTexAppendEffectLayers(&table, 7, 0, &layers, &flags));
     EXPECT_EQ(2u, layers.count);
-    EXPECT_EQ(std::vector<std::u16string>{u"1: no effect found for 0x3"}, Lines());
+    EXPECT_EQ(std::vector<std::u16string>{u"1: no effect found for 0x7"}, Lines());
     MdlEffectTable empty;
     EXPECT_EQ(nullptr, MdlTexAppendEffectLayers(&empty, MODEL_WRITE_EFFECT_HIGHLIGHT, 0, &layers, &flags));
     ModelEffectsClear(&table);
@@ -219,18 +223,18 @@ TEST_F(MdlTexEffects, BinaryLookUpsByFileId) {
     EXPECT_EQ(2u, QmetEntryTexCount(entry));
 
     Lines();
-    EXPECT_EQ(nullptr, MdlTexFindBinaryEffect(&table, MODEL_WRITE_EFFECT_FROZEN, model.c_str(), material.c_str(),
+    EXPECT_EQ(nullptr, MdlTexFindBinaryEffect(&table, MODEL_WRITE_EFFECT_HURT_FLASH, model.c_str(), material.c_str(),
                                               file, arrsize(file)));
     EXPECT_EQ(u"", std::u16string(file));
     const std::u16string other = IdName(MODEL_WRITE_BINARY_MATERIAL + 1);
     EXPECT_EQ(nullptr, MdlTexFindBinaryEffect(&table, MODEL_WRITE_EFFECT_HIGHLIGHT, model.c_str(), other.c_str(),
                                               file, arrsize(file)));
     EXPECT_EQ(nullptr,
-              MdlTexFindBinaryEffect(&table, 3, model.c_str(), material.c_str(), file, arrsize(file)));
+              MdlTexFindBinaryEffect(&table, 7, model.c_str(), material.c_str(), file, arrsize(file)));
     const std::vector<std::u16string> expected = {
-        u"1: binary material 0x325b2 lacks effect entry for for 0x5",
+        u"1: binary material 0x325b2 lacks effect entry for for 0x8",
         u"1: binary material 0x325b3 lacks effect entry for for 0x4",
-        u"2: no effect found for 0x3",
+        u"2: no effect found for 0x7",
     };
     EXPECT_EQ(expected, Lines());
     ModelEffectsClear(&table);
@@ -249,18 +253,18 @@ TEST_F(MdlTexEffects, BinaryLookUpsByNameUseTheLowerCasePathUnderTheArtRoot) {
     ASSERT_NE(nullptr, entry);
     EXPECT_EQ(Wide(art) + u"/effects/cape_glow.qmat", file);
     // A folder below the model's, given with '\' as data may give it.
-    EXPECT_NE(nullptr, MdlTexFindBinaryEffect(&table, MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT,
+    EXPECT_NE(nullptr, MdlTexFindBinaryEffect(&table, ALL_VIEW_EFFECTS,
                                               Wide(art + "/models/x/y.mdl").c_str(), u"..\\hero\\cape.qmat", file,
                                               arrsize(file)));
 
     Lines();
     EXPECT_EQ(nullptr, MdlTexFindBinaryEffect(&table, MODEL_WRITE_EFFECT_HIGHLIGHT, model.c_str(), u"Boots.qmat",
                                               file, arrsize(file)));
-    EXPECT_EQ(nullptr, MdlTexFindBinaryEffect(&table, MODEL_WRITE_EFFECT_GHOST, model.c_str(), u"cape.qmat", file,
+    EXPECT_EQ(nullptr, MdlTexFindBinaryEffect(&table, MODEL_WRITE_EFFECT_TRANSLUCENT, model.c_str(), u"cape.qmat", file,
                                               arrsize(file)));
     const std::vector<std::u16string> expected = {
         u"1: binary material './models/hero/boots.qmat' lacks effect entry for 0x4",
-        u"1: binary material './models/hero/cape.qmat' lacks effect entry for 0x6",
+        u"1: binary material './models/hero/cape.qmat' lacks effect entry for 0x3",
     };
     EXPECT_EQ(expected, Lines());
     ModelEffectsClear(&table);

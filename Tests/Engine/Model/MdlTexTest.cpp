@@ -340,14 +340,16 @@ TEST_F(MdlTex, EffectLayersAndTheTintComeFromTheEffectsFile) {
     EXPECT_NE(nullptr, record);
     EXPECT_EQ(3u, out[0].stages.count);  // the material's layer and the effect's two
 
-    MdlTexEffectAdd(model, 5);
-    MdlTexEffectAdd(model, 4);
-    EXPECT_EQ(MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT, MdlInstanceEffectKey(model));
+    // A hovered model in a tint: the file keys the pair, and the tint's flag
+    // gives the effect the materials.
+    MdlTexEffectAdd(model, MODEL_WRITE_EFFECT_HOVER);
+    MdlTexEffectAdd(model, MODEL_WRITE_EFFECT_TINT);
+    EXPECT_EQ(0x050Au, MdlInstanceEffectKey(model));
     EXPECT_TRUE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
     EXPECT_NE(Object(MdlTexErrorMaterial()), Object(MtlSetMaterial(model->m_iOpaqueMtls, 0)));
     // Leaving the effect takes its flag back with its set.
-    MdlTexEffectRemove(model, 5);
-    MdlTexEffectRemove(model, 4);
+    MdlTexEffectRemove(model, MODEL_WRITE_EFFECT_TINT);
+    MdlTexEffectRemove(model, MODEL_WRITE_EFFECT_HOVER);
     EXPECT_FALSE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
 }
 
@@ -568,12 +570,13 @@ TEST_F(MdlTex, ABinaryEffectEntryTakesItsTexturesAndTintsTheSet) {
     EXPECT_EQ(MdlTexBuiltinTexture(MDL_TEX_BUILTIN_MISSING), call.textures[1]);
     EXPECT_EQ(1u, Lines().size());
 
-    // An effect whose layer record tints gives a binary-only set the tint flag.
-    MdlTexEffectAdd(model, 5);
-    MdlTexEffectAdd(model, 4);
+    // An effect whose layer record tints gives a binary-only set the tint
+    // flag: the hover in a tint, whose entry is the glowing material.
+    MdlTexEffectAdd(model, MODEL_WRITE_EFFECT_HOVER);
+    MdlTexEffectAdd(model, MODEL_WRITE_EFFECT_TINT);
     EXPECT_TRUE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
     EXPECT_NE(Object(MdlTexErrorMaterial()), Object(MtlSetMaterial(model->m_iOpaqueMtls, 0)));
-    MdlTexEffectRemove(model, 5);
+    MdlTexEffectRemove(model, MODEL_WRITE_EFFECT_TINT);
     EXPECT_FALSE(model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Base/Rtl/RtlFile.h"
 #include "Fakes/FakeArchive.h"
@@ -46,14 +47,16 @@ inline std::shared_ptr<const DemoWorld> AvPeerLoadWorld() {
 }
 
 // The scenario against a peer of the world on the stepped clock, with the
-// data set's archive as the default one.
-inline void AvPeerRunOnWorld(EventHandler create, void (*scenario)(), void (*end)()) {
+// data set's archive as the default one, and the account's characters.
+inline void AvPeerRunOnWorld(EventHandler create, void (*scenario)(), void (*end)(),
+                             std::vector<ServerPeerCharacter> characters = {}) {
     LogAddHandler(OnLog);
     ExeInitialize();
     ServerPeerScript script;
     script.world = AvPeerLoadWorld();
     CHECK(script.world);
     script.steppedClock = true;
+    script.characters = std::move(characters);
     ServerPeer peer(std::move(script));
     s_peer = &peer;
     CHECK(peer.AuthPort() && peer.GamePort());

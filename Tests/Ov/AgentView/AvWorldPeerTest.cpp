@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AvChar.h"
 #include "AvManager.h"
 #include "AvPeerWorld.h"
 #include "AvView.h"
@@ -21,7 +22,9 @@
 #include "Fakes/FakeMap.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Composite/Api/Composite.h"
 #include "Ov/Gadget/GadgetCli.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
@@ -40,6 +43,7 @@ constexpr u32 C2S_TARGET = 193;
 // The committed world's scene.
 constexpr u32 ARCHER_A = 18, ARCHER_B = 19;
 constexpr u32 CHEST = 40, DROP = 41, DROP_ITEM = 130;
+constexpr u32 PLAYER_AGENT = 1;
 
 bool s_viewsUp = false;
 // Read on the driver thread through OnContext only.
@@ -251,6 +255,44 @@ void TheTownSquaresScene() {
 
 TEST(AvWorldPeer, TheTownSquaresManifestsCinematicDuelChestAndTarget) {
     EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, TheTownSquaresScene, End));
+}
+
+// The player's own agent wears on the map what the character list shows the
+// character in: the world's first character, the knight, in her kettle hat,
+// surcoat, gauntlets, mail and boots, each piece the world's item of it in
+// the slot code of its equipment slot.
+void TheKnightIsDressed() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    // Chosen as the selection chooses her: the account then names her.
+    OnContext([] { NetGameClientCharacterSelect(u"Aria Quill"); });
+    CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT) == NET_SUCCESS);
+    ExeTimeTestSetManual(true);
+    NextPassNudged();
+    OnContext([] { MissionCliConnectFirst(nullptr); });
+    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
+        PrintLogs();
+        CHECK(!"the town is ready");
+        return;
+    }
+    StepPeerClocks(500, TOWN, STEP_MS);
+    OnContext([] {
+        CAvChar* view = ManagerFindChar(PLAYER_AGENT);
+        CHECK(view && view->m_composite && view->m_playerId);
+        if (!view || !view->m_composite)
+            return;
+        std::vector<u32> slots;
+        for (u32 code = 0; code < 9; ++code)
+            slots.push_back(CompositeGetSlotItem(view->m_composite, code));
+        // Codes 2 to 6: the head, the chest, the feet, the legs, the hands.
+        CHECK(slots == (std::vector<u32>{0, 0, 116, 112, 115, 113, 114, 0, 0}));
+        CHECK(ItemCliGetData(112) && ItemCliGetData(112)->fileId == 40);
+    });
+}
+
+TEST(AvWorldPeer, ThePlayersAgentWearsWhatTheListShows) {
+    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, TheKnightIsDressed, End,
+                                                {{u"Aria Quill", {1, 2, 3, 4}, 0, {}}}));
 }
 
 }  // namespace

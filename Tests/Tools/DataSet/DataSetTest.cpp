@@ -187,6 +187,66 @@ TEST(DataSet, CarriesTheModelEffectsAndTheirTextures) {
     }
 }
 
+// Every effect the client puts on a model has its look in the file: the
+// game's views add the translucent look (3), the hover (5), the hurt flash
+// (8) and the tint (10) in any combination, the selection its highlight (4)
+// alone. A key missing would draw the model in the error material.
+TEST(DataSet, EffectsFileHoldsEveryEffectTheClientAdds) {
+    const std::vector<u8> file = ModelWriteEffects();
+    const auto word = [&](size_t at) {
+        return (u32)(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+    };
+    const auto target = [&](size_t at) { return at + (size_t)(i32)word(at); };
+    const u32 count = word(QMET_HEADER_EFFECT_COUNT);
+    std::map<u32, size_t> records;  // key: its layer record
+    for (u32 i = 0; i < count; ++i)
+        records[word(target(QMET_HEADER_EFFECT_KEYS) + 4 * i)] = target(target(QMET_HEADER_LAYER_RECORDS) + 4 * i);
+    // A model keeps its effect ids largest first, from the key's low byte.
+    const u32 views[] = {3, 5, 8, 10};
+    std::set<u32> asked = {4};
+    for (u32 mask = 1; mask < 16; ++mask) {
+        u32 key = 0;
+        for (u32 i = 0; i < 4; ++i) {
+            if (mask >> i & 1)
+                key = key << 8 | views[i];
+        }
+        asked.insert(key);
+    }
+    for (u32 key : asked)
+        EXPECT_EQ(records.count(key), 1u) << std::hex << key;
+    EXPECT_EQ(count, asked.size());
+
+    // Each look as it stands alone: {flags, then op, type and colour of each layer}.
+    const auto look = [&](u32 key) {
+        std::vector<u32> out;
+        if (!records.count(key))
+            return out;
+        const size_t record = records[key];
+        out.push_back(word(record + QMET_RECORD_FLAGS));
+        for (u32 l = 0; l < word(record + QMET_RECORD_LAYER_COUNT); ++l) {
+            out.push_back(word(target(record + QMET_RECORD_TEX_OP) + 4 * l));
+            const u32 type = word(target(record + QMET_RECORD_TEX_TYPE) + 4 * l);
+            const u32 index = word(target(record + QMET_RECORD_TEX_INDEX) + 4 * l);
+            out.push_back(type);
+            out.push_back(type == QMET_TEX_TYPE_COLOR ? word(target(QMET_HEADER_COLORS) + 4 * index) : index);
+        }
+        return out;
+    };
+    constexpr u32 ADD = 1, BLEND = 4, MODULATE_2X = 7, COLOR = QMET_TEX_TYPE_COLOR, RAMP = QMET_TEX_TYPE_TEXTURE;
+    // The translucent look blends a half-clear pale colour over the model.
+    EXPECT_EQ(look(3), (std::vector<u32>{QMET_RECORD_FLAG_ENV_TRANSFORM, BLEND, COLOR, 0x8090FFC0}));
+    // Both highlights add light and lay the rim's ramp, the hover the lighter;
+    // neither tints the model.
+    EXPECT_EQ(look(4), (std::vector<u32>{0, ADD, COLOR, 0xFFFFD890, MODULATE_2X, RAMP, 0}));
+    EXPECT_EQ(look(5), (std::vector<u32>{0, ADD, COLOR, 0xFF706850, MODULATE_2X, RAMP, 0}));
+    // The hurt flash adds red; the tint is the model's own tint colour.
+    EXPECT_EQ(look(8), (std::vector<u32>{0, ADD, COLOR, 0xFFC02818}));
+    EXPECT_EQ(look(10), (std::vector<u32>{QMET_RECORD_FLAG_TINT}));
+    // A combination lays its effects' layers in the order of their ids.
+    EXPECT_EQ(look(0x0508), (std::vector<u32>{0, ADD, COLOR, 0xFF706850, MODULATE_2X, RAMP, 0, ADD, COLOR, 0xFFC02818}));
+    EXPECT_EQ(look(0x030A)[0], QMET_RECORD_FLAG_ENV_TRANSFORM | QMET_RECORD_FLAG_TINT);
+}
+
 const DataSetEntry* EntryOf(const DataSet& set, u32 baseId) {
     for (const DataSetEntry& e : set.entries)
         if (e.baseId == baseId)

@@ -4,6 +4,7 @@
 // characters can be dressed from the composite set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -450,7 +451,9 @@ TEST(DemoWorld, Characters) {
 
 // The committed characters can be dressed: their appearance choices lie
 // within what creation offers for their profession and sex, and the armour
-// they wear is an item of the composite set that their profession may wear.
+// they wear is an item of the composite set that their profession may wear,
+// and the file of one of the world's composite items (flags 4), which the
+// server puts on the character's agent on a map.
 TEST(DemoWorld, CommittedCharactersWearTheCompositeSet) {
     DemoWorld world;
     std::string error;
@@ -482,6 +485,10 @@ TEST(DemoWorld, CommittedCharactersWearTheCompositeSet) {
         for (const DemoWorldWorn& worn : c.worn) {
             ASSERT_EQ(items.count(worn.id), 1u) << worn.id;
             EXPECT_EQ(items[worn.id], c.profession) << worn.id;
+            EXPECT_EQ(std::count_if(world.items.begin(), world.items.end(),
+                                    [&](const DemoWorldItem& item) { return item.flags & 4 && item.fileId == worn.id; }),
+                      1)
+                << worn.id;
         }
     }
 }

@@ -582,6 +582,35 @@ TEST(ServerPeerRoad, BelongingsAtTheStart) {
     EXPECT_EQ(Ids(road.road->Answer(move)), std::vector<u32>{0x14B});
 }
 
+// The worn pieces go on the player's agent after its belongings: each the
+// world's composite item of that file in the piece's dye, all nine slots in
+// one message; a piece the world has no composite item of is left off.
+TEST(ServerPeerRoad, WornPiecesOnThePlayersAgent) {
+    const auto world = World(TWO_MAPS +
+                             "item = id 112 type 16 file 40 flags 4 quantity 1 name 100712\n"
+                             "item = id 116 type 7 file 44 flags 4 quantity 1 name 100716\n"
+                             "item = id 130 type 9 file 41 flags 0 quantity 1 name 100704\n");
+    ServerPeerRoad road(world, *DemoWorldFindMap(*world, 1), {}, u"Aria Quill", ADDRESS, 0,
+                        {{40, 12}, {41, 0}, {999, 0}, {44, 0}});
+    const std::vector<ServerPeerMsg> msgs = road.Ready(0);
+    const std::vector<u32> ids = Ids(msgs);
+    ASSERT_GE(ids.size(), 4u);
+    EXPECT_EQ(std::vector<u32>(ids.end() - 4, ids.end()), (std::vector<u32>{0x161, 0x161, 110, 0x18E}));
+    const ServerPeerMsg& surcoat = msgs[msgs.size() - 4];
+    EXPECT_EQ((std::vector<u32>{surcoat.Word(1), surcoat.Word(2), surcoat.Word(5)}), (std::vector<u32>{112, 40, 12}));
+    EXPECT_EQ(msgs[msgs.size() - 3].Word(5), 57400u);  // the hat in its own colours
+    const ServerPeerMsg& equip = msgs[msgs.size() - 2];
+    ASSERT_EQ(equip.args.size(), 11u);
+    std::vector<u32> slots;
+    for (size_t w = 1; w < 11; ++w)
+        slots.push_back(equip.Word(w));
+    EXPECT_EQ(slots, (std::vector<u32>{5, 0, 0, 116, 0, 112, 0, 0, 0, 0}));
+    // Without pieces the agent is told nothing.
+    Road bare(TWO_MAPS);
+    const std::vector<u32> plain = Ids(bare.road->Ready(0));
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), 110u), 0);
+}
+
 }  // namespace
 
 namespace {

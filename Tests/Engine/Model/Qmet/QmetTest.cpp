@@ -47,49 +47,53 @@ std::u16string TexName(const u8* data, u32 index) {
     return name;
 }
 
-// Effect indices of the writer's file.
-enum : u32 { HIGHLIGHT, FROZEN, GHOST, FROZEN_HIGHLIGHT };
+// Effect indices of the writer's file: the five effects alone, then their
+// combinations, the last of which holds every effect of the game's views.
+enum : u32 { TRANSLUCENT, HIGHLIGHT, HOVER, HURT_FLASH, TINT, ALL_VIEW_EFFECTS = 15 };
 
 TEST(Qmet, WritersFilesReadBackWhole) {
     const Bytes file = ModelWriteEffects();
     ASSERT_EQ(nullptr, QmetCheck(file.data(), (u32)file.size()));
     const u8* data = file.data();
     EXPECT_EQ(QMET_FLAG_FILE_IDS, QmetFlags(data));
-    ASSERT_EQ(4u, QmetEffectCount(data));
-    const u32 keys[] = {MODEL_WRITE_EFFECT_HIGHLIGHT, MODEL_WRITE_EFFECT_FROZEN, MODEL_WRITE_EFFECT_GHOST,
-                        MODEL_WRITE_EFFECT_FROZEN_HIGHLIGHT};
-    for (u32 i = 0; i < 4; ++i) {
+    ASSERT_EQ(16u, QmetEffectCount(data));
+    const u32 keys[][2] = {{MODEL_WRITE_EFFECT_TRANSLUCENT, TRANSLUCENT}, {MODEL_WRITE_EFFECT_HIGHLIGHT, HIGHLIGHT},
+                           {MODEL_WRITE_EFFECT_HOVER, HOVER},             {MODEL_WRITE_EFFECT_HURT_FLASH, HURT_FLASH},
+                           {MODEL_WRITE_EFFECT_TINT, TINT},               {0x0305080A, ALL_VIEW_EFFECTS}};
+    for (const auto& key : keys) {
         u32 index = 99;
-        EXPECT_TRUE(QmetFindEffect(data, keys[i], &index));
-        EXPECT_EQ(i, index);
+        EXPECT_TRUE(QmetFindEffect(data, key[0], &index));
+        EXPECT_EQ(key[1], index);
     }
-    for (u32 missing : {0u, 3u, 7u, 0x404u, 0xFFFFFFFFu}) {
+    for (u32 missing : {0u, 1u, 7u, 0x404u, 0x405u, 0xFFFFFFFFu}) {
         u32 index = 99;
         EXPECT_FALSE(QmetFindEffect(data, missing, &index)) << missing;
         EXPECT_EQ(99u, index);
     }
-    ASSERT_EQ(2u, QmetTexCount(data));
+    ASSERT_EQ(1u, QmetTexCount(data));
     EXPECT_EQ(MODEL_WRITE_EFFECT_TEX_GLOW, QmetTexId(data, 0));
-    EXPECT_EQ(MODEL_WRITE_EFFECT_TEX_FROST, QmetTexId(data, 1));
-    ASSERT_EQ(3u, QmetColorCount(data));
+    ASSERT_EQ(4u, QmetColorCount(data));
     EXPECT_EQ(0xFFFFD890u, QmetColor(data, 0));
 
-    const u8* frozenHighlight = QmetLayerRecord(data, FROZEN_HIGHLIGHT);
-    EXPECT_EQ(QMET_RECORD_FLAG_TINT, QmetRecordFlags(frozenHighlight));
-    ASSERT_EQ(3u, QmetRecordLayerCount(frozenHighlight));
-    const QmetLayer frost = QmetRecordLayer(frozenHighlight, 0);
-    EXPECT_EQ(QMET_TEX_TYPE_TEXTURE, frost.texType);
-    EXPECT_EQ(1u, frost.texIndex);
-    EXPECT_EQ(-1, frost.texArray);
-    const QmetLayer warm = QmetRecordLayer(frozenHighlight, 2);
-    EXPECT_EQ(QMET_TEX_TYPE_COLOR, warm.texType);
-    EXPECT_EQ(0u, warm.texIndex);
-    EXPECT_EQ(QMET_RECORD_FLAG_ENV_TRANSFORM, QmetRecordFlags(QmetLayerRecord(data, GHOST)));
+    const u8* all = QmetLayerRecord(data, ALL_VIEW_EFFECTS);
+    EXPECT_EQ(QMET_RECORD_FLAG_TINT | QMET_RECORD_FLAG_ENV_TRANSFORM, QmetRecordFlags(all));
+    ASSERT_EQ(4u, QmetRecordLayerCount(all));
+    const QmetLayer ramp = QmetRecordLayer(all, 2);
+    EXPECT_EQ(QMET_TEX_TYPE_TEXTURE, ramp.texType);
+    EXPECT_EQ(0u, ramp.texIndex);
+    EXPECT_EQ(-2, ramp.texArray);
+    const QmetLayer hurt = QmetRecordLayer(all, 3);
+    EXPECT_EQ(QMET_TEX_TYPE_COLOR, hurt.texType);
+    EXPECT_EQ(3u, hurt.texIndex);
+    EXPECT_EQ(QMET_RECORD_FLAG_ENV_TRANSFORM, QmetRecordFlags(QmetLayerRecord(data, TRANSLUCENT)));
+    EXPECT_EQ(QMET_RECORD_FLAG_TINT, QmetRecordFlags(QmetLayerRecord(data, TINT)));
+    EXPECT_EQ(0u, QmetRecordLayerCount(QmetLayerRecord(data, TINT)));
 
     u32 key = 99;
     ASSERT_TRUE(QmetFindBinaryId(data, MODEL_WRITE_BINARY_MATERIAL, &key));
     EXPECT_FALSE(QmetFindBinaryId(data, MODEL_WRITE_BINARY_MATERIAL + 1, &key));
-    EXPECT_EQ(0u, QmetEntryMaterial(QmetBinaryEntry(data, FROZEN, key)));
+    EXPECT_EQ(0u, QmetEntryMaterial(QmetBinaryEntry(data, HURT_FLASH, key)));
+    EXPECT_EQ(MODEL_WRITE_BINARY_MATERIAL_GLOW, QmetEntryMaterial(QmetBinaryEntry(data, HOVER, key)));
     const u8* glow = QmetBinaryEntry(data, HIGHLIGHT, key);
     EXPECT_EQ(MODEL_WRITE_BINARY_MATERIAL_GLOW, QmetEntryMaterial(glow));
     ASSERT_EQ(2u, QmetEntryTexCount(glow));
@@ -114,14 +118,14 @@ TEST(Qmet, NamedKeysAreFoundWithoutCaseButOnlyWhenEqual) {
     ASSERT_EQ(nullptr, QmetCheck(file.data(), (u32)file.size()));
     const u8* data = file.data();
     EXPECT_EQ(0u, QmetFlags(data));
-    EXPECT_EQ(u"effects/frost.dds", TexName(data, 1));
+    EXPECT_EQ(u"effects/glow_ramp.dds", TexName(data, 0));
     u32 key = 99;
     ASSERT_TRUE(QmetFindBinaryName(data, u"./models/hero/cape.qmat", &key));
     EXPECT_EQ(1u, key);
     wchar name[QMET_NAME_MAX_CHARS + 1];
     QmetEntryMaterialName(QmetBinaryEntry(data, HIGHLIGHT, key), name, arrsize(name));
     EXPECT_EQ(std::u16string(u"effects/cape_glow.qmat"), name);
-    QmetEntryMaterialName(QmetBinaryEntry(data, GHOST, key), name, arrsize(name));
+    QmetEntryMaterialName(QmetBinaryEntry(data, TRANSLUCENT, key), name, arrsize(name));
     EXPECT_EQ(std::u16string(), name);
     // The key is stored with capitals: the lower-case path finds it, and misses.
     EXPECT_FALSE(QmetFindBinaryName(data, u"./models/hero/boots.qmat", &key));
@@ -168,41 +172,41 @@ TEST(Qmet, BrokenFilesAreRefusedWithTheirReason) {
         {"texture id 0", false, [](Bytes& b) { Put(b, Target(b, QMET_HEADER_TEXTURES), 0); },
          "texture file id out of range"},
         {"texture id past the largest", false,
-         [](Bytes& b) { Put(b, Target(b, QMET_HEADER_TEXTURES) + 4, FILE_ID_MAX + 1); },
+         [](Bytes& b) { Put(b, Target(b, QMET_HEADER_TEXTURES), FILE_ID_MAX + 1); },
          "texture file id out of range"},
         {"texture name unterminated", true,
          [](Bytes& b) { PointAt(b, Target(b, QMET_HEADER_TEXTURES), (i64)b.size() - 1); },
          "texture name past the end"},
         {"record past the end", false,
-         [](Bytes& b) { PointAt(b, Target(b, QMET_HEADER_LAYER_RECORDS) + 4 * GHOST, (i64)b.size() - 20); },
+         [](Bytes& b) { PointAt(b, Target(b, QMET_HEADER_LAYER_RECORDS) + 4 * TRANSLUCENT, (i64)b.size() - 20); },
          "layer record past the end"},
-        {"layer count past the end", false, [](Bytes& b) { Put(b, Record(b, GHOST) + QMET_RECORD_LAYER_COUNT, 1u << 30); },
+        {"layer count past the end", false, [](Bytes& b) { Put(b, Record(b, TRANSLUCENT) + QMET_RECORD_LAYER_COUNT, 1u << 30); },
          "layer array past the end"},
         {"layer colour index", false,
-         [](Bytes& b) { Put(b, Target(b, Record(b, GHOST) + QMET_RECORD_TEX_INDEX), 3); },
+         [](Bytes& b) { Put(b, Target(b, Record(b, TRANSLUCENT) + QMET_RECORD_TEX_INDEX), 4); },
          "layer colour index past the colour list"},
         {"layer texture index", false,
-         [](Bytes& b) { Put(b, Target(b, Record(b, FROZEN) + QMET_RECORD_TEX_INDEX), 2); },
+         [](Bytes& b) { Put(b, Target(b, Record(b, HOVER) + QMET_RECORD_TEX_INDEX) + 4, 1); },
          "layer texture index past the texture list"},
         {"layer texture type", false,
-         [](Bytes& b) { Put(b, Target(b, Record(b, GHOST) + QMET_RECORD_TEX_TYPE), 3); },
+         [](Bytes& b) { Put(b, Target(b, Record(b, TRANSLUCENT) + QMET_RECORD_TEX_TYPE), 3); },
          "layer texture type unknown"},
         {"coordinates below -3", false,
-         [](Bytes& b) { Put(b, Target(b, Record(b, GHOST) + QMET_RECORD_TEX_ARRAY), (u32)-4); },
+         [](Bytes& b) { Put(b, Target(b, Record(b, TRANSLUCENT) + QMET_RECORD_TEX_ARRAY), (u32)-4); },
          "layer texture coordinates below -3"},
         {"binary keys past the end", false, [](Bytes& b) { Put(b, QMET_HEADER_BINARY_KEY_COUNT, 0x40000000); },
          "binary keys past the end"},
         {"binary table past the end", false,
-         [](Bytes& b) { PointAt(b, Target(b, QMET_HEADER_BINARY_TABLES) + 4 * GHOST, (i64)b.size() - 16); },
+         [](Bytes& b) { PointAt(b, Target(b, QMET_HEADER_BINARY_TABLES) + 4 * TRANSLUCENT, (i64)b.size() - 16); },
          "binary table past the end"},
         {"binary material id", false,
-         [](Bytes& b) { Put(b, Entry(b, FROZEN, 0) + QMET_ENTRY_MATERIAL, FILE_ID_MAX + 1); },
+         [](Bytes& b) { Put(b, Entry(b, HURT_FLASH, 0) + QMET_ENTRY_MATERIAL, FILE_ID_MAX + 1); },
          "binary material file id out of range"},
         {"binary texture type", false,
          [](Bytes& b) { Put(b, Target(b, Entry(b, HIGHLIGHT, 0) + QMET_ENTRY_TEX_TYPE) + 4, 0); },
          "binary texture type unknown"},
         {"binary effect texture index", false,
-         [](Bytes& b) { Put(b, Target(b, Entry(b, HIGHLIGHT, 0) + QMET_ENTRY_TEX_INDEX), 2); },
+         [](Bytes& b) { Put(b, Target(b, Entry(b, HIGHLIGHT, 0) + QMET_ENTRY_TEX_INDEX), 1); },
          "binary texture index past the texture list"},
         {"constant name index", false,
          [](Bytes& b) { Put(b, Target(b, Entry(b, HIGHLIGHT, 0) + QMET_ENTRY_CONST_NAME) + 4, 0x40000000); },
@@ -231,17 +235,17 @@ TEST(Qmet, WhatIsNeverReadIsNotChecked) {
     Bytes file = ModelWriteEffects();
     // An empty entry's other words, an animated constant's index and a model
     // texture's index belong to the model, not to this file.
-    Put(file, Entry(file, FROZEN, 0) + QMET_ENTRY_TEX_COUNT, 0xFFFFFFFF);
+    Put(file, Entry(file, HURT_FLASH, 0) + QMET_ENTRY_TEX_COUNT, 0xFFFFFFFF);
     Put(file, Target(file, Entry(file, HIGHLIGHT, 0) + QMET_ENTRY_CONST_VALUE) + 4, 0xFFFFFFFF);
     Put(file, Target(file, Entry(file, HIGHLIGHT, 0) + QMET_ENTRY_TEX_INDEX) + 4, 0xFFFFFFFF);
     // The lowest procedural coordinates are -3.
-    Put(file, Target(file, Record(file, FROZEN) + QMET_RECORD_TEX_ARRAY), (u32)-3);
+    Put(file, Target(file, Record(file, HOVER) + QMET_RECORD_TEX_ARRAY) + 4, (u32)-3);
     // A "none" layer's index names nothing.
-    const size_t ghost = Record(file, GHOST);
-    Put(file, Target(file, ghost + QMET_RECORD_TEX_TYPE), QMET_TEX_TYPE_NONE);
-    Put(file, Target(file, ghost + QMET_RECORD_TEX_INDEX), 0xFFFFFFFF);
+    const size_t translucent = Record(file, TRANSLUCENT);
+    Put(file, Target(file, translucent + QMET_RECORD_TEX_TYPE), QMET_TEX_TYPE_NONE);
+    Put(file, Target(file, translucent + QMET_RECORD_TEX_INDEX), 0xFFFFFFFF);
     ASSERT_EQ(nullptr, QmetCheck(file.data(), (u32)file.size()));
-    EXPECT_EQ(-3, QmetRecordLayer(QmetLayerRecord(file.data(), FROZEN), 0).texArray);
+    EXPECT_EQ(-3, QmetRecordLayer(QmetLayerRecord(file.data(), HOVER), 1).texArray);
 }
 
 class QmetLoad : public ::testing::Test {
