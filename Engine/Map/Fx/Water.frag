@@ -24,9 +24,13 @@ out vec4 fragColor;
 // How far the ripples move the reflection's lookup, in screen widths.
 const float kRipple = 0.04;
 
-// The perturbation's two signed channels.
+// The perturbation's two signed channels, which the sampler reads as -1 to 1
+// already: its faded far levels leave the lookup in place. Decoded as
+// unsigned, the ripples would shift the whole reflection by kRipple and the
+// far water would mirror the empty target under the sky dome's rim, a dark
+// band along the horizon.
 vec2 Ripple() {
-    return (texture(s_tex0, v_texcoord0.xy).rg * 2.0 - 1.0) * kRipple;
+    return texture(s_tex0, v_texcoord0.xy).rg * kRipple;
 }
 
 // The reflection at this pixel, the mirrored view upside down on screen.

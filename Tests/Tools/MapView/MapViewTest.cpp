@@ -3,11 +3,13 @@
 // rising to 1.0, no error), and the viewer's pictures of it on llvmpipe held
 // against golden pictures (OV_WRITE_GOLDEN=1 writes them): the props from
 // the mission's camera, the lanterns, the water past the map's edge
-// mirroring the town, and the tour's three stops; and its path map: routes
+// mirroring the town, and the tour's three stops, the sky meeting the sea
+// behind them with no dark band; and its path map: routes
 // from the spawn to the NPC lanes, the roof terrace by its stair, and the
 // viewer's answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +46,25 @@ constexpr unsigned TOLERANCE = 3;
 constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 
 using mapviewtest::OnDefaultContext;
+
+// The rows of an RGB picture that are mostly dark grey: over a quarter of
+// their pixels neutral and darker than 0x40 in every channel. The day's sky,
+// its haze, the sea and the lit ground never are; the water's far
+// part mirroring nothing (where its ripples moved the reflection's lookup off
+// the mirrored sky) made a band of them along the horizon.
+u32 DarkGreyRows(const std::vector<std::uint8_t>& rgb) {
+    u32 rows = 0;
+    for (u32 y = 0; y < HEIGHT; ++y) {
+        u32 dark = 0;
+        for (u32 x = 0; x < WIDTH; ++x) {
+            const std::uint8_t* p = &rgb[((size_t)y * WIDTH + x) * 3];
+            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+            dark += hi < 0x40 && hi - lo < 0x10;
+        }
+        rows += dark > WIDTH / 4;
+    }
+    return rows;
+}
 
 class MapView : public ::testing::Test {
 protected:
@@ -99,9 +120,12 @@ protected:
         source.Close();
         return mapviewtest::Rgb(pixels);
     }
-    void ExpectGolden(const char* golden, const MapViewCamera* camera, int mode = 0) {
-        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, Picture(camera, mode), WIDTH, HEIGHT,
-                            TOLERANCE, ALLOWED_OFF);
+    // The picture, held against its golden one.
+    std::vector<std::uint8_t> ExpectGolden(const char* golden, const MapViewCamera* camera, int mode = 0) {
+        std::vector<std::uint8_t> picture = Picture(camera, mode);
+        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, picture, WIDTH, HEIGHT, TOLERANCE,
+                            ALLOWED_OFF);
+        return picture;
     }
 
     GlTestDevice m_device{WIDTH, HEIGHT};
@@ -109,7 +133,7 @@ protected:
 };
 
 // The ground as the map draws it: textured and lit, meeting the props and
-// the pond, from three cameras.
+// the pond, from three cameras, and the sea past it meeting the sky.
 TEST_F(MapView, TheGroundFromTheSquareTheHillAndALane) {
     const MapViewCamera square = {{2048, 2048, -1700}, {0, 0, -160}};
     const MapViewCamera hill = {{2500, -3300, -450}, {3800, 3800, -1300}};
@@ -121,7 +145,7 @@ TEST_F(MapView, TheGroundFromTheSquareTheHillAndALane) {
     } cases[] = {{"GroundSquare.ppm", &square, 0}, {"GroundHill.ppm", &hill, 0}, {"GroundLane.ppm", &lane, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
-        ExpectGolden(c.golden, c.camera, c.mode);
+        EXPECT_EQ(DarkGreyRows(ExpectGolden(c.golden, c.camera, c.mode)), 0u);
     }
 }
 
@@ -194,25 +218,25 @@ TEST_F(MapView, TheTownSquaresPropsFromTheMissionsCamera) {
 
 // The environment puts the water's plane at z -150, below the square's
 // ground: it shows past the map's edge, here north of the houses, where the
-// ground ends.
+// ground ends, and meets the sky at the horizon.
 TEST_F(MapView, TheWaterShowsPastTheMapsEdgeMirroringTheTown) {
     const MapViewCamera camera = {{-1500, 9000, -500}, {-1000, 2500, -160}};
-    ExpectGolden("Water.ppm", &camera);
+    EXPECT_EQ(DarkGreyRows(ExpectGolden("Water.ppm", &camera)), 0u);
 }
 
 TEST_F(MapView, TheLanternsStandRoundTheFountain) {
     const MapViewCamera camera = {{700, -1500, -780}, {0, 80, -200}};
-    ExpectGolden("Lanterns.ppm", &camera);
+    EXPECT_EQ(DarkGreyRows(ExpectGolden("Lanterns.ppm", &camera)), 0u);
 }
 
 // The tour's stops as the viewer flies them: the square under the day's sky,
 // the pond with its surf, reflection and the avenue's pines, and the hill's
-// pines with the clouds over the tower.
+// pines with the clouds over the tower; behind each the sky meets the sea.
 TEST_F(MapView, TheTourShowsTheSquareThePondAndTheHill) {
     const char* const goldens[MAP_VIEW_TOUR_STOPS] = {"TourSquare.ppm", "TourPond.ppm", "TourHill.ppm"};
     for (u32 i = 0; i < MAP_VIEW_TOUR_STOPS; ++i) {
         SCOPED_TRACE(goldens[i]);
-        ExpectGolden(goldens[i], &MapViewTourStopAt(i).camera);
+        EXPECT_EQ(DarkGreyRows(ExpectGolden(goldens[i], &MapViewTourStopAt(i).camera)), 0u);
     }
 }
 
