@@ -12,7 +12,7 @@
 
 #include "AvChar.h"
 #include "AvManager.h"
-#include "AvPeerWorld.h"
+#include "Ov/Net/Cli/GcPeerWorld.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrameMsg.h"
@@ -137,7 +137,7 @@ void OnTick(const EventInfo*, const void* data) {
 
 void Create(const EventInfo*, const void*) {
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, AvPeerOnNetPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, GcPeerOnNetPosted, 0);
     EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
     EventRegisterHandler(EVENT_TICK, OnTick, 0);
     StartOnPeer();
@@ -169,7 +169,7 @@ void WalkersAndTheirViews() {
     ExeTimeTestSetManual(true);
     NextPassNudged();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
+    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
         return;
@@ -195,7 +195,7 @@ void WalkersAndTheirViews() {
 }
 
 TEST(AvPeer, WalkersViewsFollowThemAndGoWithThem) {
-    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, WalkersAndTheirViews, End));
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, WalkersAndTheirViews, End));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AvManager.h"
-#include "AvPeerWorld.h"
+#include "Ov/Net/Cli/GcPeerWorld.h"
 #include "AvView.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
@@ -82,7 +82,7 @@ void OnTick(const EventInfo*, const void* data) {
 
 void Create(const EventInfo*, const void*) {
     EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, AvPeerOnNetPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, GcPeerOnNetPosted, 0);
     EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
     EventRegisterHandler(EVENT_TICK, OnTick, 0);
     StartOnPeer();
@@ -145,7 +145,7 @@ void TheTownSquaresScene() {
     ExeTimeTestSetManual(true);
     NextPassNudged();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
+    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
         return;
@@ -250,7 +250,7 @@ void TheTownSquaresScene() {
 }
 
 TEST(AvWorldPeer, TheTownSquaresManifestsCinematicDuelChestAndTarget) {
-    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, TheTownSquaresScene, End));
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, TheTownSquaresScene, End));
 }
 
 }  // namespace

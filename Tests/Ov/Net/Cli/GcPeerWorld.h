@@ -1,7 +1,7 @@
-// The agent views' scenarios against the loopback game server playing the
-// committed demo world (GcPeerSession.h): the world read, the peer on a
-// stepped clock, the data set's archive, the network's posted events, and
-// the connect that steps the client's clock until the peer heard a message.
+// Scenarios against the loopback game server playing the committed demo
+// world (GcPeerSession.h): the world read, the peer on a stepped clock, the
+// default archive, the network's posted events, and the connect that steps
+// the client's clock until the peer heard a message.
 #pragma once
 
 #include <algorithm>
@@ -10,21 +10,21 @@
 #include <memory>
 #include <string>
 
+#include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlFile.h"
-#include "Fakes/FakeArchive.h"
-#include "Ov/Net/Cli/GcPeerSession.h"
+#include "GcPeerSession.h"
 #include "Tools/DemoWorld/DemoWorld.h"
 
 namespace GcScenario {
 
-inline void AvPeerOnNetPosted(const EventInfo*, const void* data) {
+inline void GcPeerOnNetPosted(const EventInfo*, const void* data) {
     const auto* header = (const EventPostHeader*)data;
     if (header->type != TYPE_RUN)
         OnNetEvent(header->type, header + 1, header->bytes);
 }
 
 // Steps the client's clock until the peer heard the game message.
-inline bool AvPeerConnectUntilSeen(u32 id, u32 stepMs) {
+inline bool GcPeerConnectUntilSeen(u32 id, u32 stepMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     while (!s_peer->WaitFor(
         [&](const ServerPeerSeen& seen) { return std::count(seen.roadIds.begin(), seen.roadIds.end(), id) > 0; }, 2)) {
@@ -35,7 +35,7 @@ inline bool AvPeerConnectUntilSeen(u32 id, u32 stepMs) {
     return true;
 }
 
-inline std::shared_ptr<const DemoWorld> AvPeerLoadWorld() {
+inline std::shared_ptr<const DemoWorld> GcPeerLoadWorld() {
     auto world = std::make_shared<DemoWorld>();
     std::string error;
     if (!DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) {
@@ -45,22 +45,28 @@ inline std::shared_ptr<const DemoWorld> AvPeerLoadWorld() {
     return world;
 }
 
-// The scenario against a peer of the world on the stepped clock, with the
-// data set's archive as the default one.
-inline void AvPeerRunOnWorld(EventHandler create, void (*scenario)(), void (*end)()) {
+// An empty archive as the default one, for clients whose files are fakes.
+inline void GcPeerUseEmptyArchive() {
+    u32 error = 0;
+    HArchive archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+    CHECK(archive);
+    FileArchiveSetDefault(archive);
+}
+
+// The scenario against a peer of the world on the stepped clock; useArchive
+// sets the default archive before the context starts.
+inline void GcPeerRunOnWorld(EventHandler create, void (*scenario)(), void (*end)(),
+                             void (*useArchive)() = GcPeerUseEmptyArchive) {
     LogAddHandler(OnLog);
     ExeInitialize();
     ServerPeerScript script;
-    script.world = AvPeerLoadWorld();
+    script.world = GcPeerLoadWorld();
     CHECK(script.world);
     script.steppedClock = true;
     ServerPeer peer(std::move(script));
     s_peer = &peer;
     CHECK(peer.AuthPort() && peer.GamePort());
-    u32 error = 0;
-    HArchive archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
-    CHECK(archive);
-    FileArchiveSetDefault(archive);
+    useArchive();
     Run(create, scenario, end);
 }
 
