@@ -22,7 +22,6 @@
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Pref/Pref.h"
 
 namespace {
 
@@ -136,13 +135,7 @@ void OnTick(const EventInfo*, const void* data) {
 }
 
 void Create(const EventInfo*, const void*) {
-    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, GcPeerOnNetPosted, 0);
-    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
-    EventRegisterHandler(EVENT_TICK, OnTick, 0);
-    StartOnPeer();
-    NetGameClientSetFlushInterval(0);
-    PrefInitialize();
+    GcPeerCreateBase(OnTick);
     fr_test::UiLogStart(nullptr, 0, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
     FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
     MissionCliGameInit();

@@ -25,7 +25,6 @@
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Pref/Pref.h"
 
 namespace {
 
@@ -81,13 +80,7 @@ void OnTick(const EventInfo*, const void* data) {
 }
 
 void Create(const EventInfo*, const void*) {
-    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, GcPeerOnNetPosted, 0);
-    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
-    EventRegisterHandler(EVENT_TICK, OnTick, 0);
-    StartOnPeer();
-    NetGameClientSetFlushInterval(0);
-    PrefInitialize();
+    GcPeerCreateBase(OnTick);
     static const u32 s_cinematicUi[] = {CIN_UI_BEGIN, CIN_UI_END};
     fr_test::UiLogStart(s_cinematicUi, 2, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
     FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);

@@ -20,7 +20,6 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/GcPeerWorld.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Pref/Pref.h"
 
 namespace {
 
@@ -48,13 +47,7 @@ void OnTick(const EventInfo*, const void* data) {
 }
 
 void Create(const EventInfo*, const void*) {
-    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, GcPeerOnNetPosted, 0);
-    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
-    EventRegisterHandler(EVENT_TICK, OnTick, 0);
-    StartOnPeer();
-    NetGameClientSetFlushInterval(0);
-    PrefInitialize();
+    GcPeerCreateBase(OnTick);
     // The frame root, with no UI message of its own to log.
     fr_test::UiLogStart(nullptr, 0, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
     FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);

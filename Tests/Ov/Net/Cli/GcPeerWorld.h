@@ -13,6 +13,7 @@
 #include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlFile.h"
 #include "GcPeerSession.h"
+#include "Ov/Pref/Pref.h"
 #include "Tools/DemoWorld/DemoWorld.h"
 
 namespace GcScenario {
@@ -21,6 +22,19 @@ inline void GcPeerOnNetPosted(const EventInfo*, const void* data) {
     const auto* header = (const EventPostHeader*)data;
     if (header->type != TYPE_RUN)
         OnNetEvent(header->type, header + 1, header->bytes);
+}
+
+// The first steps of a create handler on the peer: the runner of OnContext,
+// the net events, the count of passes and the tick (at its priority), then
+// the client on the peer, sending at each flush, and the preferences.
+inline void GcPeerCreateBase(EventHandler tick, int tickPriority = 0) {
+    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
+    EventRegisterHandler(EVENT_POSTED, GcPeerOnNetPosted, 0);
+    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
+    EventRegisterHandler(EVENT_TICK, tick, tickPriority);
+    StartOnPeer();
+    NetGameClientSetFlushInterval(0);
+    PrefInitialize();
 }
 
 // Steps the client's clock until the peer heard the game message.
