@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "Base/Os/GoldenPicture.h"
 #include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
@@ -37,7 +36,6 @@
 #include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/UiServices.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
-#include "TestPaths.h"
 #include "Tests/Tools/MapView/MapViewTestKit.h"
 #include "Tools/MapView/MapView.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -248,18 +246,6 @@ inline std::vector<u32> GmWorldCapture() {
     CHECK(taken);
     OnContext([] { GmWorld().capture = nullptr; });
     return pixels;
-}
-
-// Against Golden/<name> beside the tests, each channel within the
-// tolerance, allowedOff channel values outside it.
-inline void GmWorldCheckGolden(const std::vector<u32>& pixels, const char* name, unsigned tolerance,
-                               unsigned allowedOff) {
-    std::string why;
-    if (!GoldenPictureMatches(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, mapviewtest::Rgb(pixels),
-                              GM_WORLD_WIDTH, GM_WORLD_HEIGHT, tolerance, allowedOff, &why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        CHECK(!"the picture is the golden one");
-    }
 }
 
 }  // namespace GcScenario

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "Base/Os/GoldenPicture.h"
 #include "GmViewWorld.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -22,6 +27,16 @@ constexpr u32 WALK_MS = 2000;
 // How far the client's walk may be from the server's, as the server takes it.
 constexpr float WALK_TOLERANCE = 32;
 
+// Against Golden/<name> beside the tests.
+void CheckGolden(const std::vector<u32>& pixels, const char* name) {
+    std::string why;
+    if (!GoldenPictureMatches(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, mapviewtest::Rgb(pixels),
+                              GM_WORLD_WIDTH, GM_WORLD_HEIGHT, TOLERANCE, ALLOWED_OFF, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        CHECK(!"the picture is the golden one");
+    }
+}
+
 AgentPoint PlayerPoint() {
     AgentPoint point{};
     OnContext([&] { AgentGetPoint(&point, GM_WORLD_PLAYER_AGENT); });
@@ -33,7 +48,7 @@ void Arrival() {
     if (!GmWorldArrive())
         return;
     StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
-    GmWorldCheckGolden(GmWorldCapture(), "Arrival.ppm", TOLERANCE, ALLOWED_OFF);
+    CheckGolden(GmWorldCapture(), "Arrival.ppm");
 }
 
 // Forward for 2 s through walking's key: the character moves off, the
@@ -55,7 +70,7 @@ void WalkForward() {
         std::fprintf(stderr, "client (%.1f, %.1f), server (%.1f, %.1f)\n", walked.x, walked.y, server.x, server.y);
         CHECK(!"the client's walk agrees with the server's");
     }
-    GmWorldCheckGolden(GmWorldCapture(), "WalkForward.ppm", TOLERANCE, ALLOWED_OFF);
+    CheckGolden(GmWorldCapture(), "WalkForward.ppm");
     OnContext([&] { GmWalkKeyUp(GM_WALK_KEY_FORWARD, &handled); });
 }
 
