@@ -49,7 +49,7 @@ inline bool GcPeerConnectUntilSeen(u32 id, u32 stepMs) {
     return true;
 }
 
-inline std::shared_ptr<const DemoWorld> GcPeerLoadWorld() {
+inline std::shared_ptr<DemoWorld> GcPeerLoadWorld() {
     auto world = std::make_shared<DemoWorld>();
     std::string error;
     if (!DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) {
@@ -68,14 +68,18 @@ inline void GcPeerUseEmptyArchive() {
 }
 
 // The scenario against a peer of the world on the stepped clock; useArchive
-// sets the default archive before the context starts.
+// sets the default archive before the context starts, and edit, when given,
+// changes the world before the peer plays it.
 inline void GcPeerRunOnWorld(EventHandler create, void (*scenario)(), void (*end)(),
-                             void (*useArchive)() = GcPeerUseEmptyArchive) {
+                             void (*useArchive)() = GcPeerUseEmptyArchive, void (*edit)(DemoWorld*) = nullptr) {
     LogAddHandler(OnLog);
     ExeInitialize();
     ServerPeerScript script;
-    script.world = GcPeerLoadWorld();
-    CHECK(script.world);
+    std::shared_ptr<DemoWorld> world = GcPeerLoadWorld();
+    CHECK(world);
+    if (world && edit)
+        edit(world.get());
+    script.world = world;
     script.steppedClock = true;
     ServerPeer peer(std::move(script));
     s_peer = &peer;

@@ -167,6 +167,9 @@ inline void GmWorldCreate(const EventInfo*, const void*) {
     // wait on the loader's threads.
     ModelForceMaterialLoad(true);
     ModelSetRetainUnused(1);
+    // As in the program's playback of a recording: distant props are drawn
+    // whole, not as impostors that a worker paints when the machine lets it.
+    ModelSuppressImpostors(true);
     CompositeDataLoad();
     GmWorldState& world = GmWorld();
     world.game = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, GmWorldGameProc, nullptr, u"Game");
