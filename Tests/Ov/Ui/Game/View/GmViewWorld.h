@@ -10,7 +10,7 @@
 // picture is read back at the end of the next frame pass.
 #pragma once
 
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
