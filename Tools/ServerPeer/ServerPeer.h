@@ -558,6 +558,9 @@ public:
     // Where the newest road to the map says the NPC is at that server time,
     // and the server time it has reached; false without such a road or NPC.
     bool NpcPoint(u32 mapId, u32 agent, u32 serverTime, DemoWorldPoint* point);
+    // Where the newest road to the map says the player is at that server
+    // time; false without such a road.
+    bool PlayerPoint(u32 mapId, u32 serverTime, DemoWorldPoint* point);
     u32 ServerTime(u32 mapId);
     // Sends one game message in the argument form (id first) on the newest
     // open game session, now; false when there is none.

@@ -221,6 +221,15 @@ bool ServerPeer::NpcPoint(u32 mapId, u32 agent, u32 serverTime, DemoWorldPoint* 
     return session && session->road->NpcPoint(agent, serverTime, point);
 }
 
+bool ServerPeer::PlayerPoint(u32 mapId, u32 serverTime, DemoWorldPoint* point) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const Session* session = NewestRoad(mapId);
+    if (!session)
+        return false;
+    *point = session->road->PlayerPoint(serverTime);
+    return true;
+}
+
 u32 ServerPeer::ServerTime(u32 mapId) {
     std::lock_guard<std::mutex> lock(m_lock);
     const Session* session = NewestRoad(mapId);

@@ -12,7 +12,7 @@
 
 #include "AvChar.h"
 #include "AvManager.h"
-#include "AvPeerWorld.h"
+#include "Ov/Net/Cli/GcPeerWorld.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrameMsg.h"
@@ -22,7 +22,6 @@
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Pref/Pref.h"
 
 namespace {
 
@@ -136,13 +135,7 @@ void OnTick(const EventInfo*, const void* data) {
 }
 
 void Create(const EventInfo*, const void*) {
-    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, AvPeerOnNetPosted, 0);
-    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
-    EventRegisterHandler(EVENT_TICK, OnTick, 0);
-    StartOnPeer();
-    NetGameClientSetFlushInterval(0);
-    PrefInitialize();
+    GcPeerCreateBase(OnTick);
     fr_test::UiLogStart(nullptr, 0, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
     FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
     MissionCliGameInit();
@@ -169,7 +162,7 @@ void WalkersAndTheirViews() {
     ExeTimeTestSetManual(true);
     NextPassNudged();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
+    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
         return;
@@ -195,7 +188,7 @@ void WalkersAndTheirViews() {
 }
 
 TEST(AvPeer, WalkersViewsFollowThemAndGoWithThem) {
-    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, WalkersAndTheirViews, End));
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, WalkersAndTheirViews, End));
 }
 
 }  // namespace

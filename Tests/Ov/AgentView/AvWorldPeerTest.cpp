@@ -12,7 +12,7 @@
 
 #include "AvChar.h"
 #include "AvManager.h"
-#include "AvPeerWorld.h"
+#include "Ov/Net/Cli/GcPeerWorld.h"
 #include "AvView.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
@@ -28,7 +28,6 @@
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Pref/Pref.h"
 
 namespace {
 
@@ -85,13 +84,7 @@ void OnTick(const EventInfo*, const void* data) {
 }
 
 void Create(const EventInfo*, const void*) {
-    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, AvPeerOnNetPosted, 0);
-    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
-    EventRegisterHandler(EVENT_TICK, OnTick, 0);
-    StartOnPeer();
-    NetGameClientSetFlushInterval(0);
-    PrefInitialize();
+    GcPeerCreateBase(OnTick);
     static const u32 s_cinematicUi[] = {CIN_UI_BEGIN, CIN_UI_END};
     fr_test::UiLogStart(s_cinematicUi, 2, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
     FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
@@ -149,7 +142,7 @@ void TheTownSquaresScene() {
     ExeTimeTestSetManual(true);
     NextPassNudged();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
+    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
         return;
@@ -254,7 +247,7 @@ void TheTownSquaresScene() {
 }
 
 TEST(AvWorldPeer, TheTownSquaresManifestsCinematicDuelChestAndTarget) {
-    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, TheTownSquaresScene, End));
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, TheTownSquaresScene, End));
 }
 
 // The player's own agent wears on the map what the character list shows the
@@ -270,7 +263,7 @@ void TheKnightIsDressed() {
     ExeTimeTestSetManual(true);
     NextPassNudged();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!AvPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
+    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
         return;
@@ -291,7 +284,7 @@ void TheKnightIsDressed() {
 }
 
 TEST(AvWorldPeer, ThePlayersAgentWearsWhatTheListShows) {
-    EXPECT_SCENARIO_CHILD(120, AvPeerRunOnWorld(Create, TheKnightIsDressed, End,
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, TheKnightIsDressed, End, GcPeerUseEmptyArchive, nullptr,
                                                 {{u"Aria Quill", {1, 2, 3, 4}, 0, {}}}));
 }
 

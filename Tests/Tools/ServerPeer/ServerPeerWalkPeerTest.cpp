@@ -8,21 +8,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Base/Rtl/RtlFile.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
-#include "Ov/Net/Cli/GcPeerSession.h"
+#include "Ov/Net/Cli/GcPeerWorld.h"
 #include "Ov/Net/Cli/NetGameClient.h"
-#include "Ov/Pref/Pref.h"
 
 namespace {
 
@@ -44,25 +41,13 @@ int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return 1;
 }
 
-void OnNetPosted(const EventInfo*, const void* data) {
-    const auto* header = (const EventPostHeader*)data;
-    if (header->type != TYPE_RUN)
-        OnNetEvent(header->type, header + 1, header->bytes);
-}
-
 void OnTick(const EventInfo*, const void* data) {
     NetGameClientFlush();
     AgentUpdate((i32)*(const u32*)data);
 }
 
 void Create(const EventInfo*, const void*) {
-    EventRegisterHandler(EVENT_POSTED, OnPosted, 0);
-    EventRegisterHandler(EVENT_POSTED, OnNetPosted, 0);
-    EventRegisterHandler(EVENT_FRAME, OnFrame, 0);
-    EventRegisterHandler(EVENT_TICK, OnTick, 0);
-    StartOnPeer();
-    NetGameClientSetFlushInterval(0);
-    PrefInitialize();
+    GcPeerCreateBase(OnTick);
     // The frame root, with no UI message of its own to log.
     fr_test::UiLogStart(nullptr, 0, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
     FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
@@ -75,17 +60,6 @@ void End() {
     AgentClearAll(1);
     fr_test::UiLogStop();
     NetGameClientShutdown();
-}
-
-bool ConnectUntilPeerSees(u32 id) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    while (!s_peer->WaitFor(
-        [&](const ServerPeerSeen& seen) { return std::count(seen.roadIds.begin(), seen.roadIds.end(), id) > 0; }, 2)) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        ExeTimeTestStep(CONNECT_STEP_MS);
-    }
-    return true;
 }
 
 // The peer's answers as it logged them: "move 1 (x, y) -> (x, y)".
@@ -113,7 +87,7 @@ void WalkAndStop() {
     ExeTimeTestSetManual(true);
     NextPassNudged();
     OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!ConnectUntilPeerSees(MISSION_SEND_READY) || !WaitLogged(u"map 1 ready")) {
+    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
         PrintLogs();
         CHECK(!"the town is ready");
         return;
@@ -154,35 +128,8 @@ void WalkAndStop() {
     CHECK(std::hypot(answers[1].x1 - answers[1].x0, answers[1].y1 - answers[1].y0) <= 64);
 }
 
-std::shared_ptr<const DemoWorld> LoadWorld() {
-    auto world = std::make_shared<DemoWorld>();
-    std::string error;
-    if (!DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return nullptr;
-    }
-    return world;
-}
-
-void RunOnWorld(void (*scenario)()) {
-    LogAddHandler(OnLog);
-    ExeInitialize();
-    ServerPeerScript script;
-    script.world = LoadWorld();
-    CHECK(script.world);
-    script.steppedClock = true;
-    ServerPeer peer(std::move(script));
-    s_peer = &peer;
-    CHECK(peer.AuthPort() && peer.GamePort());
-    u32 error = 0;
-    HArchive archive = FileArchiveOpen(u"/data/Ov.dat", FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
-    CHECK(archive);
-    FileArchiveSetDefault(archive);
-    Run(Create, scenario, End);
-}
-
 TEST(ServerPeerWalkPeer, TheCharacterClientsWalkIsAnsweredInSync) {
-    EXPECT_SCENARIO_CHILD(120, RunOnWorld(WalkAndStop));
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, WalkAndStop, End));
 }
 
 }  // namespace

@@ -25,7 +25,9 @@
 namespace GcScenario {
 
 constexpr u32 TYPE_RUN = 1000;  // a test-only posted type: run a function on the context
-constexpr int WAIT_MS = 10000;
+// A safety net only: every wait ends on an event. A drawn world's first
+// frames (its shaders and materials) take seconds on a loaded machine.
+constexpr int WAIT_MS = 30000;
 
 struct NetEvent {
     u32 type;

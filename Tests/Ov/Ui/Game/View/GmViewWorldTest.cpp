@@ -1,0 +1,181 @@
+// The game view of the program on llvmpipe against the loopback game server
+// playing the demo world, on the stepped clock (GmViewWorld.h): the arrival;
+// the character walking forward for 2 s with the camera swung behind it;
+// the eye pulled in by a house wall and lifted on the hill, the character
+// placed there by the server's start; and first person, the character
+// faded. Each is held against a golden picture; OV_WRITE_GOLDEN=1 writes
+// them anew.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Base/Os/GoldenPicture.h"
+#include "GmViewWorld.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Ui/Game/Cam/GmCam.h"
+#include "Ov/Ui/Game/Walk/GmWalk.h"
+#include "TestPaths.h"
+
+namespace {
+
+using namespace GcScenario;
+
+constexpr unsigned TOLERANCE = 3;
+// The tussocks at the square's edge differ by a few pixels between builds,
+// as in the viewer's pictures; a figure or the sky missing changes far more.
+constexpr unsigned ALLOWED_OFF = GM_WORLD_WIDTH * GM_WORLD_HEIGHT * 3 * 35 / 1000;
+constexpr u32 SETTLE_MS = 500;
+constexpr u32 WALK_MS = 2000;
+// How far the client's walk may be from the server's, as the server takes it.
+constexpr float WALK_TOLERANCE = 32;
+// The camera behind the character on open ground: its distance and pitch
+// (radians down).
+constexpr float OPEN_DISTANCE = 400;
+constexpr float OPEN_PITCH = 0.213f;
+// Nearer than this to the eye, the character is gone from the picture.
+constexpr float FADED_WITHIN = 55;
+
+// Against Golden/<name> beside the tests.
+void CheckGolden(const std::vector<u32>& pixels, const char* name) {
+    std::string why;
+    if (!GoldenPictureMatches(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, mapviewtest::Rgb(pixels),
+                              GM_WORLD_WIDTH, GM_WORLD_HEIGHT, TOLERANCE, ALLOWED_OFF, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        CHECK(!"the picture is the golden one");
+    }
+}
+
+AgentPoint PlayerPoint() {
+    AgentPoint point{};
+    OnContext([&] { AgentGetPoint(&point, GM_WORLD_PLAYER_AGENT); });
+    return point;
+}
+
+// The camera as the view last placed it: how far the eye is from the point
+// it looks at, and how steeply it looks down (z points down).
+struct Eye {
+    float distance;
+    float pitch;
+};
+Eye CameraEye() {
+    Vec3 eye{}, target{};
+    float fov = 0;
+    OnContext([&] { GmCamGetView(&eye, &target, &fov); });
+    const float flat = std::hypot(target.x - eye.x, target.y - eye.y);
+    return {std::hypot(flat, target.z - eye.z), std::atan2(target.z - eye.z, flat)};
+}
+
+// The character stands where the server put it, the camera behind it at
+// its open-ground distance and pitch.
+void Arrival() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    const Eye eye = CameraEye();
+    CHECK(std::fabs(eye.distance - OPEN_DISTANCE) < 5);
+    CHECK(std::fabs(eye.pitch - OPEN_PITCH) < 0.02f);
+    CheckGolden(GmWorldCapture(), "Arrival.ppm");
+}
+
+// Forward for 2 s through walking's key: the character moves off, the
+// server's walk agrees with the client's, and the camera has swung behind.
+void WalkForward() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    const AgentPoint start = PlayerPoint();
+    u32 handled = 0;
+    OnContext([&] { GmWalkKeyDown(GM_WALK_KEY_FORWARD, &handled); });
+    CHECK(handled);
+    StepPeerClocks(WALK_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    const AgentPoint walked = PlayerPoint();
+    CHECK(std::hypot(walked.x - start.x, walked.y - start.y) > 300);
+    DemoWorldPoint server{};
+    CHECK(s_peer->PlayerPoint(GM_WORLD_TOWN, s_peer->ServerTime(GM_WORLD_TOWN), &server));
+    if (std::hypot(walked.x - server.x, walked.y - server.y) > WALK_TOLERANCE) {
+        std::fprintf(stderr, "client (%.1f, %.1f), server (%.1f, %.1f)\n", walked.x, walked.y, server.x, server.y);
+        CHECK(!"the client's walk agrees with the server's");
+    }
+    CheckGolden(GmWorldCapture(), "WalkForward.ppm");
+    OnContext([&] { GmWalkKeyUp(GM_WALK_KEY_FORWARD, &handled); });
+}
+
+// The character placed in the town by the peer's start, facing by its byte.
+template <int X, int Y, u32 FACING>
+void StartAt(DemoWorld* world) {
+    for (DemoWorldMap& map : world->maps) {
+        if (map.id != GM_WORLD_TOWN)
+            continue;
+        map.spawn = {(float)X, (float)Y};
+        map.facing = FACING;
+    }
+}
+
+
+// With its back to the middle house's front wall, facing the square: the
+// eye behind the character would be inside the house, and comes in short of
+// the wall.
+void BackToTheWall() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    const Eye eye = CameraEye();
+    CHECK(eye.distance < OPEN_DISTANCE / 2);
+    CheckGolden(GmWorldCapture(), "BackToTheWall.ppm");
+}
+
+// At the hill's foot facing the square: the eye behind the character is up
+// the slope, and rises over the ground.
+void OnTheHill() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    const Eye eye = CameraEye();
+    CHECK(eye.pitch > OPEN_PITCH + 0.2f);
+    CheckGolden(GmWorldCapture(), "OnTheHill.ppm");
+}
+
+// Zoomed all the way in: the eye is in the character's head, which fades
+// out of the picture.
+void FirstPerson() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    OnContext([] { GmCamZoom(100); });
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    const Eye eye = CameraEye();
+    u32 faded = 0;
+    OnContext([&] { faded = CharCliPlayerIsFaded(); });
+    CHECK(eye.distance < FADED_WITHIN);
+    CHECK(faded);
+    CheckGolden(GmWorldCapture(), "FirstPerson.ppm");
+}
+
+TEST(GmViewWorld, ArrivalShowsTheCharacterOnTheGroundWithTheCameraBehind) {
+    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, Arrival, GmWorldEnd, GmWorldUseArchive));
+}
+
+TEST(GmViewWorld, WalkingForwardMovesWithTheServerAndSwingsTheCameraBehind) {
+    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, WalkForward, GmWorldEnd, GmWorldUseArchive));
+}
+
+// In front of the house at (0, 2120), facing south (192).
+TEST(GmViewWorld, AHouseWallPullsTheEyeIn) {
+    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, BackToTheWall, GmWorldEnd, GmWorldUseArchive,
+                                                StartAt<0, 1850, 192>));
+}
+
+// On the hill's slope south-west of its top at (3800, 3800), facing the square.
+TEST(GmViewWorld, TheHillLiftsTheEye) {
+    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, OnTheHill, GmWorldEnd, GmWorldUseArchive,
+                                                StartAt<2700, 2700, 160>));
+}
+
+TEST(GmViewWorld, FirstPersonFadesTheCharacter) {
+    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, FirstPerson, GmWorldEnd, GmWorldUseArchive));
+}
+
+}  // namespace
