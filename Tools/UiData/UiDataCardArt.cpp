@@ -1,8 +1,8 @@
 // The card scenes' art: the steel and amber card frame (the selected card's
 // glow is the selection's running light), the blank card back with its crest, the places a
-// character stands in (the loading landscapes, cut square), the backdrop
-// strip under the selection screen's cards, and the two kinds of character
-// a new one can be (a shield for the campaign, crossed swords for battle).
+// character stands in (the loading landscapes, cut square), and the two kinds
+// of character a new one can be (a shield for the campaign, crossed swords
+// for battle).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -22,7 +22,6 @@ using SkinPaint::RoundRect;
 enum : u32 {
     ART_CARD_FRAME = 164307,
     ART_CARD_BLANK = 164398,
-    ART_STRIP = 200570,
     ART_CARD_PVE = 164471,
     ART_CARD_PVP = 164473,
 };
@@ -141,33 +140,6 @@ UiDataPicture Area(u32 index) {
     return p;
 }
 
-// The strip above the cards, 502 pixels of cap drawn mirrored at both ends
-// and its last column stretched between them: a steel ledge with an amber
-// rim along its lower edge, fading upward into the scene.
-UiDataPicture Strip() {
-    constexpr u32 W = 512, H = 256;
-    UiDataPicture p = Blank(W, H);
-    Canvas c(&p, 0, 0, W, H);
-    c.FillGradient(0x00101318, 0xE0101318, RoundRect(0, 0, W, 200, 0));
-    c.FillGradient(0xF01E232D, 0xFF0F1218, RoundRect(0, 200, W, 246, 0));
-    c.Fill(SKIN_COLOR_PANEL_EDGE, RoundRect(0, 200, W, 202, 0));
-    c.Fill(SKIN_COLOR_ACCENT_DARK, RoundRect(0, 246, W, 248, 0));
-    c.Fill(SKIN_COLOR_ACCENT, RoundRect(0, 248, W, 250, 0));
-    c.Fill(SKIN_COLOR_OUTLINE, RoundRect(0, 250, W, H, 0));
-    // The cap's end: a bevelled corner with a stud at the outer edge.
-    c.Fill(SKIN_COLOR_OUTLINE, Polygon({{0, 150}, {40, 150}, {80, 200}, {0, 200}}));
-    c.FillGradient(STEEL_LIGHT, STEEL_DARK, Polygon({{0, 154}, {38, 154}, {74, 200}, {0, 200}}));
-    c.Fill(SKIN_COLOR_OUTLINE, Disc(22, 176, 9));
-    c.Fill(SKIN_COLOR_ACCENT, Disc(22, 176, 7));
-    c.Fill(SKIN_COLOR_ACCENT_LIGHT, Disc(20, 174, 2.5f));
-    // Rivets along the ledge, stopping short of the stretched column.
-    for (float x = 110; x < 480; x += 48) {
-        c.Fill(SKIN_COLOR_OUTLINE, Disc(x, 223, 3.2f));
-        c.Fill(STEEL_LIGHT, Disc(x - 0.5f, 222.5f, 2.2f));
-    }
-    return p;
-}
-
 // The kinds of character: a shield and a banner for the campaign, crossed
 // swords over an arena's sand for battle.
 UiDataPicture KindPve() {
@@ -205,7 +177,6 @@ std::vector<UiDataArt> Table() {
     std::vector<UiDataArt> art = {
         {ART_CARD_FRAME, "card frame", CardFrame},
         {ART_CARD_BLANK, "blank card", CardBlank},
-        {ART_STRIP, "card strip", Strip},
         {ART_CARD_PVE, "campaign character card", KindPve},
         {ART_CARD_PVP, "battle character card", KindPvp},
     };

@@ -127,9 +127,10 @@ const UiDataArt* UiDataGroundArt(u32* count);
 const UiDataArt* UiDataSkillArt(u32* count);
 // The item slots' grounds, rims, key caps, digits and marks, and the colour swatches.
 const UiDataArt* UiDataItemArt(u32* count);
-// The character selection screen's panel behind the selected character.
+// The character selection screen's panel behind the selected character and
+// the plate behind the cards.
 const UiDataArt* UiDataSelectArt(u32* count);
-// The card scenes' frame, glow, blank card, strip, areas and character kinds.
+// The card scenes' frame, glow, blank card, areas and character kinds.
 const UiDataArt* UiDataCardArt(u32* count);
 // The store offer's pictures beside the character cards.
 const UiDataArt* UiDataNameArt(u32* count);

@@ -39,10 +39,11 @@ constexpr int OFFER_USE_CONCISE_DY = 53;
 constexpr int SELECT_CREATE_DX = 208, SELECT_CREATE_DY = 33;
 constexpr int CHOICE_NEXT_DX = 84, CHOICE_NEXT_DY = 40;
 constexpr int CREATE_NEXT_DX = 86, CREATE_NEXT_DY = 32;
-// The selection's Delete from the left and bottom edges, and the height of
-// the cards' centres from the top.
+// The selection's Delete from the left and bottom edges, and the cards' plate
+// at the top left: its left edge, its width and the height of the cards'
+// centres from the top.
 constexpr int SELECT_DELETE_X = 395, SELECT_DELETE_DY = 32;
-constexpr int SELECT_CARD_Y = 105;
+constexpr int SELECT_CARDS_X = 24, SELECT_CARDS_WIDTH = 352, SELECT_CARD_Y = 84;
 
 std::pair<int, int> JpegSize(const std::string& jpeg) {
     tjhandle tj = tjInitDecompress();
@@ -473,7 +474,7 @@ TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsAndDeletesItByItsName) {
     int along = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            x.Click(again.window, width * (30 + 5 * (along++ % 9)) / 100, SELECT_CARD_Y);
+            x.Click(again.window, SELECT_CARDS_X + SELECT_CARDS_WIDTH * (10 + 10 * (along++ % 9)) / 100, SELECT_CARD_Y);
             return WaitUntil([&] { return Log().find("CharSelect: Testa Name selected") != std::string::npos; },
                              std::chrono::seconds(1));
         },
