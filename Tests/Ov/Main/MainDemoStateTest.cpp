@@ -422,9 +422,9 @@ TEST_F(MainDemoState, TheMovementKeysAndAClickWalkTheCharacterInTown) {
     hold({XK_w}, std::chrono::seconds(2));
     EXPECT_TRUE(peerSaid("road: client 61 move ")) << peer();
     hold({XK_w, XK_d}, std::chrono::seconds(1));
-    // A click on the ground before the character walks it there.
+    // A click on the ground ahead and to the right walks the character there.
     const size_t clicks = peerLines("road: client 62 ");
-    x.Click(window, width / 2 + width / 8, height * 2 / 3);
+    x.Click(window, width / 2 + width / 10, height / 2 + height / 16);
     EXPECT_TRUE(WaitUntil([&] { return peerLines("road: client 62 ") > clicks; })) << Log() << peer();
     for (int notch = 0; notch < 2; ++notch) {
         x.Button(4, true);
