@@ -84,6 +84,12 @@ public:
         XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
         XSync(m_display, False);
     }
+    // A motion by so many pixels, as a mouse moves while the program holds it
+    // for a drag (it then reads the motion, not the place).
+    void MoveBy(int dx, int dy) {
+        XTestFakeRelativeMotionEvent(m_display, dx, dy, CurrentTime);
+        XSync(m_display, False);
+    }
     void Button(unsigned button, bool down) {
         XTestFakeButtonEvent(m_display, button, down ? True : False, CurrentTime);
         XSync(m_display, False);

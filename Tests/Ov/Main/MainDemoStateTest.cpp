@@ -433,7 +433,7 @@ TEST_F(MainDemoState, TheMovementKeysAndAClickWalkTheCharacterInTown) {
     x.MoveTo(window, width / 2, height / 2);
     x.Button(3, true);
     for (int step = 1; step <= 20; ++step) {
-        x.MoveTo(window, width / 2 + step * 10, height / 2);
+        x.MoveBy(10, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     x.Button(3, false);
