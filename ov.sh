@@ -289,11 +289,18 @@ run() { # without a server option, against the loopback auth and game server and
     echo "ov.sh run: the loopback server did not start" >&2
     return 1
   fi
+  # What the server tells of the road (the player's moves and its answers, the NPCs' walks) goes on
+  # for the whole session: read into a file beside the client's log, so that the server never waits
+  # on a full pipe.
+  local peer_out
+  exec {peer_out}<&"${PEER[0]}"
+  cat <&"$peer_out" >"$demo/OvServerPeer.txt" &
+  exec {peer_out}<&-
   if ! start_portal "$account"; then
     echo "ov.sh run: the loopback portal did not start" >&2
     return 1
   fi
-  echo "Ov runs against the loopback server at $auth, the portal at $portal_addr${files_addr:+ and the file server at $files_addr} as $(demo_account_value "$account" email) ($account) until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log)" >&2
+  echo "Ov runs against the loopback server at $auth, the portal at $portal_addr${files_addr:+ and the file server at $files_addr} as $(demo_account_value "$account" email) ($account) until Ctrl+C (-exit quits at once; -log writes $demo/Ov.log; the server tells its road in $demo/OvServerPeer.txt)" >&2
   # Without a recorded installation the client would install itself elsewhere and start that copy,
   # which the loopback servers do not outlive. The settings trust the portal's test CA.
   # Ctrl+C or a TERM asks the client to quit first: the servers outlive it, so that it does not see its

@@ -132,6 +132,14 @@ void PendingCreateEffect(const PendingGhost& pending)
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvChar: no model from %S; no effect", pending.filename);
         return;
     }
+    // A preloaded file is in: a model not loaded now had nothing to show
+    // (missing, or without content), and its stand-in would stay for ever.
+    if (pending.fileId && !ModelIsLoaded(model)) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvChar: effect file %u has nothing to show; no effect",
+                         pending.fileId);
+        HandleClose(model);
+        return;
+    }
     ModelSetLayer(model, VOICE_MODEL_LAYER);
     const u32 linkKey = ModelGetLinkKey(model);
     const u32 fileFlags = ModelGetFileFlags(model);

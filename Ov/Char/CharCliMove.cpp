@@ -128,6 +128,9 @@ void CharCliSendPositionReport() {
     context->moveTarget = {point.x, point.y};
     context->moveTargetSequence = point.plane;
     CharCliCharStop(ch);
+    // Where the client stops, beside the server's answer, in a session's log.
+    LogMsgA(LOG_DEBUG, "CharCli: the position report (%g, %g) plane %u", double(point.x), double(point.y),
+            point.plane);
     CharMsgSendPositionReport(point.x, point.y, point.plane);
 }
 

@@ -553,6 +553,9 @@ constexpr u32 MODEL_WRITE_ITEM_DROP_KEY = 36543;
 constexpr u32 MODEL_WRITE_ITEM_MARKER = 23098;
 // Four arrowheads closing on a clicked ground point, looping.
 constexpr u32 MODEL_WRITE_TARGET_CURSOR = 9097;
+// A puff of dust kicked up by the followed character's step on the ground,
+// that swells, rises and is gone within its one sequence.
+constexpr u32 MODEL_WRITE_STEP_DUST = 9167;
 // Banners waving on poles, planted by the compass: gold, blue, red, green.
 constexpr u32 MODEL_WRITE_MAP_FLAGS[] = {254690, 254695, 254696, 254697};
 // The first of their textures' file ids (a dozen in a row).

@@ -530,6 +530,38 @@ Desc CursorSkeleton() {
     return d;
 }
 
+// --- the dust of a step ---
+
+constexpr float DUST_SECONDS = 0.6f;
+
+Model DustGeometry() {
+    Model d;
+    Mesh dust;
+    // Three low lumps of dust round the foot, each a squat ball.
+    const float lumps[3][3] = {{0, 0, 5.0f}, {5.5f, 2.8f, 3.5f}, {-4.8f, 3.6f, 4.0f}};
+    for (const auto& lump : lumps) {
+        const float r = lump[2];
+        dust.Cone(lump[0], lump[1], 0, -0.6f * r, 0.8f * r, r, 8, 1, 0.3f, 0);
+        dust.Cone(lump[0], lump[1], -0.6f * r, -1.4f * r, r, 0.2f * r, 8, 1, 0.3f, 0.3f);
+    }
+    d.Add(dust, T_BURLAP, 0);
+    return d;
+}
+
+Desc DustSkeleton() {
+    Desc d;
+    d.finalPop = 1;
+    d.cylinders = {{0, 10, 8, 0}};
+    d.nodes = {ModelWriteSkeletonNode(0, 0, 0, 0)};
+    const auto puff = [](float t, std::vector<NodePose>& nodes) {
+        nodes[0].move[2] = -3 * Ease(t);
+        const float swell = 0.4f + 0.8f * Ease(t / 0.3f), fade = 1.2f * (1 - Ease((t - 0.3f) / 0.7f));
+        nodes[0].scale = t < 0.3f ? swell : std::max(0.02f, fade);
+    };
+    Animate(d, {{0, 0, 1}}, {{0x5C3E0007, DUST_SECONDS, {}, puff}});
+    return d;
+}
+
 // --- the flags ---
 
 constexpr u32 BANNER_STRIPS = 4;
@@ -600,7 +632,8 @@ std::vector<Piece> Pieces() {
     std::vector<Piece> out = {{MODEL_WRITE_CHEST, ChestGeometry(), ChestSkeleton()},
                               {MODEL_WRITE_ITEM_DROP, PouchGeometry(), PouchSkeleton()},
                               {MODEL_WRITE_ITEM_MARKER, MarkerGeometry(), MarkerSkeleton()},
-                              {MODEL_WRITE_TARGET_CURSOR, CursorGeometry(), CursorSkeleton()}};
+                              {MODEL_WRITE_TARGET_CURSOR, CursorGeometry(), CursorSkeleton()},
+                              {MODEL_WRITE_STEP_DUST, DustGeometry(), DustSkeleton()}};
     for (u32 flag = 0; flag < std::size(MODEL_WRITE_MAP_FLAGS); ++flag)
         out.push_back({MODEL_WRITE_MAP_FLAGS[flag], FlagGeometry(flag), FlagSkeleton()});
     return out;

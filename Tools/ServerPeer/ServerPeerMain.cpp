@@ -16,8 +16,11 @@
 // agent and the NPCs walking their routes. Prints both addresses, then "prefs <bytes>" each time
 // the client saves the account's preferences and "created <name>" or
 // "deleted <name>" as a character is made or deleted, "road: ready map <id>"
-// and "road: ticks <n>" as the map road goes, and serves until its standard
-// input closes.
+// and "road: ticks <n>" as the map road goes, "road: client <message> move
+// <agent> (x, y) -> (x, y)" for its answer to each of the player's moves,
+// "road: leg move ..." as the player's path goes on, and "road: npc <agent>
+// walks (x, y) -> (x, y) from <ms> to <ms>" on the server's clock as an NPC
+// starts a walk, and serves until its standard input closes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

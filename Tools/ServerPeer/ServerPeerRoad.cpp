@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -302,6 +303,12 @@ void ServerPeerRoad::Tick(u64 at, std::vector<ServerPeerMsg>* out) {
                 walker.segments.erase(walker.segments.begin());
             walker.segments.push_back(segment);
             walker.moving = true;
+            // On the server's clock, so that a log shows how far each walks in a while.
+            char line[160];
+            std::snprintf(line, sizeof(line), "npc %u walks (%g, %g) -> (%g, %g) from %u to %u", agent,
+                          double(walker.x), double(walker.y), double(target.x), double(target.y), segment.start,
+                          segment.stop);
+            m_lines.push_back(line);
             out->push_back(Msg({S2C_AGENT_SPEED, agent, Bits(1.0f), SERVER_PEER_FACING_KIND}));
             out->push_back(Msg({S2C_AGENT_MOVE, agent, Bits(target.x), Bits(target.y), 0, 0}));
         } else if (!walker.moving) {

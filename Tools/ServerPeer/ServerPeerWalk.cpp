@@ -8,6 +8,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "Base/Rtl/RtlLog.h"
 
@@ -45,9 +47,13 @@ float DistanceToSegment(DemoWorldPoint p, const ServerPeerSegment& segment) {
     return std::hypot(p.x - (segment.x0 + dx * t), p.y - (segment.y0 + dy * t));
 }
 
-void LogMove(u32 agent, DemoWorldPoint from, DemoWorldPoint to) {
-    LogMsgA(LOG_DEBUG, "move %u (%g, %g) -> (%g, %g)", agent, double(from.x), double(from.y), double(to.x),
-            double(to.y));
+// Logged, and told as the scene's line "client <id> move ..." or "leg move ...".
+std::string LogMove(u32 agent, DemoWorldPoint from, DemoWorldPoint to) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "move %u (%g, %g) -> (%g, %g)", agent, double(from.x), double(from.y),
+                  double(to.x), double(to.y));
+    LogMsgA(LOG_DEBUG, "%s", line);
+    return line;
 }
 
 // A leg as the client's simulation starts a move: the whole milliseconds the
@@ -85,6 +91,9 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     const u32 agent = m_map.playerAgent;
     const u32 now = m_serverTime;
     const DemoWorldPoint at = PlayerPoint(now);
+    auto said = [&](DemoWorldPoint from, DemoWorldPoint to) {
+        m_lines.push_back("client " + std::to_string(id) + " " + LogMove(agent, from, to));
+    };
     // Stands the agent at a point: the walk so far is over.
     auto standAt = [&](DemoWorldPoint point, u32 plane) {
         m_walk.placed = true;
@@ -96,7 +105,7 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     auto halt = [&]() {
         standAt(at, m_walk.plane);
         out->push_back(ServerPeerMake({S2C_AGENT_HALT, agent}));
-        LogMove(agent, at, at);
+        said(at, at);
     };
 
     if (id == C2S_FACING) {
@@ -108,7 +117,7 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
         }
         out->push_back(ServerPeerMake({S2C_AGENT_FACING, agent, ServerPeerBits(std::cos(angle)),
                                        ServerPeerBits(std::sin(angle)), SERVER_PEER_FACING_KIND}));
-        LogMove(agent, at, at);
+        said(at, at);
         return true;
     }
 
@@ -135,11 +144,11 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
             standAt(at, m_walk.plane);
             out->push_back(ServerPeerMake({S2C_AGENT_TELEPORT, agent, ServerPeerBits(at.x), ServerPeerBits(at.y),
                                            m_walk.plane}));
-            LogMove(agent, point, at);
+            said(point, at);
         } else {
             standAt(point, plane);
             out->push_back(ServerPeerMake({S2C_AGENT_HALT, agent}));
-            LogMove(agent, at, point);
+            said(at, point);
         }
         return true;
     }
@@ -167,7 +176,7 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     StartLeg(&m_walk.legs, now, from, path[0]);
     out->push_back(ServerPeerMake({S2C_AGENT_MOVE, agent, ServerPeerBits(path[0].x), ServerPeerBits(path[0].y),
                                    plane, 0}));
-    LogMove(agent, from, path[0]);
+    said(from, path[0]);
     return true;
 }
 
@@ -182,5 +191,5 @@ void ServerPeerRoad::WalkTick(u32 time, std::vector<ServerPeerMsg>* out) {
     const u32 agent = m_map.playerAgent;
     out->push_back(
         ServerPeerMake({S2C_AGENT_MOVE, agent, ServerPeerBits(to.x), ServerPeerBits(to.y), m_walk.plane, 0}));
-    LogMove(agent, from, to);
+    m_lines.push_back("leg " + LogMove(agent, from, to));
 }

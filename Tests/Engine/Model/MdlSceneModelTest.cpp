@@ -50,7 +50,8 @@ TEST_F(MdlSceneModel, EveryModelExpandsAndLoadsWithTheLinksItsSceneReads) {
 // and loads; the chest has its three sequences, the opening and the launch
 // each with execute event 1 inside it, the launch point, and its panel in
 // blit slot 2 for the team colours; the pouch has a sequence and carries the
-// item at 36543; the beacon, cursor and flags loop a first sequence.
+// item at 36543; the beacon, cursor and flags loop a first sequence, and
+// the step's dust plays one.
 TEST_F(MdlSceneModel, GadgetModelsCarryWhatTheViewsAskFor) {
     for (const auto& [fileId, bytes] : ModelWriteGadgetTextures())
         PutStream(fileId, 0, bytes);
@@ -69,6 +70,7 @@ TEST_F(MdlSceneModel, GadgetModelsCarryWhatTheViewsAskFor) {
         {MODEL_WRITE_ITEM_DROP, {{0, 0}}, MODEL_WRITE_ITEM_DROP_KEY},
         {MODEL_WRITE_ITEM_MARKER, {{0, 0}}, 0},
         {MODEL_WRITE_TARGET_CURSOR, {{0, 0}}, 0},
+        {MODEL_WRITE_STEP_DUST, {{0, 0}}, 0},
         {MODEL_WRITE_MAP_FLAGS[0], {{0, 0}}, 0},
         {MODEL_WRITE_MAP_FLAGS[3], {{0, 0}}, 0},
     };

@@ -71,6 +71,23 @@ TEST_F(CharEffectFiles, AnEffectWaitsForItsFileAndIsMadeOnceItArrives)
     EXPECT_EQ(FakeModelGet().createdFiles.size(), 1u);
 }
 
+// A file that is in but has nothing to show makes no effect: its stand-in
+// would never end.
+TEST_F(CharEffectFiles, AnEffectFileWithNothingToShowMakesNoEffect)
+{
+    CAvChar* view = Make(5);
+    ASSERT_TRUE(view);
+    const u32 ghosts = AvGhostLiveCount();
+    FakeModelGet().loaded = 0;
+    AvCharAttachEffectFile(view, EFFECT_FILE, 0);
+    EXPECT_TRUE(Created(EFFECT_FILE));
+    EXPECT_EQ(AvGhostLiveCount(), ghosts);
+    EXPECT_EQ(AvCharPendingCount(), 0u);
+    FakeModelGet().loaded = 1;
+    AvCharAttachEffectFile(view, EFFECT_FILE, 0);
+    EXPECT_EQ(AvGhostLiveCount(), ghosts + 1);
+}
+
 TEST_F(CharEffectFiles, WaitingEffectsGoWithTheirViewOrTarget)
 {
     CAvChar* a = Make(5);

@@ -70,6 +70,30 @@ public:
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         XSync(m_display, False);
     }
+    // A key held down or let go, as a player holds the movement keys.
+    void HoldKey(KeySym sym, bool down) {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, sym), down ? True : False, CurrentTime);
+        XSync(m_display, False);
+    }
+    // The pointer to a point of the window, and a button pressed or let go
+    // there (4 and 5 are the wheel's notches).
+    void MoveTo(Window window, int x, int y) {
+        Window child;
+        int rootX = 0, rootY = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
+        XSync(m_display, False);
+    }
+    // A motion by so many pixels, as a mouse moves while the program holds it
+    // for a drag (it then reads the motion, not the place).
+    void MoveBy(int dx, int dy) {
+        XTestFakeRelativeMotionEvent(m_display, dx, dy, CurrentTime);
+        XSync(m_display, False);
+    }
+    void Button(unsigned button, bool down) {
+        XTestFakeButtonEvent(m_display, button, down ? True : False, CurrentTime);
+        XSync(m_display, False);
+    }
     // Printable ASCII, with the shift key where the layout needs it.
     void Type(const std::string& text) {
         const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);

@@ -9,11 +9,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MainDemo.h"
@@ -309,6 +313,157 @@ TEST_F(MainDemoState, PlayAfterCreationWasLeftEntersTheTown) {
     ASSERT_TRUE(PressPlay(x)) << Log();
     EXPECT_EQ(Entered(UI_STATE_PREGAME_CHAR_CREATE_PREPARE), 2) << Log();
     EXPECT_TRUE(WaitUntil([&] { return Logged("MissionCli: map 1 ready"); }, std::chrono::seconds(120))) << Log();
+    EXPECT_EQ(0, QuitAndWait(pid)) << Log();
+}
+
+// The lines of a log that start with the mark, each without it.
+std::vector<std::string> LinesAfter(const std::string& log, const std::string& mark) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos)
+            lines.push_back(line.substr(at + mark.size()));
+    }
+    return lines;
+}
+
+// How far each NPC walked in the server's first ten seconds after its first
+// walk began, from the peer's "npc <agent> walks (x, y) -> (x, y) from <ms>
+// to <ms>" lines; empty until the log reaches well past that window (an NPC
+// pauses up to 4 s between its walks).
+std::map<unsigned, double> NpcWalkedInTenSeconds(const std::string& peerOut) {
+    struct Walk {
+        unsigned agent, start, stop;
+        float x0, y0, x1, y1;
+    };
+    std::vector<Walk> walks;
+    for (const std::string& line : LinesAfter(peerOut, "road: npc ")) {
+        Walk w{};
+        if (std::sscanf(line.c_str(), "%u walks (%f, %f) -> (%f, %f) from %u to %u", &w.agent, &w.x0, &w.y0, &w.x1,
+                        &w.y1, &w.start, &w.stop) == 7)
+            walks.push_back(w);
+    }
+    std::map<unsigned, double> walked;
+    if (walks.empty() || walks.back().start < walks.front().start + 14000)
+        return walked;
+    const double from = walks.front().start, to = from + 10000;
+    for (const Walk& w : walks) {
+        const double length = std::hypot(w.x1 - w.x0, w.y1 - w.y0);
+        const double span = std::max(1.0, double(w.stop) - w.start);
+        const double overlap = std::max(0.0, std::min(to, double(w.stop)) - std::max(from, double(w.start)));
+        walked[w.agent] += length * overlap / span;
+    }
+    return walked;
+}
+
+// The milestone's session: Play enters the town within 30 s; W held 2 s and
+// W with D 1 s walk the character by direction moves (61), a click on the
+// ground walks it there (62), two notches of the wheel and a drag with the
+// right button move the camera. The peer answers each move, the client's
+// last reported stop (71) is where the peer has the character, every NPC
+// walks at least 200 units in 10 s of the server's time, and the client logs
+// no bad frustum and no agent out of sync. With OV_TEST_SHOTS set, the
+// arrival and the view after the walk are kept there as PPM pictures, for a
+// person to look at.
+TEST_F(MainDemoState, TheMovementKeysAndAClickWalkTheCharacterInTown) {
+    StartDisplay(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    XClient x;
+    ASSERT_TRUE(x.Open());
+    const std::string authOut = m_dir + "/auth.txt";
+    const auto auth = StartAuth(authOut, true);
+    const auto portal = StartPortal();
+    ASSERT_FALSE(auth->Address().empty() || portal->Address().empty());
+    const pid_t pid = Start(auth->Address(), portal->Address());
+    ASSERT_GT(pid, 0);
+    Window window = 0;
+    EnterSelection(x, &window);
+    if (HasFatalFailure())
+        return;
+    const auto played = MainClock::now();
+    ASSERT_TRUE(PressPlay(x)) << Log();
+    const std::string inGame = "Ui: state " + std::to_string(UI_STATE_GAME);
+    ASSERT_TRUE(WaitUntil([&] { return Logged(inGame); }, std::chrono::seconds(120))) << Log();
+    EXPECT_LE(MainClock::now() - played, std::chrono::seconds(30));
+    const auto peer = [&] { return ReadFile(authOut); };
+    const auto peerSaid = [&](const std::string& line) { return peer().find(line) != std::string::npos; };
+    ASSERT_TRUE(WaitUntil([&] { return peerSaid("road: cinematic end"); }, std::chrono::seconds(120))) << peer();
+    const auto size = x.Size(window);
+    const int width = size.first, height = size.second;
+    const auto keep = [&](const char* name) {
+        const char* folder = std::getenv("OV_TEST_SHOTS");
+        if (!folder || !*folder)
+            return;
+        std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        const std::vector<unsigned char> rgb = x.Pixels(window, width, height);
+        out.write((const char*)rgb.data(), (std::streamsize)rgb.size());
+    };
+    ASSERT_TRUE(x.Drawn(window, 3));
+    keep("milestone-arrival");
+
+    // The keys go to the view under the pointer, which rests on the ground.
+    x.MoveTo(window, width / 2, height * 3 / 4);
+    const auto reports = [&] { return LinesAfter(Log(), "CharCli: the position report ").size(); };
+    const auto peerLines = [&](const char* mark) { return LinesAfter(peer(), mark).size(); };
+    // A hold is the player's input: real time, not a wait for the program.
+    const auto hold = [&](std::vector<KeySym> keys, std::chrono::milliseconds time) {
+        const size_t before = reports(), answered = peerLines("road: client 71 ");
+        for (const KeySym key : keys)
+            x.HoldKey(key, true);
+        std::this_thread::sleep_for(time);
+        for (const KeySym key : keys)
+            x.HoldKey(key, false);
+        EXPECT_TRUE(WaitUntil([&] { return reports() > before && peerLines("road: client 71 ") > answered; }))
+            << Log() << peer();
+    };
+    hold({XK_w}, std::chrono::seconds(2));
+    EXPECT_TRUE(peerSaid("road: client 61 move ")) << peer();
+    hold({XK_w, XK_d}, std::chrono::seconds(1));
+    // A click on the ground ahead and to the right walks the character there.
+    const size_t clicks = peerLines("road: client 62 ");
+    x.Click(window, width / 2 + width / 10, height / 2 + height / 16);
+    EXPECT_TRUE(WaitUntil([&] { return peerLines("road: client 62 ") > clicks; })) << Log() << peer();
+    for (int notch = 0; notch < 2; ++notch) {
+        x.Button(4, true);
+        x.Button(4, false);
+    }
+    x.MoveTo(window, width / 2, height / 2);
+    x.Button(3, true);
+    for (int step = 1; step <= 20; ++step) {
+        x.MoveBy(10, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    x.Button(3, false);
+    // The walk there has ended when the peer stops at the click's point; a
+    // W tap then reports the stop.
+    hold({XK_w}, std::chrono::milliseconds(300));
+    ASSERT_TRUE(x.Drawn(window, 3));
+    keep("milestone-after-walk");
+
+    // The client's last stop, and the peer's answer to it: where the peer
+    // has the character (put back there when the report was off its walk).
+    const std::vector<std::string> stops = LinesAfter(Log(), "CharCli: the position report ");
+    const std::vector<std::string> answers = LinesAfter(peer(), "road: client 71 move ");
+    ASSERT_FALSE(stops.empty() || answers.empty()) << Log() << peer();
+    float cx = 0, cy = 0, fromX = 0, fromY = 0, px = 0, py = 0;
+    unsigned agent = 0;
+    ASSERT_EQ(2, std::sscanf(stops.back().c_str(), "(%f, %f)", &cx, &cy)) << stops.back();
+    ASSERT_EQ(5, std::sscanf(answers.back().c_str(), "%u (%f, %f) -> (%f, %f)", &agent, &fromX, &fromY, &px, &py))
+        << answers.back();
+    EXPECT_LE(std::hypot(cx - px, cy - py), 32.0f) << stops.back() << " / " << answers.back();
+
+    std::map<unsigned, double> walked;
+    ASSERT_TRUE(WaitUntil([&] { return !(walked = NpcWalkedInTenSeconds(peer())).empty(); }, std::chrono::seconds(60)))
+        << peer();
+    EXPECT_GE(walked.size(), 5u) << peer();
+    for (const auto& [npc, distance] : walked)
+        EXPECT_GE(distance, 200.0) << "npc " << npc;
+    const std::string log = Log();
+    EXPECT_EQ(std::string::npos, log.find("Invalid frustum")) << log;
+    EXPECT_EQ(std::string::npos, log.find("out of sync")) << log;
     EXPECT_EQ(0, QuitAndWait(pid)) << Log();
 }
 

@@ -140,7 +140,8 @@ TEST(ServerPeerRoad, MapStartOnTheReady) {
 
 // A tick every 250 ms of the peer's clock, each carrying the time since the
 // last; an NPC walks at once when its pause is 0 and stands (0x28) when its
-// segment has ended, and a standing NPC's position is checked (0x23).
+// segment has ended, and a standing NPC's position is checked (0x23); each
+// walk is told as the scene's line.
 TEST(ServerPeerRoad, TicksAndWalks) {
     Road road(TWO_MAPS);
     road.road->Ready(1000);
@@ -183,6 +184,17 @@ TEST(ServerPeerRoad, TicksAndWalks) {
     EXPECT_EQ(msgs[4].Word(1), 12u);
     EXPECT_EQ(msgs[6].Float(2), 0.0f);
     EXPECT_EQ(road.road->NpcSegments(12)->back().start, SERVER_PEER_START_TIME + 750);
+    // Each walk was told on the server's clock, so that a log shows how far an NPC went.
+    const std::vector<std::string> lines = road.road->TakeLines();
+    const auto told = [&](u32 agent, const char* walk, u32 from, u32 to) {
+        const std::string line = "npc " + std::to_string(agent) + " walks " + walk + " from " +
+                                 std::to_string(SERVER_PEER_START_TIME + from) + " to " +
+                                 std::to_string(SERVER_PEER_START_TIME + to);
+        return std::count(lines.begin(), lines.end(), line) == 1;
+    };
+    EXPECT_TRUE(told(12, "(0, 0) -> (100, 0)", 250, 583));
+    EXPECT_TRUE(told(13, "(50, 50) -> (50, 250)", 500, 1500));
+    EXPECT_TRUE(told(12, "(100, 0) -> (0, 0)", 750, 1083));
 }
 
 // A silence sends no tick; the next carries all the time since the last, and

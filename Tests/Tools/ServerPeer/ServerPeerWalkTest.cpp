@@ -1,9 +1,11 @@
 // The loopback game server's answers to the player's moves, read from the
 // messages the road makes, on the map's fake: a direction move, a click
 // walked along the map's path leg by leg on the ticks, a facing, a stop in
-// and out of sync, and points off the map or not numbers.
+// and out of sync, and points off the map or not numbers; each answer told
+// as the scene's line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -80,6 +82,11 @@ protected:
         EXPECT_EQ(msg.Float(2), x);
         EXPECT_EQ(msg.Float(3), y);
     }
+    // Whether the road told the line since it was last asked.
+    bool Told(const std::string& line) {
+        const std::vector<std::string> lines = road->TakeLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     std::shared_ptr<DemoWorld> world;
     std::unique_ptr<ServerPeerRoad> road;
 };
@@ -93,6 +100,7 @@ TEST_F(PeerWalkTest, DirectionMoveWalksToItsEndPoint) {
     EXPECT_EQ(msgs[0].Float(2), 1.0f);
     ExpectMove(msgs[1], 1000, 2768);
     EXPECT_EQ(Logged(), std::vector<std::string>{"move 5 (1000, 2000) -> (1000, 2768)"});
+    EXPECT_TRUE(Told("client 61 move 5 (1000, 2000) -> (1000, 2768)"));
     Walks(1000);
     const DemoWorldPoint at = road->PlayerPoint(road->ServerTime());
     EXPECT_NEAR(at.x, 1000, 1e-3);
@@ -111,9 +119,11 @@ TEST_F(PeerWalkTest, PointMovesWalkTheMapsPathLegByLeg) {
         ASSERT_FALSE(FakeCalls().empty());
         EXPECT_EQ(FakeCalls().back(), "MapFindPathTo 1000,2000 plane 0 -> 1288,2288 plane 0 limit 10000 max 16");
         EXPECT_TRUE(Walks(750).empty()) << "the first leg takes a second";
+        EXPECT_TRUE(Told("client " + std::to_string(id) + " move 5 (1000, 2000) -> (1288, 2000)"));
         const std::vector<ServerPeerMsg> next = Walks(1000);
         ASSERT_EQ(next.size(), 1u);
         ExpectMove(next[0], 1288, 2288);
+        EXPECT_TRUE(Told("leg move 5 (1288, 2000) -> (1288, 2288)"));
         EXPECT_TRUE(Walks(3000).empty());
         const DemoWorldPoint end = road->PlayerPoint(road->ServerTime());
         EXPECT_EQ(end.x, 1288);
