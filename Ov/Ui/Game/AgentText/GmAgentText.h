@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Engine/Frame/FrameDraw.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Engine/Gr/GrScene.h"
 
 // A clock sweep: the part elapsed / total of a full turn around a rectangle's
@@ -48,3 +49,15 @@ u32 GmClockSweepOutline(float fraction, const FrameRect& rect, FramePoint points
 void AtReset();
 void AtPartyReset();
 void AtBaseEdgeUpdate(float elapsed);
+
+// An image over an agent (a gamepad button's glyph, say): the create
+// argument of AtImageProc, copied at creation. The image list stays its
+// owner's.
+struct AtImageRecord {
+    u32 agent;
+    HFrameImageList imageList;
+    u32 index;
+    FramePoint size;
+    u32 layer;
+};
+int AtImageProc(const FrameMsgHdr* hdr, const void* msg, void* out);

@@ -19,6 +19,8 @@
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Game/AgentText/GmAgentText.h"
+#include "Ov/Ui/UiInput.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
 #include "Ov/Ui/Game/Controls/GmInteractCore.h"
@@ -59,6 +61,10 @@ constexpr float RETRIES_FOR_HINT = 5;
 constexpr TextId TEXT_RETRY_HINT = 2243;
 constexpr u32 RETRY_HINT_MS = 15000;
 constexpr u32 RETRY_HINT_VALUE5 = 18;
+
+// The gamepad button's glyph over an agent.
+constexpr float PROMPT_SIZE = 16;
+constexpr u32 PROMPT_LAYER = 6;
 
 constexpr u32 ANNOUNCE_DOWN = 0;
 constexpr u32 ANNOUNCE_TARGET = 10;
@@ -534,11 +540,12 @@ void GmViewInteract(u32 agent, u32 call, u32 selectFlags) {
 
 void GmViewShowGamepadPrompt(FrameId view, u32 agent, u32 code, u32 keyAction) {
     GmViewDestroyChild(view, code);
-    if (!FrameIsGamepadActive() || !AvValidate(agent))
+    if (!FrameIsGamepadActive() || !AvValidate(agent) ||
+        GmViewGetInteraction(agent, 0, 0) == GM_WORLD_ACTION_NONE)
         return;
-    // The button's image over the agent waits for the agent texts' overhead
-    // images; until then the prompt only goes.
-    (void)keyAction;
+    AtImageRecord image = {agent, nullptr, 0, {PROMPT_SIZE, PROMPT_SIZE}, PROMPT_LAYER};
+    if (UiInputGetActionSlot(keyAction, &image.imageList, &image.index, nullptr, nullptr, nullptr))
+        FrameCreate(view, 0, code, AtImageProc, &image, nullptr);
 }
 
 u32 GmViewCanTradeWith(u32 agent) {
