@@ -55,6 +55,13 @@ void DeleteCopy(AgentContext* context, u32 world, AgentId id) {
     delete agent;  // the destructor empties the slot
 }
 
+// Whether object is still the one registered for the agent: the owner
+// deletes it on the agent's destroyed notification, and a record posted
+// before that delivery (by a copy not yet destroying) must not reach it.
+bool StillRegistered(const AgentNotifyQueue& queue, AgentId id, const void* object) {
+    return id < queue.entries.Count() && queue.entries[id].func && queue.entries[id].clientObject == object;
+}
+
 }  // namespace
 
 void AgentNotifyDispatch() {
@@ -65,7 +72,12 @@ void AgentNotifyDispatch() {
         // A function may post while it runs (to the other buffer), so the
         // records are read by index.
         for (u32 i = 0; i < buffer.Count(); ++i) {
-            const AgentNotifyQueued queued = buffer[i];
+            AgentNotifyQueued queued = buffer[i];
+            if (!StillRegistered(queue, queued.record.agent, queued.record.clientObject))
+                continue;
+            if (queued.record.otherAgent &&
+                !StillRegistered(queue, queued.record.otherAgent, queued.record.otherClientObject))
+                queued.record.otherClientObject = nullptr;
             queued.func(queued.record);
             if (queued.record.kind == AGENT_NOTIFY_DESTROYED) {
                 DeleteCopy(context, WORLD_SYNC, queued.record.agent);

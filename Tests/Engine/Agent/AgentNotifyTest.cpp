@@ -64,6 +64,36 @@ TEST_F(AgentNotify, DestroyedAgentsGoAtDeliveryAndTheirIdComesFree) {
     EXPECT_EQ(reinterpret_cast<void*>(0x777), object);
 }
 
+// A copy not yet destroying may still post after its agent's destroyed
+// notification was queued (the simulation destroys the sync copies, then the
+// async ones): such a record is dropped at delivery, since the owner deleted
+// its object on the destroyed one, and one naming the agent as the other
+// loses that agent's object.
+const void* s_otherObject = nullptr;
+void KeepOther(const AgentNotifyRecord& record) {
+    AgentTestNotify(record);
+    if (record.kind == AGENT_NOTIFY_ARRIVED)
+        s_otherObject = record.otherClientObject;
+}
+
+TEST_F(AgentNotify, RecordsPostedAfterTheDestroyedOneNeverReachTheDeletedObject) {
+    Make(Still(4, 100, 100));
+    Make(Still(9, 300, 100));
+    int objects[2] = {};
+    AgentNotifyRegister(4, KeepOther, &objects[0]);
+    AgentNotifyRegister(9, KeepOther, &objects[1]);
+    TakeNotes();
+    AgentDestroyCopy(Sync(4));
+    AgentPostMoveNotify(Async(4), AGENT_NOTIFY_MOVE_STOPPED, nullptr);
+    AgentPostMoveNotify(Async(9), AGENT_NOTIFY_ARRIVED, Async(4));
+    AgentDestroyCopy(Async(4));
+    s_otherObject = &objects[0];
+    AgentNotifyDispatch();
+    EXPECT_EQ((std::vector<std::string>{"1 4 0 0", "5 9 4 0"}), TakeNotes());
+    EXPECT_EQ(nullptr, s_otherObject);
+    EXPECT_FALSE(Sync(4) || Async(4));
+}
+
 // Movement words go back once, from the player's world only.
 TEST_F(AgentNotify, MoveWordsReturnOnceFromThePlayersWorld) {
     Make(Still(4, 100, 100));

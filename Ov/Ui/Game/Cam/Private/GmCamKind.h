@@ -53,8 +53,11 @@ inline void GmCamSetLimits(GmCamState* state, float minDistance, float maxDistan
     state->maxDistance = maxDistance;
 }
 
-// The controlled character turned to the yaw target.
+// The controlled character turned to the yaw target; before the first
+// placement the target is unset and no direction, so nobody turns.
 inline void GmCamTurnCharacter(const GmCamState& state) {
+    if (!std::isfinite(state.yawTarget))
+        return;
     CharCliSetFacing({std::cos(state.yawTarget), std::sin(state.yawTarget)});
 }
 

@@ -349,6 +349,27 @@ TEST_F(GmCamKindsTest, FollowCameraTurnsToTheFocusAgentAndTurnsTheCharacterOnRot
     EXPECT_EQ(FakeCharCliGet().moves.size(), 1u);
 }
 
+// Before the first placement the yaw target is unset (no controlled
+// character gave a facing): a drag or a notch then turns no one, and the
+// character's facing stays a number.
+TEST_F(GmCamKindsTest, RotatingBeforeTheFirstPlacementTurnsNoCharacter) {
+    FakeCharCliGet().facing = {0, 0};
+    for (bool walk : {false, true}) {
+        state = {};
+        FakeCharCliGet().moves.clear();
+        cam = walk ? GmCamCreateWalk(&state) : GmCamCreateFollow(&state, 0);
+        ASSERT_EQ(state.yawTarget, GM_CAM_UNSET) << walk;
+        cam->Rotate(&state, GM_CAM_BUTTON_ROTATE, {-100, 0});
+        cam->Zoom(&state, 1);
+        EXPECT_TRUE(FakeCharCliGet().moves.empty()) << walk;
+        // Once placed, the drag turns the character again.
+        Step();
+        cam->Rotate(&state, GM_CAM_BUTTON_ROTATE, {-100, 0});
+        ASSERT_FALSE(FakeCharCliGet().moves.empty()) << walk;
+        EXPECT_TRUE(std::isfinite(FakeCharCliGet().facing.x) && std::isfinite(FakeCharCliGet().facing.y)) << walk;
+    }
+}
+
 TEST_F(GmCamKindsTest, FollowCameraStartsBehindTheCharacterOnlyWhenNotJustRotated) {
     FakeCharCliGet().facing = {0, -1};
     for (float sinceRotation : {0.1f, 0.3f}) {
