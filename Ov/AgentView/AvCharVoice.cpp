@@ -260,8 +260,8 @@ void AvCharSubmitPending(PendingGhost* pending)
     // Made anyway, the effect would be the model's white stand-in, left for
     // good where it was made.
     if (pending->filename && !ModelFileExists(pending->filename)) {
-        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvChar: effect %S is in no archive; no effect",
-                         pending->filename);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvChar: effect file %u is in no archive; no effect",
+                         pending->fileId);
         PendingFree(pending);
         return;
     }

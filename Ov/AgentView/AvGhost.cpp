@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
@@ -321,7 +322,8 @@ AvGhost* AvGhostCreateFromFile(const wchar* fileName, u32 sequenceId, float dura
 {
     // The stand-in a missing file makes never loads, so its ghost would stay.
     if (!ModelFileExists(fileName)) {
-        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvGhost: %S is in no archive; no effect", fileName);
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvGhost: file %u is in no archive; no effect",
+                         ExtractArchiveFileId(fileName, nullptr));
         return nullptr;
     }
     if (!(flags & GHOST_FLAG_NO_PRELOAD) && !ModelPreload(fileName))
