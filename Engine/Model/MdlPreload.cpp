@@ -93,6 +93,13 @@ u32 ModelPreload(const wchar* fileName) {
     return entry->model != nullptr;
 }
 
+u32 ModelFileExists(const wchar* fileName) {
+    ASSERTMSG(fileName, "fileName");
+    const u32 fileId = ExtractArchiveFileId(fileName, nullptr);
+    return !fileId || FileIdExists(nullptr, fileId, MODEL_STREAM_EXPANDED) ||
+           FileIdExists(nullptr, fileId, MODEL_STREAM_PACKED);
+}
+
 void ModelPreloadUpdate() {
     PreloadState& state = State();
     for (PreloadEntry *entry = state.pending.Head(), *next; entry; entry = next) {

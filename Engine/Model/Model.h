@@ -180,6 +180,10 @@ enum : u32 { MODEL_EFFECT_HIGHLIGHT = 4 };
 // Nonzero when the model can be used now; zero while its expanded file is
 // still being read (ask again on a later frame). Plain paths give 1 at once.
 u32 ModelPreload(const wchar* fileName);
+// Zero for an archive file that no archive holds in either stream: a model
+// made from it would be the white stand-in shape, never loaded. Plain paths
+// give 1.
+u32 ModelFileExists(const wchar* fileName);
 // The per-frame step (from ModelFrameUpdate) and the end (from ModelShutdown).
 void ModelPreloadUpdate();
 void ModelPreloadShutdown();

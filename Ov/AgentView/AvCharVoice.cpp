@@ -265,6 +265,14 @@ PendingGhost* AvCharNewPending(CAvChar* owner, const wchar* filename, u32 sequen
 void AvCharSubmitPending(PendingGhost* pending)
 {
     pending->fileId = pending->filename ? ExtractArchiveFileId(pending->filename, nullptr) : 0;
+    // Made anyway, the effect would be the model's white stand-in, left for
+    // good where it was made.
+    if (pending->filename && !ModelFileExists(pending->filename)) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvChar: effect file %u is in no archive; no effect",
+                         pending->fileId);
+        PendingFree(pending);
+        return;
+    }
     if (pending->fileId && !ModelPreload(pending->filename)) {
         // The caller's name does not outlive the call: the id names the file.
         pending->filename = nullptr;

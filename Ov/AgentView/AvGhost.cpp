@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
@@ -319,6 +320,12 @@ AvGhost* AvGhostCreateAtAgent(HModel model, u32 sequenceId, float duration, Agen
 AvGhost* AvGhostCreateFromFile(const wchar* fileName, u32 sequenceId, float duration, const float position[3],
                                u32 flags)
 {
+    // The stand-in a missing file makes never loads, so its ghost would stay.
+    if (!ModelFileExists(fileName)) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvGhost: file %u is in no archive; no effect",
+                         ExtractArchiveFileId(fileName, nullptr));
+        return nullptr;
+    }
     if (!(flags & GHOST_FLAG_NO_PRELOAD) && !ModelPreload(fileName))
         return nullptr;
     const Vec3 at = {position[0], position[1], position[2]};

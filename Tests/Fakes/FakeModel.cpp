@@ -162,6 +162,12 @@ u32 ModelPreload(const wchar* fileName) {
     return fileId && std::find(loading.begin(), loading.end(), fileId) != loading.end() ? 0 : 1;
 }
 
+u32 ModelFileExists(const wchar* fileName) {
+    const std::vector<u32>& missing = FakeModelGet().missingFiles;
+    const u32 fileId = ExtractArchiveFileId(fileName, nullptr);
+    return !fileId || std::find(missing.begin(), missing.end(), fileId) == missing.end();
+}
+
 void ModelSetFullLod(bool) {}
 
 void ModelShutdown() {}

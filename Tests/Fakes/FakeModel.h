@@ -3,6 +3,7 @@
 // the cache switches do nothing.
 // ModelPreload answers preloaded (1), and 0 for the archive files of
 // FakeModel::loadingFiles; it goes to FakeCalls as "ModelPreload <file>".
+// ModelFileExists answers 0 for the archive files of FakeModel::missingFiles.
 //
 // Model instances: ModelCreate hands out a model whose one graphics model is
 // a lit test shape, a cube of side 2 around the model's origin with a normal
@@ -86,6 +87,7 @@ struct FakeModel {
     u32 textureQuality = 0;
     std::vector<u32> createdFiles;  // the archive file id of each ModelCreate call, 0 for other names
     std::vector<u32> loadingFiles;  // archive files whose ModelPreload answers 0 (still loading)
+    std::vector<u32> missingFiles;  // archive files whose ModelFileExists answers 0
     Vec3 wind{};                    // the last ModelSetWind
     Vec3 cameraPosition{};          // what ModelGetAnimatedCamera answers, for any camera id
     float cameraFov = 1;

@@ -88,6 +88,37 @@ TEST_F(CharEffectFiles, AnEffectFileWithNothingToShowMakesNoEffect)
     EXPECT_EQ(AvGhostLiveCount(), ghosts + 1);
 }
 
+// A file in no archive would make the model's white stand-in, which never
+// loads: its ghost would stand where it was made for good, one more with
+// every step.
+TEST_F(CharEffectFiles, AnEffectWhoseFileIsInNoArchiveMakesNothing)
+{
+    CAvChar* view = Make(5);
+    ASSERT_TRUE(view);
+    AvCharSetFollowed(view, 1);
+    FakeMissionCliGet().map = 880;
+    FakeMapGet().surface = 4;
+    FakeModelGet().missingFiles = {EFFECT_FILE, 9167};
+    const u32 ghosts = AvGhostLiveCount();
+
+    AvCharAttachEffectFile(view, EFFECT_FILE, 0);
+    AvCharFootstep(view, 0);
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(EFFECT_FILE, name);
+    const float at[3] = {};
+    EXPECT_FALSE(AvGhostCreateFromFile(name, 0, 0.0f, at, GHOST_FLAG_NO_PRELOAD));
+    EXPECT_FALSE(AvGhostCreateFromFile(name, 0, 0.0f, at, 0));
+    EXPECT_TRUE(FakeModelGet().createdFiles.empty());
+    EXPECT_EQ(AvCharPendingCount(), 0u);
+    EXPECT_EQ(AvGhostLiveCount(), ghosts);
+
+    // Once the archive has it, the step kicks it up.
+    FakeModelGet().missingFiles = {EFFECT_FILE};
+    AvCharFootstep(view, 1);
+    EXPECT_TRUE(Created(9167));
+    EXPECT_EQ(AvGhostLiveCount(), ghosts + 1);
+}
+
 TEST_F(CharEffectFiles, WaitingEffectsGoWithTheirViewOrTarget)
 {
     CAvChar* a = Make(5);

@@ -38,8 +38,25 @@ constexpr float OPEN_PITCH = 0.213f;
 // Nearer than this to the eye, the character is gone from the picture.
 constexpr float FADED_WITHIN = 55;
 
+// The stand-in shape of a model whose file is missing is drawn unlit in pure
+// white; below the horizon nothing else is, but for a few pixels of the
+// fountain and the houses' walls in the sun.
+constexpr u32 STAND_IN_WHITE = 0xFFFFFF;
+constexpr unsigned WHITE_BELOW_HORIZON_MAX = GM_WORLD_WIDTH * GM_WORLD_HEIGHT / 2 / 100;
+unsigned WhiteBelowHorizon(const std::vector<u32>& pixels) {
+    unsigned white = 0;
+    for (size_t i = (size_t)GM_WORLD_WIDTH * GM_WORLD_HEIGHT / 2; i < pixels.size(); ++i)
+        white += (pixels[i] & 0xFFFFFF) == STAND_IN_WHITE;
+    return white;
+}
+
 // Against Golden/<name> beside the tests.
 void CheckGolden(const std::vector<u32>& pixels, const char* name) {
+    const unsigned white = WhiteBelowHorizon(pixels);
+    if (white > WHITE_BELOW_HORIZON_MAX) {
+        std::fprintf(stderr, "%s: %u pure white pixels below the horizon\n", name, white);
+        CHECK(!"no model's stand-in shape is drawn");
+    }
     std::string why;
     if (!GoldenPictureMatches(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, mapviewtest::Rgb(pixels),
                               GM_WORLD_WIDTH, GM_WORLD_HEIGHT, TOLERANCE, ALLOWED_OFF, &why)) {
