@@ -157,16 +157,8 @@ void StepClocks(u32 ms) {
 }
 
 void WalkersAndTheirViews() {
-    Login();
-    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
-    ExeTimeTestSetManual(true);
-    NextPassNudged();
-    OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
-        PrintLogs();
-        CHECK(!"the town is ready");
+    if (!GcPeerEnterTown(CONNECT_STEP_MS))
         return;
-    }
     StepClocks(6000);
     OnContext([] {
         // The player and every walker have a view.

@@ -137,16 +137,8 @@ float Health(u32 agent) {
 }
 
 void TheTownSquaresScene() {
-    Login();
-    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
-    ExeTimeTestSetManual(true);
-    NextPassNudged();
-    OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
-        PrintLogs();
-        CHECK(!"the town is ready");
+    if (!GcPeerEnterTown(CONNECT_STEP_MS))
         return;
-    }
     // The manifests: the town's files are here (0x88); the versions bring a
     // request for each map's manifest in turn (0x93), and with both whole
     // the mask names them (0x92). The outpost's ready reported the mask as
@@ -255,19 +247,9 @@ TEST(AvWorldPeer, TheTownSquaresManifestsCinematicDuelChestAndTarget) {
 // surcoat, gauntlets, mail and boots, each piece the world's item of it in
 // the slot code of its equipment slot.
 void TheKnightIsDressed() {
-    Login();
-    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
     // Chosen as the selection chooses her: the account then names her.
-    OnContext([] { NetGameClientCharacterSelect(u"Aria Quill"); });
-    CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT) == NET_SUCCESS);
-    ExeTimeTestSetManual(true);
-    NextPassNudged();
-    OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
-        PrintLogs();
-        CHECK(!"the town is ready");
+    if (!GcPeerEnterTown(CONNECT_STEP_MS, u"Aria Quill"))
         return;
-    }
     StepPeerClocks(500, TOWN, STEP_MS);
     OnContext([] {
         CAvChar* view = ManagerFindChar(PLAYER_AGENT);

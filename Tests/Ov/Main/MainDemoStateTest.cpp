@@ -75,6 +75,24 @@ protected:
                                      DEMO_SELECTION_OPENED))
             << Log();
     }
+    // The loopback servers of the demo world and the program, logged in and
+    // on the selection; the auth server's output goes to authOut.
+    struct WorldRun {
+        std::string authOut;
+        std::unique_ptr<PeerProcess> auth;
+        std::unique_ptr<PeerProcess> portal;
+        pid_t pid = 0;
+        Window window = 0;
+    };
+    void StartInSelection(XClient& x, WorldRun* run) {
+        run->authOut = m_dir + "/auth.txt";
+        run->auth = StartAuth(run->authOut, true);
+        run->portal = StartPortal();
+        ASSERT_FALSE(run->auth->Address().empty() || run->portal->Address().empty());
+        run->pid = Start(run->auth->Address(), run->portal->Address());
+        ASSERT_GT(run->pid, 0);
+        EnterSelection(x, &run->window);
+    }
     // Play is the selection's default button: Return until the town's map
     // starts to load.
     bool PressPlay(XClient& x) {
@@ -222,16 +240,12 @@ TEST_F(MainDemoState, PlayEntersTheTownSquareWhereTheWalkersKeepInStep) {
         return;
     XClient x;
     ASSERT_TRUE(x.Open());
-    const std::string authOut = m_dir + "/auth.txt";
-    const auto auth = StartAuth(authOut, true);
-    const auto portal = StartPortal();
-    ASSERT_FALSE(auth->Address().empty() || portal->Address().empty());
-    const pid_t pid = Start(auth->Address(), portal->Address());
-    ASSERT_GT(pid, 0);
-    Window window = 0;
-    EnterSelection(x, &window);
+    WorldRun run;
+    StartInSelection(x, &run);
     if (HasFatalFailure())
         return;
+    const std::string& authOut = run.authOut;
+    const pid_t pid = run.pid;
     ASSERT_TRUE(PressPlay(x)) << Log();
     const auto peerSaid = [&](const char* line) { return ReadFile(authOut).find(line) != std::string::npos; };
     EXPECT_TRUE(WaitUntil([&] { return peerSaid("road: ready map 1"); }, std::chrono::seconds(120)))
@@ -277,15 +291,12 @@ TEST_F(MainDemoState, PlayAfterCreationWasLeftEntersTheTown) {
         return;
     XClient x;
     ASSERT_TRUE(x.Open());
-    const auto auth = StartAuth(m_dir + "/auth.txt", true);
-    const auto portal = StartPortal();
-    ASSERT_FALSE(auth->Address().empty() || portal->Address().empty());
-    const pid_t pid = Start(auth->Address(), portal->Address());
-    ASSERT_GT(pid, 0);
-    Window window = 0;
-    EnterSelection(x, &window);
+    WorldRun run;
+    StartInSelection(x, &run);
     if (HasFatalFailure())
         return;
+    const pid_t pid = run.pid;
+    Window window = run.window;
     const auto size = x.Size(window);
     auto clickUntil = [&](int fromRight, int fromBottom, const std::string& said) {
         return ClickUntilLogged(x, window, size.first - fromRight, size.second - fromBottom, said);
@@ -372,16 +383,13 @@ TEST_F(MainDemoState, TheMovementKeysAndAClickWalkTheCharacterInTown) {
         return;
     XClient x;
     ASSERT_TRUE(x.Open());
-    const std::string authOut = m_dir + "/auth.txt";
-    const auto auth = StartAuth(authOut, true);
-    const auto portal = StartPortal();
-    ASSERT_FALSE(auth->Address().empty() || portal->Address().empty());
-    const pid_t pid = Start(auth->Address(), portal->Address());
-    ASSERT_GT(pid, 0);
-    Window window = 0;
-    EnterSelection(x, &window);
+    WorldRun run;
+    StartInSelection(x, &run);
     if (HasFatalFailure())
         return;
+    const std::string& authOut = run.authOut;
+    const pid_t pid = run.pid;
+    Window window = run.window;
     const auto played = MainClock::now();
     ASSERT_TRUE(PressPlay(x)) << Log();
     const std::string inGame = "Ui: state " + std::to_string(UI_STATE_GAME);

@@ -82,16 +82,8 @@ std::vector<Answer> Answers() {
 // peer walks it along (0x2B, 0x29) and takes the stop where the client
 // reports it (0x28), within 32 units of where the peer has it.
 void WalkAndStop() {
-    Login();
-    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
-    ExeTimeTestSetManual(true);
-    NextPassNudged();
-    OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
-        PrintLogs();
-        CHECK(!"the town is ready");
+    if (!GcPeerEnterTown(CONNECT_STEP_MS))
         return;
-    }
     StepPeerClocks(500, TOWN, STEP_MS);
     AgentPoint start{};
     OnContext([&] {

@@ -14,6 +14,7 @@
 #include "Base/Rtl/Archive.h"
 #include "Base/Rtl/RtlFile.h"
 #include "GcPeerSession.h"
+#include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
 #include "Tools/DemoWorld/DemoWorld.h"
 
@@ -46,6 +47,28 @@ inline bool GcPeerConnectUntilSeen(u32 id, u32 stepMs) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         ExeTimeTestStep(stepMs);
+    }
+    return true;
+}
+
+// Logs in (selecting the character when one is named, as the selection
+// screen plays: the game connection then names it), connects to the first
+// map and steps the client's clock until the town is ready; false, with the
+// logs printed, when it does not get there.
+inline bool GcPeerEnterTown(u32 connectStepMs, const wchar* character = nullptr) {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    if (character) {
+        OnContext([character] { NetGameClientCharacterSelect(character); });
+        CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT) == NET_SUCCESS);
+    }
+    ExeTimeTestSetManual(true);
+    NextPassNudged();
+    OnContext([] { MissionCliConnectFirst(nullptr); });
+    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, connectStepMs) || !WaitLogged(u"map 1 ready")) {
+        PrintLogs();
+        CHECK(!"the town is ready");
+        return false;
     }
     return true;
 }

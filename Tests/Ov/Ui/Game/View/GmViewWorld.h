@@ -198,20 +198,10 @@ inline void GmWorldEnd() {
 // Logs in and enters the town, then steps the clocks until the game view
 // is up and the arrival cinematic, skipped, is over.
 inline bool GmWorldArrive() {
-    Login();
-    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
-    // As the selection screen plays: the game connection then names the
-    // character, and the server has the player's own character join.
-    OnContext([] { NetGameClientCharacterSelect(GM_WORLD_CHARACTER_NAME); });
-    CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT) == NET_SUCCESS);
-    ExeTimeTestSetManual(true);
-    NextPassNudged();
-    OnContext([] { MissionCliConnectFirst(nullptr); });
-    if (!GcPeerConnectUntilSeen(MISSION_SEND_READY, GM_WORLD_CONNECT_STEP_MS) || !WaitLogged(u"map 1 ready")) {
-        PrintLogs();
-        CHECK(!"the town is ready");
+    // The server has the player's own character join only when the game
+    // connection names it.
+    if (!GcPeerEnterTown(GM_WORLD_CONNECT_STEP_MS, GM_WORLD_CHARACTER_NAME))
         return false;
-    }
     bool up = false;
     for (u32 ms = 0; ms < 2000 && !up; ms += GM_WORLD_STEP_MS) {
         StepPeerClocks(GM_WORLD_STEP_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
