@@ -24,9 +24,12 @@ namespace {
 using namespace GcScenario;
 
 constexpr unsigned TOLERANCE = 3;
-// The tussocks at the square's edge differ by a few pixels between builds,
-// as in the viewer's pictures; a figure or the sky missing changes far more.
-constexpr unsigned ALLOWED_OFF = GM_WORLD_WIDTH * GM_WORLD_HEIGHT * 3 * 35 / 1000;
+// The tussocks sway with the scene's time, which the frame system smooths
+// over however many frames the stepped milliseconds fall into: a slower build
+// catches every tussock a little further on (up to 6 % of the channels under
+// the sanitizers). The sky, the ground or a house missing changes far more;
+// the bodies are held by the stand-in check and the positions.
+constexpr unsigned ALLOWED_OFF = GM_WORLD_WIDTH * GM_WORLD_HEIGHT * 3 * 9 / 100;
 constexpr u32 SETTLE_MS = 500;
 constexpr u32 WALK_MS = 2000;
 // How far the client's walk may be from the server's, as the server takes it.
