@@ -472,6 +472,9 @@ void GmViewOnSelect(u32 msgId, const void* msg) {
     UiMsgGameSelect select;
     if (!GmViewRead(msg, &select))
         return;
+    // Any window may select: a double click is always a click too.
+    if (select.flags & UiMsgGameSelect::FLAG_DBL_CLICK)
+        select.flags |= UiMsgGameSelect::FLAG_DUE_TO_CLICK;
     if (msgId == UI_MSG_GAME_SELECT_PLAYER)
         SelectAgent(CharCliPlayerGetAgent(select.agent), select.agent, select.flags);
     else

@@ -260,6 +260,9 @@ TEST_F(GmViewPointer, AClickOnAnAgentSelectsItAndTheSelectionTargetsReportsAndIn
     ClearCalls();
     Select(2, 77);
     EXPECT_TRUE(FakeCalls().empty());
+    // A window's double click that does not say it is a click still is one.
+    Select(UiMsgGameSelect::FLAG_DBL_CLICK, AGENT);
+    EXPECT_EQ(Count("GmCoreActionDoWorldAction"), 1u);
 }
 
 TEST_F(GmViewPointer, ASingleClickOnAFriendSelectsItAndADoubleClickInteracts) {
