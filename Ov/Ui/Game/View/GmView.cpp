@@ -188,6 +188,15 @@ void GmViewSetHudVisibility(FrameId view, u32 showType, u32 shown) {
     }
 }
 
+bool GmViewIsExplorable() {
+    return MissionCliGetMapKind() == MISSION_MAP_GAME;
+}
+
+int GmViewSendToChild(FrameId view, u32 code, u32 msgId, const void* msg) {
+    const FrameId child = FrameGetChild(view, code);
+    return child ? FrameSendMessage(child, msgId, msg, nullptr) : 0;
+}
+
 bool GmViewDestroyChild(FrameId view, u32 code) {
     const FrameId child = FrameGetChild(view, code);
     if (!child)

@@ -49,7 +49,6 @@ constexpr u32 COMM_TYPE_KIT = 7;
 
 constexpr PrefId PREF_WINDOW_INV_AGGREGATE = 67;
 constexpr u32 DIALOG_CHILD_END = 77;
-constexpr u32 GM_VIEW_CHILD_COMPASS = 14;
 constexpr u32 GM_VIEW_CHILD_BTN_TRADE = 125;
 // What the view's children take from it.
 constexpr u32 TRADE_MSG_IS_TRADING = 86;
@@ -108,11 +107,6 @@ bool TradeIsActive(FrameId view) {
     return trading != 0;
 }
 
-void SendTo(FrameId view, u32 code, u32 msgId, const void* msg) {
-    if (const FrameId child = FrameGetChild(view, code))
-        FrameSendMessage(child, msgId, msg, nullptr);
-}
-
 void ShowTradeButton(FrameId view, bool shown) {
     GmViewSetVisibility(view, GM_VIEW_CHILD_BTN_TRADE, shown ? 1 : 0, GM_SHOW_TYPE_LAYOUT);
 }
@@ -132,14 +126,14 @@ void GmViewDropItemPrompt(FrameId view, u32 item) {
         Ask(view, GM_VIEW_CHILD_ITEM_CONFIRM, CONFIRM_STYLES, TEXT_DROP_AFTER_TRADE, item);
         return;
     }
-    if (MissionCliGetMapKind() == MISSION_MAP_GAME)
+    if (GmViewIsExplorable())
         CharCliDropItem(item);
 }
 
 void GmViewSplitToSlot(FrameId view, u32 item, u32 bag, u32 slot) {
     GmSplitDlgOpen(view, GM_VIEW_CHILD_SPLIT_TO_SLOT, TEXT_SPLIT_TO_SLOT_TITLE, TEXT_SPLIT_TO_SLOT_PROMPT, item);
     const u32 place[2] = {bag, slot};
-    SendTo(view, GM_VIEW_CHILD_SPLIT_TO_SLOT, SPLIT_MSG_SET_SLOT, place);
+    GmViewSendToChild(view, GM_VIEW_CHILD_SPLIT_TO_SLOT, SPLIT_MSG_SET_SLOT, place);
 }
 
 void GmViewKitPrompt(FrameId view, const u32 request[5]) {
@@ -254,28 +248,28 @@ void GmViewOnDialogNotify(FrameId view, u32 dialog, const FrameMsgNotify& notify
             break;
         case DLG_INV_AGGREGATE:
             if (code == 2)
-                SendTo(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST, INVENTORY_MSG_AGGREGATE_OPENED, nullptr);
+                GmViewSendToChild(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST, INVENTORY_MSG_AGGREGATE_OPENED, nullptr);
             else if (code == 3 && GcPlatformIsSteamDeck())
                 GmViewOpenDialog(view, DLG_INVENTORY, 0, nullptr);
             else if (code == 3)
-                SendTo(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST, INVENTORY_MSG_AGGREGATE_CLOSED, nullptr);
+                GmViewSendToChild(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST, INVENTORY_MSG_AGGREGATE_CLOSED, nullptr);
             break;
         case DLG_MAP_WINDOW:
             if (code == 7)
-                SendTo(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_MAP_WINDOW, data);
+                GmViewSendToChild(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_MAP_WINDOW, data);
             break;
         case DLG_PARTY_CONTEXT_MENU:
             if (code == 7 && data && data[0] && data[2]) {
-                SendTo(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_CONTEXT_MENU, data);
+                GmViewSendToChild(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_CONTEXT_MENU, data);
                 GmViewOpenDialog(view, DLG_PARTY_CONTEXT_MENU, 0, nullptr);
             }
             break;
         case DLG_SELECT_MISSION:
             if (code == 3) {
-                SendTo(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_MISSION_CLOSED, nullptr);
+                GmViewSendToChild(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_MISSION_CLOSED, nullptr);
             } else if (code == 7 && data) {
                 const u32 words[2] = {data[0], data[1]};
-                SendTo(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_MISSION_CHOSEN, words);
+                GmViewSendToChild(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_MISSION_CHOSEN, words);
             }
             break;
         case DLG_TRADE:

@@ -45,7 +45,6 @@ constexpr u32 CHAR_STATE_DOWN = 0x10;
 // The HUD children the actions command.
 enum : u32 {
     CHILD_CHAT = 13,
-    CHILD_COMPASS = 14,
     CHILD_MOBILE_MENU_BUTTON = 94,
     CHILD_START_MENU_BAR = 122,
     CHILD_WEAPON_BAR = 126,
@@ -154,14 +153,6 @@ void Register(FrameId view, const KeyRange* ranges, u32 count) {
     }
 }
 
-bool Playing() {
-    return !GmViewGetState().observing;
-}
-
-bool Explorable() {
-    return MissionCliGetMapKind() == MISSION_MAP_GAME;
-}
-
 bool Outpost() {
     return MissionCliGetMapKind() == MISSION_MAP_OUTPOST;
 }
@@ -171,16 +162,15 @@ bool Reversed(const FrameMsgKey& key) {
 }
 
 int Send(FrameId view, u32 child, u32 msgId, u32 value) {
-    const FrameId frame = FrameGetChild(view, child);
-    return frame ? FrameSendMessage(frame, msgId, (const void*)(unsigned_ptr)value, nullptr) : 0;
+    return GmViewSendToChild(view, child, msgId, (const void*)(unsigned_ptr)value);
 }
 
 u32 FoesFilter() {
-    return Explorable() ? FILTER_FOES_EXPLORABLE : FILTER_FOES;
+    return GmViewIsExplorable() ? FILTER_FOES_EXPLORABLE : FILTER_FOES;
 }
 
 u32 ThirdFilter() {
-    if (!Explorable())
+    if (!GmViewIsExplorable())
         return FILTER_THIRD;
     return GmViewGetState().observing ? FILTER_THIRD_OBSERVING : FILTER_THIRD_EXPLORABLE;
 }
@@ -448,13 +438,13 @@ bool Dispatch(FrameId view, const FrameMsgKey& msg) {
         case GM_KEY_HELP_GUIDE: GmViewToggleDialog(view, DLG_HELP_GUIDE, 0); return true;
         case GM_KEY_PARTY_MINIONS: GmViewToggleDialog(view, DLG_PARTY_MINIONS, 0); return true;
         case GM_KEY_PARTY:
-            if (Explorable())
+            if (GmViewIsExplorable())
                 GmViewToggleParty(view);
             else if (Outpost())
                 GmViewToggleDialog(view, DLG_PARTY_SEARCH, 0);
             return true;
         case GM_KEY_OBSERVE:
-            if (Playing())
+            if (GmViewIsPlaying())
                 GmViewToggleDialog(view, DLG_OBSERVE_SELECT, 0);
             else
                 GmViewOpenExitPrompt(view);
@@ -556,7 +546,7 @@ u32 EntryAgent(const PartyEntry& entry) {
 // ---- Registration and the pressed and released orders.
 
 void GmViewRegisterKeys(FrameId view) {
-    if (Playing()) {
+    if (GmViewIsPlaying()) {
         Register(view, KEYS_PLAYING, arrsize(KEYS_PLAYING));
         GmWalkRegisterKeys(view);
     }
@@ -588,7 +578,7 @@ int GmViewKeyDown(FrameId view, const FrameMsgKey& msg) {
     }
     if (GmViewGetWorldMapState(view) == GM_WORLD_MAP_COVERING && key != GM_KEY_PAD_CANCEL)
         return 1;
-    if (Playing() && !devCamera) {
+    if (GmViewIsPlaying() && !devCamera) {
         u32 handled = 0;
         GmWalkKeyDown(key, &handled);
         if (handled) {
@@ -622,7 +612,7 @@ int GmViewKeyUp(FrameId view, const FrameMsgKey& msg) {
     u32 handled = 0;
     GmCamDevKeyUp(key, &handled);
     taken |= handled;
-    if (Playing()) {
+    if (GmViewIsPlaying()) {
         handled = 0;
         GmWalkKeyUp(key, &handled);
         taken |= handled;
@@ -632,7 +622,7 @@ int GmViewKeyUp(FrameId view, const FrameMsgKey& msg) {
 
 void GmViewApplyHighlights() {
     const GmViewState& state = GmViewGetState();
-    const bool explorable = Explorable();
+    const bool explorable = GmViewIsExplorable();
     u32 mask = 0;
     if (state.flags & GM_VIEW_FLAG_HIGHLIGHT_B)
         mask |= FoesFilter();
@@ -655,7 +645,7 @@ void GmViewCommandParty(FrameId view, u32 key) {
         case CONST_KEY_COMMAND_HERO6:
         case CONST_KEY_COMMAND_HERO7: command = 4 + key - CONST_KEY_COMMAND_HERO4; break;
         case CONST_KEY_ACTION_CANCEL: command = COMPASS_COMMAND_CANCEL; break;
-        case CONST_KEY_COMMAND_PARTY_CANCEL: Send(view, CHILD_COMPASS, COMPASS_MSG_CANCEL_ALL, 0); return;
+        case CONST_KEY_COMMAND_PARTY_CANCEL: Send(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_CANCEL_ALL, 0); return;
         default:
             ErrFatalf("key == CONST_KEY_COMMAND_HENCHMEN || key == CONST_KEY_COMMAND_HERO1 || key == "
                       "CONST_KEY_COMMAND_HERO2 || key == CONST_KEY_COMMAND_HERO3 || key == CONST_KEY_COMMAND_HERO4 || "
@@ -664,7 +654,7 @@ void GmViewCommandParty(FrameId view, u32 key) {
                       "CONST_KEY_COMMAND_PARTY_CANCEL");
             return;
     }
-    Send(view, CHILD_COMPASS, COMPASS_MSG_COMMAND, command);
+    Send(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_COMMAND, command);
 }
 
 void GmViewUseHeroSkill(u32 rosterIndex, u32 hotKey) {
@@ -685,7 +675,7 @@ void GmViewUseHeroSkill(u32 rosterIndex, u32 hotKey) {
         CharCliSkillBarSendHotKey(agent, hotKey);
         return;
     }
-    if (!Explorable())
+    if (!GmViewIsExplorable())
         return;
     if (CharCliSkillBarIsHotKeyActive(agent, hotKey))
         CharCliHeroSkillCancel(agent, hotKey);
@@ -717,7 +707,7 @@ void GmViewCancelAction(FrameId view) {
     CharCliSendMsg40();
     CharCliSendPositionReport();
     GmWalkStopKeys();
-    Send(view, CHILD_COMPASS, COMPASS_MSG_COMMAND, COMPASS_COMMAND_CANCEL);
+    Send(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_COMMAND, COMPASS_COMMAND_CANCEL);
 }
 
 void GmViewSelectPartySlot(u32 slot) {

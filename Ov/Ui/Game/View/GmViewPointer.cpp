@@ -89,7 +89,6 @@ constexpr TextId TEXT_GOLD_DROP_TITLE = 809;
 constexpr TextId TEXT_GOLD_DROP_PROMPT = 808;
 constexpr u32 BAG_INDEX_NONE = 21;
 constexpr u32 COMPASS_MSG_DROP = 85;
-constexpr u32 GM_VIEW_CHILD_COMPASS = 14;
 
 // The cursors over agents (art files of the game data).
 constexpr u32 CURSOR_ART_SELECT = 9076;
@@ -110,10 +109,6 @@ GmViewState& View() {
     return GmViewGetState();
 }
 
-bool Playing() {
-    return !View().observing;
-}
-
 bool Single(u32 selectFlags) {
     return (selectFlags & (UiMsgGameSelect::FLAG_DBL_CLICK | UiMsgGameSelect::FLAG_DUE_TO_CLICK)) ==
            UiMsgGameSelect::FLAG_DUE_TO_CLICK;
@@ -121,10 +116,6 @@ bool Single(u32 selectFlags) {
 
 bool IsFriendlyAllegiance(u32 allegiance) {
     return allegiance == 1 || allegiance == 2 || allegiance == 4 || allegiance == 5;
-}
-
-bool IsExplorable() {
-    return MissionCliGetMapKind() == MISSION_MAP_GAME;
 }
 
 u32 PickFilter() {
@@ -166,7 +157,7 @@ void OnMouseDown(FrameId view, const FrameMouseEvent& event) {
     if (event.button == BUTTON_LEFT) {
         if (event.buttonState == 1u << BUTTON_LEFT) {
             GmViewSelectAtPoint(view, event);
-        } else if (Playing()) {
+        } else if (GmViewIsPlaying()) {
             GmViewCloseInteractionDialogs(view);
             GmWalkMouseDown();
         }
@@ -179,7 +170,7 @@ void OnMouseDown(FrameId view, const FrameMouseEvent& event) {
         GmCamSetMode(GM_CAM_MODE_MOUSE_DRAG, 1);
         FrameCaptureButton(event.button);
     }
-    if (Playing())
+    if (GmViewIsPlaying())
         GmWalkMouseButtons(event.buttonState, 1);
 }
 
@@ -187,9 +178,9 @@ void OnMouseUp(const FrameMouseEvent& event) {
     s_pointer.captured = event.buttonState;
     if (event.button == BUTTON_MIDDLE || event.button == BUTTON_RIGHT)
         GmCamSetMode(GM_CAM_MODE_MOUSE_DRAG, 0);
-    if (event.button == BUTTON_LEFT && Playing())
+    if (event.button == BUTTON_LEFT && GmViewIsPlaying())
         GmWalkMouseUp();
-    if (Playing())
+    if (GmViewIsPlaying())
         GmWalkMouseButtons(event.buttonState, 0);
 }
 
@@ -198,7 +189,7 @@ void OnMouseMove(const FrameMouseEvent& event) {
     NoteCursor(event);
     view.flags = (view.flags & ~(GM_VIEW_FLAG_CURSOR_OVER | GM_VIEW_FLAG_DRAG_HOVER)) |
                  (event.under ? (u32)GM_VIEW_FLAG_CURSOR_OVER : 0u);
-    if (Playing())
+    if (GmViewIsPlaying())
         GmWalkMouseMove({event.x, event.y});
 }
 
@@ -210,7 +201,7 @@ void OnWheel(const FrameMouseEvent& event) {
 void OnStick(FrameId view, const FrameMsgGamepadStick& stick) {
     if (stick.binding == STICK_CAMERA) {
         GmCamSetRotateInput({stick.x, stick.y});
-    } else if (stick.binding == STICK_WALK && Playing()) {
+    } else if (stick.binding == STICK_WALK && GmViewIsPlaying()) {
         GmViewCloseInteractionDialogs(view);
         GmWalkSetStick({stick.x, stick.y});
     }
@@ -225,7 +216,7 @@ u32 FirstWord(const void* data) {
 
 i32 DropQuery(const FrameDragEvent& drag) {
     GmViewState& view = View();
-    const bool explorable = IsExplorable() && !GmViewIsCinematic();
+    const bool explorable = GmViewIsExplorable() && !GmViewIsCinematic();
     switch (drag.dragType) {
         case DRAG_COMPASS:
             return 1;
@@ -394,7 +385,7 @@ int GmViewOnPointer(FrameId view, u32 msgId, const void* msg, void* out) {
             }
             return 1;
         case FRAME_MSG_GAMEPAD_MODE:
-            if (!GmViewIsCinematic() && Playing()) {
+            if (!GmViewIsCinematic() && GmViewIsPlaying()) {
                 GmCamSetRotateInput({0, 0});
                 GmWalkSetStick({0, 0});
             }
@@ -462,7 +453,7 @@ void GmViewSelectAtPoint(FrameId view, const FrameMouseEvent& click) {
         FrameBroadcastMessage(UI_MSG_GAME_SELECT, &select, nullptr);
         return;
     }
-    if (!Playing() || (View().flags & VIEW_FLAGS_NO_CLICK_WALK) || MissionCliGetMapId() == MAP_NO_CLICK_WALK)
+    if (!GmViewIsPlaying() || (View().flags & VIEW_FLAGS_NO_CLICK_WALK) || MissionCliGetMapId() == MAP_NO_CLICK_WALK)
         return;
     GmCamNoteActionClick();
     GmWalkMouseDownAt({click.x, click.y});

@@ -34,6 +34,7 @@ enum : u32 {
 // Child codes the view's own code addresses.
 enum : u32 {
     GM_VIEW_CHILD_CINEMATIC_FX = 1,
+    GM_VIEW_CHILD_COMPASS = 14,
     GM_VIEW_CHILD_PARTY_MAIN = 100,
     GM_VIEW_CHILD_PROXIMITY = 103,
     GM_VIEW_CHILD_SCORE_SUMMARY = 112,
@@ -71,6 +72,13 @@ struct GmViewState {
     TGrowArray<HGrModel> scene[GM_VIEW_SCENE_LISTS];
 };
 GmViewState& GmViewGetState();
+inline bool GmViewIsPlaying() {
+    return !GmViewGetState().observing;
+}
+// Whether the map is an explorable area or a mission (not a town).
+bool GmViewIsExplorable();
+// Sends the view's child at code the message; 0 without that child.
+int GmViewSendToChild(FrameId view, u32 code, u32 msgId, const void* msg);
 
 // Creation's HUD (GmViewHud.cpp).
 void GmViewBuildHud(FrameId view);
