@@ -5,8 +5,11 @@
 // asks no frame to draw.
 #include <benchmark/benchmark.h>
 
+#include "Base/Os/OsExe.h"
 #include "Base/Os/OsInit.h"
+#include "Base/Rtl/RtlTime.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/GrScene.h"
 #include "FrLocal.h"
 
@@ -17,12 +20,13 @@ constexpr u32 CHILDREN = 49;
 
 u64 s_drawMessages;
 u64 s_modelsMade;
+HGrMaterial s_material;
 
 HGrModel Quad(float width, float height) {
     const float rect[4] = {0, 0, width, height};
     static const float s_texMin[2] = {0, 0};
     static const float s_texMax[2] = {1, 1};
-    return FrameMakeQuadModel(rect, s_texMin, s_texMax, nullptr);
+    return FrameMakeQuadModel(rect, s_texMin, s_texMax, s_material);
 }
 
 // A background in layer 0 and a label in layer 6.
@@ -47,6 +51,10 @@ public:
     TestUi() {
         m_prop = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_prop);
+        TimeContextSet(ExeTimeGetFileTime(), ExeTimeGetMs());
+        m_device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+        const u32 grey = 0xff808080;
+        s_material = GrMaterialCreateColorDefault(&grey);
         const u32 screen[2] = {1920, 1080};
         FrameSetScreenSize(screen, 1);
         FrameCreateRoot();
@@ -61,11 +69,15 @@ public:
         FrameRelayoutAll();
         FrameLayoutPass();
         Draw();
+        EndFrame(nullptr);
     }
     ~TestUi() {
         FrameFreeRoot();
         FrameIdReleasePending();
         FrameFreeArtTextures();
+        HandleClose(s_material);
+        if (m_device)
+            HandleClose(m_device);
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
     }
@@ -73,9 +85,20 @@ public:
         FrameUpdateContents(0.016f);
         FrameRenderAll(0.016f);
     }
+    // The frame's end hands the queued models to the device, as each tick does;
+    // the benchmarks leave it out of their times, as it is the device's work and
+    // the same for every pass.
+    static void EndFrame(benchmark::State* state) {
+        if (state)
+            state->PauseTiming();
+        GrDeviceEndFrame(nullptr);
+        if (state)
+            state->ResumeTiming();
+    }
 
 private:
     PropContext* m_prop;
+    HGrDevice m_device;
 };
 
 TestUi& Ui() {
@@ -102,14 +125,17 @@ void BM_LayoutPass_RelayoutAll(benchmark::State& state) {
         FrameLayoutPass();
     }
     TestUi::Draw();
+    TestUi::EndFrame(nullptr);
 }
 
 // The render cache: nothing changed, nothing rebuilt.
 void BM_DrawPass_Cached(benchmark::State& state) {
     Ui();
     const u64 draws = s_drawMessages, models = s_modelsMade;
-    for (auto _ : state)
+    for (auto _ : state) {
         TestUi::Draw();
+        TestUi::EndFrame(&state);
+    }
     Count(state, draws, models);
 }
 
@@ -121,6 +147,7 @@ void BM_DrawPass_OneWindowChanged(benchmark::State& state) {
     for (auto _ : state) {
         window->content.InvalidateTree();
         TestUi::Draw();
+        TestUi::EndFrame(&state);
     }
     Count(state, draws, models);
 }
@@ -132,6 +159,7 @@ void BM_DrawPass_RebuildAll(benchmark::State& state) {
     for (auto _ : state) {
         FrameGetRoot()->content.InvalidateTree();
         TestUi::Draw();
+        TestUi::EndFrame(&state);
     }
     Count(state, draws, models);
 }
@@ -147,6 +175,7 @@ BENCHMARK(BM_DrawPass_RebuildAll);
 int main(int argc, char** argv) {
     BaseStaticInit();
     EventStaticInit();
+    GrStaticInit();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

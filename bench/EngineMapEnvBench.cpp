@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "Base/Os/OsInit.h"
 #include "Engine/Gr/Gr.h"
+#include "Engine/Gr/GrDdi.h"
 #include "Engine/Map/Environment/Environment.h"
 #include "TestContext.h"
 #include "Tools/MapWrite/MapWriteEnv.h"
@@ -146,5 +148,13 @@ BENCHMARK(UpdateEvery)->Name("EnvUpdate/EveryRecord")->Unit(benchmark::kMicrosec
 int main(int argc, char** argv) {
     GrStaticInit();
     TestContext context(PROP_FLAG_INTERACTIVE);  // the lights' context
-    return BenchRatioMain(argc, argv, BenchRatioReporter({"EveryRecord"}));
+    // The sky's update reads the device's metrics.
+    HGrDevice device = GrDeviceCreate(DDI_INTERFACE_NULL, 0, nullptr);
+    if (!device) {
+        std::fprintf(stderr, "no null device\n");
+        return 1;
+    }
+    const int rc = BenchRatioMain(argc, argv, BenchRatioReporter({"EveryRecord"}));
+    HandleClose(device);
+    return rc;
 }

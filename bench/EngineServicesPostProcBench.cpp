@@ -64,7 +64,8 @@ HGrModel MakeQuad(HGrGeoset geoset, HGrMaterial material, float x, float y, floa
 
 void MakeScene(Scene* scene) {
     static const float quad[4][5] = {{-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}, {1, 1, 0, 1, 0}, {-1, 1, 0, 0, 0}};
-    static const u16 indices[6] = {0, 1, 2, 0, 2, 3};
+    // Clockwise on the screen: the device culls the other winding.
+    static const u16 indices[6] = {0, 2, 1, 0, 3, 2};
     for (u32 t : {GR_TRANSFORM_WORLD, GR_TRANSFORM_VIEW, GR_TRANSFORM_PROJECTION})
         GrTransIdentity(t);
     scene->geoset = GrGeosetCreate(4, GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), quad, 6, indices, 0);

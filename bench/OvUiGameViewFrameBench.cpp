@@ -39,7 +39,11 @@ namespace {
 
 using namespace GcScenario;
 
-constexpr u32 FRAMES = 300;
+// Frames of each run; the test run's start of every benchmark asks for three.
+u32 Frames() {
+    static const u32 s_frames = std::getenv("OV_BENCH_SMOKE") ? 3 : 300;
+    return s_frames;
+}
 constexpr u32 FRAME_MS = 16;
 constexpr u32 UNITS = 8;
 
@@ -482,13 +486,13 @@ void ArrivalOv(benchmark::State& state) {
         Vec3 eye{}, target{};
         float fov = 0;
         double start = ThreadCpuSeconds();
-        for (u32 i = 0; i < FRAMES; ++i)
+        for (u32 i = 0; i < Frames(); ++i)
             GmCamUpdate(FRAME_MS / 1000.0f, &eye, &target, &fov);
-        camera = (ThreadCpuSeconds() - start) / FRAMES;
+        camera = (ThreadCpuSeconds() - start) / Frames();
         start = ThreadCpuSeconds();
-        for (u32 i = 0; i < FRAMES; ++i)
+        for (u32 i = 0; i < Frames(); ++i)
             GmWalkUpdate(FRAME_MS / 1000.0f);
-        walking = (ThreadCpuSeconds() - start) / FRAMES;
+        walking = (ThreadCpuSeconds() - start) / Frames();
     });
     state.counters["camera_us"] = camera * 1e6;
     state.counters["walking_us"] = walking * 1e6;
@@ -504,8 +508,8 @@ void ArrivalGles(benchmark::State& state) {
     state.counters["gl_calls"] = (double)s_calls.size();
 }
 
-BENCHMARK(ArrivalOv)->Name("Arrival/Ov")->Iterations(FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ArrivalGles)->Name("Arrival/Gles")->Iterations(FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrivalOv)->Name("Arrival/Ov")->Iterations(Frames())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrivalGles)->Name("Arrival/Gles")->Iterations(Frames())->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int s_argc;
 char** s_argv;
