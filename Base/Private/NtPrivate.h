@@ -40,8 +40,10 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// The completion queue: one per process. Waiters sleep on their own condition
-// and are woken last-in first-out, one per packet, as a completion port does.
+// The completion queue: one per process. Waiters sleep on their own word and
+// are woken last-in first-out, one per packet, as a completion port does; one
+// waiter at a time first spins a little, so that a packet that follows soon
+// costs neither side a sleep or a wake-up call.
 // ---------------------------------------------------------------------------
 struct NtOp;
 struct NtPacket {
@@ -52,18 +54,27 @@ struct NtPacket {
 
 class NtPort {
 public:
+    NtPort();
     void Post(u32 bytes, void* key, NtOp* op);
     // Waits up to ms (0: poll). False on time-out.
     bool Get(NtPacket* packet, u32 ms);
+    // For tests: waiters asleep, not spinning.
+    u32 SleepingWaiters();
 
 private:
     struct Waiter {
-        std::condition_variable cond;
-        bool woken = false;
+        std::atomic<u32> woken{0};
+        u64 wakeNs = 0;  // when the post that woke it came, on the real clock
     };
+    void Spin();
+    void LearnWakeUp(u64 wakeNs);
     std::mutex m_mutex;
     std::deque<NtPacket> m_packets;
     std::vector<Waiter*> m_waiters;  // the most recent waiter is woken first
+    u32 m_spinners = 0;
+    // Mirrors of the packet count and the spin length, read without the lock.
+    std::atomic<u32> m_queued{0};
+    std::atomic<u32> m_spinNs;
 };
 
 // ---------------------------------------------------------------------------
