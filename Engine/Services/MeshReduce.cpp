@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -165,20 +166,30 @@ public:
         const u32 id = m_slots[at].id;
         Unqueue(id);
         m_free.push_back(id);
-        // Pull back each later entry of the run that may stand in the hole.
-        for (u32 next = (at + 1) & m_mask; m_slots[next].key != kEmpty; next = (next + 1) & m_mask) {
-            const u32 home = Home(m_slots[next].key);
-            if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
-                m_slots[at] = m_slots[next];
-                at = next;
-            }
-        }
-        m_slots[at].key = kEmpty;
-        --m_count;
+        FreeSlot(at);
     }
-    template <class F>
+    // The edge under from (which must be there) takes the key to (which must
+    // not), keeping its record and its place in the queue: cheaper than
+    // erasing one edge and making another.
+    void Rekey(u32 from, u32 to) {
+        u32 at = Home(from);
+        while (m_slots[at].key != from)
+            at = (at + 1) & m_mask;
+        const u32 id = m_slots[at].id;
+        FreeSlot(at);
+        at = Home(to);
+        while (m_slots[at].key != kEmpty)
+            at = (at + 1) & m_mask;
+        m_slots[at] = {to, id};
+        ++m_count;
+        Edge& e = m_edges[id];
+        e.key = to;
+        if (e.heap != kNotQueued)
+            SiftDown(SiftUp(e.heap));  // the key breaks ties
+    }
     // Every edge in the order made; only while none was erased, since an
     // erased edge's record stays behind for reuse.
+    template <class F>
     void ForEachEdge(F f) {
         for (Edge& e : m_edges)
             f(e);
@@ -189,10 +200,10 @@ public:
         m_heap.clear();
         for (const Slot& s : m_slots)
             if (s.key != kEmpty)
-                m_heap.push_back({m_edges[s.id].priority, s.key, s.id});
+                m_heap.push_back({m_edges[s.id].priority, s.id});
         for (u32 i = 0; i < (u32)m_heap.size(); ++i)
             m_edges[m_heap[i].id].heap = i;
-        for (u32 i = ((u32)m_heap.size() + 2) / kArity; i-- > 0;)
+        for (u32 i = (m_heap.size() + kArity - 2) / kArity; i-- > 0;)  // every node with a child
             SiftDown(i);
     }
     // Into the queue, or to its new place after its priority changed.
@@ -200,11 +211,18 @@ public:
         const u32 id = (u32)(&e - m_edges.data());
         if (e.heap == kNotQueued) {
             e.heap = (u32)m_heap.size();
-            m_heap.push_back({e.priority, e.key, id});
+            m_heap.push_back({e.priority, id});
+            SiftUp(e.heap);
         } else {
+            // A rise only moves it down, a fall only up: the other way's
+            // neighbours need not be read (the key stays, so ties cannot turn).
+            const bool rises = e.priority > m_heap[e.heap].priority;
             m_heap[e.heap].priority = e.priority;
+            if (rises)
+                SiftDown(e.heap);
+            else
+                SiftUp(e.heap);
         }
-        SiftDown(SiftUp(e.heap));
     }
     void Unqueue(u32 id) {
         const u32 at = m_edges[id].heap;
@@ -222,6 +240,16 @@ public:
     u32 IdOf(const Edge& e) const { return (u32)(&e - m_edges.data()); }
     const Edge& ById(u32 id) const { return m_edges[id]; }
     void Prefetch(u32 key) const { __builtin_prefetch(&m_slots[Home(key)]); }
+    void PrefetchEdge(u32 key) const {
+        const Slot& s = m_slots[Home(key)];
+        if (s.key == key)
+            __builtin_prefetch(&m_edges[s.id]);
+    }
+    void PrefetchQueued(u32 key) {
+        const Slot& s = m_slots[Home(key)];
+        if (s.key == key && m_edges[s.id].heap != kNotQueued)
+            __builtin_prefetch(&m_heap[m_edges[s.id].heap]);
+    }
 
 private:
     // Fibonacci hashing: the product's top bits mix both vertex indices.
@@ -246,19 +274,48 @@ private:
             ++m_count;
         }
     }
-    // The queue holds each edge's priority and key itself, so that sifting
-    // compares neighbouring entries instead of chasing edges.
+    // The queue holds each edge's priority itself, so that sifting compares
+    // neighbouring entries instead of chasing edges; keys are read only to
+    // break ties.
     struct HeapEntry {
         float priority;
-        u32 key;
         u32 id;
     };
-    // Four children a node: half the depth of a binary heap, and siblings share
-    // a cache line. The order is total (priority, then key), so the shape of
-    // the heap never changes which edge comes first.
-    static constexpr u32 kArity = 4;
-    static bool Before(const HeapEntry& x, const HeapEntry& y) {
-        return x.priority != y.priority ? x.priority < y.priority : x.key < y.key;
+    // The heap's array, placed so that each node's children share one cache
+    // line: a step down reads one line, not two.
+    class CHeapArray {
+    public:
+        void clear() { m_size = 0; }
+        bool empty() const { return !m_size; }
+        u32 size() const { return m_size; }
+        HeapEntry& operator[](u32 i) { return m_at[i]; }
+        const HeapEntry& back() const { return m_at[m_size - 1]; }
+        void pop_back() { --m_size; }
+        void push_back(const HeapEntry& e) {
+            if (m_off + m_size == m_buf.size()) {
+                std::vector<HeapEntry> grown(std::max<std::size_t>(2 * m_buf.size(), 64));
+                // Child 1 lands on a 64-byte boundary.
+                const std::uintptr_t child1 = reinterpret_cast<std::uintptr_t>(grown.data() + 1);
+                const u32 off = (u32)(((64 - (child1 & 63)) & 63) / sizeof(HeapEntry));
+                std::copy_n(m_at, m_size, grown.data() + off);
+                m_buf = std::move(grown);
+                m_off = off;
+                m_at = m_buf.data() + off;
+            }
+            m_at[m_size++] = e;
+        }
+
+    private:
+        std::vector<HeapEntry> m_buf;
+        HeapEntry* m_at = nullptr;
+        u32 m_off = 0, m_size = 0;
+    };
+    // Eight children a node, one cache line: a third of the depth of a binary
+    // heap. The order is total (priority, then key), so the shape of the heap
+    // never changes which edge comes first.
+    static constexpr u32 kArity = 64 / sizeof(HeapEntry);
+    bool Before(const HeapEntry& x, const HeapEntry& y) const {
+        return x.priority != y.priority ? x.priority < y.priority : m_edges[x.id].key < m_edges[y.id].key;
     }
     void Place(u32 at, const HeapEntry& entry) {
         m_heap[at] = entry;
@@ -275,6 +332,18 @@ private:
         }
         Place(at, id);
         return at;
+    }
+    void FreeSlot(u32 at) {
+        // Pull back each later entry of the run that may stand in the hole.
+        for (u32 next = (at + 1) & m_mask; m_slots[next].key != kEmpty; next = (next + 1) & m_mask) {
+            const u32 home = Home(m_slots[next].key);
+            if (((next - home) & m_mask) >= ((next - at) & m_mask)) {
+                m_slots[at] = m_slots[next];
+                at = next;
+            }
+        }
+        m_slots[at].key = kEmpty;
+        --m_count;
     }
     void SiftDown(u32 at) {
         const HeapEntry id = m_heap[at];
@@ -304,7 +373,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<Edge> m_edges;  // by id; ids of erased edges are reused
     std::vector<u32> m_free;
-    std::vector<HeapEntry> m_heap;  // a four-way heap
+    CHeapArray m_heap;
 };
 
 // By vertex, the triangles that used it, in the order they came, in one
@@ -371,7 +440,7 @@ public:
     }
 
 private:
-    enum : u8 { kRemoved = 1, kHeld = 2, kGrouped = 4, kSpare = 8 };
+    enum : u8 { kRemoved = 1, kGrouped = 4, kSpare = 8 };
     struct Uv {
         float u, v;
     };
@@ -380,10 +449,10 @@ private:
         const Tri& x = m_tri[t];
         return x.alive && (x.c[0] == v || x.c[1] == v || x.c[2] == v);
     }
-    void Edges(u32 v, std::vector<u32>* keys) const;
+    // The keys of v's edges, each once, in the order its triangles give them.
+    void Edges(u32 v, std::vector<u32>* keys);
     Edge& UpdateCost(Edge& e);
     bool FoldsOrStretches(u32 removed, u32 kept);
-    bool Held(u32 v) const { return m_state[v] & kHeld; }
     bool Removed(u32 v) const { return m_state[v] & kRemoved; }
     float TexArea(const u16 c[3]) const;
     V3 Pos(u32 v) const { return m_pos[v]; }
@@ -392,22 +461,15 @@ private:
     void Reduce(float maxError, u32 collapses, bool byCount);
     // The vertices at v's position: its group, or v alone (held in *single).
     std::span<const u16> Members(u32 v, u16* single) const {
-        if (m_state[v] & kGrouped)  // read beside Held's flag
+        if (m_state[v] & kGrouped)
             return m_groups[(u32)m_group[v]];
         *single = (u16)v;
         return {single, 1};
     }
 
-    // What the fold test needs of a triangle as it stands: its corners'
-    // cross product, that product's fast length, and its texture area.
-    // Positions never move, so it changes only when a corner does.
-    struct Shape {
-        V3 cross;
-        float length, tex;
-    };
     void Reshape(u32 t) {
-        const std::array<u16, 3>& c = m_tri[t].c;
-        Shape& s = m_shape[t];
+        Tri& s = m_tri[t];
+        const std::array<u16, 3>& c = s.c;
         s.cross = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
         s.length = m_sqrt(Dot(s.cross, s.cross));
         s.tex = TexArea(c.data());
@@ -419,21 +481,38 @@ private:
     std::vector<Uv> m_uv;
     std::vector<u8> m_state;
     std::vector<i32> m_group;  // into m_groups, or -1
-    std::vector<Quadric> m_quadric;
+    // What pricing an edge reads of each end, in one cache line: a collapse
+    // lands anywhere in the mesh, so each end costs one miss, not several.
+    struct alignas(64) VertexCost {
+        Quadric quadric;
+        V3 pos;
+        bool held = false;
+    };
+    std::vector<VertexCost> m_cost;
     std::vector<TexQuadric> m_tex;
-    // By vertex: triangles that used it, in the order they came; may hold
-    // triangles that died since, so filtered on use.
+    // By vertex: the live triangles using it, in the order they came (one
+    // with the vertex twice may stand there twice). A dead triangle leaves
+    // its corners' lists at once, so the tests never step over it.
     CTriLists m_tris;
-    struct Tri {
+    // Corners and life, then what the fold test needs of the triangle as it
+    // stands: its corners' cross product, that product's fast length, and its
+    // texture area (positions never move, so these change only when a corner
+    // does). Every test reads both halves, and a collapse lands anywhere in
+    // the mesh, so one record is one miss instead of two.
+    struct alignas(32) Tri {
         std::array<u16, 3> c;
         u16 alive;
+        V3 cross;
+        float length, tex;
     };
-    std::vector<Tri> m_tri;  // corners and life side by side: every test reads both
-    std::vector<Shape> m_shape;  // by triangle
+    std::vector<Tri> m_tri;
     std::vector<std::vector<u16>> m_groups;
     CEdgeTable m_edges;
     std::vector<u32> m_seen;  // scratch of FoldsOrStretches
     std::vector<u32> m_keys;  // scratch of Merge
+    std::vector<u32> m_doomed;  // scratch of Merge
+    std::vector<u32> m_mark;  // by vertex: m_markNow when Edges has taken it
+    u32 m_markNow = 0;
 };
 
 void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, const u16* indices,
@@ -442,13 +521,15 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
     m_pos.resize(vertices.count);
     m_uv.assign(vertices.count, Uv{0, 0});
     m_state.assign(vertices.count, 0);
+    m_mark.assign(vertices.count, 0);
     m_group.assign(vertices.count, -1);
-    m_quadric.assign(vertices.count, Quadric{});
+    m_cost.assign(vertices.count, VertexCost{});
     m_tex.assign(vertices.count, TexQuadric{});
     const u8* bytes = static_cast<const u8*>(vertices.data);
     for (u32 i = 0; i < vertices.count; ++i) {
         const u8* rec = bytes + (size_t)i * vertices.vertexSize;
         std::memcpy(&m_pos[i], rec, sizeof(V3));
+        m_cost[i].pos = m_pos[i];
         if (m_hasTex) {
             std::memcpy(&m_uv[i].u, rec + vertices.texCoordOffset, sizeof(float));
             std::memcpy(&m_uv[i].v, rec + vertices.texCoordOffset + 4, sizeof(float));
@@ -504,14 +585,13 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         areas[t] = 0.5f * std::sqrt(Dot(c, c));
         const Quadric plane = Quadric::Plane(normals[t], -Dot(normals[t], p0), areas[t]);
         for (u32 k = 0; k < 3; ++k)
-            m_quadric[indices[3 * t + k]].Add(plane);
+            m_cost[indices[3 * t + k]].quadric.Add(plane);
     }
-    m_shape.resize(tris);
     for (u32 t = 0; t < tris; ++t)
         Reshape(t);
     if (m_hasTex) {
         for (u32 v = 0; v < vertices.count; ++v) {
-            const float w = m_quadric[v].weight, u = m_uv[v].u, vv = m_uv[v].v;
+            const float w = m_cost[v].quadric.weight, u = m_uv[v].u, vv = m_uv[v].v;
             m_tex[v] = {w, w * u, w * vv, w * (u * u + vv * vv)};
         }
     }
@@ -527,8 +607,8 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
             const V3 m = Normalise(Cross(normals[t], Sub(Pos(b), Pos(a))));
             Quadric q = Quadric::Plane(m, -Dot(m, Pos(a)), areas[t]);
             q.Scale(((e.flags & 2) ? borderWeight : 0.0f) + ((e.flags & 4) ? seamWeight : 0.0f));
-            m_quadric[a].Add(q);
-            m_quadric[b].Add(q);
+            m_cost[a].quadric.Add(q);
+            m_cost[b].quadric.Add(q);
         }
     }
     // Coincident vertices carry one shared error.
@@ -536,11 +616,11 @@ void CMeshReduce::Build(const MeshReduceVertices& vertices, u32 indexCount, cons
         Quadric q;
         TexQuadric u;
         for (u16 v : members) {
-            q.Add(m_quadric[v]);
+            q.Add(m_cost[v].quadric);
             u.Add(m_tex[v]);
         }
         for (u16 v : members) {
-            m_quadric[v] = q;
+            m_cost[v].quadric = q;
             m_tex[v] = u;
         }
     }
@@ -551,21 +631,19 @@ void CMeshReduce::LockVertices(u32 count, const u16* indices) {
     u16 single;
     for (u32 i = 0; i < count; ++i)
         for (u16 m : Members(indices[i], &single))
-            m_state[m] |= kHeld;
+            m_cost[m].held = true;
 }
 
-void CMeshReduce::Edges(u32 v, std::vector<u32>* keys) const {
+void CMeshReduce::Edges(u32 v, std::vector<u32>* keys) {
     keys->clear();
-    for (u32 t : m_tris[v]) {
-        if (!Uses(t, v))
-            continue;
-        for (u32 k = 0; k < 3; ++k)
-            if (m_tri[t].c[k] != v) {
-                const u32 key = EdgeKey(v, m_tri[t].c[k]);
-                if (std::find(keys->begin(), keys->end(), key) == keys->end())
-                    keys->push_back(key);
+    const u32 mark = ++m_markNow;
+    m_mark[v] = mark;
+    for (u32 t : m_tris[v])
+        for (u16 n : m_tri[t].c)
+            if (m_mark[n] != mark) {
+                m_mark[n] = mark;
+                keys->push_back(EdgeKey(v, n));
             }
-    }
 }
 
 float CMeshReduce::TexArea(const u16 c[3]) const {
@@ -583,32 +661,30 @@ float CMeshReduce::TexArea(const u16 c[3]) const {
 bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
     float oldArea = 0, oldTex = 0, newTex = 0;
     m_seen.clear();
+    const V3 keptPos = Pos(kept);
     for (u32 t : m_tris[removed]) {
-        if (!Uses(t, removed))
-            continue;
-        u16 c[3] = {m_tri[t].c[0], m_tri[t].c[1], m_tri[t].c[2]};
+        const Tri& tri = m_tri[t];
+        const bool h0 = tri.c[0] == removed, h1 = tri.c[1] == removed, h2 = tri.c[2] == removed;
         // A live triangle is listed once for each of its corners at the
         // vertex, so only one with the vertex twice can come again.
-        if ((c[0] == removed) + (c[1] == removed) + (c[2] == removed) > 1) {
+        if (h0 + h1 + h2 > 1) {
             if (std::find(m_seen.begin(), m_seen.end(), t) != m_seen.end())
                 continue;
             m_seen.push_back(t);
         }
-        const Shape& shape = m_shape[t];
-        const V3 before = shape.cross;
-        oldArea += shape.length;
-        oldTex += shape.tex;
-        for (u16& corner : c)
-            if (corner == removed)
-                corner = (u16)kept;
+        oldArea += tri.length;
+        oldTex += tri.tex;
+        const u16 c[3] = {h0 ? (u16)kept : tri.c[0], h1 ? (u16)kept : tri.c[1], h2 ? (u16)kept : tri.c[2]};
         if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
             continue;
-        const V3 after = Cross(Sub(Pos(c[1]), Pos(c[0])), Sub(Pos(c[2]), Pos(c[0])));
+        const V3 p0 = h0 ? keptPos : Pos(c[0]), p1 = h1 ? keptPos : Pos(c[1]), p2 = h2 ? keptPos : Pos(c[2]);
+        const V3 after = Cross(Sub(p1, p0), Sub(p2, p0));
         if (m_sqrt(Dot(after, after)) < 0.001f && oldArea >= 0.001f)
             return true;
-        if (Dot(before, after) < 0.001f)
+        if (Dot(tri.cross, after) < 0.001f)
             return true;
-        newTex += TexArea(c);
+        if (m_hasTex)
+            newTex += TexArea(c);
     }
     return 0.6f * oldTex > newTex;
 }
@@ -616,15 +692,20 @@ bool CMeshReduce::FoldsOrStretches(u32 removed, u32 kept) {
 Edge& CMeshReduce::UpdateCost(Edge& e) {
     const u32 key = e.key;
     const u32 a = key & 0xFFFF, b = key >> 16;
-    Quadric q = m_quadric[a];
-    q.Add(m_quadric[b]);
-    TexQuadric u = m_tex[a];
-    u.Add(m_tex[b]);
-    const float area = q.weight, w = u.w;
-    const float e0 = Held(a) ? kInf : q.Error(Pos(b), m_sqrt) * area;
-    const float e1 = Held(b) ? kInf : q.Error(Pos(a), m_sqrt) * area;
-    const float t0 = m_hasTex ? u.Cost(m_uv[b].u, m_uv[b].v, m_sqrt) * w : 0.0f;
-    const float t1 = m_hasTex ? u.Cost(m_uv[a].u, m_uv[a].v, m_sqrt) * w : 0.0f;
+    const VertexCost &va = m_cost[a], &vb = m_cost[b];
+    Quadric q = va.quadric;
+    q.Add(vb.quadric);
+    const float area = q.weight;
+    const float e0 = va.held ? kInf : q.Error(vb.pos, m_sqrt) * area;
+    const float e1 = vb.held ? kInf : q.Error(va.pos, m_sqrt) * area;
+    float w = 0, t0 = 0, t1 = 0;  // without texture coordinates every texture quadric is zero
+    if (m_hasTex) {
+        TexQuadric u = m_tex[a];
+        u.Add(m_tex[b]);
+        w = u.w;
+        t0 = u.Cost(m_uv[b].u, m_uv[b].v, m_sqrt) * w;
+        t1 = u.Cost(m_uv[a].u, m_uv[a].v, m_sqrt) * w;
+    }
     const float total = w + area;
     const float c0 = total > 0 ? (t0 + e0) / total : (e0 == kInf ? kInf : 0.0f);
     const float c1 = total > 0 ? (t1 + e1) / total : (e1 == kInf ? kInf : 0.0f);
@@ -654,6 +735,8 @@ Edge& CMeshReduce::UpdateCost(Edge& e) {
 void CMeshReduce::KillTriangle(u32 t) {
     m_tri[t].alive = 0;
     const std::array<u16, 3> c = m_tri[t].c;
+    for (u32 k = 0; k < 3; ++k)
+        m_tris.EraseIf(c[k], [t](u32 s) { return s == t; });
     for (u32 k = 0; k < 3; ++k) {
         const u32 key = EdgeKey(c[k], c[(k + 1) % 3]);
         bool used = false;
@@ -669,17 +752,29 @@ void CMeshReduce::KillTriangle(u32 t) {
 
 void CMeshReduce::Merge(u32 r, u32 k) {
     // A triangle holding both would have two equal corners: it draws nothing.
+    // (Killing one takes it off r's list, so they are gathered first.)
+    std::vector<u32>& doomed = m_doomed;
+    doomed.clear();
     for (u32 t : m_tris[r])
-        if (Uses(t, r) && Uses(t, k))
-            KillTriangle(t);
+        if (Uses(t, k) && std::find(doomed.begin(), doomed.end(), t) == doomed.end())
+            doomed.push_back(t);
+    for (u32 t : doomed)
+        KillTriangle(t);
     std::vector<u32>& keys = m_keys;
+    // r's edges become k's: one to a vertex that k has no edge with yet
+    // carries on under the new key, the others go.
     Edges(r, &keys);
-    for (u32 key : keys)
+    for (u32 key : keys) {
         m_edges.Prefetch(key);
-    for (u32 key : keys)
-        m_edges.Erase(key);
-    // Dead triangles leave k's list here, so that it does not grow with every merge.
-    m_tris.EraseIf(k, [&](u32 t) { return !Uses(t, k); });
+        m_edges.Prefetch(EdgeKey(k, (key & 0xFFFF) == r ? key >> 16 : key & 0xFFFF));
+    }
+    for (u32 key : keys) {
+        const u32 n = (key & 0xFFFF) == r ? key >> 16 : key & 0xFFFF;
+        if (n != k && !m_edges.Find(EdgeKey(k, n)))
+            m_edges.Rekey(key, EdgeKey(k, n));
+        else
+            m_edges.Erase(key);
+    }
     m_tris.Reserve(k, (u32)m_tris[k].size() + (u32)m_tris[r].size());
     for (u32 t : m_tris[r]) {
         if (!Uses(t, r))
@@ -692,7 +787,7 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     }
     m_tris.Clear(r);
     m_state[r] |= kRemoved;
-    m_quadric[k].Add(m_quadric[r]);
+    m_cost[k].quadric.Add(m_cost[r].quadric);
     m_tex[k].Add(m_tex[r]);
     Edges(k, &keys);
     // The re-pricing below reads each neighbour's error, position and
@@ -700,11 +795,20 @@ void CMeshReduce::Merge(u32 r, u32 k) {
     // misses overlap instead of coming one after another.
     for (u32 key : keys) {
         const u32 n = (key & 0xFFFF) == k ? key >> 16 : key & 0xFFFF;
-        __builtin_prefetch(&m_quadric[n]);
-        __builtin_prefetch(&m_pos[n]);
+        __builtin_prefetch(&m_cost[n]);
         m_tris.Prefetch(n);
         m_edges.Prefetch(key);
     }
+    // Then, a step further, the neighbours' triangles (the fold test's) and edges.
+    for (u32 key : keys) {
+        const u32 n = (key & 0xFFFF) == k ? key >> 16 : key & 0xFFFF;
+        for (u32 t : m_tris[n])
+            __builtin_prefetch(&m_tri[t]);
+        m_edges.PrefetchEdge(key);
+    }
+    // And the edges' entries in the queue.
+    for (u32 key : keys)
+        m_edges.PrefetchQueued(key);
     for (u32 key : keys)
         m_edges.Queue(UpdateCost(m_edges[key]));  // new when a merge joined two vertices for the first time
 }

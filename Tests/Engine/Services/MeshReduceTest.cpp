@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 #include <vector>
@@ -173,6 +174,92 @@ TEST(MeshReduce, RandomMeshesGiveValidIndices) {
         ExpectValid(m, ByCount(m, 0));
         ExpectValid(m, ByCount(m, (u32)m.idx.size() / 6));
     }
+}
+
+// The result depends on the whole collapse order, so any change to how the
+// reduction finds its next edge shows here. The sums were taken from the plain
+// form of the reduction, before its queue and records were tuned for speed.
+TEST(MeshReduce, ResultsStayAsRecorded) {
+    // Rolling bumpy terrain with a texture seam down the middle.
+    Mesh terrain = Grid(40, 30, true);
+    u32 hash = 12345;
+    for (MeshTestVertex& v : terrain.verts) {
+        hash = hash * 1664525u + 1013904223u;
+        v.z = 3.0f * std::sin(v.x * 0.21f) * std::cos(v.y * 0.17f) + (float)(hash >> 8) / (float)(1u << 24) * 0.05f;
+    }
+    for (auto [left, right] : terrain.seam)
+        terrain.verts[right].z = terrain.verts[left].z;
+    // A tangle of triangles over few positions, with copies welded together.
+    Mesh soup;
+    std::mt19937 rng(5);
+    auto coord = [&] { return (float)(rng() % 1000) / 300.0f; };
+    for (u32 i = 0; i < 40; ++i)
+        soup.verts.push_back({coord(), coord(), coord(), coord(), coord()});
+    for (u32 i = 0; i < 20; ++i)
+        soup.verts.push_back(soup.verts[rng() % 40]);
+    for (u32 i = 0; i < 3 * 120; ++i)
+        soup.idx.push_back((u16)(rng() % soup.verts.size()));
+    MeshReduceBuildAdjacency(sizeof(MeshTestVertex), (u32)soup.verts.size(), soup.verts.data(), (u32)soup.idx.size(),
+                             soup.idx.data(), 0.3f, &soup.adj);
+    MeshReduceBuildAdjacency(sizeof(MeshTestVertex), (u32)terrain.verts.size(), terrain.verts.data(),
+                             (u32)terrain.idx.size(), terrain.idx.data(), 0.1f, &terrain.adj);
+    const std::vector<u16> soupLocked = {3, 17, 41};
+
+    struct Case {
+        const Mesh* mesh;
+        bool tex;
+        const std::vector<u16>* locked;
+        bool byCount;
+        float bound;  // a triangle target or an error bound
+        u64 sum;
+    } cases[] = {
+        {&terrain, true, nullptr, true, 240, 14888505185140425764ull},
+        {&terrain, false, nullptr, true, 240, 13703652317010313691ull},
+        {&terrain, true, nullptr, false, 0.5f, 922108594983375949ull},
+        {&terrain, false, nullptr, false, 0.2f, 17299878307610066492ull},
+        {&soup, true, &soupLocked, true, 30, 4384164555890001816ull},
+        {&soup, false, nullptr, true, 0, 12638153115695167455ull},  // collapses until the queue runs dry
+        {&soup, true, &soupLocked, false, 0.5f, 17577257407721944889ull},
+    };
+    // FNV-1a over the indices, then their count.
+    auto reduce = [](const Mesh& m, bool tex, const std::vector<u16>& locked, bool byCount, float bound, u64 sum) {
+        TGrowArray<u16> out;
+        EXPECT_TRUE(byCount ? MeshReduceByCount(m.Layout(tex), (u32)m.idx.size(), m.idx.data(), (u32)locked.size(),
+                                                locked.data(), &m.adj, (u32)bound, 100, 100, &out)
+                            : MeshReduceToError(m.Layout(tex), (u32)m.idx.size(), m.idx.data(), (u32)locked.size(),
+                                                locked.data(), &m.adj, bound, 100, 100, &out));
+        for (u16 i : MeshTestCopy(out))
+            sum = (sum ^ i) * 1099511628211ull;
+        return (sum ^ out.Count()) * 1099511628211ull;
+    };
+    constexpr u64 kFnvBasis = 14695981039346656037ull;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_EQ(reduce(*c.mesh, c.tex, c.locked ? *c.locked : std::vector<u16>{}, c.byCount, c.bound, kFnvBasis),
+                  c.sum);
+    }
+    // Many small tangles at once, each reduced to a random count and to an
+    // error bound: rare turns of the queue (ties, copies, locks) show here.
+    u64 sum = kFnvBasis;
+    for (u32 round = 0; round < 200; ++round) {
+        Mesh m;
+        const u32 n = 4 + rng() % 40;
+        for (u32 i = 0; i < n; ++i)
+            m.verts.push_back({coord(), coord(), coord(), coord(), coord()});
+        for (u32 i = 0; i < n / 2; ++i)
+            m.verts.push_back(m.verts[rng() % n]);
+        for (u32 i = 0; i < 9 * n; ++i)
+            m.idx.push_back((u16)(rng() % m.verts.size()));
+        MeshReduceBuildAdjacency(sizeof(MeshTestVertex), (u32)m.verts.size(), m.verts.data(), (u32)m.idx.size(),
+                                 m.idx.data(), round % 3 ? 0.01f : 0.3f, &m.adj);
+        std::vector<u16> locked;
+        for (u32 i = rng() % 4; i > 0; --i)
+            locked.push_back((u16)(rng() % m.verts.size()));
+        const bool tex = round % 4 != 0;
+        sum = reduce(m, tex, locked, true, (float)(rng() % (3 * n)), sum);
+        sum = reduce(m, tex, locked, false, (float)(rng() % 100) / 50.0f, sum);
+    }
+    EXPECT_EQ(sum, 15868767497915773726ull);
 }
 
 TEST(MeshReduce, RefusesBadInput) {
