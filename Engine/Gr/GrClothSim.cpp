@@ -57,9 +57,7 @@ Vec3 IntoFrame(const GrMatrix& root, Vec3 p) {
 
 // The solver's terms that depend on the rest length alone.
 void PrepareRest(ClothConstraint* c) {
-    c->restSquared = c->restLength * c->restLength;
-    c->twiceRest = 2.0f * c->restLength;
-    c->recipTwiceRest = MathFastRecip(c->twiceRest);
+    c->recipTwiceRest = MathFastRecip(2.0f * c->restLength);
 }
 
 // Scratch for drawing, grown to the largest cloth drawn.
@@ -149,7 +147,7 @@ void CIGrCloth::SetConstraints(u32 level, u32 count, const u16 (*pairs)[2], cons
     std::vector<ClothConstraint>& list = m_cps[level].constraints;
     list.resize(count);
     for (u32 i = 0; i < count; ++i) {
-        list[i] = {{pairs[i][0], pairs[i][1]}, restLengths[i], 0, 0, 0};
+        list[i] = {{pairs[i][0], pairs[i][1]}, restLengths[i], 0};
         PrepareRest(&list[i]);
     }
     std::sort(list.begin(), list.end(), [](const ClothConstraint& a, const ClothConstraint& b) {
@@ -317,13 +315,14 @@ void CIGrCloth::SolveConstraints(ClothParticleSet& set) {
     for (const ClothConstraint& c : set.constraints) {
         Vec3& p0 = p[c.index[0]];
         Vec3& p1 = p[c.index[1]];
+        const float rest = c.restLength;
         const Vec3 d = p1 - p0;
         // L approximates |d| near the rest length and k its reciprocal: no
         // square root.
-        const float f = c.restSquared + GrVecDot(d, d);
+        const float f = rest * rest + GrVecDot(d, d);
         const float length = f * c.recipTwiceRest;
-        const float k = std::min(c.twiceRest * MathFastRecip(f), 1.0f);
-        const float s = 0.5f * k * (length - c.restLength);
+        const float k = std::min(2.0f * rest * MathFastRecip(f), 1.0f);
+        const float s = 0.5f * k * (length - rest);
         p0 = p0 + d * s;
         p1 = p1 - d * s;
     }

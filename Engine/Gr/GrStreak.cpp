@@ -23,7 +23,7 @@ Vec3 Curve(const Vec3& p0, const Vec3& p1, const Vec3& p2, float s) {
 // A full ring gives up its oldest segment rather than overwrite live ones.
 StreakSegment& Append(StreakEmitter& e) {
     if (e.count == e.capacity) {
-        e.start = (e.start + 1) % e.capacity;
+        e.start = e.Slot(1);
         --e.count;
     }
     return e.At(e.count++);
@@ -107,13 +107,12 @@ void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const 
 
     const float k = dt / e.lifeTime;
     while (e.count > 1 && e.At(1).fade <= k) {
-        e.start = (e.start + 1) % e.capacity;
+        e.start = e.Slot(1);
         --e.count;
     }
-    // The ring walked without a division a segment.
     Vec3 boxMin = e.boxMin, boxMax = e.boxMax;
-    for (u32 i = 0, at = e.start; i < e.count; ++i, at = at + 1 == e.capacity ? 0 : at + 1) {
-        StreakSegment& s = e.segments[at];
+    for (u32 i = 0; i < e.count; ++i) {
+        StreakSegment& s = e.At(i);
         s.fade = GrMax(s.fade - k, 0.0f);
         s.pointA = GrVecAdd(s.pointA, GrVecScale(s.velocityA, dt));
         s.pointB = GrVecAdd(s.pointB, GrVecScale(s.velocityB, dt));

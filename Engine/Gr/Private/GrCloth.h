@@ -69,13 +69,12 @@ void GrClothStaticInit();
 
 class CIGrModel;
 
+// Twelve bytes, as the solver walks a list of them each pass: the file's
+// particle indices are 16-bit.
 struct ClothConstraint {
-    u32 index[2];
-    float restLength;  // model units at first, then world units by the root's scale
-    // Of the rest length, kept with it for the solver's inner loop.
-    float restSquared;
-    float twiceRest;
-    float recipTwiceRest;  // MathFastRecip(twiceRest)
+    u16 index[2];
+    float restLength;      // model units at first, then world units by the root's scale
+    float recipTwiceRest;  // MathFastRecip(2 restLength), kept with it for the solver
 };
 
 // A collider through its bone for the current step.
