@@ -329,9 +329,9 @@ void GrCombiner::UpdateBounds(u32 submodelCount, GrSubmodel* submodels) {
 }
 
 // Squared row lengths that are not finite (NaN too) or translations that are
-// out of range, or NaN, mean the caller's maths went wrong.
-// The three rows side by side in four lanes (the fourth zero): each lane's
-// sum is RowLengthSq's, in its order, so the verdict is the same.
+// out of range, or NaN, mean the caller's maths went wrong. The rows lie
+// side by side in the lanes (the fourth zero), each summed in
+// RowLengthSq's order.
 static bool Usable(const GrMatrix& m) {
     __m128 r0 = _mm_loadu_ps(m.m[0]), r1 = _mm_loadu_ps(m.m[1]), r2 = _mm_loadu_ps(m.m[2]), r3 = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
