@@ -5,10 +5,9 @@
 
 #include "Base/Os/OsErr.h"
 
-namespace {
-
-// Result bits for the midpoint of each input interval (see the formulas below).
-const u32 s_recipTable[256] = {
+// Result bits for the midpoint of each input interval (see the formulas in
+// the header).
+const u32 g_mathRecipTable[256] = {
     0x007F8040, 0x007E823D, 0x007D8631, 0x007C8C16, 0x007B93E6, 0x007A9D9D,
     0x0079A934, 0x0078B6A6, 0x0077C5EE, 0x0076D705, 0x0075E9E8, 0x0074FE91,
     0x007414FA, 0x00732D1F, 0x007246FB, 0x00716289, 0x00707FC4, 0x006F9EA8,
@@ -53,7 +52,7 @@ const u32 s_recipTable[256] = {
     0x00026B7F, 0x0002292F, 0x0001E723, 0x0001A559, 0x000163D3, 0x0001228E,
     0x0000E18B, 0x0000A0C9, 0x00006048, 0x00002008,
 };
-const u32 s_recipSqrtTable[256] = {
+const u32 g_mathRecipSqrtTable[256] = {
     0x00B4AAB4, 0x00B3F7C9, 0x00B346ED, 0x00B29816, 0x00B1EB3B, 0x00B14052,
     0x00B09752, 0x00AFF032, 0x00AF4AE9, 0x00AEA76E, 0x00AE05BA, 0x00AD65C3,
     0x00ACC782, 0x00AC2AF0, 0x00AB9004, 0x00AAF6B7, 0x00AA5F03, 0x00A9C8E0,
@@ -98,7 +97,7 @@ const u32 s_recipSqrtTable[256] = {
     0x0038797D, 0x003819FD, 0x0037BB10, 0x00375CB5, 0x0036FEEC, 0x0036A1B1,
     0x00364505, 0x0035E8E5, 0x00358D50, 0x00353245,
 };
-const u32 s_sqrtTable[256] = {
+const u32 g_mathSqrtTable[256] = {
     0x00355F5F, 0x003613B0, 0x0036C74F, 0x00377A3F, 0x00382C80, 0x0038DE16,
     0x00398F01, 0x003A3F45, 0x003AEEE2, 0x003B9DDB, 0x003C4C32, 0x003CF9E8,
     0x003DA6FE, 0x003E5377, 0x003EFF54, 0x003FAA98, 0x00405542, 0x0040FF56,
@@ -143,20 +142,6 @@ const u32 s_sqrtTable[256] = {
     0x00B1A0FB, 0x00B1FD20, 0x00B25915, 0x00B2B4DB, 0x00B31072, 0x00B36BDA,
     0x00B3C713, 0x00B4221F, 0x00B47CFC, 0x00B4D7AC,
 };
-
-u32 FloatBits(float f) {
-    u32 bits;
-    std::memcpy(&bits, &f, sizeof(bits));
-    return bits;
-}
-
-float BitsFloat(u32 bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof(f));
-    return f;
-}
-
-}  // namespace
 
 int MemCmp(const void* a, const void* b, std::size_t bytes) {
     const u8* pa = (const u8*)a;
@@ -239,15 +224,7 @@ u32 MathLowBitPos(u32 x) {
     return x ? (u32)__builtin_ctz(x) : 31;
 }
 
-float MathFastRecip(float x) {
-    u32 bits = FloatBits(x);
-    return BitsFloat(s_recipTable[(bits >> 15) & 0xff] - (bits & 0xff800000) + 0x7e800001);
-}
 
-float MathFastRecipSqrt(float x) {
-    u32 bits = FloatBits(x);
-    return BitsFloat(s_recipSqrtTable[(bits >> 16) & 0xff] - ((bits >> 24) << 23) + 0x5e800000);
-}
 
 void MathDampSprings(float smoothTime, float dt, u32 count, float* value, const float* target, float* velocity) {
     const float omega = 2.0f / smoothTime;
@@ -261,10 +238,6 @@ void MathDampSprings(float smoothTime, float dt, u32 count, float* value, const 
     }
 }
 
-float MathFastSqrt(float x) {
-    u32 bits = FloatBits(x);
-    return BitsFloat(s_sqrtTable[(bits >> 16) & 0xff] + (((bits >> 24) + 63) << 23));
-}
 
 void MathNormalize(Vec3* dst, const Vec3& src) {
     float lenSq = src.x * src.x + src.y * src.y + src.z * src.z;

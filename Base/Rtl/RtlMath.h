@@ -2,6 +2,7 @@
 // positions, table-driven approximations and 2D/3D geometry.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 
 #include "Base/Rtl/RtlTypes.h"
@@ -49,9 +50,22 @@ u32 MathHighBitPos(u32 x);
 u32 MathLowBitPos(u32 x);
 
 // One table lookup and an integer add each; relative error below 0.4%.
-float MathFastRecip(float x);
-float MathFastRecipSqrt(float x);
-float MathFastSqrt(float x);
+// Inline, because the cloth and particle loops take them per element.
+extern const u32 g_mathRecipTable[256];
+extern const u32 g_mathRecipSqrtTable[256];
+extern const u32 g_mathSqrtTable[256];
+inline float MathFastRecip(float x) {
+    const u32 bits = std::bit_cast<u32>(x);
+    return std::bit_cast<float>(g_mathRecipTable[(bits >> 15) & 0xff] - (bits & 0xff800000) + 0x7e800001);
+}
+inline float MathFastRecipSqrt(float x) {
+    const u32 bits = std::bit_cast<u32>(x);
+    return std::bit_cast<float>(g_mathRecipSqrtTable[(bits >> 16) & 0xff] - ((bits >> 24) << 23) + 0x5e800000);
+}
+inline float MathFastSqrt(float x) {
+    const u32 bits = std::bit_cast<u32>(x);
+    return std::bit_cast<float>(g_mathSqrtTable[(bits >> 16) & 0xff] + (((bits >> 24) + 63) << 23));
+}
 
 // One step of dt seconds of count critically damped springs sharing one
 // smoothTime, each easing value[i] toward target[i]; the cubic Taylor form of

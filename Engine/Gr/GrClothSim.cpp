@@ -55,6 +55,11 @@ Vec3 IntoFrame(const GrMatrix& root, Vec3 p) {
     return out;
 }
 
+// The solver's terms that depend on the rest length alone.
+void PrepareRest(ClothConstraint* c) {
+    c->recipTwiceRest = MathFastRecip(2.0f * c->restLength);
+}
+
 // Scratch for drawing, grown to the largest cloth drawn.
 struct ClothScratch {
     std::vector<Vec3> skinned;
@@ -141,8 +146,10 @@ void CIGrCloth::SetLevelGeometry(u32 level, u32 vertexCount, u32 stride, const u
 void CIGrCloth::SetConstraints(u32 level, u32 count, const u16 (*pairs)[2], const float* restLengths) {
     std::vector<ClothConstraint>& list = m_cps[level].constraints;
     list.resize(count);
-    for (u32 i = 0; i < count; ++i)
-        list[i] = {{pairs[i][0], pairs[i][1]}, restLengths[i]};
+    for (u32 i = 0; i < count; ++i) {
+        list[i] = {{pairs[i][0], pairs[i][1]}, restLengths[i], 0};
+        PrepareRest(&list[i]);
+    }
     std::sort(list.begin(), list.end(), [](const ClothConstraint& a, const ClothConstraint& b) {
         return a.index[0] != b.index[0] ? a.index[0] < b.index[0] : a.index[1] < b.index[1];
     });
@@ -194,8 +201,10 @@ void CIGrCloth::SetSoftLock(u32 count, const float* weights) {
 
 void CIGrCloth::ScaleRestLengths(float factor) {
     for (ClothParticleSet& set : m_cps)
-        for (ClothConstraint& c : set.constraints)
+        for (ClothConstraint& c : set.constraints) {
             c.restLength *= factor;
+            PrepareRest(&c);
+        }
 }
 
 bool CIGrCloth::PaletteFits(CIGrModel* model, u32 submodel, const GrMatrix** palette) {
@@ -288,9 +297,10 @@ void CIGrCloth::Update(float dt, u32 iterations, CIGrModel* model, u32 submodel,
 
     for (u32 i = 0; i < m_numLockedVerts; ++i)
         set.lockedWorld[i] = Apply(palette[m_vertGroups[i]], set.lockedRest[i]);
+    PlaceColliders(model);
     for (u32 pass = 0; pass < iterations; ++pass) {
         SolveConstraints(set);
-        ApplyColliders(set, model);
+        ApplyColliders(set);
         std::copy(set.lockedWorld.begin(), set.lockedWorld.end(), set.Current());
     }
     if (jumped)
@@ -310,7 +320,7 @@ void CIGrCloth::SolveConstraints(ClothParticleSet& set) {
         // L approximates |d| near the rest length and k its reciprocal: no
         // square root.
         const float f = rest * rest + GrVecDot(d, d);
-        const float length = f * MathFastRecip(2.0f * rest);
+        const float length = f * c.recipTwiceRest;
         const float k = std::min(2.0f * rest * MathFastRecip(f), 1.0f);
         const float s = 0.5f * k * (length - rest);
         p0 = p0 + d * s;
@@ -318,9 +328,11 @@ void CIGrCloth::SolveConstraints(ClothParticleSet& set) {
     }
 }
 
-void CIGrCloth::ApplyColliders(ClothParticleSet& set, CIGrModel* model) {
+// The bones do not move between the passes of a step: each collider is
+// carried into world space once.
+void CIGrCloth::PlaceColliders(CIGrModel* model) {
     const u32 bones = model->m_combiner.GetWorldTransformCount();
-    Vec3* p = set.Current();
+    m_placed.clear();
     for (const ClothCollider& c : m_colliders) {
         if (c.bone >= bones) {
             if (!m_loggedBone)
@@ -330,14 +342,22 @@ void CIGrCloth::ApplyColliders(ClothParticleSet& set, CIGrModel* model) {
             continue;
         }
         const GrMatrix& bone = *IGrModelGetWorldTransform(model, c.bone);
-        const Vec3 centre = Apply(bone, c.position);
         Vec3 a = ApplyLinear(bone, c.axis);
         a = a * MathFastRecipSqrt(GrVecDot(a, a));
-        const float r = c.radius * bone.GetMaxScale();
+        m_placed.push_back({c.type, Apply(bone, c.position), a, c.radius * bone.GetMaxScale()});
+    }
+}
+
+void CIGrCloth::ApplyColliders(ClothParticleSet& set) const {
+    Vec3* p = set.Current();
+    const u32 first = m_numLockedVerts, count = set.count;
+    for (const ClothPlacedCollider& c : m_placed) {
+        const Vec3 centre = c.centre, a = c.axis;
+        const float r = c.radius;
         const float r2 = r * r;
-        for (u32 i = m_numLockedVerts; i < set.count; ++i) {
-            switch (c.type) {
-                case GR_CLOTH_CAPSULE: {
+        switch (c.type) {
+            case GR_CLOTH_CAPSULE:
+                for (u32 i = first; i < count; ++i) {
                     const Vec3 e = p[i] - centre;
                     const float t = GrVecDot(e, a);
                     if (t >= 0.0f) {
@@ -346,23 +366,25 @@ void CIGrCloth::ApplyColliders(ClothParticleSet& set, CIGrModel* model) {
                         if (u < r2)
                             p[i] = centre + a * t + side * (r / ((r2 + u) / (2.0f * r) + kEpsilon));
                     }
-                    break;
                 }
-                case GR_CLOTH_PLANE: {
-                    const float plane = GrVecDot(a, centre);
+                break;
+            case GR_CLOTH_PLANE: {
+                const float plane = GrVecDot(a, centre);
+                for (u32 i = first; i < count; ++i) {
                     const float at = GrVecDot(a, p[i]);
                     if (at < plane)
                         p[i] = p[i] + a * (plane - at);
-                    break;
                 }
-                default: {  // GR_CLOTH_SPHERE; types are checked when added
+                break;
+            }
+            default:  // GR_CLOTH_SPHERE; types are checked when added
+                for (u32 i = first; i < count; ++i) {
                     const Vec3 e = p[i] - centre;
                     const float u = GrVecDot(e, e);
                     if (u < r2)
                         p[i] = centre + e * (r / ((u + r2) / (2.0f * r) + kEpsilon));
-                    break;
                 }
-            }
+                break;
         }
     }
 }

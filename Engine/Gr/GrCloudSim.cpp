@@ -121,10 +121,10 @@ void CIGrCloud::Simulate(std::size_t start, float t) {
             m_particles.pop_back();
             continue;
         }
-        m_boxMin = {std::fmin(m_boxMin.x, p.position.x), std::fmin(m_boxMin.y, p.position.y),
-                    std::fmin(m_boxMin.z, p.position.z)};
-        m_boxMax = {std::fmax(m_boxMax.x, p.position.x), std::fmax(m_boxMax.y, p.position.y),
-                    std::fmax(m_boxMax.z, p.position.z)};
+        m_boxMin = {GrMin(m_boxMin.x, p.position.x), GrMin(m_boxMin.y, p.position.y),
+                    GrMin(m_boxMin.z, p.position.z)};
+        m_boxMax = {GrMax(m_boxMax.x, p.position.x), GrMax(m_boxMax.y, p.position.y),
+                    GrMax(m_boxMax.z, p.position.z)};
     }
 }
 

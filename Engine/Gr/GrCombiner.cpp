@@ -1,5 +1,7 @@
 #include "Engine/Gr/Private/GrCombiner.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "Base/Rtl/RtlLog.h"
@@ -327,12 +329,18 @@ void GrCombiner::UpdateBounds(u32 submodelCount, GrSubmodel* submodels) {
 }
 
 // Squared row lengths that are not finite (NaN too) or translations that are
-// out of range, or NaN, mean the caller's maths went wrong.
+// out of range, or NaN, mean the caller's maths went wrong. The rows lie
+// side by side in the lanes (the fourth zero), each summed in
+// RowLengthSq's order.
 static bool Usable(const GrMatrix& m) {
-    for (u32 r = 0; r < 3; ++r)
-        if (!std::isfinite(RowLengthSq(m.m[r])) || !(std::fabs(m.m[r][3]) < TRANSLATION_LIMIT))
-            return false;
-    return true;
+    __m128 r0 = _mm_loadu_ps(m.m[0]), r1 = _mm_loadu_ps(m.m[1]), r2 = _mm_loadu_ps(m.m[2]), r3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m128 lengths = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, r0), _mm_mul_ps(r1, r1)), _mm_mul_ps(r2, r2));
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128i infinite = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(lengths), exponent), exponent);
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), r3);
+    const __m128 near = _mm_cmplt_ps(magnitude, _mm_set1_ps(TRANSLATION_LIMIT));  // false for NaN
+    return _mm_movemask_ps(_mm_andnot_ps(_mm_castsi128_ps(infinite), near)) == 0xF;
 }
 
 // An unusable matrix is reported (up to the limit) and stored as the identity.

@@ -29,9 +29,11 @@ u32 ScaleFlags(float s0, float s1, float s2) {
 // out = a x b for the rows of two affine matrices; out may be a or b. Each
 // output row is a[r][0] b0 + a[r][1] b1 + a[r][2] b2, then a[r][3] is added
 // to its translation: one order of operations in four lanes, so every build
-// gives the same bits.
-void Multiply(float out[3][4], const float a[3][4], const float b[3][4]) {
-    const __m128 b0 = _mm_loadu_ps(b[0]), b1 = _mm_loadu_ps(b[1]), b2 = _mm_loadu_ps(b[2]);
+// gives the same bits. b comes as three rows; everything is loaded before
+// out is written, so out may overlap any of the inputs.
+void MultiplyRows(float out[3][4], const float a[3][4], const float row0[4], const float row1[4],
+                  const float row2[4]) {
+    const __m128 b0 = _mm_loadu_ps(row0), b1 = _mm_loadu_ps(row1), b2 = _mm_loadu_ps(row2);
     const __m128 rows[3] = {_mm_loadu_ps(a[0]), _mm_loadu_ps(a[1]), _mm_loadu_ps(a[2])};
     const __m128 translation = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
     for (int r = 0; r < 3; ++r) {
@@ -42,6 +44,10 @@ void Multiply(float out[3][4], const float a[3][4], const float b[3][4]) {
         sum = _mm_add_ps(sum, _mm_and_ps(row, translation));
         _mm_storeu_ps(out[r], sum);
     }
+}
+
+void Multiply(float out[3][4], const float a[3][4], const float b[3][4]) {
+    MultiplyRows(out, a, b[0], b[1], b[2]);
 }
 
 void CopyRows(float out[3][4], const float row0[4], const float row1[4], const float row2[4]) {
@@ -66,10 +72,8 @@ void GrMatrix::SetProduct(const GrMatrix& a, const GrMatrix& b) {
 
 void GrMatrix::SetProductRows(const GrMatrix& src, const float row0[4], const float row1[4], const float row2[4],
                               u32 extraFlags) {
-    float rows[3][4];
-    CopyRows(rows, row0, row1, row2);
     const u32 both = extraFlags | src.flags;
-    Multiply(m, src.m, rows);
+    MultiplyRows(m, src.m, row0, row1, row2);
     flags = both;
 }
 

@@ -8,9 +8,10 @@
 namespace {
 
 
-void Grow(StreakEmitter& e, const Vec3& p) {
-    e.boxMax = {std::fmax(e.boxMax.x, p.x), std::fmax(e.boxMax.y, p.y), std::fmax(e.boxMax.z, p.z)};
-    e.boxMin = {std::fmin(e.boxMin.x, p.x), std::fmin(e.boxMin.y, p.y), std::fmin(e.boxMin.z, p.z)};
+// On a box held in locals: the segment loop keeps it out of memory.
+[[gnu::always_inline]] inline void Grow(Vec3& boxMin, Vec3& boxMax, const Vec3& p) {
+    boxMax = {GrMax(boxMax.x, p.x), GrMax(boxMax.y, p.y), GrMax(boxMax.z, p.z)};
+    boxMin = {GrMin(boxMin.x, p.x), GrMin(boxMin.y, p.y), GrMin(boxMin.z, p.z)};
 }
 
 // Through p1 at s = 0 and p2 at s = 1, with the tangent set by p0.
@@ -22,7 +23,7 @@ Vec3 Curve(const Vec3& p0, const Vec3& p1, const Vec3& p2, float s) {
 // A full ring gives up its oldest segment rather than overwrite live ones.
 StreakSegment& Append(StreakEmitter& e) {
     if (e.count == e.capacity) {
-        e.start = (e.start + 1) % e.capacity;
+        e.start = e.Slot(1);
         --e.count;
     }
     return e.At(e.count++);
@@ -106,16 +107,17 @@ void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const 
 
     const float k = dt / e.lifeTime;
     while (e.count > 1 && e.At(1).fade <= k) {
-        e.start = (e.start + 1) % e.capacity;
+        e.start = e.Slot(1);
         --e.count;
     }
+    Vec3 boxMin = e.boxMin, boxMax = e.boxMax;
     for (u32 i = 0; i < e.count; ++i) {
         StreakSegment& s = e.At(i);
-        s.fade = std::fmax(s.fade - k, 0.0f);
+        s.fade = GrMax(s.fade - k, 0.0f);
         s.pointA = GrVecAdd(s.pointA, GrVecScale(s.velocityA, dt));
         s.pointB = GrVecAdd(s.pointB, GrVecScale(s.velocityB, dt));
-        Grow(e, s.pointA);
-        Grow(e, s.pointB);
+        Grow(boxMin, boxMax, s.pointA);
+        Grow(boxMin, boxMax, s.pointB);
     }
 
     e.timer += dt;
@@ -148,8 +150,10 @@ void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const 
 
     StreakSegment& head = Append(e);
     head = {pointA, pointB, velocityA, velocityB, 1.0f, e.trailLength + e.timer};
-    Grow(e, pointA);
-    Grow(e, pointB);
+    Grow(boxMin, boxMax, pointA);
+    Grow(boxMin, boxMax, pointB);
+    e.boxMin = boxMin;
+    e.boxMax = boxMax;
     m_totalSegments = m_totalSegments - countBefore + e.count;
 }
 
@@ -157,12 +161,12 @@ void CIGrStreak::UpdateBound() {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     float lo[3] = {kInf, kInf, kInf}, hi[3] = {-kInf, -kInf, -kInf};
     for (const auto& e : m_emitters) {
-        lo[0] = std::fmin(lo[0], e->boxMin.x);
-        lo[1] = std::fmin(lo[1], e->boxMin.y);
-        lo[2] = std::fmin(lo[2], e->boxMin.z);
-        hi[0] = std::fmax(hi[0], e->boxMax.x);
-        hi[1] = std::fmax(hi[1], e->boxMax.y);
-        hi[2] = std::fmax(hi[2], e->boxMax.z);
+        lo[0] = GrMin(lo[0], e->boxMin.x);
+        lo[1] = GrMin(lo[1], e->boxMin.y);
+        lo[2] = GrMin(lo[2], e->boxMin.z);
+        hi[0] = GrMax(hi[0], e->boxMax.x);
+        hi[1] = GrMax(hi[1], e->boxMax.y);
+        hi[2] = GrMax(hi[2], e->boxMax.z);
     }
     SetBounds(lo, hi);
 }

@@ -34,16 +34,23 @@ void Multiply(GrMatrix* m, const float rows[3][4]) {
 // The rows of a normalised quaternion are orthonormal, so of the matrix
 // classification only the rotation bit can come out set; rows that are not
 // finite end as identity in the graphics model whatever their bits.
-void Rotate(GrMatrix* m, const GrMatrix& parent, const float rows[3][4]) {
+inline void Rotate(GrMatrix* m, const GrMatrix& parent, const float rows[3][4]) {
     const bool turned =
         rows[0][1] != 0 || rows[0][2] != 0 || rows[1][0] != 0 || rows[1][2] != 0 || rows[2][0] != 0 || rows[2][1] != 0;
     m->SetProductRows(parent, rows[0], rows[1], rows[2], turned ? (u32)GR_MATRIX_ROTATION : 0u);
 }
 
-// Inline: every bone moves back from its pivot.
+// Inline: every bone moves back from its pivot. The offset is read once,
+// so that the stores into m need not reload it.
 inline void Translate(GrMatrix* m, const float t[3]) {
-    for (u32 r = 0; r < 3; ++r)
-        m->m[r][3] += m->m[r][0] * t[0] + m->m[r][1] * t[1] + m->m[r][2] * t[2];
+    const float x = t[0], y = t[1], z = t[2];
+    float(*r)[4] = m->m;
+    const float t0 = r[0][0] * x + r[0][1] * y + r[0][2] * z;
+    const float t1 = r[1][0] * x + r[1][1] * y + r[1][2] * z;
+    const float t2 = r[2][0] * x + r[2][1] * y + r[2][2] * z;
+    r[0][3] += t0;
+    r[1][3] += t1;
+    r[2][3] += t2;
 }
 
 void Scale(GrMatrix* m, const float s[3]) {
@@ -51,9 +58,7 @@ void Scale(GrMatrix* m, const float s[3]) {
     Multiply(m, rows);
 }
 
-void Billboard(GrMatrix* m, u32 boneFlags) {
-    if (!(boneFlags & (MODEL_NODE_FLAG_BILLBOARD | MODEL_NODE_FLAG_UPRIGHT_BILLBOARD)))
-        return;
+void TurnToView(GrMatrix* m, u32 boneFlags) {
     float rows[3][4];
     if (!MdlViewBillboard((boneFlags & MODEL_NODE_FLAG_UPRIGHT_BILLBOARD) != 0, rows))
         return;
@@ -61,9 +66,15 @@ void Billboard(GrMatrix* m, u32 boneFlags) {
     Multiply(m, rows);
 }
 
+// Inline: few bones face the view.
+inline void Billboard(GrMatrix* m, u32 boneFlags) {
+    if (boneFlags & (MODEL_NODE_FLAG_BILLBOARD | MODEL_NODE_FLAG_UPRIGHT_BILLBOARD))
+        TurnToView(m, boneFlags);
+}
+
 // A bone's three-float track at t; false (out untouched) without the bone or keys.
 template <MdlTrack MdlNode::*Track>
-bool Sample3(const MdlNode* bone, i32 t, float out[3]) {
+[[gnu::always_inline]] inline bool Sample3(const MdlNode* bone, i32 t, float out[3]) {
     return bone && MdlTrackSample3((bone->*Track).count, (bone->*Track).times, (bone->*Track).values, t, out);
 }
 
@@ -243,19 +254,23 @@ const CModelSkeleton* MdlAnimSequenceSource(const CModel* model, const MdlSequen
 
 
 bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArray<GrMatrix>* out) {
-    out->SetCount(0);
-    if (!model->m_skel)
+    if (!model->m_skel) {
+        out->SetCount(0);
         return false;
+    }
     const MdlSkeletonData& skel = model->m_skel->m_data;
     const CModelSkeleton* first = MdlAnimSequenceSource(model, model->current.sequence);
     const CModelSkeleton* second = w != 0 ? MdlAnimSequenceSource(model, model->previous.sequence) : first;
     if (!first || !second) {
+        out->SetCount(0);
         LogMsgA(LOG_ERROR, "Model: '%S' has no skeleton for its sequence; pose kept", model->m_skel->m_name);
         return false;
     }
-    // Sized once and cut to the bones stored, not grown a bone at a time.
+    // Sized once and cut to the bones stored, not grown a bone at a time;
+    // what a pose of the same skeleton left is overwritten, not cleared.
     out->SetCount(skel.nodeCount);
     u32 stored = 0;
+    GrMatrix* const bones = out->Ptr();
     const i32 t1 = model->current.time, t2 = model->previous.time;
     const MdlDeformer* deformers = model->deformers.Ptr();
     const u32 deformerCount = model->deformers.Count();
@@ -318,7 +333,7 @@ bool MdlAnimPoseMatrices(CModel* model, float w, const GrMatrix& base, TGrowArra
         const float back[3] = {-pivot[0], -pivot[1], -pivot[2]};
         Translate(&m, back);
         if (!(node.flags & MODEL_NODE_FLAG_NO_TRANSFORM))
-            (*out)[stored++] = m;
+            bones[stored++] = m;
     }
     out->Shrink(stored);
     if (model->m_geom && (cursors.emitter != model->m_geom->m_data.emitterCount ||

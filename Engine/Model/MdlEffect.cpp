@@ -393,6 +393,8 @@ void MdlEffectLightnings(CModel* model) {
     if (!Ready(model))
         return;
     const MdlGeometryData& g = model->m_geom->m_data;
+    if (!g.lightningCount || !model->lightnings.Count())
+        return;
     const float seconds = (float)model->effectUnits * UNITS_TO_SECONDS;
     // The value slots hold world positions; the paths live in model space.
     Vec3 targets[2] = {{model->vectors[1][0], model->vectors[1][1], model->vectors[1][2]},

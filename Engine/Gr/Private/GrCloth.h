@@ -69,9 +69,20 @@ void GrClothStaticInit();
 
 class CIGrModel;
 
+// Twelve bytes, as the solver walks a list of them each pass: the file's
+// particle indices are 16-bit.
 struct ClothConstraint {
-    u32 index[2];
-    float restLength;  // model units at first, then world units by the root's scale
+    u16 index[2];
+    float restLength;      // model units at first, then world units by the root's scale
+    float recipTwiceRest;  // MathFastRecip(2 restLength), kept with it for the solver
+};
+
+// A collider through its bone for the current step.
+struct ClothPlacedCollider {
+    u32 type;
+    Vec3 centre;
+    Vec3 axis;  // unit length
+    float radius;
 };
 
 struct ClothCollider {
@@ -149,7 +160,8 @@ private:
                           const u16* indices);
     void ScaleRestLengths(float factor);
     void SolveConstraints(ClothParticleSet& set);
-    void ApplyColliders(ClothParticleSet& set, CIGrModel* model);
+    void PlaceColliders(CIGrModel* model);
+    void ApplyColliders(ClothParticleSet& set) const;
     bool PaletteFits(CIGrModel* model, u32 submodel, const GrMatrix** palette);
     void UpdateBound(const ClothParticleSet& set);
     void UpdateNormals();
@@ -171,6 +183,7 @@ private:
     u32 m_numLockedVerts;
     u32 m_numLodLevels = 1;
     std::vector<ClothCollider> m_colliders;
+    std::vector<ClothPlacedCollider> m_placed;  // this step's, rebuilt in place
     u32 m_vertexSize;
     std::vector<float> m_texCoords;  // texCoordCount pairs per level-0 vertex
     u32 m_texCoordCount;

@@ -33,3 +33,11 @@ constexpr Vec3 GrVecScale(const Vec3& a, float s) {
 constexpr float GrVecDot(const Vec3& a, const Vec3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
+// std::fmax and std::fmin as the C library gives them (a NaN yields the
+// other value, equal values the second), inline for the per-point bounds.
+constexpr float GrMax(float a, float b) {
+    return b != b ? a : (a > b ? a : b);
+}
+constexpr float GrMin(float a, float b) {
+    return b != b ? a : (a < b ? a : b);
+}

@@ -33,8 +33,11 @@ struct StreakEmitter {
     float textureScale = 0.0f;
     float trailLength = 0.0f;
 
-    StreakSegment& At(u32 i) { return segments[(start + i) % capacity]; }
-    const StreakSegment& At(u32 i) const { return segments[(start + i) % capacity]; }
+    // Segment i from the oldest, i below capacity (start is): one wrap
+    // instead of a division.
+    u32 Slot(u32 i) const { return start + i >= capacity ? start + i - capacity : start + i; }
+    StreakSegment& At(u32 i) { return segments[Slot(i)]; }
+    const StreakSegment& At(u32 i) const { return segments[Slot(i)]; }
 };
 
 class CIGrStreak final : public CIGrDynGeometry {

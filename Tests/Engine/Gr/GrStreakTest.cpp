@@ -2,6 +2,7 @@
 // back end pulls.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -208,3 +209,26 @@ TEST(GrStreak, BoundOfANeverUpdatedEmitterIsCleared) {
 }
 
 }  // namespace
+
+// The effects' inline bounds helpers stand in for the C library's: same bits
+// on signed zeros, infinities and NaN on either side.
+TEST(GrStreak, InlineMinAndMaxMatchTheLibrary) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 3.5f, inf, -inf, nan, 1e-45f};
+    auto bits = [](float f) { return std::bit_cast<u32>(f); };
+    // Through pointers the compiler cannot see into: clang would otherwise
+    // put its own maximum in place of the library's, free on signed zeros.
+    float (*volatile libraryMax)(float, float) = ::fmaxf;
+    float (*volatile libraryMin)(float, float) = ::fminf;
+    for (float a : values) {
+        for (float b : values) {
+            SCOPED_TRACE(testing::Message() << a << ", " << b);
+            if (std::isnan(a) && std::isnan(b)) {
+                EXPECT_TRUE(std::isnan(GrMax(a, b)) && std::isnan(GrMin(a, b)));
+                continue;
+            }
+            EXPECT_EQ(bits(GrMax(a, b)), bits(libraryMax(a, b)));
+            EXPECT_EQ(bits(GrMin(a, b)), bits(libraryMin(a, b)));
+        }
+    }
+}
