@@ -51,6 +51,10 @@ struct FcArchiveState {
     bool expansionLimit = false;
     ExeTimer* timer = nullptr;
     std::atomic<bool> busy{false};
+    // Records finished since the archive last committed, kept by the timer
+    // under the busy flag, and when the first of them was.
+    u32 uncommitted = 0;
+    u32 uncommittedSince = 0;
     // One list per queue and priority: a queue runs from priority 2 to 0,
     // first in first out within a priority.
     FcArchiveQueue queues[FCARCHIVE_NUM_QUEUES][FILECLI_NUM_PRIORITY];
