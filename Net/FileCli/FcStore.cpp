@@ -110,8 +110,8 @@ void CheckIds(u32 fileId, u32 baseId) {
 // a pass ends after a few files so that FcPoll is not kept waiting.
 constexpr u32 PASS_RECORDS_MAX = 16;
 constexpr u32 PASS_MS_MAX = 4;
-constexpr u32 COMMIT_RECORDS_MAX = 32;
-constexpr u32 COMMIT_MS_MAX = 20;
+constexpr u32 COMMIT_RECORDS_MAX = 64;
+constexpr u32 COMMIT_MS_MAX = 50;
 
 i32 TimerProc(void*) {
     FcArchiveState& st = s_state;
