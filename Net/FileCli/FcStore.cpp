@@ -118,7 +118,8 @@ i32 TimerProc(void*) {
     if (st.busy.exchange(true))
         return 1;
     ExeFileArchive* data = st.data;
-    if (data)
+    // Either way the switch is set, a dirty archive commits: only once per gathering.
+    if (data && !st.uncommitted)
         ExeFileArchiveSetCommit(data, 0);
     const u32 start = ExeTimeGetMs();
     u32 result = 0;
