@@ -103,8 +103,8 @@ void CheckIds(u32 fileId, u32 baseId) {
     ASSERT(baseId && !(baseId & FCARCHIVE_TEMP_ID));
 }
 
-// Files finished close together share one commit of the archive: it stays
-// off auto-commit from the first of them until a few have gathered or a
+// Files finished close together share one commit of the archive: the timer
+// holds its commits from the first of them until a few have gathered or a
 // short time has passed, so a crash loses at most that many, which are
 // fetched again. The sender and the completion check run once after a pass;
 // a pass ends after a few files so that FcPoll is not kept waiting.
@@ -118,9 +118,11 @@ i32 TimerProc(void*) {
     if (st.busy.exchange(true))
         return 1;
     ExeFileArchive* data = st.data;
-    // Either way the switch is set, a dirty archive commits: only once per gathering.
-    if (data && !st.uncommitted)
-        ExeFileArchiveSetCommit(data, 0);
+    // The hold commits a dirty archive: only once per gathering.
+    if (data && !st.commitHeld) {
+        ExeFileArchiveHoldCommit(data, true);
+        st.commitHeld = true;
+    }
     const u32 start = ExeTimeGetMs();
     u32 result = 0;
     u32 finished = 0;
@@ -141,8 +143,10 @@ i32 TimerProc(void*) {
         commitIn = (i32)(COMMIT_MS_MAX - (now - st.uncommittedSince));
     else
         st.uncommitted = 0;
-    if (data && commitIn < 0)
-        ExeFileArchiveSetCommit(data, 1);
+    if (data && commitIn < 0) {
+        ExeFileArchiveHoldCommit(data, false);
+        st.commitHeld = false;
+    }
     if (st.host.afterPass)
         st.host.afterPass(finished != 0);
     st.busy = false;
@@ -347,8 +351,9 @@ void FcArchiveShutdown() {
         while (FcArchiveProcess(queue, true)) {
         }
     }
-    if (st.data)
-        ExeFileArchiveSetCommit(st.data, 1);
+    if (st.data && st.commitHeld)
+        ExeFileArchiveHoldCommit(st.data, false);
+    st.commitHeld = false;
     st.uncommitted = 0;
     std::lock_guard lock(st.lock);
     ASSERT(st.pending.empty());
