@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -158,13 +157,6 @@ std::atomic<ExeSocketHandle> s_rawWriter;
 std::atomic<ExeSocketHandle> s_rawReader;
 std::atomic<u64> s_rawReceived;
 std::atomic<u32> s_rawGone;
-// The benchmark thread sleeps until the bytes are in, as the client's side
-// does, instead of taking a core from the sockets' threads.
-std::mutex s_rawLock;
-std::condition_variable s_rawArrived;
-u64 s_rawTarget = ~0ull;
-// Messages go out in writes of about this size, as the file server's do.
-constexpr u32 RAW_WRITE_BYTES = 65536;
 
 u32 RawAcceptProc(ExeSocketHandle sock, u32 code, void* record, u32*) {
     switch (code) {
@@ -191,10 +183,7 @@ u32 RawConnectProc(ExeSocketHandle sock, u32 code, void* record, u32*) {
         case IO_SOCKET_NOTIFY_READ: {
             auto* read = (IoSocketReadRec*)record;
             read->used = read->bytes;
-            if ((s_rawReceived += read->bytes) >= s_rawTarget) {
-                std::lock_guard<std::mutex> lock(s_rawLock);
-                s_rawArrived.notify_all();
-            }
+            s_rawReceived += read->bytes;
             return 1;
         }
         case IO_SOCKET_NOTIFY_DISCONNECTED:
@@ -234,32 +223,16 @@ void Raw(benchmark::State& state, const Job& job) {
         return;
     }
     ExeSocketHandle writer = s_rawWriter;
-    std::vector<u8> message(RAW_WRITE_BYTES + FILESRV_MSG_MAX_BYTES, 0x5A);
+    std::vector<u8> message(FILESRV_MSG_MAX_BYTES, 0x5A);
     u32 round = 0;
     for (auto _ : state) {
         const u64 before = s_rawReceived;
         u64 total = 0;
-        for (u32 bytes : job.messages[round % job.messages.size()])
-            total += bytes;
-        {
-            std::lock_guard<std::mutex> lock(s_rawLock);
-            s_rawTarget = before + total;
-        }
-        u32 pending = 0;
         for (u32 bytes : job.messages[round++ % job.messages.size()]) {
-            pending += bytes;
-            if (pending >= RAW_WRITE_BYTES) {
-                IoSocketWrite(writer, message.data(), pending);
-                pending = 0;
-            }
+            IoSocketWrite(writer, message.data(), bytes);
+            total += bytes;
         }
-        if (pending)
-            IoSocketWrite(writer, message.data(), pending);
-        std::unique_lock<std::mutex> lock(s_rawLock);
-        const bool arrived = s_rawArrived.wait_for(lock, std::chrono::milliseconds(DEADLINE_MS),
-                                                   [&] { return s_rawReceived - before >= total; });
-        s_rawTarget = ~0ull;
-        if (!arrived || s_rawReceived - before != total) {
+        if (!WaitUntil([&] { return s_rawReceived - before == total; }, DEADLINE_MS)) {
             state.SkipWithError("the bytes did not arrive");
             break;
         }
