@@ -6,7 +6,9 @@
 // The client lives in an event context that ExeRun drives on the main
 // thread, once per process; the benchmarks run on a thread of their own and
 // hand each round of base ids to the context. Every round fetches files not
-// yet in the archive, so the rounds are fixed in number.
+// yet in the archive, so the rounds are fixed in number: enough for every
+// repetition asked for. The context is paced as a program without a window,
+// so that its loop does not spin on the cores the client and the server share.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -42,6 +45,7 @@ constexpr u32 ROUNDS = 3;
 constexpr u32 FIRST_BASE_ID = 0x10000;
 constexpr u32 DEADLINE_MS = 120000;
 constexpr float POLL_SECONDS = 0.001f;
+constexpr u32 POLL_RATE = 1000;  // passes a second of the client's context
 
 // One job's rounds: the base ids each round asks for, and what the server
 // sends for them, message by message.
@@ -256,8 +260,8 @@ void LargeRaw(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // Setup
 // ---------------------------------------------------------------------------
-void AddJob(Job* job, u32 files, u32 minBytes, u32 maxBytes, CRandom& rng, DataSetOptions* options) {
-    for (u32 r = 0; r < ROUNDS; ++r) {
+void AddJob(Job* job, u32 rounds, u32 files, u32 minBytes, u32 maxBytes, CRandom& rng, DataSetOptions* options) {
+    for (u32 r = 0; r < rounds; ++r) {
         job->rounds.emplace_back();
         for (u32 i = 0; i < files; ++i) {
             const u32 baseId = FIRST_BASE_ID + (u32)options->extraBaseIds.size();
@@ -306,6 +310,18 @@ std::string MakeFolder() {
     return dir;
 }
 
+// The repetitions the library will run (its flag, else its environment
+// variable), read before it takes its flags out of argv.
+u32 Repetitions(int argc, char** argv) {
+    const char* text = std::getenv("BENCHMARK_REPETITIONS");
+    const std::string flag = "--benchmark_repetitions=";
+    for (int i = 1; i < argc; ++i)
+        if (!std::strncmp(argv[i], flag.c_str(), flag.size()))
+            text = argv[i] + flag.size();
+    const long count = text ? std::strtol(text, nullptr, 10) : 1;
+    return count > 1 ? (u32)count : 1;
+}
+
 }  // namespace
 
 BENCHMARK(SmallOv)->Name("SmallFiles/Ov")->Iterations(ROUNDS)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -322,6 +338,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     FcStaticInit();
+    const u32 rounds = ROUNDS * Repetitions(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     DataSetOptions options;
@@ -331,8 +348,8 @@ int main(int argc, char** argv) {
     bench.warmBaseId = FIRST_BASE_ID;
     options.extraBaseIds.push_back(bench.warmBaseId);
     options.extraBytes.push_back(SMALL_MIN_BYTES);
-    AddJob(&bench.small, SMALL_FILES, SMALL_MIN_BYTES, SMALL_MAX_BYTES, rng, &options);
-    AddJob(&bench.large, LARGE_FILES, LARGE_BYTES, LARGE_BYTES, rng, &options);
+    AddJob(&bench.small, rounds, SMALL_FILES, SMALL_MIN_BYTES, SMALL_MAX_BYTES, rng, &options);
+    AddJob(&bench.large, rounds, LARGE_FILES, LARGE_BYTES, LARGE_BYTES, rng, &options);
     const DataSet set = DataSetBuild(options);
     FileServerScript script = DataSetScript(set);
     Frame(&bench.small, set, script.chunkBytes);
@@ -346,6 +363,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     FcSetFileServer(server.Address().c_str());
+    EventSetFrameRate(POLL_RATE);
+    EventSetFinePacing(false);
     if (!EventContextCreate(OnCreate, 0, nullptr, nullptr)) {
         std::fprintf(stderr, "cannot create the client's context\n");
         return 1;

@@ -77,6 +77,10 @@ ExeFileArchive* ExeFileArchiveOpen(const wchar* fullPath, u32 flags,
                                    const ExeFileArchiveOpenParams& params);
 void ExeFileArchiveRelease(ExeFileArchive* archive);
 void ExeFileArchiveSetCommit(ExeFileArchive* archive, u32 value);
+// A batch of changes that should share one commit holds auto-commit off
+// whatever the switch above says; both the hold and its release commit a
+// dirty archive, as every change of the switch does.
+void ExeFileArchiveHoldCommit(ExeFileArchive* archive, bool hold);
 // Last-write file time of the container's OS file.
 u64 ExeFileArchiveGetTime(ExeFileArchive* archive);
 

@@ -103,16 +103,55 @@ void CheckIds(u32 fileId, u32 baseId) {
     ASSERT(baseId && !(baseId & FCARCHIVE_TEMP_ID));
 }
 
+// Files finished close together share one commit of the archive: the timer
+// holds its commits from the first of them until a few have gathered or a
+// short time has passed, so a crash loses at most that many, which are
+// fetched again. The sender and the completion check run once after a pass;
+// a pass ends after a few files so that FcPoll is not kept waiting.
+constexpr u32 PASS_RECORDS_MAX = 16;
+constexpr u32 PASS_MS_MAX = 4;
+constexpr u32 COMMIT_RECORDS_MAX = 64;
+constexpr u32 COMMIT_MS_MAX = 50;
+
 i32 TimerProc(void*) {
     FcArchiveState& st = s_state;
     if (st.busy.exchange(true))
         return 1;
-    const u32 result = FcArchiveProcess(THREAD_BG, false);
+    ExeFileArchive* data = st.data;
+    // The hold commits a dirty archive: only once per gathering.
+    if (data && !st.commitHeld) {
+        ExeFileArchiveHoldCommit(data, true);
+        st.commitHeld = true;
+    }
+    const u32 start = ExeTimeGetMs();
+    u32 result = 0;
+    u32 finished = 0;
+    for (u32 n = 0; n < PASS_RECORDS_MAX; ++n) {
+        result = FcArchiveProcess(THREAD_BG, false);
+        finished += (result & FCARCHIVE_PROCESS_FINISHED) != 0;
+        // Waiting for a read, or held back: the timer comes back for it.
+        if (result != (FCARCHIVE_PROCESS_FINISHED | FCARCHIVE_PROCESS_MORE) || st.expansionLimit ||
+            ExeTimeGetMs() - start >= PASS_MS_MAX)
+            break;
+    }
+    if (finished && !st.uncommitted)
+        st.uncommittedSince = start;
+    st.uncommitted += finished;
+    const u32 now = ExeTimeGetMs();
+    i32 commitIn = -1;
+    if (st.uncommitted && st.uncommitted < COMMIT_RECORDS_MAX && now - st.uncommittedSince < COMMIT_MS_MAX)
+        commitIn = (i32)(COMMIT_MS_MAX - (now - st.uncommittedSince));
+    else
+        st.uncommitted = 0;
+    if (data && commitIn < 0) {
+        ExeFileArchiveHoldCommit(data, false);
+        st.commitHeld = false;
+    }
     if (st.host.afterPass)
-        st.host.afterPass((result & FCARCHIVE_PROCESS_FINISHED) != 0);
+        st.host.afterPass(finished != 0);
     st.busy = false;
     if (!(result & FCARCHIVE_PROCESS_MORE))
-        return -1;
+        return commitIn;
     return st.expansionLimit ? 1 : 0;
 }
 
@@ -312,6 +351,10 @@ void FcArchiveShutdown() {
         while (FcArchiveProcess(queue, true)) {
         }
     }
+    if (st.data && st.commitHeld)
+        ExeFileArchiveHoldCommit(st.data, false);
+    st.commitHeld = false;
+    st.uncommitted = 0;
     std::lock_guard lock(st.lock);
     ASSERT(st.pending.empty());
     st.data = nullptr;

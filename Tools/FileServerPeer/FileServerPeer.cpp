@@ -16,6 +16,7 @@ namespace {
 constexpr u32 LOOPBACK = 0x7F000001;
 constexpr u32 MAX_PEERS = 8;
 constexpr u32 MAX_CHUNK = FILESRV_MSG_MAX_BYTES - FILESRV_HEADER_BYTES;
+constexpr size_t FLUSH_BYTES = 65536;  // a large file goes out while the rest is framed
 
 // Several peers may run at once (a test switches servers); the socket
 // procedure finds its peer under this lock and keeps it locked while the
@@ -83,10 +84,15 @@ struct FileServerPeer::Session {
     u8 connectData[FILESRV_CONNECT_DATA_BYTES] = {};
     u8 echo = FILESRV_FIRST_SEQUENCE;
     u32 lastStarted = 0;
+    // What one read's messages are answered with, sent in one write: the
+    // client is not held up by a send and a wake-up per message.
+    std::vector<u8> out;
 };
 
 FileServerPeer::FileServerPeer(FileServerScript script, u32 port, u32 address) : m_script(std::move(script)) {
     m_script.chunkBytes = std::clamp<u32>(m_script.chunkBytes, 1, MAX_CHUNK);
+    for (u32 i = 0; i < (u32)m_script.files.size(); ++i)
+        m_byId[m_script.files[i].fileId].push_back(i);
     std::lock_guard<std::recursive_mutex> lock(s_peersLock);
     // The least recently used free slot, so that a stopped listener's
     // procedure rarely belongs to a new peer already.
@@ -166,6 +172,7 @@ u32 FileServerPeer::OnSocket(ExeSocketHandle sock, u32 code, void* record, u32* 
                 return 0;
             }
             read->used = Parse(session, read->buffer, read->bytes);
+            Flush(session);
             m_changed.notify_all();
             return 1;
         }
@@ -195,7 +202,7 @@ u32 FileServerPeer::Parse(Session* session, const u8* bytes, u32 size) {
             hello[2] != 16 || Word(hello + 4) != FILESRV_PROGRAM_ID) {
             LogMsgA(LOG_ERROR, "FileServerPeer: bad connect data");
             m_seen.badConnectData = true;
-            IoSocketDisconnect(session->sock);
+            Disconnect(session);
             return size;
         }
         if (TakeFault(true)) {
@@ -213,7 +220,7 @@ u32 FileServerPeer::Parse(Session* session, const u8* bytes, u32 size) {
         const u32 length = (u32)msg[2] | (u32)msg[3] << 8;
         if (length < FILESRV_HEADER_BYTES) {
             LogMsgA(LOG_ERROR, "FileServerPeer: bad length %u from the client", length);
-            IoSocketDisconnect(session->sock);
+            Disconnect(session);
             return size;
         }
         if (size - pos < length)
@@ -263,9 +270,12 @@ void FileServerPeer::OnRequest(Session* session, const u8* body, u32 count) {
 // else the whole file; an unknown id is not answered.
 void FileServerPeer::Serve(Session* session, u32 fileId, u32 deltaBaseId) {
     const FileServerFile* file = nullptr;
-    for (const FileServerFile& f : m_script.files) {
-        if (f.fileId == fileId && (f.deltaBaseId == deltaBaseId || (!file && !f.deltaBaseId)))
-            file = &f;
+    if (auto it = m_byId.find(fileId); it != m_byId.end()) {
+        for (u32 index : it->second) {
+            const FileServerFile& f = m_script.files[index];
+            if (f.deltaBaseId == deltaBaseId || (!file && !f.deltaBaseId))
+                file = &f;
+        }
     }
     if (!file || file->data.empty())
         return;
@@ -294,7 +304,7 @@ void FileServerPeer::Serve(Session* session, u32 fileId, u32 deltaBaseId) {
                     Write(session, FILESRV_MSG_FILE_DATA, rest.data(), (u32)rest.size());
                     return;
                 }
-                case FileServerFault::CLOSE_MID_FILE: IoSocketDisconnect(session->sock); return;
+                case FileServerFault::CLOSE_MID_FILE: Disconnect(session); return;
                 case FileServerFault::SILENT: session->silent = true; return;
                 case FileServerFault::NO_SERVER_INFO:
                 case FileServerFault::NONE: break;
@@ -321,13 +331,28 @@ bool FileServerPeer::TakeFault(bool atConnect) {
 void FileServerPeer::Write(Session* session, u8 type, const void* body, u32 bytes, u32 length) {
     if (session->closed || session->silent)
         return;
-    std::vector<u8> msg(FILESRV_HEADER_BYTES + bytes);
-    const u32 stated = length ? length : (u32)msg.size();
+    const size_t at = session->out.size();
+    session->out.resize(at + FILESRV_HEADER_BYTES + bytes);
+    u8* msg = session->out.data() + at;
+    const u32 stated = length ? length : FILESRV_HEADER_BYTES + bytes;
     msg[0] = session->echo;
     msg[1] = type;
     msg[2] = (u8)stated;
     msg[3] = (u8)(stated >> 8);
     if (bytes)
-        memcpy(msg.data() + FILESRV_HEADER_BYTES, body, bytes);
-    IoSocketWrite(session->sock, msg.data(), (u32)msg.size());
+        memcpy(msg + FILESRV_HEADER_BYTES, body, bytes);
+    if (session->out.size() >= FLUSH_BYTES)
+        Flush(session);
+}
+
+void FileServerPeer::Flush(Session* session) {
+    if (!session->out.empty() && !session->closed)
+        IoSocketWrite(session->sock, session->out.data(), (u32)session->out.size());
+    session->out.clear();
+}
+
+// What was written before goes out first.
+void FileServerPeer::Disconnect(Session* session) {
+    Flush(session);
+    IoSocketDisconnect(session->sock);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Base/Os/OsExe.h"
@@ -87,12 +88,16 @@ private:
     u32 Parse(Session* session, const u8* bytes, u32 size);
     void OnRequest(Session* session, const u8* body, u32 count);
     void Serve(Session* session, u32 fileId, u32 deltaBaseId);
+    // Adds a message to the session's pending write.
     void Write(Session* session, u8 type, const void* body, u32 bytes, u32 length = 0);
+    void Flush(Session* session);
+    void Disconnect(Session* session);
     // The script's fault, when it is of the kind asked for and not played yet;
     // it counts as played from here on.
     bool TakeFault(bool atConnect);
 
     FileServerScript m_script;
+    std::unordered_map<u32, std::vector<u32>> m_byId;  // indexes of m_script.files by file id
     ExeListener* m_listener = nullptr;
     u32 m_port = 0;
     std::atomic<bool> m_faultPlayed{false};

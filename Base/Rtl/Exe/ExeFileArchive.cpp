@@ -169,7 +169,17 @@ void ExeFileArchiveRelease(ExeFileArchive* archive) {
 
 void ExeFileArchiveSetCommit(ExeFileArchive* archive, u32 value) {
     std::lock_guard<std::mutex> lock(ExeFileLock());
-    ExeArchiveSetAutoCommit(CheckArchive(archive)->engine, value != 0);
+    ExeFileArchive* a = CheckArchive(archive);
+    a->commitSwitch = value != 0;
+    ExeArchiveSetAutoCommit(a->engine, a->commitSwitch && !a->commitHolds);
+}
+
+void ExeFileArchiveHoldCommit(ExeFileArchive* archive, bool hold) {
+    std::lock_guard<std::mutex> lock(ExeFileLock());
+    ExeFileArchive* a = CheckArchive(archive);
+    ASSERTMSG(hold || a->commitHolds, "a commit hold to release");
+    a->commitHolds += hold ? 1 : (u32)-1;
+    ExeArchiveSetAutoCommit(a->engine, a->commitSwitch && !a->commitHolds);
 }
 
 u64 ExeFileArchiveGetTime(ExeFileArchive* archive) {

@@ -51,6 +51,12 @@ struct FcArchiveState {
     bool expansionLimit = false;
     ExeTimer* timer = nullptr;
     std::atomic<bool> busy{false};
+    // Records finished since the archive last committed, kept by the timer
+    // under the busy flag, when the first of them was, and whether the timer
+    // holds the archive's commits.
+    u32 uncommitted = 0;
+    u32 uncommittedSince = 0;
+    bool commitHeld = false;
     // One list per queue and priority: a queue runs from priority 2 to 0,
     // first in first out within a priority.
     FcArchiveQueue queues[FCARCHIVE_NUM_QUEUES][FILECLI_NUM_PRIORITY];

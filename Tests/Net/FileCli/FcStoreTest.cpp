@@ -732,4 +732,35 @@ TEST_F(FcStoreTest, TimerWorksTheBackgroundQueueOnceWoken) {
     EXPECT_EQ(Text(100), Read(0x2001));
 }
 
+// Files the timer installs together are committed together, without a later
+// change or a shutdown to push the commit: a copy of the file as it stands,
+// which is what a kill leaves behind, comes to hold all of them.
+TEST_F(FcStoreTest, TimerCommitsTheFilesItInstalledWithoutBeingAskedAgain) {
+    const std::vector<u32> ids = {0x2001, 0x3001, 0x4001};
+    for (u32 id : ids) {
+        Ask(id, id - 1);
+        Receive(id, 0, Compress(id, Text(500 + id % 7, "gathered ")));
+    }
+    FcArchiveGetState().busy = false;
+    FcArchiveSetWorkModes(0, false);
+    bool kept = false;
+    for (int i = 0; i < 5000 && !kept; ++i) {
+        ExeFileTestDir::Put("copy.dat", Get("data.dat"));
+        ExeFileArchive* copy = OpenArchive("copy.dat");
+        ASSERT_TRUE(copy);
+        kept = true;
+        for (u32 id : ids) {
+            std::string out;
+            u32 low = 0, high = 0;
+            kept = kept && ExeFileTestRead(copy, id, 0, &out) && out == Text(500 + id % 7, "gathered ") &&
+                   ExeFileGetIdRange(copy, id - 1, &low, &high) && high == id;
+        }
+        ExeFileArchiveRelease(copy);
+        ASSERT_TRUE(ExeFileTestWaitGone(Path("copy.dat"), true));
+        if (!kept)
+            ExeSleep(1);
+    }
+    EXPECT_TRUE(kept);
+}
+
 }  // namespace

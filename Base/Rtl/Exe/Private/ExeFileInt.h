@@ -134,6 +134,10 @@ struct ExeFileArchive : CExeOsFile {
     CExeFile* activeFile = nullptr;
     bool writable = false;
     bool modified = false;
+    // The auto-commit switch as its callers set it, and the holds on it: the
+    // engine commits on its own only with the switch on and no hold.
+    bool commitSwitch = true;
+    u32 commitHolds = 0;
     std::unordered_map<u32, CExeFile*> streams;  // by unique stream id
     // Open streams whose ids no longer name them (deleted or relinked files).
     std::vector<CExeFile*> detached;

@@ -307,6 +307,46 @@ TEST_F(ExeFileArchiveTest, StreamMovedAsideWhileItsWriteIsOutReadsWhole) {
     Close(archive);
 }
 
+// A hold keeps changes for its release and leaves the auto-commit switch as
+// its caller set it; what is not committed when the archive closes is gone
+// when it opens again. (With the switch off, a release during the commit of
+// the archive's creation leaves its changes for the next change of the
+// switch: file 1 is not checked there.)
+TEST_F(ExeFileArchiveTest, CommitHoldsAndTheSwitchAreApart) {
+    struct Case {
+        const char* name;
+        u32 switchOn;
+        bool releaseHold;
+        const char* held;   // file 1, written under the hold; null: not checked
+        const char* after;  // file 2, written after the release (or under the hold)
+    };
+    const Case cases[] = {
+        {"released with the switch on, both commit", 1, true, "held", "after"},
+        {"never released: nothing committed", 1, false, "<missing>", "<missing>"},
+        {"released with the switch off, it stays off", 0, true, nullptr, "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExeFileArchive* archive = Open(FILE_OPEN_WRITE);
+        ASSERT_NE(nullptr, archive);
+        ExeFileArchiveSetCommit(archive, c.switchOn);
+        ExeFileArchiveHoldCommit(archive, true);
+        Write(archive, 1, 0, "held");
+        if (c.releaseHold)
+            ExeFileArchiveHoldCommit(archive, false);
+        Write(archive, 2, 0, "after");
+        Close(archive);
+        archive = Open(FILE_OPEN_READ);
+        ASSERT_NE(nullptr, archive);
+        if (c.held) {
+            EXPECT_EQ(c.held, Read(archive, 1));
+        }
+        EXPECT_EQ(c.after, Read(archive, 2));
+        Close(archive);
+        ASSERT_EQ(0, unlink(Native("a.dat").c_str()));
+    }
+}
+
 TEST_F(ExeFileArchiveTest, ModifiedArchiveIsCutToItsEndAtClose) {
     ExeFileArchive* archive = Open(FILE_OPEN_WRITE);
     ASSERT_NE(nullptr, archive);
