@@ -168,8 +168,7 @@ public:
 
     // Grows by the policy when the allocation is below minAlloc, then sets the count.
     void Grow(u32 minAlloc, u32 newCount) {
-        if (this->m_alloc < minAlloc)
-            this->Realloc(ArrayCalcAlloc(minAlloc, this->m_alloc, &m_chunk));
+        Reserve(minAlloc);
         if (newCount < this->m_count)
             this->Destroy(newCount);
         else
@@ -177,9 +176,13 @@ public:
     }
     void SetCount(u32 count) { Grow(count, count); }
 
+    // One element is built in place: after a reallocation the compiler no
+    // longer knows that Construct fills one element and would call memset.
     T* New() {
-        Grow(this->m_count + 1, this->m_count + 1);
-        return &this->m_data[this->m_count - 1];
+        Reserve(this->m_count + 1);
+        T* slot = this->m_data + this->m_count++;
+        new ((void*)slot) T();
+        return slot;
     }
     T& Add(const T& value) {
         T copy(value);  // value may live in this array
@@ -190,8 +193,15 @@ public:
     void Append(const T* source, u32 count) {
         ASSERT(!count || source + count <= this->m_data || this->m_data + this->m_alloc <= source);
         u32 at = this->m_count;
-        Grow(at + count, at + count);
-        TArray<T>::CopyElements(this->m_data + at, source, count);
+        if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+            // Plain elements are copied into the room without zeroing it first.
+            Reserve(at + count);
+            TArray<T>::CopyElements(this->m_data + at, source, count);
+            this->m_count = at + count;
+        } else {
+            Grow(at + count, at + count);
+            TArray<T>::CopyElements(this->m_data + at, source, count);
+        }
     }
     // Inserts count elements before index, shifting the rest up.
     void Insert(u32 index, const T* source, u32 count) {
@@ -209,6 +219,11 @@ public:
     }
 
 private:
+    void Reserve(u32 minAlloc) {
+        if (this->m_alloc < minAlloc)
+            this->Realloc(ArrayCalcAlloc(minAlloc, this->m_alloc, &m_chunk));
+    }
+
     u32 m_chunk = 64;
 };
 

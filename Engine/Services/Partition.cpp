@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "Engine/Services/Services.h"
@@ -63,6 +64,12 @@ void CPartition::Create(const PartitionRect* mapRect, u32 chunkTilesXy) {
     // List heads point at themselves, so cells are built in place, never moved.
     m_cells.Clear();
     m_cells.SetCountExact(m_dims[0] * m_dims[1]);
+    m_cellOwners.Clear();
+    m_cellOwners.SetCountExact(m_cells.Count());
+    m_cellStale.Clear();
+    m_cellStale.SetCountExact(m_cells.Count());
+    if (m_cellStale.Count())  // an empty grid has no block
+        std::memset(m_cellStale.Ptr(), 1, m_cellStale.Bytes());
     Cell* cell = m_cells.Ptr();
     for (u32 r = 0; r < m_dims[1]; ++r) {
         for (u32 c = 0; c < m_dims[0]; ++c, ++cell) {
@@ -78,6 +85,8 @@ void CPartition::Destroy() {
     m_results.Clear();
     // The cells' lists run through the tags, so they go before the pool.
     m_cells.Clear();
+    m_cellOwners.Clear();
+    m_cellStale.Clear();
     m_tagPool.FreeAll(nullptr);
     m_dims[0] = m_dims[1] = 0;
     m_clip[2] = m_clip[3] = 0;
@@ -152,15 +161,39 @@ void CPartition::GatherTags(TGrowArray<void*>* out) {
     if (++m_queryStamp == MARK_NONE)
         ResetStampsAfterWrap();
     const u32 stamp = m_queryStamp;
+    const u32 entryOffset = m_entryOffset;
+    const u32 first = out->Count();
+    u32 room = 0;
     for (Cell* cell : m_results) {
-        for (IPartition::Tag* tag = cell->tags.Head(); tag; tag = cell->tags.Next(tag)) {
-            Entry* entry = GetEntry(tag->owner);
-            if (entry->marks[0] == stamp)
-                continue;
-            entry->marks[0] = stamp;
-            out->Add(tag->owner);
+        const u32 index = (u32)(cell - m_cells.Ptr());
+        if (m_cellStale[index])
+            RefreshOwners(index);
+        room += m_cellOwners[index].Count();
+    }
+    // Every owner is written and kept only when its mark is new: an owner
+    // seen in an earlier cell is as frequent as a new one, and a branch on it
+    // would be mispredicted half the time.
+    out->SetCount(first + room);
+    void** dest = out->Ptr() + first;
+    for (Cell* cell : m_results) {
+        for (void* owner : m_cellOwners[(u32)(cell - m_cells.Ptr())]) {
+            u32& mark = ((Entry*)((u8*)owner + entryOffset))->marks[0];
+            const bool fresh = mark != stamp;
+            mark = stamp;
+            *dest = owner;
+            dest += fresh;
         }
     }
+    out->Shrink((u32)(dest - out->Ptr()));
+}
+
+void CPartition::RefreshOwners(u32 cell) {
+    m_cellStale[cell] = 0;
+    TGrowArray<void*>& owners = m_cellOwners[cell];
+    owners.SetCount(0);
+    const Cell& c = m_cells[cell];
+    for (IPartition::Tag* tag = c.tags.Head(); tag; tag = c.tags.Next(tag))
+        owners.Add(tag->owner);
 }
 
 // The stamp of a gathering must differ from every mark an earlier one left,
@@ -176,6 +209,7 @@ void CPartition::ResetStampsAfterWrap() {
 }
 
 void CPartition::FreeTag(IPartition::Tag* tag) {
+    m_cellStale[tag->y * m_dims[0] + tag->x] = 1;
     tag->~Tag();  // leaves both lists
     m_tagPool.Free(tag);
 }
@@ -189,6 +223,7 @@ void CPartition::AddTags(void* object, Entry* entry, const u32 rect[4]) {
             tag->y = (u8)y;
             entry->tags.Link(tag);
             m_cells[y * m_dims[0] + x].tags.Link(tag);
+            m_cellStale[y * m_dims[0] + x] = 1;
         }
     }
 }

@@ -122,6 +122,7 @@ private:
     void RemoveTags(Entry* entry);
     void FreeTag(IPartition::Tag* tag);
     void ResetStampsAfterWrap();
+    void RefreshOwners(u32 cell);
 
     int m_created = 0;
     u32 m_dims[2] = {0, 0};
@@ -131,6 +132,10 @@ private:
     // The pool outlives the cells: a cell's list head touches its tags when it goes.
     CPool m_tagPool;
     TArray<Cell> m_cells;
+    // Each cell's owners in its list's order, rebuilt after the list changed,
+    // so that a gathering reads one array instead of chasing the tags.
+    TArray<TGrowArray<void*>> m_cellOwners;
+    TArray<u8> m_cellStale;
     u32 m_entryOffset = 0;
     TGrowArray<Cell*> m_results{64};
     u32 m_queryStamp = 0;

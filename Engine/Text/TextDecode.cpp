@@ -127,19 +127,19 @@ void TextUnpackString(TextContext* context, const u8* record, u32 bytes, u64 key
         out[payloadBytes / 2] = 0;
         return;
     }
-    // An index of at most 16 bits lies within three bytes; bytes past the
-    // payload read as 0.
+    // Indices are read from the low bits up through a bit buffer that is
+    // refilled a byte at a time; bytes past the payload read as 0.
     const u32 mask = (1u << bitsPerChar) - 1;
     const u32 chars = (u32)((u64)payloadBytes * 8 / bitsPerChar) + 1;
     text.SetCount(chars);
     wchar* out = text.Ptr();
+    u32 bits = 0, held = 0, next = 0;
     for (u32 index = 0; index < chars; ++index) {
-        const u32 bit = index * bitsPerChar;
-        const u32 at = bit / 8;
-        u32 window = 0;
-        for (u32 k = 0; k < 3 && at + k < payloadBytes; ++k)
-            window |= (u32)data[at + k] << (8 * k);
-        const u32 packed = (window >> (bit % 8)) & mask;
+        for (; held < bitsPerChar; held += 8, ++next)
+            bits |= (u32)(next < payloadBytes ? data[next] : 0) << held;
+        const u32 packed = bits & mask;
+        bits >>= bitsPerChar;
+        held -= bitsPerChar;
         out[index] = packed < 32 ? s_packedChars[packed] : (wchar)(base + packed - 32);
     }
     // Bits that end inside the payload can leave the last index nonzero.
@@ -155,7 +155,6 @@ void TextDecodeOnString(TextContext* context, TextDecodeRequest* request, u32 te
     }
     TGrowArray<wchar>* source;
     TGrowArray<wchar>& dest = SwapBuffers(request, &source);
-    AssertValid(*source, "CParser::Validate(sourceBuffer.Ptr(), sourceBuffer.Term(), true ) == sourceBuffer.Term()");
 
     u64 key = 0;
     CParser::FindKey(source->Ptr(), source->Term(), textId, &key);
@@ -195,8 +194,9 @@ void TextDecodeAsync(const wchar* codedString, TextDecodeFunc resultFunc, void* 
     request->current = 0;
     TGrowArray<wchar>& buffer = request->m_buffer[0];
     buffer.Shrink(0);
+    // A copy of the words validated above: the first buffer, like each one
+    // after it, is checked once, when it is written.
     buffer.Append(codedString, (u32)(codedStringTerm - codedString));
-    AssertValid(buffer, "CParser::Validate(m_buffer[0].Ptr(), m_buffer[0].Term(), true ) == m_buffer[0].Term()");
     request->m_pendingCount = 1;
 
     ASSERTMSG(!context->decodeIdArray.Count(), "!context->decodeIdArray.Count()");

@@ -104,13 +104,13 @@ const wchar* Walker::Value(const wchar* data, u64* value) {
 }
 
 const wchar* Walker::LiteralRun(const wchar* data) {
-    for (;; ++data) {
-        PARSE_CHECK(data < m_term, "data < term");
-        PARSE_CHECK(*data == TERM_INTERMEDIATE || *data >= STRING_CHAR_FIRST,
-                    "(*data == TERM_INTERMEDIATE) || (*data >= STRING_CHAR_FIRST)");
-        if (*data == TERM_INTERMEDIATE)
-            return data + 1;
-    }
+    // The run's characters are skipped in one tight loop; the checks see the
+    // word that stops it.
+    while (data < m_term && *data >= STRING_CHAR_FIRST)
+        ++data;
+    PARSE_CHECK(data < m_term, "data < term");
+    PARSE_CHECK(*data == TERM_INTERMEDIATE, "(*data == TERM_INTERMEDIATE) || (*data >= STRING_CHAR_FIRST)");
+    return data + 1;
 }
 
 const wchar* Walker::Body(const wchar* data, u32 depth, bool* ownerLeaf, BodyState* state) {

@@ -5,6 +5,9 @@
 #include "Engine/Text/Text.h"
 
 constexpr u32 TEXT_BUFFER_CHUNK = 128;
+// The first allocation of a new scratch buffer, in words: room for most
+// coded strings in a block that the heap recycles cheaply.
+constexpr u32 TEXT_BUFFER_FIRST = 32;
 // Free scratch buffers kept across TextReleaseBuffers.
 constexpr u32 TEXT_FREE_BUFFERS_MAX = 16;
 constexpr u32 TEXT_LANGUAGES = 18;
@@ -16,9 +19,11 @@ constexpr u32 TEXT_PARSE_DEPTH_MAX = 64;
 // STRING_CHAR_FIRST, so that the finished text is still refused as invalid.
 constexpr wchar TEXT_CHAR_SUBSTITUTE = 0x1A;
 
-// A scratch buffer: a word array that TextReleaseBuffers recycles.
+// A scratch buffer: a word array that TextReleaseBuffers recycles. A new one
+// starts with room for a whole coded string instead of growing to it in
+// five steps.
 struct TextBuffer : TGrowArray<wchar> {
-    TextBuffer() : TGrowArray<wchar>(TEXT_BUFFER_CHUNK) {}
+    TextBuffer() : TGrowArray<wchar>(TEXT_BUFFER_CHUNK) { SetAlloc(TEXT_BUFFER_FIRST, 0); }
     TLink<TextBuffer> link;
 };
 

@@ -94,6 +94,18 @@ public:
         TGrowArray<void*> out;
         m_part.GatherTags(&out);
 
+        // The gathering reads kept copies of the cells' lists: it must give
+        // what walking the lists gives, in the same order.
+        std::vector<void*> walked;
+        std::set<const void*> seen;
+        for (const CPartition::Cell* cell : m_part.Results()) {
+            for (const IPartition::Tag* tag = cell->tags.Head(); tag; tag = cell->tags.Next(tag)) {
+                if (seen.insert(tag->owner).second)
+                    walked.push_back(tag->owner);
+            }
+        }
+        ASSERT_EQ(std::vector<void*>(out.begin(), out.end()), walked);
+
         std::set<const void*> found;
         int lastFirstCell = -1;
         for (void* owner : out) {

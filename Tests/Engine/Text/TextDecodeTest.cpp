@@ -381,4 +381,38 @@ TEST(TextUnpack, RecordsGiveTheirText) {
     EXPECT_NE(unpack(enciphered, 77778), std::u16string(u"hidden") + nul);
 }
 
+// Every width reads its indices bit by bit from the low end, with zeros past
+// the payload, whatever the payload's length.
+TEST(TextUnpack, EveryWidthReadsItsIndicesInBitOrder) {
+    TextTestContext scope;
+    TextContext* context = TextContextGet();
+    const wchar table[32] = {0,    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u's', u't', u'r',
+                             u'n', u'u', u'm', u'(', u')', u'[', u']', u'<', u'>', u'%', u'#',
+                             u'/', u':', u'-', u'\'', u'"', u' ', u',', u'.', u'!', u'\n'};
+    u32 seed = 12345;
+    for (u32 bits = 1; bits <= 16; ++bits) {
+        for (u32 bytes : {1u, 2u, 3u, 7u, 40u}) {
+            std::string payload(bytes, '\0');
+            for (char& byte : payload)
+                byte = (char)((seed = seed * 1103515245 + 12345) >> 16);
+            std::u16string want;
+            for (u64 bit = 0; want.size() < bytes * 8 / bits + 1; bit += bits) {
+                u32 index = 0;
+                for (u32 k = 0; k < bits; ++k) {
+                    const u64 at = bit + k;
+                    if (at / 8 < bytes && ((u8)payload[at / 8] >> (at % 8) & 1))
+                        index |= 1u << k;
+                }
+                want += index < 32 ? table[index] : (wchar)(0x100 + index - 32);
+            }
+            if (want.back())
+                want += u'\0';
+            TextUnpackString(context, (const u8*)StringRecordRaw((u16)(6 + bytes), 0x100, (u8)bits, payload).data(),
+                             6 + bytes, 0);
+            EXPECT_EQ(std::u16string(context->stringText.Ptr(), context->stringText.Count()), want)
+                << bits << " bits, " << bytes << " bytes";
+        }
+    }
+}
+
 }  // namespace
