@@ -184,6 +184,12 @@ void ExeFileArchiveSetCommit(ExeFileArchive* archive, u32 value) {
     ++archive->commitCalls;
 }
 
+// The archive in memory has nothing to hold back: a hold and its release
+// each commit, as on disk.
+void ExeFileArchiveHoldCommit(ExeFileArchive* archive, bool) {
+    ++archive->commitCalls;
+}
+
 u64 ExeFileArchiveGetTime(ExeFileArchive* archive) {
     return archive->time;
 }

@@ -90,9 +90,16 @@ inline void OnContext(std::function<void()> fn) {
         fn();
         done = true;
     });
-    CHECK(EventPost(s_context, 0, TYPE_RUN, &call, sizeof(call)));
+    if (!EventPost(s_context, 0, TYPE_RUN, &call, sizeof(call))) {
+        CHECK(!"the run was posted");
+        delete call;
+        return;
+    }
     std::unique_lock<std::mutex> lock(s_lock);
     CHECK(s_changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [&] { return done.load(); }));
+    // A late run still writes into this frame and the caller's: wait it out;
+    // a context that never runs it is ended by the scenario's alarm.
+    s_changed.wait(lock, [&] { return done.load(); });
 }
 
 // Waits until a pass of the context has begun after this call: the pass
