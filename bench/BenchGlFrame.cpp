@@ -19,6 +19,13 @@ using u32 = std::uint32_t;
 
 constexpr u32 UNITS = 8;
 
+// A uniform block's contents as the program uploaded them before a draw.
+struct BlockUpload {
+    GLint buffer;
+    GLenum usage;
+    std::vector<unsigned char> bytes;
+};
+
 struct Uniform {
     GLint location;
     GLenum type;
@@ -56,6 +63,7 @@ struct Call {
     Binding binding;
     Fixed fixed;
     std::vector<Uniform> uniforms;  // changed since the program's last draw
+    std::vector<BlockUpload> blocks;  // uniform blocks uploaded since the call before
     GLenum mode = 0, type = 0;
     GLsizei count = 0;
     GLint first = 0;
@@ -70,6 +78,7 @@ struct Call {
 };
 
 bool s_recording;
+std::vector<BlockUpload> s_pendingBlocks;
 BenchGlUploads s_uploads;
 std::vector<Call> s_calls;
 std::map<GLint, std::vector<Uniform>> s_programUniforms;
@@ -233,6 +242,8 @@ std::vector<Uniform> ReadChangedUniforms(GLint program) {
 Call Record(CallKind kind) {
     Call call;
     call.kind = kind;
+    call.blocks = std::move(s_pendingBlocks);
+    s_pendingBlocks.clear();
     call.binding = ReadBinding();
     call.fixed = ReadFixed();
     if (kind == CallKind::ELEMENTS || kind == CallKind::ARRAYS)
@@ -301,6 +312,11 @@ GL_APICALL void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const v
     if (s_recording && data) {
         ++s_uploads.bufferCalls;
         s_uploads.bufferBytes += (size_t)size;
+        // The draws' uniform block values: the replay uploads them again.
+        if (target == GL_UNIFORM_BUFFER) {
+            const auto* bytes = (const unsigned char*)data;
+            s_pendingBlocks.push_back({Get(GL_UNIFORM_BUFFER_BINDING), usage, {bytes, bytes + size}});
+        }
     }
     s_bufferData(target, size, data, usage);
 }
@@ -431,9 +447,14 @@ void ApplyBinding(const Binding& b, const Binding* was) {
     }
 }
 
-// One recorded call through raw GL, after the state that changed from the
-// call before it (all of it without one).
+// One recorded call through raw GL, after the uniform blocks uploaded
+// before it and the state that changed from the call before it (all of it
+// without one).
 void ReplayCall(const Call& call, const Call* was) {
+    for (const BlockUpload& block : call.blocks) {
+        glBindBuffer(GL_UNIFORM_BUFFER, (GLuint)block.buffer);
+        s_bufferData(GL_UNIFORM_BUFFER, (GLsizeiptr)block.bytes.size(), block.bytes.data(), block.usage);
+    }
     ApplyBinding(call.binding, was ? &was->binding : nullptr);
     ApplyFixed(call.fixed, was ? &was->fixed : nullptr);
     for (const Uniform& u : call.uniforms)
@@ -473,6 +494,7 @@ const char* KindName(CallKind kind) {
 
 void BenchGlRecordBegin() {
     s_calls.clear();
+    s_pendingBlocks.clear();
     s_uploads = {};
     s_programUniforms.clear();
     s_recording = true;

@@ -1,6 +1,7 @@
 // One frame's GL calls, recorded where the back end makes them (the draws,
 // clears and blits, each with the program, vertex array, textures,
-// samplers, changed uniforms and fixed-function state it ran with), and
+// samplers, changed uniforms, uniform blocks uploaded before it and
+// fixed-function state it ran with), and
 // their replay with raw GL calls on the same objects, setting only what
 // changed from the call before: the plain GLES loop the frame benches hold
 // the program's frames against. The recording takes the place of the
@@ -17,7 +18,8 @@ void BenchGlRecordEnd();
 size_t BenchGlCallCount();
 
 // What the recorded frame uploaded (buffer data, mapped for writing or
-// copied in, and texture rectangles), which the replay does not do again.
+// copied in, and texture rectangles); the replay does again only the
+// uniform blocks' uploads.
 struct BenchGlUploads {
     size_t bufferCalls, bufferBytes, textureCalls, texels;
 };
