@@ -14,9 +14,9 @@ bool s_started;
 // The 32-point cosine sums X[m] = sum s[k] cos(m (2k + 1) pi/64), split by
 // the parity of m twice: odd m from s[k] - s[31 - k], m = 2 mod 4 and
 // m = 0 mod 4 from the halves of a[k] = s[k] + s[31 - k].
-float s_dctOdd[16][16];   // [k][p]: cos((2p + 1)(2k + 1) pi/64)
-float s_dctOdd2[8][8];    // [k][q]: cos((2q + 1)(2k + 1) pi/32)
-float s_dctEven4[8][8];   // [k][q]: cos(2q (2k + 1) pi/32)
+alignas(16) float s_dctOdd[16][16];   // [k][p]: cos((2p + 1)(2k + 1) pi/64)
+alignas(16) float s_dctOdd2[8][8];    // [k][q]: cos((2q + 1)(2k + 1) pi/32)
+alignas(16) float s_dctEven4[8][8];   // [k][q]: cos(2q (2k + 1) pi/32)
 alignas(16) float s_imdct36[18][20];  // [k][r]: rows 0..8 give x[0..8], 9..17 give x[18..26]; 2 pad
 float s_imdct12[6][6];    // [k][r]: rows 0..2 give x[0..2], 3..5 give x[6..8]
 float s_shortWin[12];
@@ -57,20 +57,36 @@ void Mp3KernelStartup() {
 
 void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* out) {
     // x[17 - i] = -x[i] and x[53 - i] = x[i]: 18 distinct sums give all 36.
-    alignas(16) float r[20] = {};
+    // The accumulators stay in registers only when they are named singly.
+    __m128 r0 = _mm_setzero_ps(), r1 = r0, r2 = r0, r3 = r0, r4 = r0;
     for (int k = 0; k < 18; ++k) {
-        const float v = in[k];
-        for (int j = 0; j < 20; ++j)
-            r[j] += v * s_imdct36[k][j];
+        const __m128 v = _mm_set1_ps(in[k]);
+        const float* row = s_imdct36[k];
+        r0 = _mm_add_ps(r0, _mm_mul_ps(v, _mm_load_ps(row)));
+        r1 = _mm_add_ps(r1, _mm_mul_ps(v, _mm_load_ps(row + 4)));
+        r2 = _mm_add_ps(r2, _mm_mul_ps(v, _mm_load_ps(row + 8)));
+        r3 = _mm_add_ps(r3, _mm_mul_ps(v, _mm_load_ps(row + 12)));
+        r4 = _mm_add_ps(r4, _mm_mul_ps(v, _mm_load_ps(row + 16)));
     }
-    float x[36];
+    alignas(16) float r[20];
+    _mm_store_ps(r, r0);
+    _mm_store_ps(r + 4, r1);
+    _mm_store_ps(r + 8, r2);
+    _mm_store_ps(r + 12, r3);
+    _mm_store_ps(r + 16, r4);
+    alignas(16) float x[36];
     for (int i = 0; i < 9; ++i) {
         x[i] = r[i];
         x[17 - i] = -r[i];
         x[18 + i] = r[9 + i];
         x[35 - i] = r[9 + i];
     }
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 16; i += 4) {
+        const __m128 head = _mm_mul_ps(_mm_load_ps(x + i), _mm_loadu_ps(window + i));
+        _mm_storeu_ps(out + i, _mm_add_ps(head, _mm_loadu_ps(overlap + i)));
+        _mm_storeu_ps(overlap + i, _mm_mul_ps(_mm_loadu_ps(x + 18 + i), _mm_loadu_ps(window + 18 + i)));
+    }
+    for (int i = 16; i < 18; ++i) {
         out[i] = x[i] * window[i] + overlap[i];
         overlap[i] = x[18 + i] * window[18 + i];
     }
@@ -100,45 +116,87 @@ void Mp3ImdctShort(const float* in, float* overlap, float* out) {
     }
 }
 
+namespace {
+
+inline __m128 Reverse(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+inline __m128 Negate(__m128 v) {
+    return _mm_xor_ps(v, _mm_set1_ps(-0.0f));
+}
+
+// [hi[3], lo[0], lo[1], lo[2]]: four floats that straddle two vectors.
+inline __m128 Straddle(__m128 hi, __m128 lo) {
+    const __m128i h = _mm_srli_si128(_mm_castps_si128(hi), 12);
+    const __m128i l = _mm_slli_si128(_mm_castps_si128(lo), 4);
+    return _mm_castsi128_ps(_mm_or_si128(h, l));
+}
+
+}  // namespace
+
 void Mp3Matrix(const float* in, float* synth, u32 ring) {
-    float a[16], b[16];
+    __m128 s[8];
+    for (int q = 0; q < 8; ++q)
+        s[q] = _mm_loadu_ps(in + 4 * q);
+    // a[k] = in[k] + in[31 - k], b[k] = in[k] - in[31 - k]; then c and d
+    // from a[k] and a[15 - k].
+    alignas(16) float b[16], c[8], d[8];
+    __m128 a[4];
+    for (int q = 0; q < 4; ++q) {
+        const __m128 mirror = Reverse(s[7 - q]);
+        a[q] = _mm_add_ps(s[q], mirror);
+        _mm_store_ps(b + 4 * q, _mm_sub_ps(s[q], mirror));
+    }
+    for (int q = 0; q < 2; ++q) {
+        const __m128 mirror = Reverse(a[3 - q]);
+        _mm_store_ps(c + 4 * q, _mm_add_ps(a[q], mirror));
+        _mm_store_ps(d + 4 * q, _mm_sub_ps(a[q], mirror));
+    }
+    __m128 o0 = _mm_setzero_ps(), o1 = o0, o2 = o0, o3 = o0;
     for (int k = 0; k < 16; ++k) {
-        a[k] = in[k] + in[31 - k];
-        b[k] = in[k] - in[31 - k];
+        const __m128 v = _mm_set1_ps(b[k]);
+        const float* row = s_dctOdd[k];
+        o0 = _mm_add_ps(o0, _mm_mul_ps(v, _mm_load_ps(row)));
+        o1 = _mm_add_ps(o1, _mm_mul_ps(v, _mm_load_ps(row + 4)));
+        o2 = _mm_add_ps(o2, _mm_mul_ps(v, _mm_load_ps(row + 8)));
+        o3 = _mm_add_ps(o3, _mm_mul_ps(v, _mm_load_ps(row + 12)));
     }
-    float odd[16] = {};
-    for (int k = 0; k < 16; ++k)
-        for (int p = 0; p < 16; ++p)
-            odd[p] += b[k] * s_dctOdd[k][p];
-    float c[8], d[8];
+    __m128 e40 = _mm_setzero_ps(), e41 = e40, e20 = e40, e21 = e40;
     for (int k = 0; k < 8; ++k) {
-        c[k] = a[k] + a[15 - k];
-        d[k] = a[k] - a[15 - k];
+        const __m128 vc = _mm_set1_ps(c[k]);
+        const __m128 vd = _mm_set1_ps(d[k]);
+        e40 = _mm_add_ps(e40, _mm_mul_ps(vc, _mm_load_ps(s_dctEven4[k])));
+        e41 = _mm_add_ps(e41, _mm_mul_ps(vc, _mm_load_ps(s_dctEven4[k] + 4)));
+        e20 = _mm_add_ps(e20, _mm_mul_ps(vd, _mm_load_ps(s_dctOdd2[k])));
+        e21 = _mm_add_ps(e21, _mm_mul_ps(vd, _mm_load_ps(s_dctOdd2[k] + 4)));
     }
-    float even4[8] = {}, even2[8] = {};
-    for (int k = 0; k < 8; ++k)
-        for (int q = 0; q < 8; ++q) {
-            even4[q] += c[k] * s_dctEven4[k][q];
-            even2[q] += d[k] * s_dctOdd2[k][q];
-        }
-    float x[32];
-    for (int q = 0; q < 8; ++q) {
-        x[4 * q] = even4[q];
-        x[4 * q + 2] = even2[q];
+    const __m128 odd[4] = {o0, o1, o2, o3};
+    const __m128 even4[2] = {e40, e41};
+    const __m128 even2[2] = {e20, e21};
+    // Interleave into X[0..31]: 4q from even4, 4q + 2 from even2, odd from odd.
+    __m128 x[8];
+    for (int h = 0; h < 2; ++h) {
+        const __m128 lo = _mm_unpacklo_ps(even4[h], even2[h]);
+        const __m128 hi = _mm_unpackhi_ps(even4[h], even2[h]);
+        x[4 * h] = _mm_unpacklo_ps(lo, odd[2 * h]);
+        x[4 * h + 1] = _mm_unpackhi_ps(lo, odd[2 * h]);
+        x[4 * h + 2] = _mm_unpacklo_ps(hi, odd[2 * h + 1]);
+        x[4 * h + 3] = _mm_unpackhi_ps(hi, odd[2 * h + 1]);
     }
-    for (int p = 0; p < 16; ++p)
-        x[2 * p + 1] = odd[p];
-    // V[i] = X[16 + i] with X[64 - m] = -X[m] and X[64 + m] = -X[m].
+    // V[i] = X[16 + i] with X[64 - m] = -X[m] and X[64 + m] = -X[m]:
+    // V[0..15] = X[16..31], V[16] = 0, V[17..48] = -X[31..0], V[48..63] = -X[0..15].
     float* v = synth + (ring & 15) * 64;
-    for (int i = 0; i < 16; ++i)
-        v[i] = x[16 + i];
-    v[16] = 0;
-    for (int i = 1; i <= 16; ++i)
-        v[16 + i] = -x[32 - i];
-    for (int i = 0; i < 16; ++i)
-        v[32 + i] = -x[16 - i];
-    for (int i = 0; i < 16; ++i)
-        v[48 + i] = -x[i];
+    __m128 y[8];  // y[g] = -X[4g + 3], ..., -X[4g]
+    for (int g = 0; g < 8; ++g)
+        y[g] = Negate(Reverse(x[g]));
+    for (int q = 0; q < 4; ++q) {
+        _mm_store_ps(v + 4 * q, x[4 + q]);
+        _mm_store_ps(v + 48 + 4 * q, Negate(x[q]));
+    }
+    _mm_store_ps(v + 16, Straddle(_mm_setzero_ps(), y[7]));
+    for (int q = 1; q < 8; ++q)
+        _mm_store_ps(v + 16 + 4 * q, Straddle(y[8 - q], y[7 - q]));
 }
 
 namespace {
@@ -166,23 +224,35 @@ void Mp3WindowPortable(const float* window, const float* synth, u32 ring, i16* o
 }
 
 void Mp3WindowSse(const float* window, const float* synth, u32 ring, i16* out, u32 stride) {
-    __m128 acc[8];
-    for (int q = 0; q < 8; ++q)
-        acc[q] = _mm_setzero_ps();
+    __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
     for (u32 n = 0; n < 16; ++n) {
         const float* v = synth + ((ring + n) & 15) * 64 + (n & 1) * 32;
         const float* d = window + 32 * n;
-        for (int q = 0; q < 8; ++q)
-            acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_load_ps(v + 4 * q), _mm_load_ps(d + 4 * q)));
+        a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_load_ps(v), _mm_load_ps(d)));
+        a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_load_ps(v + 4), _mm_load_ps(d + 4)));
+        a2 = _mm_add_ps(a2, _mm_mul_ps(_mm_load_ps(v + 8), _mm_load_ps(d + 8)));
+        a3 = _mm_add_ps(a3, _mm_mul_ps(_mm_load_ps(v + 12), _mm_load_ps(d + 12)));
+        a4 = _mm_add_ps(a4, _mm_mul_ps(_mm_load_ps(v + 16), _mm_load_ps(d + 16)));
+        a5 = _mm_add_ps(a5, _mm_mul_ps(_mm_load_ps(v + 20), _mm_load_ps(d + 20)));
+        a6 = _mm_add_ps(a6, _mm_mul_ps(_mm_load_ps(v + 24), _mm_load_ps(d + 24)));
+        a7 = _mm_add_ps(a7, _mm_mul_ps(_mm_load_ps(v + 28), _mm_load_ps(d + 28)));
     }
     const __m128 hi = _mm_set1_ps(32767.0f);
     const __m128 lo = _mm_set1_ps(-32768.0f);
-    alignas(16) i16 pcm[32];
-    for (int q = 0; q < 8; q += 2) {
-        __m128i a = _mm_cvtps_epi32(_mm_max_ps(_mm_min_ps(acc[q], hi), lo));
-        __m128i b = _mm_cvtps_epi32(_mm_max_ps(_mm_min_ps(acc[q + 1], hi), lo));
-        _mm_store_si128((__m128i*)(pcm + 4 * q), _mm_packs_epi32(a, b));
+    const auto pack = [&](__m128 x, __m128 y) {
+        const __m128i p = _mm_cvtps_epi32(_mm_max_ps(_mm_min_ps(x, hi), lo));
+        const __m128i q = _mm_cvtps_epi32(_mm_max_ps(_mm_min_ps(y, hi), lo));
+        return _mm_packs_epi32(p, q);
+    };
+    const __m128i pcm[4] = {pack(a0, a1), pack(a2, a3), pack(a4, a5), pack(a6, a7)};
+    if (stride == 1) {
+        for (int q = 0; q < 4; ++q)
+            _mm_storeu_si128((__m128i*)(out + 8 * q), pcm[q]);
+        return;
     }
+    alignas(16) i16 samples[32];
+    for (int q = 0; q < 4; ++q)
+        _mm_store_si128((__m128i*)(samples + 8 * q), pcm[q]);
     for (int j = 0; j < 32; ++j)
-        out[j * stride] = pcm[j];
+        out[j * stride] = samples[j];
 }
