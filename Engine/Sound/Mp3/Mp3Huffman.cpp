@@ -125,28 +125,47 @@ bool ReadLsf(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits) {
     return true;
 }
 
-// One code word of table t: the packed values.
-inline u32 DecodeCode(u32 t, Mp3Bits* bits) {
-    const u16 entry = g_mp3.lookup[t][bits->Peek(8)];
+// One code word of table t from the top of `window`: the packed values;
+// *used grows by the code's length.
+inline u32 DecodeCode(u32 t, u64 window, u32* used) {
+    const u16 entry = g_mp3.lookup[t][window >> 56];
     if (entry & MP3_LOOKUP_LEAF) {
-        bits->pos += (entry >> 8) & 0x7F;
+        *used += (entry >> 8) & 0x7F;
         return entry & 0xFF;
     }
-    bits->pos += 8;
     const Mp3Node* nodes = g_mp3.trees[t];
     u32 node = entry;
+    u32 depth = 8;
     // Complete code books end every path in a leaf within 19 bits.
-    for (u32 depth = 8; nodes[node].value < 0 && depth < 24; ++depth) {
-        const i16 next = nodes[node].child[bits->Get(1)];
-        if (next < 0)
+    for (; nodes[node].value < 0 && depth < 24; ++depth) {
+        const i16 next = nodes[node].child[(window >> (63 - depth)) & 1];
+        if (next < 0) {
+            *used += depth + 1;
             return 0;
+        }
         node = (u32)next;
     }
+    *used += depth;
     return nodes[node].value < 0 ? 0 : (u32)nodes[node].value;
 }
 
-inline float Signed(float magnitude, Mp3Bits* bits) {
-    return bits->Get(1) ? -magnitude : magnitude;
+// One value of a pair: its linbits when it is 15, then its sign when it is
+// not 0, taken from `window` at *used.
+inline float PairValue(u32 x, u32 linbits, u64 window, u32* used) {
+    if (x == 15 && linbits) {
+        x += (u32)((window << *used) >> (64 - linbits));
+        *used += linbits;
+    }
+    if (!x)
+        return 0.0f;
+    const u32 sign = (u32)((window << *used) >> 63);
+    *used += 1;
+    u32 bits;
+    std::memcpy(&bits, &g_mp3.pow43[x], 4);
+    bits |= sign << 31;
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
 }
 
 }  // namespace
@@ -157,6 +176,14 @@ u32 Mp3Bits::PeekNearEnd(u32 count) const {
     for (u32 i = 0; i < 4; ++i)
         word = word << 8 | (byte + i < bytes ? data[byte + i] : 0);
     return (word << (pos & 7)) >> (32 - count);
+}
+
+u64 Mp3Bits::WindowNearEnd() const {
+    const u32 byte = pos >> 3;
+    u64 word = 0;
+    for (u32 i = 0; i < 8; ++i)
+        word = word << 8 | (byte + i < bytes ? data[byte + i] : 0);
+    return word << (pos & 7);
 }
 
 u32 Mp3Bits::GetLong(u32 count) {
@@ -209,33 +236,29 @@ bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
             continue;
         }
         const u32 linbits = book.linbits;
+        // A pair takes at most 24 + 2 * (13 + 1) bits: one window holds it.
         for (; i < bounds[r]; i += 2) {
-            const u32 packed = DecodeCode(t, bits);
-            u32 x = packed >> 4;
-            u32 y = packed & 15;
-            if (x == 15 && linbits)
-                x += bits->Get(linbits);
-            float fx = x ? Signed(g_mp3.pow43[x], bits) : 0.0f;
-            if (y == 15 && linbits)
-                y += bits->Get(linbits);
-            float fy = y ? Signed(g_mp3.pow43[y], bits) : 0.0f;
-            xr[i] = fx;
-            xr[i + 1] = fy;
+            const u64 window = bits->Window();
+            u32 used = 0;
+            const u32 packed = DecodeCode(t, window, &used);
+            xr[i] = PairValue(packed >> 4, linbits, window, &used);
+            xr[i + 1] = PairValue(packed & 15, linbits, window, &used);
+            bits->pos += used;
         }
     }
     // count1 quadruples until the granule's bits are used; one that runs past
     // them is dropped.
     const u32 t = 32 + g.count1Table;
     while (i + 4 <= 576 && bits->pos < endBit) {
-        const u32 start = bits->pos;
-        const u32 q = DecodeCode(t, bits);
+        const u64 window = bits->Window();
+        u32 used = 0;
+        const u32 q = DecodeCode(t, window, &used);
         float v[4];
         for (u32 k = 0; k < 4; ++k)
-            v[k] = (q >> (3 - k)) & 1 ? Signed(1.0f, bits) : 0.0f;
-        if (bits->pos > endBit) {
-            bits->pos = start;
+            v[k] = PairValue((q >> (3 - k)) & 1, 0, window, &used);
+        if (bits->pos + used > endBit)
             break;
-        }
+        bits->pos += used;
         for (u32 k = 0; k < 4; ++k)
             xr[i + k] = v[k];
         i += 4;

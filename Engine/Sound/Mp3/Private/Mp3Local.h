@@ -77,8 +77,18 @@ struct Mp3Bits {
         std::memcpy(&word, data + byte, 4);
         return (__builtin_bswap32(word) << (pos & 7)) >> (32 - count);
     }
+    // The 64 bits from pos, of which at least 57 are the stream's.
+    u64 Window() const {
+        const u32 byte = pos >> 3;
+        if (byte + 8 > bytes)
+            return WindowNearEnd();
+        u64 word;
+        std::memcpy(&word, data + byte, 8);
+        return __builtin_bswap64(word) << (pos & 7);
+    }
     u32 GetLong(u32 count);
     u32 PeekNearEnd(u32 count) const;
+    u64 WindowNearEnd() const;
 };
 
 // Scale factors and Huffman values of one granule and channel; false
