@@ -55,6 +55,17 @@ void Mp3KernelStartup() {
     s_started = true;
 }
 
+namespace {
+
+// [a[1], a[2], a[3], b[0]]: four floats that straddle two vectors.
+inline __m128 Straddle3(__m128 a, __m128 b) {
+    const __m128i lo = _mm_srli_si128(_mm_castps_si128(a), 4);
+    const __m128i hi = _mm_slli_si128(_mm_castps_si128(b), 12);
+    return _mm_castsi128_ps(_mm_or_si128(lo, hi));
+}
+
+}  // namespace
+
 void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* out) {
     // x[17 - i] = -x[i] and x[53 - i] = x[i]: 18 distinct sums give all 36.
     // The accumulators stay in registers only when they are named singly.
@@ -68,28 +79,33 @@ void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* o
         r3 = _mm_add_ps(r3, _mm_mul_ps(v, _mm_load_ps(row + 12)));
         r4 = _mm_add_ps(r4, _mm_mul_ps(v, _mm_load_ps(row + 16)));
     }
-    alignas(16) float r[20];
-    _mm_store_ps(r, r0);
-    _mm_store_ps(r + 4, r1);
-    _mm_store_ps(r + 8, r2);
-    _mm_store_ps(r + 12, r3);
-    _mm_store_ps(r + 16, r4);
-    alignas(16) float x[36];
-    for (int i = 0; i < 9; ++i) {
-        x[i] = r[i];
-        x[17 - i] = -r[i];
-        x[18 + i] = r[9 + i];
-        x[35 - i] = r[9 + i];
+    // x[0..17] = r[0..8], -r[8..0] and x[18..35] = r[9..17], r[17..9],
+    // gathered in registers.
+    const __m128 minus = _mm_set1_ps(-0.0f);
+    const __m128 x0 = r0;
+    const __m128 x1 = r1;
+    const __m128 x2 = _mm_xor_ps(_mm_shuffle_ps(r2, r1, _MM_SHUFFLE(2, 3, 0, 0)),
+                                 _mm_set_ps(-0.0f, -0.0f, -0.0f, 0.0f));
+    const __m128 x3 = _mm_xor_ps(_mm_shuffle_ps(r1, r0, _MM_SHUFFLE(2, 3, 0, 1)), minus);
+    const __m128 x4 = _mm_xor_ps(_mm_shuffle_ps(r0, r0, _MM_SHUFFLE(0, 0, 0, 1)), minus);
+    const __m128 y0 = Straddle3(r2, r3);
+    const __m128 y1 = Straddle3(r3, r4);
+    const __m128 t = _mm_shuffle_ps(r4, r3, _MM_SHUFFLE(3, 3, 0, 1));  // r17 r16 r15 r15
+    const __m128 y2 = _mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 1, 0, 0));
+    const __m128 u = _mm_shuffle_ps(r3, r2, _MM_SHUFFLE(3, 3, 0, 0));  // r12 r12 r11 r11
+    const __m128 y3 = _mm_shuffle_ps(r3, u, _MM_SHUFFLE(2, 0, 1, 2));
+    const __m128 y4 = _mm_shuffle_ps(r2, r2, _MM_SHUFFLE(1, 1, 1, 2));
+    const __m128 x[4] = {x0, x1, x2, x3};
+    const __m128 y[4] = {y0, y1, y2, y3};
+    for (int q = 0; q < 4; ++q) {
+        const __m128 head = _mm_mul_ps(x[q], _mm_loadu_ps(window + 4 * q));
+        _mm_storeu_ps(out + 4 * q, _mm_add_ps(head, _mm_loadu_ps(overlap + 4 * q)));
+        _mm_storeu_ps(overlap + 4 * q, _mm_mul_ps(y[q], _mm_loadu_ps(window + 18 + 4 * q)));
     }
-    for (int i = 0; i < 16; i += 4) {
-        const __m128 head = _mm_mul_ps(_mm_load_ps(x + i), _mm_loadu_ps(window + i));
-        _mm_storeu_ps(out + i, _mm_add_ps(head, _mm_loadu_ps(overlap + i)));
-        _mm_storeu_ps(overlap + i, _mm_mul_ps(_mm_loadu_ps(x + 18 + i), _mm_loadu_ps(window + 18 + i)));
-    }
-    for (int i = 16; i < 18; ++i) {
-        out[i] = x[i] * window[i] + overlap[i];
-        overlap[i] = x[18 + i] * window[18 + i];
-    }
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 head = _mm_mul_ps(x4, _mm_loadl_pi(zero, (const __m64*)(window + 16)));
+    _mm_storel_pi((__m64*)(out + 16), _mm_add_ps(head, _mm_loadl_pi(zero, (const __m64*)(overlap + 16))));
+    _mm_storel_pi((__m64*)(overlap + 16), _mm_mul_ps(y4, _mm_loadl_pi(zero, (const __m64*)(window + 34))));
 }
 
 void Mp3ImdctShort(const float* in, float* overlap, float* out) {
