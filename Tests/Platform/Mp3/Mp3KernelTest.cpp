@@ -2,6 +2,7 @@
 // the SSE windowing against the portable one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -25,31 +26,38 @@ TEST(Mp3Probe, ReportsSseNever3dNow) {
 }
 
 // Long blocks: x[i] = sum X[k] cos(pi/72 (2i + 19)(2k + 1)), windowed, with
-// the first half added to the overlap and the second half kept; two calls in
-// a row check the overlap hand-over.
+// the first half added to the overlap and the second half kept; calls in a
+// row check the overlap hand-over, and a random window shows that every
+// output takes its own window tap.
 TEST_F(Mp3Kernel, LongImdctMatchesDefinition) {
     random.Seed(7);
-    float window[36];
-    for (int i = 0; i < 36; ++i)
-        window[i] = (float)std::sin((i + 0.5) * kPi / 36);
-    float overlap[18] = {};
-    double refOverlap[18] = {};
-    for (int round = 0; round < 4; ++round) {
-        float in[18];
-        for (float& v : in)
-            v = Random(1000);
-        float out[18];
-        Mp3ImdctLong(in, window, overlap, out);
-        for (int i = 0; i < 36; ++i) {
-            double x = 0;
-            for (int k = 0; k < 18; ++k)
-                x += in[k] * std::cos(kPi / 72 * (2 * i + 19) * (2 * k + 1));
-            x *= window[i];
-            if (i < 18) {
-                EXPECT_NEAR(out[i], x + refOverlap[i], 2e-3) << round << " " << i;
-            } else {
-                refOverlap[i - 18] = x;
-                EXPECT_NEAR(overlap[i - 18], x, 2e-3) << round << " " << i;
+    for (bool sine : {true, false}) {
+        float window[36];
+        for (int i = 0; i < 36; ++i)
+            window[i] = sine ? (float)std::sin((i + 0.5) * kPi / 36) : Random(1);
+        float overlap[18] = {};
+        double refOverlap[18] = {};
+        float last = 0;  // the scale of the block whose half is in the overlap
+        for (int round = 0; round < 32; ++round) {
+            const float scale = round % 4 == 3 ? 30000.0f : 1000.0f;
+            float in[18];
+            for (float& v : in)
+                v = Random(scale);
+            float out[18];
+            Mp3ImdctLong(in, window, overlap, out);
+            const double tolerance = 2e-6 * std::max(scale, last);
+            last = scale;
+            for (int i = 0; i < 36; ++i) {
+                double x = 0;
+                for (int k = 0; k < 18; ++k)
+                    x += in[k] * std::cos(kPi / 72 * (2 * i + 19) * (2 * k + 1));
+                x *= window[i];
+                if (i < 18) {
+                    ASSERT_NEAR(out[i], x + refOverlap[i], tolerance) << sine << " " << round << " " << i;
+                } else {
+                    refOverlap[i - 18] = x;
+                    ASSERT_NEAR(overlap[i - 18], x, tolerance) << sine << " " << round << " " << i;
+                }
             }
         }
     }
@@ -82,22 +90,30 @@ TEST_F(Mp3Kernel, ShortImdctMatchesDefinition) {
     }
 }
 
-// Matrixing writes V[i] = sum S[k] cos((16 + i)(2k + 1) pi/64) at the ring slot.
+// Matrixing writes V[i] = sum S[k] cos((16 + i)(2k + 1) pi/64) at the ring
+// slot and leaves the other slots alone.
 TEST_F(Mp3Kernel, MatrixMatchesDefinition) {
     random.Seed(3);
     alignas(16) float synth[MP3_SYNTH_RING] = {};
-    float in[32];
-    for (float& v : in)
-        v = Random(1);
-    for (u32 ring : {0u, 5u, 15u}) {
-        Mp3Matrix(in, synth, ring);
-        for (int i = 0; i < 64; ++i) {
-            double v = 0;
-            for (int k = 0; k < 32; ++k)
-                v += in[k] * std::cos((16 + i) * (2 * k + 1) * kPi / 64);
-            EXPECT_NEAR(synth[ring * 64 + i], v, 1e-5) << ring << " " << i;
+    for (u32 ring = 0; ring < 16; ++ring)
+        for (float scale : {1.0f, 30000.0f}) {
+            std::vector<float> before(synth, synth + MP3_SYNTH_RING);
+            float in[32];
+            for (float& v : in)
+                v = Random(scale);
+            Mp3Matrix(in, synth, ring);
+            for (int i = 0; i < 64; ++i) {
+                double v = 0;
+                for (int k = 0; k < 32; ++k)
+                    v += in[k] * std::cos((16 + i) * (2 * k + 1) * kPi / 64);
+                ASSERT_NEAR(synth[ring * 64 + i], v, 1e-5 * scale) << ring << " " << i;
+            }
+            for (u32 at = 0; at < MP3_SYNTH_RING; ++at) {
+                if (at / 64 != ring) {
+                    ASSERT_EQ(synth[at], before[at]) << ring << " " << at;
+                }
+            }
         }
-    }
 }
 
 // The two windowing forms give the same samples, including clamping, for
