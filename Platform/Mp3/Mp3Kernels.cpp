@@ -108,6 +108,15 @@ void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* o
     _mm_storel_pi((__m64*)(overlap + 16), _mm_mul_ps(y4, _mm_loadl_pi(zero, (const __m64*)(window + 34))));
 }
 
+void Mp3ScaleLines(float* lines, u32 count, float gain) {
+    const __m128 g = _mm_set1_ps(gain);
+    u32 i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(lines + i, _mm_mul_ps(_mm_loadu_ps(lines + i), g));
+    for (; i < count; ++i)
+        lines[i] *= gain;
+}
+
 void Mp3ImdctShort(const float* in, float* overlap, float* out) {
     float z[36] = {};
     for (int w = 0; w < 3; ++w) {

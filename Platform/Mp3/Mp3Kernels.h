@@ -23,6 +23,9 @@ void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* o
 // 12-point transforms are windowed and laid at 6, 12 and 18 of the 36 samples.
 void Mp3ImdctShort(const float* in, float* overlap, float* out);
 
+// lines[0..count) *= gain: one scale factor band of requantised lines.
+void Mp3ScaleLines(float* lines, u32 count, float gain);
+
 // Each channel's synthesis ring: 16 vectors of 64 floats.
 constexpr u32 MP3_SYNTH_RING = 16 * 64;
 // The 32 subband samples of one time slot into vector `ring` of the ring.

@@ -52,8 +52,7 @@ void Requantise(Mp3Stream* s, u32 gr, u32 ch) {
         const i32 sf = s->scaleLong[ch][sfb] + (g.preflag ? kPretab[sfb] : 0);
         const float gain = Gain(base - shift * sf);
         const u32 end = bands.longBand[sfb + 1] < longLines ? bands.longBand[sfb + 1] : longLines;
-        for (u32 i = bands.longBand[sfb]; i < end; ++i)
-            xr[i] *= gain;
+        Mp3ScaleLines(xr + bands.longBand[sfb], end - bands.longBand[sfb], gain);
     }
     if (longLines == 576)
         return;
@@ -111,11 +110,13 @@ void Intensity(Mp3Stream* s, u32 line, i32 pos, bool* done) {
 }  // namespace
 
 void Mp3Stereo(Mp3Stream* s, u32 gr) {
-    bool done[576] = {};
+    bool done[576];
     const Mp3Granule& g = s->granule[gr][1];
     const Mp3BandTable& bands = Mp3Bands(s);
     const float* r = s->spectrum[1];
-    if (s->modeExtension & 1) {
+    const bool intensity = (s->modeExtension & 1) != 0;
+    if (intensity) {
+        std::memset(done, 0, sizeof(done));
         const u32 longLines = LongLines(s, g);
         bool highShort = false;
         if (longLines < 576) {
@@ -151,15 +152,23 @@ void Mp3Stereo(Mp3Stream* s, u32 gr) {
         }
     }
     if (s->modeExtension & 2) {
-        float* l = s->spectrum[0];
-        float* rr = s->spectrum[1];
-        for (u32 i = 0; i < 576; ++i) {
-            if (done[i])
-                continue;
+        float* __restrict l = s->spectrum[0];
+        float* __restrict rr = s->spectrum[1];
+        const auto middleSide = [l, rr](u32 i) {
             const float m = l[i];
             const float d = rr[i];
             l[i] = (m + d) * 0.70710677f;
             rr[i] = (m - d) * 0.70710677f;
+        };
+        // Without intensity stereo every line is middle/side: a plain loop,
+        // which the compiler vectorises.
+        if (!intensity) {
+            for (u32 i = 0; i < 576; ++i)
+                middleSide(i);
+        } else {
+            for (u32 i = 0; i < 576; ++i)
+                if (!done[i])
+                    middleSide(i);
         }
     }
 }

@@ -63,6 +63,20 @@ TEST_F(Mp3Kernel, LongImdctMatchesDefinition) {
     }
 }
 
+// Band scaling covers exactly its lines, whatever the count's remainder by 4.
+TEST_F(Mp3Kernel, ScaleLinesTouchesOnlyItsBand) {
+    random.Seed(13);
+    for (u32 count = 0; count <= 9; ++count) {
+        float lines[16];
+        for (float& v : lines)
+            v = Random(100);
+        const std::vector<float> before(lines, lines + 16);
+        Mp3ScaleLines(lines + 1, count, 0.375f);
+        for (u32 i = 0; i < 16; ++i)
+            EXPECT_EQ(lines[i], i >= 1 && i <= count ? before[i] * 0.375f : before[i]) << count << " " << i;
+    }
+}
+
 // Short blocks: three 12-point transforms of in[3k + w], each windowed by
 // sin((i + 0.5) pi/12) and laid at 6 + 6w.
 TEST_F(Mp3Kernel, ShortImdctMatchesDefinition) {
