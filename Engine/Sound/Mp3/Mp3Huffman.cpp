@@ -156,10 +156,10 @@ inline float PairValue(u32 x, u32 linbits, u64 window, u32* used) {
         x += (u32)((window << *used) >> (64 - linbits));
         *used += linbits;
     }
-    if (!x)
-        return 0.0f;
-    const u32 sign = (u32)((window << *used) >> 63);
-    *used += 1;
+    // Without a branch: whether a value is 0 is as likely as not.
+    const u32 coded = x != 0;
+    const u32 sign = (u32)((window << *used) >> 63) & coded;
+    *used += coded;
     u32 bits;
     std::memcpy(&bits, &g_mp3.pow43[x], 4);
     bits |= sign << 31;
