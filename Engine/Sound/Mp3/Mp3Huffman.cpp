@@ -128,14 +128,19 @@ bool ReadLsf(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits) {
 // One code word of table t from the top of `window`: the packed values;
 // *used grows by the code's length.
 inline u32 DecodeCode(u32 t, u64 window, u32* used) {
-    const u16 entry = g_mp3.lookup[t][window >> 56];
+    u16 entry = g_mp3.lookup[t][window >> 56];
     if (entry & MP3_LOOKUP_LEAF) {
         *used += (entry >> 8) & 0x7F;
         return entry & 0xFF;
     }
+    entry = g_mp3.lookup2[t][256 * entry + ((window >> 48) & 0xFF)];
+    if (entry & MP3_LOOKUP_LEAF) {
+        *used += 8 + ((entry >> 8) & 0x7F);
+        return entry & 0xFF;
+    }
     const Mp3Node* nodes = g_mp3.trees[t];
     u32 node = entry;
-    u32 depth = 8;
+    u32 depth = 16;
     // Complete code books end every path in a leaf within 19 bits.
     for (; nodes[node].value < 0 && depth < 24; ++depth) {
         const i16 next = nodes[node].child[(window >> (63 - depth)) & 1];

@@ -24,7 +24,9 @@ struct Mp3Node {
 };
 constexpr u32 MP3_TREE_NODES = 512;
 // Lookup by the next 8 bits: MP3_LOOKUP_LEAF | length << 8 | value for codes
-// of at most 8 bits, else the tree node reached after 8 bits.
+// of at most 8 bits, else the index of a second lookup by the 8 bits after,
+// whose entries give the length past the first 8 bits, or the tree node
+// reached after 16.
 constexpr u16 MP3_LOOKUP_LEAF = 0x8000;
 
 struct Mp3BandTable {
@@ -35,6 +37,7 @@ struct Mp3BandTable {
 struct Mp3Tables {
     Mp3Node* trees[MP3_NUM_CODE_TABLES];
     u16 lookup[MP3_NUM_CODE_TABLES][256];
+    u16* lookup2[MP3_NUM_CODE_TABLES];  // 256 entries per second lookup
     float* pow43;  // x^(4/3), x = 0 .. MP3_POW43_COUNT - 1
     float pow2Quarter[4];  // 2^(i/4)
     float isRatio[7][2];   // MPEG-1 intensity: tan(p pi/12)/(1 + tan), 1/(1 + tan)
