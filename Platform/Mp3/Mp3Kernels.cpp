@@ -64,6 +64,11 @@ inline __m128 Straddle3(__m128 a, __m128 b) {
     return _mm_castsi128_ps(_mm_or_si128(lo, hi));
 }
 
+// acc + v * row[0..3]
+inline __m128 MulAdd(__m128 acc, __m128 v, const float* row) {
+    return _mm_add_ps(acc, _mm_mul_ps(v, _mm_load_ps(row)));
+}
+
 }  // namespace
 
 void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* out) {
@@ -73,11 +78,11 @@ void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* o
     for (int k = 0; k < 18; ++k) {
         const __m128 v = _mm_set1_ps(in[k]);
         const float* row = s_imdct36[k];
-        r0 = _mm_add_ps(r0, _mm_mul_ps(v, _mm_load_ps(row)));
-        r1 = _mm_add_ps(r1, _mm_mul_ps(v, _mm_load_ps(row + 4)));
-        r2 = _mm_add_ps(r2, _mm_mul_ps(v, _mm_load_ps(row + 8)));
-        r3 = _mm_add_ps(r3, _mm_mul_ps(v, _mm_load_ps(row + 12)));
-        r4 = _mm_add_ps(r4, _mm_mul_ps(v, _mm_load_ps(row + 16)));
+        r0 = MulAdd(r0, v, row);
+        r1 = MulAdd(r1, v, row + 4);
+        r2 = MulAdd(r2, v, row + 8);
+        r3 = MulAdd(r3, v, row + 12);
+        r4 = MulAdd(r4, v, row + 16);
     }
     // x[0..17] = r[0..8], -r[8..0] and x[18..35] = r[9..17], r[17..9],
     // gathered in registers.
@@ -182,19 +187,19 @@ void Mp3Matrix(const float* in, float* synth, u32 ring) {
     for (int k = 0; k < 16; ++k) {
         const __m128 v = _mm_set1_ps(b[k]);
         const float* row = s_dctOdd[k];
-        o0 = _mm_add_ps(o0, _mm_mul_ps(v, _mm_load_ps(row)));
-        o1 = _mm_add_ps(o1, _mm_mul_ps(v, _mm_load_ps(row + 4)));
-        o2 = _mm_add_ps(o2, _mm_mul_ps(v, _mm_load_ps(row + 8)));
-        o3 = _mm_add_ps(o3, _mm_mul_ps(v, _mm_load_ps(row + 12)));
+        o0 = MulAdd(o0, v, row);
+        o1 = MulAdd(o1, v, row + 4);
+        o2 = MulAdd(o2, v, row + 8);
+        o3 = MulAdd(o3, v, row + 12);
     }
     __m128 e40 = _mm_setzero_ps(), e41 = e40, e20 = e40, e21 = e40;
     for (int k = 0; k < 8; ++k) {
         const __m128 vc = _mm_set1_ps(c[k]);
         const __m128 vd = _mm_set1_ps(d[k]);
-        e40 = _mm_add_ps(e40, _mm_mul_ps(vc, _mm_load_ps(s_dctEven4[k])));
-        e41 = _mm_add_ps(e41, _mm_mul_ps(vc, _mm_load_ps(s_dctEven4[k] + 4)));
-        e20 = _mm_add_ps(e20, _mm_mul_ps(vd, _mm_load_ps(s_dctOdd2[k])));
-        e21 = _mm_add_ps(e21, _mm_mul_ps(vd, _mm_load_ps(s_dctOdd2[k] + 4)));
+        e40 = MulAdd(e40, vc, s_dctEven4[k]);
+        e41 = MulAdd(e41, vc, s_dctEven4[k] + 4);
+        e20 = MulAdd(e20, vd, s_dctOdd2[k]);
+        e21 = MulAdd(e21, vd, s_dctOdd2[k] + 4);
     }
     const __m128 odd[4] = {o0, o1, o2, o3};
     const __m128 even4[2] = {e40, e41};
