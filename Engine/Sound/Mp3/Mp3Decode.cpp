@@ -18,7 +18,14 @@ const float kAliasCa[8] = {-0.51449576f, -0.47173197f, -0.31337745f, -0.18191320
                            -0.09457419f, -0.04096558f, -0.01419856f, -0.00369997f};
 
 inline float Gain(i32 quarters) {
-    return std::ldexp(g_mp3.pow2Quarter[quarters & 3], quarters >> 2);
+    const i32 exponent = quarters >> 2;
+    if (exponent < -126 || exponent > 127)
+        return std::ldexp(g_mp3.pow2Quarter[quarters & 3], exponent);
+    // A normal power of two scales exactly, as ldexp does, without the call.
+    const u32 bits = (u32)(exponent + 127) << 23;
+    float power;
+    std::memcpy(&power, &bits, 4);
+    return g_mp3.pow2Quarter[quarters & 3] * power;
 }
 
 inline bool IsShort(const Mp3Granule& g) {
