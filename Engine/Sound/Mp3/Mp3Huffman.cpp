@@ -125,20 +125,30 @@ bool ReadLsf(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits) {
     return true;
 }
 
-// One code word of table t from the top of `window`: the packed values;
-// *used grows by the code's length.
-inline u32 DecodeCode(u32 t, u64 window, u32* used) {
-    u16 entry = g_mp3.lookup[t][window >> 56];
+// The lookups and tree of one code book, held in locals: stores to the
+// spectrum could alias the tables' pointers, which the decoder would then
+// load again for every pair.
+struct Book {
+    const u16* lookup;
+    const u16* lookup2;
+    const Mp3Node* nodes;
+    explicit Book(u32 t) : lookup(g_mp3.lookup[t]), lookup2(g_mp3.lookup2[t]), nodes(g_mp3.trees[t]) {}
+};
+
+// One code word from the top of `window`: the packed values; *used grows by
+// the code's length.
+inline u32 DecodeCode(const Book& book, u64 window, u32* used) {
+    u16 entry = book.lookup[window >> 56];
     if (entry & MP3_LOOKUP_LEAF) {
         *used += (entry >> 8) & 0x7F;
         return entry & 0xFF;
     }
-    entry = g_mp3.lookup2[t][256 * entry + ((window >> 48) & 0xFF)];
+    entry = book.lookup2[256 * entry + ((window >> 48) & 0xFF)];
     if (entry & MP3_LOOKUP_LEAF) {
         *used += 8 + ((entry >> 8) & 0x7F);
         return entry & 0xFF;
     }
-    const Mp3Node* nodes = g_mp3.trees[t];
+    const Mp3Node* nodes = book.nodes;
     u32 node = entry;
     u32 depth = 16;
     // Complete code books end every path in a leaf within 19 bits.
@@ -156,7 +166,7 @@ inline u32 DecodeCode(u32 t, u64 window, u32* used) {
 
 // One value of a pair: its linbits when it is 15, then its sign when it is
 // not 0, taken from `window` at *used.
-inline float PairValue(u32 x, u32 linbits, u64 window, u32* used) {
+inline float PairValue(u32 x, u32 linbits, const float* pow43, u64 window, u32* used) {
     if (x == 15 && linbits) {
         x += (u32)((window << *used) >> (64 - linbits));
         *used += linbits;
@@ -166,7 +176,7 @@ inline float PairValue(u32 x, u32 linbits, u64 window, u32* used) {
     const u32 sign = (u32)((window << *used) >> 63) & coded;
     *used += coded;
     u32 bits;
-    std::memcpy(&bits, &g_mp3.pow43[x], 4);
+    std::memcpy(&bits, &pow43[x], 4);
     bits |= sign << 31;
     float value;
     std::memcpy(&value, &bits, 4);
@@ -231,43 +241,47 @@ bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
         region2 = bands.longBand[r2];
     }
     const u32 bounds[3] = {region1 < bigEnd ? region1 : bigEnd, region2 < bigEnd ? region2 : bigEnd, bigEnd};
+    // The reader in a local, for the same reason as Book.
+    Mp3Bits in = *bits;
+    const float* pow43 = g_mp3.pow43;
     u32 i = 0;
     for (u32 r = 0; r < 3; ++r) {
         const u32 t = g.tableSelect[r];
-        const Mp3CodeBook& book = g_mp3CodeBooks[t];
-        if (!book.codes) {
+        if (!g_mp3CodeBooks[t].codes) {
             for (; i < bounds[r]; ++i)
                 xr[i] = 0;
             continue;
         }
-        const u32 linbits = book.linbits;
+        const Book book(t);
+        const u32 linbits = g_mp3CodeBooks[t].linbits;
         // A pair takes at most 24 + 2 * (13 + 1) bits: one window holds it.
         for (; i < bounds[r]; i += 2) {
-            const u64 window = bits->Window();
+            const u64 window = in.Window();
             u32 used = 0;
-            const u32 packed = DecodeCode(t, window, &used);
-            xr[i] = PairValue(packed >> 4, linbits, window, &used);
-            xr[i + 1] = PairValue(packed & 15, linbits, window, &used);
-            bits->pos += used;
+            const u32 packed = DecodeCode(book, window, &used);
+            xr[i] = PairValue(packed >> 4, linbits, pow43, window, &used);
+            xr[i + 1] = PairValue(packed & 15, linbits, pow43, window, &used);
+            in.pos += used;
         }
     }
     // count1 quadruples until the granule's bits are used; one that runs past
     // them is dropped.
-    const u32 t = 32 + g.count1Table;
-    while (i + 4 <= 576 && bits->pos < endBit) {
-        const u64 window = bits->Window();
+    const Book quads(32 + g.count1Table);
+    while (i + 4 <= 576 && in.pos < endBit) {
+        const u64 window = in.Window();
         u32 used = 0;
-        const u32 q = DecodeCode(t, window, &used);
+        const u32 q = DecodeCode(quads, window, &used);
         float v[4];
         for (u32 k = 0; k < 4; ++k)
-            v[k] = PairValue((q >> (3 - k)) & 1, 0, window, &used);
-        if (bits->pos + used > endBit)
+            v[k] = PairValue((q >> (3 - k)) & 1, 0, pow43, window, &used);
+        if (in.pos + used > endBit)
             break;
-        bits->pos += used;
+        in.pos += used;
         for (u32 k = 0; k < 4; ++k)
             xr[i + k] = v[k];
         i += 4;
     }
+    *bits = in;
     s->decodedCount[ch] = i;
     for (u32 k = i; k < 576; ++k)
         xr[k] = 0;

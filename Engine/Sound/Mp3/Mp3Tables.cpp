@@ -126,6 +126,7 @@ void BuildBook(u32 t) {
         }
     }
 }
+
 }  // namespace
 
 void Mp3BuildTables() {
