@@ -254,19 +254,49 @@ void Mp3WindowPortable(const float* window, const float* synth, u32 ring, i16* o
 }
 
 void Mp3WindowSse(const float* window, const float* synth, u32 ring, i16* out, u32 stride) {
-    __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
-    for (u32 n = 0; n < 16; ++n) {
-        const float* v = synth + ((ring + n) & 15) * 64 + (n & 1) * 32;
+    // U[32 - j] = -U[j] in the first halves and U[j] in the second, and
+    // D[32n + 32 - j] = -D[32(15 - n) + j]: samples 17..31 come from the same
+    // U loads as 1..15, with the rows of D taken from the other end. Each
+    // sample still sums its products in the order of n, as the portable form.
+    __m128 f0 = _mm_setzero_ps(), f1 = f0, f2 = f0, f3 = f0;
+    __m128 m0 = f0, m1 = f0, m2 = f0, m3 = f0;
+    float middle = 0;  // sample 16: U[16] is 0 in the first halves
+    for (u32 n = 0; n < 16; n += 2) {
+        const float* v = synth + ((ring + n) & 15) * 64;
         const float* d = window + 32 * n;
-        a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_load_ps(v), _mm_load_ps(d)));
-        a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_load_ps(v + 4), _mm_load_ps(d + 4)));
-        a2 = _mm_add_ps(a2, _mm_mul_ps(_mm_load_ps(v + 8), _mm_load_ps(d + 8)));
-        a3 = _mm_add_ps(a3, _mm_mul_ps(_mm_load_ps(v + 12), _mm_load_ps(d + 12)));
-        a4 = _mm_add_ps(a4, _mm_mul_ps(_mm_load_ps(v + 16), _mm_load_ps(d + 16)));
-        a5 = _mm_add_ps(a5, _mm_mul_ps(_mm_load_ps(v + 20), _mm_load_ps(d + 20)));
-        a6 = _mm_add_ps(a6, _mm_mul_ps(_mm_load_ps(v + 24), _mm_load_ps(d + 24)));
-        a7 = _mm_add_ps(a7, _mm_mul_ps(_mm_load_ps(v + 28), _mm_load_ps(d + 28)));
+        const float* e = window + 32 * (15 - n);
+        const __m128 u0 = _mm_load_ps(v), u1 = _mm_load_ps(v + 4);
+        const __m128 u2 = _mm_load_ps(v + 8), u3 = _mm_load_ps(v + 12);
+        f0 = MulAdd(f0, u0, d);
+        f1 = MulAdd(f1, u1, d + 4);
+        f2 = MulAdd(f2, u2, d + 8);
+        f3 = MulAdd(f3, u3, d + 12);
+        m0 = MulAdd(m0, u0, e);
+        m1 = MulAdd(m1, u1, e + 4);
+        m2 = MulAdd(m2, u2, e + 8);
+        m3 = MulAdd(m3, u3, e + 12);
+        const float* w = synth + ((ring + n + 1) & 15) * 64 + 32;
+        const float* dw = d + 32;
+        const float* ew = e - 32;
+        const __m128 w0 = _mm_load_ps(w), w1 = _mm_load_ps(w + 4);
+        const __m128 w2 = _mm_load_ps(w + 8), w3 = _mm_load_ps(w + 12);
+        f0 = MulAdd(f0, w0, dw);
+        f1 = MulAdd(f1, w1, dw + 4);
+        f2 = MulAdd(f2, w2, dw + 8);
+        f3 = MulAdd(f3, w3, dw + 12);
+        m0 = _mm_sub_ps(m0, _mm_mul_ps(w0, _mm_load_ps(ew)));
+        m1 = _mm_sub_ps(m1, _mm_mul_ps(w1, _mm_load_ps(ew + 4)));
+        m2 = _mm_sub_ps(m2, _mm_mul_ps(w2, _mm_load_ps(ew + 8)));
+        m3 = _mm_sub_ps(m3, _mm_mul_ps(w3, _mm_load_ps(ew + 12)));
+        middle += w[16] * dw[16];
     }
+    // m[q] lane l is sample 32 - 4q - l; lane 0 of m0 (sample 32) is unused.
+    const __m128 r0 = Reverse(m0), r1 = Reverse(m1), r2 = Reverse(m2), r3 = Reverse(m3);
+    const __m128 a0 = f0, a1 = f1, a2 = f2, a3 = f3;
+    const __m128 a4 = Straddle(_mm_set1_ps(middle), r3);
+    const __m128 a5 = Straddle(r3, r2);
+    const __m128 a6 = Straddle(r2, r1);
+    const __m128 a7 = Straddle(r1, r0);
     const __m128 hi = _mm_set1_ps(32767.0f);
     const __m128 lo = _mm_set1_ps(-32768.0f);
     const auto pack = [&](__m128 x, __m128 y) {

@@ -34,4 +34,6 @@ void Mp3Matrix(const float* in, float* synth, u32 ring);
 // 512-tap synthesis window, scaled to 16-bit full range; the samples are
 // rounded to nearest, clamped and stored `stride` samples apart.
 void Mp3WindowPortable(const float* window, const float* synth, u32 ring, i16* out, u32 stride);
+// The same samples, but relying on the symmetries of vectors that Mp3Matrix
+// wrote and of the window, D[512 - i] = -D[i] for i mod 32 in 17..31.
 void Mp3WindowSse(const float* window, const float* synth, u32 ring, i16* out, u32 stride);

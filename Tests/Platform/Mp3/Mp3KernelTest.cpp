@@ -131,16 +131,25 @@ TEST_F(Mp3Kernel, MatrixMatchesDefinition) {
 }
 
 // The two windowing forms give the same samples, including clamping, for
-// every ring position and output stride.
+// every ring position and output stride, on a ring that Mp3Matrix wrote and
+// a random window with the mirror symmetry of the real one.
 TEST_F(Mp3Kernel, SseWindowingEqualsPortable) {
     random.Seed(5);
     alignas(16) float window[512];
-    for (float& w : window)
-        w = Random(40000);
+    for (int i = 0; i <= 256; ++i) {
+        const float w = Random(40000);
+        window[i] = (i / 64) & 1 ? -w : w;
+        if (i > 0 && i < 256)
+            window[512 - i] = ((512 - i) / 64) & 1 ? -w : w;
+    }
     alignas(16) float synth[MP3_SYNTH_RING];
     for (float scale : {0.01f, 0.1f, 1.0f, 5.0f}) {
-        for (float& v : synth)
-            v = Random(scale);
+        for (u32 slot = 0; slot < 16; ++slot) {
+            float in[32];
+            for (float& v : in)
+                v = Random(scale);
+            Mp3Matrix(in, synth, slot);
+        }
         for (u32 ring = 0; ring < 16; ++ring)
             for (u32 stride : {1u, 2u}) {
                 i16 a[64] = {};
@@ -181,11 +190,11 @@ TEST_F(Mp3Kernel, WindowingMatchesDefinition) {
     for (float& w : ones)
         w = 1;
     i16 out[32];
-    Mp3WindowSse(ones, loud, 0, out, 1);
+    Mp3WindowPortable(ones, loud, 0, out, 1);
     EXPECT_EQ(out[0], 16000);
     for (float& v : loud)
         v = 3000;
-    Mp3WindowSse(ones, loud, 0, out, 1);
+    Mp3WindowPortable(ones, loud, 0, out, 1);
     EXPECT_EQ(out[31], 32767);
     for (float& v : loud)
         v = -3000;
