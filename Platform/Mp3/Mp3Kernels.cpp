@@ -316,3 +316,17 @@ void Mp3WindowSse(const float* window, const float* synth, u32 ring, i16* out, u
     for (int j = 0; j < 32; ++j)
         out[j * stride] = samples[j];
 }
+
+void Mp3Interleave(const i16* left, const i16* right, u32 count, i16* out) {
+    u32 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i l = _mm_loadu_si128((const __m128i*)(left + i));
+        const __m128i r = _mm_loadu_si128((const __m128i*)(right + i));
+        _mm_storeu_si128((__m128i*)(out + 2 * i), _mm_unpacklo_epi16(l, r));
+        _mm_storeu_si128((__m128i*)(out + 2 * i + 8), _mm_unpackhi_epi16(l, r));
+    }
+    for (; i < count; ++i) {
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
+    }
+}

@@ -37,3 +37,5 @@ void Mp3WindowPortable(const float* window, const float* synth, u32 ring, i16* o
 // The same samples, but relying on the symmetries of vectors that Mp3Matrix
 // wrote and of the window, D[512 - i] = -D[i] for i mod 32 in 17..31.
 void Mp3WindowSse(const float* window, const float* synth, u32 ring, i16* out, u32 stride);
+// out[2i] = left[i], out[2i + 1] = right[i] for i < count.
+void Mp3Interleave(const i16* left, const i16* right, u32 count, i16* out);

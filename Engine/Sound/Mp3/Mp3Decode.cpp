@@ -310,11 +310,17 @@ bool Mp3DecodeParsed(Mp3Stream* s) {
             limit = 2;
         if (limit > 32)
             limit = 32;
+        // Each channel's samples in a row, then interleaved in one pass: the
+        // windowing stores whole vectors.
+        alignas(16) i16 rows[2][576];
+        i16* pcm = s->pcm + gr * 576 * outCh;
         for (u32 ch = 0; ch < outCh; ++ch) {
             const Mp3Granule& g = s->granule[gr][ch < nch ? ch : 0];
             Hybrid(s, g, ch, limit, slots);
-            Synthesise(s, ch, slots, s->pcm + gr * 576 * outCh + ch, outCh);
+            Synthesise(s, ch, slots, outCh == 1 ? pcm : rows[ch], 1);
         }
+        if (outCh == 2)
+            Mp3Interleave(rows[0], rows[1], 576, pcm);
         s->producedBytes += 576 * 2 * outCh;
     }
     return true;

@@ -202,4 +202,22 @@ TEST_F(Mp3Kernel, WindowingMatchesDefinition) {
     EXPECT_EQ(out[31], -32768);
 }
 
+// Whole vectors and the tail alike alternate left and right.
+TEST(Mp3Interleave, AlternatesChannels) {
+    for (u32 count : {0u, 5u, 8u, 21u}) {
+        i16 left[21], right[21], out[44];
+        for (u32 i = 0; i < 21; ++i) {
+            left[i] = (i16)(100 + i);
+            right[i] = (i16)(-100 - (i16)i);
+        }
+        std::fill(out, out + 44, (i16)7);
+        Mp3Interleave(left, right, count, out);
+        for (u32 i = 0; i < count; ++i) {
+            ASSERT_EQ(out[2 * i], left[i]) << count << " " << i;
+            ASSERT_EQ(out[2 * i + 1], right[i]) << count << " " << i;
+        }
+        ASSERT_EQ(out[2 * count], 7) << count;
+    }
+}
+
 }  // namespace
