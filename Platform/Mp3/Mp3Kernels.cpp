@@ -330,3 +330,19 @@ void Mp3Interleave(const i16* left, const i16* right, u32 count, i16* out) {
         out[2 * i + 1] = right[i];
     }
 }
+
+void Mp3Transpose18(const float* rows, float* out) {
+    // Frequency inversion: odd samples of the odd subbands, lanes 1 and 3.
+    const __m128 flip = _mm_castsi128_ps(_mm_set_epi32((int)0x80000000, 0, (int)0x80000000, 0));
+    for (u32 i = 0; i < 20; i += 4) {
+        __m128 r0 = _mm_load_ps(rows + i), r1 = _mm_load_ps(rows + 20 + i);
+        __m128 r2 = _mm_load_ps(rows + 40 + i), r3 = _mm_load_ps(rows + 60 + i);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(out + i * 32, r0);
+        _mm_storeu_ps(out + (i + 1) * 32, _mm_xor_ps(r1, flip));
+        if (i + 2 < 18) {
+            _mm_storeu_ps(out + (i + 2) * 32, r2);
+            _mm_storeu_ps(out + (i + 3) * 32, _mm_xor_ps(r3, flip));
+        }
+    }
+}

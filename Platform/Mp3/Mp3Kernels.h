@@ -39,3 +39,6 @@ void Mp3WindowPortable(const float* window, const float* synth, u32 ring, i16* o
 void Mp3WindowSse(const float* window, const float* synth, u32 ring, i16* out, u32 stride);
 // out[2i] = left[i], out[2i + 1] = right[i] for i < count.
 void Mp3Interleave(const i16* left, const i16* right, u32 count, i16* out);
+// Four subbands' 18 samples, rows[k * 20 + i] for subband k (2 floats of
+// padding each), into out[i * 32 + k], negating odd samples of odd subbands.
+void Mp3Transpose18(const float* rows, float* out);

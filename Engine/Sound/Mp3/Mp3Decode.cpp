@@ -200,22 +200,23 @@ void Hybrid(Mp3Stream* s, const Mp3Granule& g, u32 ch, u32 limit, float* out) {
         }
     const u32 blockType = g.windowSwitching ? g.blockType : 0;
     float* overlap = s->overlap[ch];
-    for (u32 sb = 0; sb < 32; ++sb) {
-        float t[18];
-        if (sb >= limit) {
-            std::memcpy(t, overlap + 18 * sb, sizeof(t));
-            std::memset(overlap + 18 * sb, 0, sizeof(t));
-        } else if (blockType == 2 && sb >= longSubbands) {
-            Mp3ImdctShort(xr + 18 * sb, overlap + 18 * sb, t);
-        } else {
-            const u32 window = blockType == 2 ? 0 : blockType;
-            Mp3ImdctLong(xr + 18 * sb, g_mp3.windows[window], overlap + 18 * sb, t);
+    // Four subbands at a time, transposed into time order by 4 x 4 blocks.
+    for (u32 sb0 = 0; sb0 < 32; sb0 += 4) {
+        alignas(16) float t[4][20];
+        for (u32 k = 0; k < 4; ++k) {
+            const u32 sb = sb0 + k;
+            t[k][18] = t[k][19] = 0;
+            if (sb >= limit) {
+                std::memcpy(t[k], overlap + 18 * sb, 18 * sizeof(float));
+                std::memset(overlap + 18 * sb, 0, 18 * sizeof(float));
+            } else if (blockType == 2 && sb >= longSubbands) {
+                Mp3ImdctShort(xr + 18 * sb, overlap + 18 * sb, t[k]);
+            } else {
+                const u32 window = blockType == 2 ? 0 : blockType;
+                Mp3ImdctLong(xr + 18 * sb, g_mp3.windows[window], overlap + 18 * sb, t[k]);
+            }
         }
-        if (sb & 1)
-            for (u32 i = 1; i < 18; i += 2)
-                t[i] = -t[i];
-        for (u32 i = 0; i < 18; ++i)
-            out[i * 32 + sb] = t[i];
+        Mp3Transpose18(&t[0][0], out + sb0);
     }
 }
 

@@ -220,4 +220,21 @@ TEST(Mp3Interleave, AlternatesChannels) {
     }
 }
 
+// Subbands 1 and 3 of a group of four have their odd samples negated.
+TEST(Mp3Transpose18, TimeOrderWithFrequencyInversion) {
+    alignas(16) float rows[4 * 20] = {};
+    for (u32 k = 0; k < 4; ++k)
+        for (u32 i = 0; i < 18; ++i)
+            rows[k * 20 + i] = (float)(100 * k + i + 1);
+    float out[18 * 32];
+    std::fill(out, out + 18 * 32, 0.5f);
+    Mp3Transpose18(rows, out + 4);
+    for (u32 i = 0; i < 18; ++i)
+        for (u32 sb = 0; sb < 32; ++sb) {
+            const u32 k = sb - 4;
+            const float expected = sb < 4 || sb >= 8 ? 0.5f : (k & i & 1 ? -1.0f : 1.0f) * rows[k * 20 + i];
+            ASSERT_EQ(out[i * 32 + sb], expected) << i << " " << sb;
+        }
+}
+
 }  // namespace
