@@ -132,7 +132,9 @@ struct Book {
     const u16* lookup;
     const u16* lookup2;
     const Mp3Node* nodes;
-    explicit Book(u32 t) : lookup(g_mp3.lookup[t]), lookup2(g_mp3.lookup2[t]), nodes(g_mp3.trees[t]) {}
+    const u8* signedLength;
+    explicit Book(u32 t)
+        : lookup(g_mp3.lookup[t]), lookup2(g_mp3.lookup2[t]), nodes(g_mp3.trees[t]), signedLength(g_mp3.signedLength[t]) {}
 };
 
 // One code word from the top of `window`: the packed values; *used grows by
@@ -166,8 +168,9 @@ inline u32 DecodeCode(const Book& book, u64 window, u32* used) {
 
 // One value of a pair: its linbits when it is 15, then its sign when it is
 // not 0, taken from `window` at *used.
+template <bool kLinbits = true>
 inline float PairValue(u32 x, u32 linbits, const float* pow43, u64 window, u32* used) {
-    if (x == 15 && linbits) {
+    if (kLinbits && x == 15 && linbits) {
         x += (u32)((window << *used) >> (64 - linbits));
         *used += linbits;
     }
@@ -181,6 +184,37 @@ inline float PairValue(u32 x, u32 linbits, const float* pow43, u64 window, u32* 
     float value;
     std::memcpy(&value, &bits, 4);
     return value;
+}
+
+// The pairs of lines i..end of one region; books without linbits take a
+// loop without their test.
+template <bool kLinbits>
+void ReadPairs(const Book& book, u32 linbits, const float* pow43, Mp3Bits* bits, float* xr, u32 i, u32 end) {
+    // The reader in a local, for the same reason as Book.
+    Mp3Bits in = *bits;
+    // A pair takes at most 24 + 2 * (13 + 1) bits: one window holds it.
+    for (; i < end; i += 2) {
+        const u64 window = in.Window();
+        if (!kLinbits) {
+            // A short code: the next position comes straight from the table,
+            // so the following pair need not wait for the signs.
+            const u32 top = (u32)(window >> 56);
+            const u16 entry = book.lookup[top];
+            if (entry & MP3_LOOKUP_LEAF) {
+                in.pos += book.signedLength[top];
+                u32 used = (entry >> 8) & 0x7F;
+                xr[i] = PairValue<false>((entry >> 4) & 15, 0, pow43, window, &used);
+                xr[i + 1] = PairValue<false>(entry & 15, 0, pow43, window, &used);
+                continue;
+            }
+        }
+        u32 used = 0;
+        const u32 packed = DecodeCode(book, window, &used);
+        xr[i] = PairValue<kLinbits>(packed >> 4, linbits, pow43, window, &used);
+        xr[i + 1] = PairValue<kLinbits>(packed & 15, linbits, pow43, window, &used);
+        in.pos += used;
+    }
+    *bits = in;
 }
 
 }  // namespace
@@ -241,7 +275,6 @@ bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
         region2 = bands.longBand[r2];
     }
     const u32 bounds[3] = {region1 < bigEnd ? region1 : bigEnd, region2 < bigEnd ? region2 : bigEnd, bigEnd};
-    // The reader in a local, for the same reason as Book.
     Mp3Bits in = *bits;
     const float* pow43 = g_mp3.pow43;
     u32 i = 0;
@@ -254,15 +287,12 @@ bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
         }
         const Book book(t);
         const u32 linbits = g_mp3CodeBooks[t].linbits;
-        // A pair takes at most 24 + 2 * (13 + 1) bits: one window holds it.
-        for (; i < bounds[r]; i += 2) {
-            const u64 window = in.Window();
-            u32 used = 0;
-            const u32 packed = DecodeCode(book, window, &used);
-            xr[i] = PairValue(packed >> 4, linbits, pow43, window, &used);
-            xr[i + 1] = PairValue(packed & 15, linbits, pow43, window, &used);
-            in.pos += used;
-        }
+        if (linbits)
+            ReadPairs<true>(book, linbits, pow43, &in, xr, i, bounds[r]);
+        else
+            ReadPairs<false>(book, 0, pow43, &in, xr, i, bounds[r]);
+        if (i < bounds[r])
+            i += (bounds[r] - i + 1) & ~1u;
     }
     // count1 quadruples until the granule's bits are used; one that runs past
     // them is dropped.
@@ -273,7 +303,7 @@ bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
         const u32 q = DecodeCode(quads, window, &used);
         float v[4];
         for (u32 k = 0; k < 4; ++k)
-            v[k] = PairValue((q >> (3 - k)) & 1, 0, pow43, window, &used);
+            v[k] = PairValue<false>((q >> (3 - k)) & 1, 0, pow43, window, &used);
         if (in.pos + used > endBit)
             break;
         in.pos += used;

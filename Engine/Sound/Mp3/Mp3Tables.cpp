@@ -115,6 +115,9 @@ void BuildBook(u32 t) {
         const i32 entry = Walk(nodes, 0, prefix, &node);
         if (entry >= 0) {
             g_mp3.lookup[t][prefix] = (u16)entry;
+            const u32 value = (u32)entry & 0xFF;
+            const u32 signs = quad ? (u32)__builtin_popcount(value) : (u32)(value >> 4 != 0) + (u32)((value & 15) != 0);
+            g_mp3.signedLength[t][prefix] = (u8)((((u32)entry >> 8) & 0x7F) + signs);
             continue;
         }
         g_mp3.lookup[t][prefix] = (u16)second;

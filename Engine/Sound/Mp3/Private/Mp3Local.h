@@ -38,6 +38,9 @@ struct Mp3Tables {
     Mp3Node* trees[MP3_NUM_CODE_TABLES];
     u16 lookup[MP3_NUM_CODE_TABLES][256];
     u16* lookup2[MP3_NUM_CODE_TABLES];  // 256 entries per second lookup
+    // For the leaves of `lookup`: the code's length with the sign bits of its
+    // nonzero values, which is all a book without linbits reads.
+    u8 signedLength[MP3_NUM_CODE_TABLES][256];
     float* pow43;  // x^(4/3), x = 0 .. MP3_POW43_COUNT - 1
     float pow2Quarter[4];  // 2^(i/4)
     float isRatio[7][2];   // MPEG-1 intensity: tan(p pi/12)/(1 + tan), 1/(1 + tan)
