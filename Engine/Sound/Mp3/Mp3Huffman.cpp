@@ -299,6 +299,21 @@ bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
     const Book quads(32 + g.count1Table);
     while (i + 4 <= 576 && in.pos < endBit) {
         const u64 window = in.Window();
+        const u32 top = (u32)(window >> 56);
+        const u16 entry = quads.lookup[top];
+        if (entry & MP3_LOOKUP_LEAF) {
+            // Every count1 code is this short: its length with the signs
+            // comes from the table, ahead of the values.
+            const u32 total = quads.signedLength[top];
+            if (in.pos + total > endBit)
+                break;
+            in.pos += total;
+            u32 used = (entry >> 8) & 0x7F;
+            for (u32 k = 0; k < 4; ++k)
+                xr[i + k] = PairValue<false>((entry >> (3 - k)) & 1, 0, pow43, window, &used);
+            i += 4;
+            continue;
+        }
         u32 used = 0;
         const u32 q = DecodeCode(quads, window, &used);
         float v[4];
