@@ -195,12 +195,13 @@ void ReadPairs(const Book& book, u32 linbits, const float* pow43, Mp3Bits* bits,
     // A pair takes at most 24 + 2 * (13 + 1) bits: one window holds it.
     for (; i < end; i += 2) {
         const u64 window = in.Window();
-        if (!kLinbits) {
-            // A short code: the next position comes straight from the table,
-            // so the following pair need not wait for the signs.
+        {
+            // A short code without linbits: the next position comes straight
+            // from the table, so the following pair need not wait for the signs.
             const u32 top = (u32)(window >> 56);
             const u16 entry = book.lookup[top];
-            if (entry & MP3_LOOKUP_LEAF) {
+            const bool escape = kLinbits && ((entry & 0xF0) == 0xF0 || (entry & 0x0F) == 0x0F);
+            if ((entry & MP3_LOOKUP_LEAF) && !escape) {
                 in.pos += book.signedLength[top];
                 u32 used = (entry >> 8) & 0x7F;
                 xr[i] = PairValue<false>((entry >> 4) & 15, 0, pow43, window, &used);
