@@ -71,19 +71,11 @@ inline __m128 MulAdd(__m128 acc, __m128 v, const float* row) {
 
 }  // namespace
 
-void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* out) {
-    // x[17 - i] = -x[i] and x[53 - i] = x[i]: 18 distinct sums give all 36.
-    // The accumulators stay in registers only when they are named singly.
-    __m128 r0 = _mm_setzero_ps(), r1 = r0, r2 = r0, r3 = r0, r4 = r0;
-    for (int k = 0; k < 18; ++k) {
-        const __m128 v = _mm_set1_ps(in[k]);
-        const float* row = s_imdct36[k];
-        r0 = MulAdd(r0, v, row);
-        r1 = MulAdd(r1, v, row + 4);
-        r2 = MulAdd(r2, v, row + 8);
-        r3 = MulAdd(r3, v, row + 12);
-        r4 = MulAdd(r4, v, row + 16);
-    }
+namespace {
+
+// The windowing and overlap-add of one subband's 18 distinct sums r0..r4.
+inline void UnfoldLong(__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128 r4, const float* window, float* overlap,
+                       float* out) {
     // x[0..17] = r[0..8], -r[8..0] and x[18..35] = r[9..17], r[17..9],
     // gathered in registers.
     const __m128 minus = _mm_set1_ps(-0.0f);
@@ -111,6 +103,52 @@ void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* o
     const __m128 head = _mm_mul_ps(x4, _mm_loadl_pi(zero, (const __m64*)(window + 16)));
     _mm_storel_pi((__m64*)(out + 16), _mm_add_ps(head, _mm_loadl_pi(zero, (const __m64*)(overlap + 16))));
     _mm_storel_pi((__m64*)(overlap + 16), _mm_mul_ps(y4, _mm_loadl_pi(zero, (const __m64*)(window + 34))));
+}
+
+}  // namespace
+
+void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* out) {
+    // x[17 - i] = -x[i] and x[53 - i] = x[i]: 18 distinct sums give all 36.
+    // The accumulators stay in registers only when they are named singly.
+    __m128 r0 = _mm_setzero_ps(), r1 = r0, r2 = r0, r3 = r0, r4 = r0;
+    for (int k = 0; k < 18; ++k) {
+        const __m128 v = _mm_set1_ps(in[k]);
+        const float* row = s_imdct36[k];
+        r0 = MulAdd(r0, v, row);
+        r1 = MulAdd(r1, v, row + 4);
+        r2 = MulAdd(r2, v, row + 8);
+        r3 = MulAdd(r3, v, row + 12);
+        r4 = MulAdd(r4, v, row + 16);
+    }
+    UnfoldLong(r0, r1, r2, r3, r4, window, overlap, out);
+}
+
+void Mp3ImdctLong2(const float* in, const float* window, float* overlap, float* out0, float* out1) {
+    // Each row of cosines is loaded once for both subbands.
+    __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
+    __m128 b0 = a0, b1 = a0, b2 = a0, b3 = a0, b4 = a0;
+    for (int k = 0; k < 18; ++k) {
+        const __m128 va = _mm_set1_ps(in[k]);
+        const __m128 vb = _mm_set1_ps(in[18 + k]);
+        const float* row = s_imdct36[k];
+        __m128 c = _mm_load_ps(row);
+        a0 = _mm_add_ps(a0, _mm_mul_ps(va, c));
+        b0 = _mm_add_ps(b0, _mm_mul_ps(vb, c));
+        c = _mm_load_ps(row + 4);
+        a1 = _mm_add_ps(a1, _mm_mul_ps(va, c));
+        b1 = _mm_add_ps(b1, _mm_mul_ps(vb, c));
+        c = _mm_load_ps(row + 8);
+        a2 = _mm_add_ps(a2, _mm_mul_ps(va, c));
+        b2 = _mm_add_ps(b2, _mm_mul_ps(vb, c));
+        c = _mm_load_ps(row + 12);
+        a3 = _mm_add_ps(a3, _mm_mul_ps(va, c));
+        b3 = _mm_add_ps(b3, _mm_mul_ps(vb, c));
+        c = _mm_load_ps(row + 16);
+        a4 = _mm_add_ps(a4, _mm_mul_ps(va, c));
+        b4 = _mm_add_ps(b4, _mm_mul_ps(vb, c));
+    }
+    UnfoldLong(a0, a1, a2, a3, a4, window, overlap, out0);
+    UnfoldLong(b0, b1, b2, b3, b4, window, overlap + 18, out1);
 }
 
 void Mp3ScaleLines(float* lines, u32 count, float gain) {

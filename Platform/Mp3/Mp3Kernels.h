@@ -19,6 +19,9 @@ void Mp3KernelStartup();
 // One subband: the 36-point inverse MDCT of in[0..17] windowed by window[36];
 // out = first half + overlap, overlap = second half.
 void Mp3ImdctLong(const float* in, const float* window, float* overlap, float* out);
+// Two neighbouring subbands at once, in[0..35] and overlap[0..35], with the
+// same window; the same sums as two calls of Mp3ImdctLong.
+void Mp3ImdctLong2(const float* in, const float* window, float* overlap, float* out0, float* out1);
 // One subband of a short block: in[3 * k + w] is line k of window w; the three
 // 12-point transforms are windowed and laid at 6, 12 and 18 of the 36 samples.
 void Mp3ImdctShort(const float* in, float* overlap, float* out);

@@ -206,7 +206,14 @@ void Hybrid(Mp3Stream* s, const Mp3Granule& g, u32 ch, u32 limit, float* out) {
         for (u32 k = 0; k < 4; ++k) {
             const u32 sb = sb0 + k;
             t[k][18] = t[k][19] = 0;
-            if (sb >= limit) {
+            // Two long subbands share the loads of the cosines.
+            const bool pairLong = (k & 1) == 0 && sb + 1 < limit && (blockType != 2 || sb + 1 < longSubbands);
+            if (pairLong) {
+                t[k + 1][18] = t[k + 1][19] = 0;
+                const u32 window = blockType == 2 ? 0 : blockType;
+                Mp3ImdctLong2(xr + 18 * sb, g_mp3.windows[window], overlap + 18 * sb, t[k], t[k + 1]);
+                ++k;
+            } else if (sb >= limit) {
                 std::memcpy(t[k], overlap + 18 * sb, 18 * sizeof(float));
                 std::memset(overlap + 18 * sb, 0, 18 * sizeof(float));
             } else if (blockType == 2 && sb >= longSubbands) {

@@ -237,4 +237,30 @@ TEST(Mp3Transpose18, TimeOrderWithFrequencyInversion) {
         }
 }
 
+// Two subbands at once give exactly what two single calls give.
+TEST_F(Mp3Kernel, PairedLongImdctEqualsSingle) {
+    random.Seed(12);
+    float window[36];
+    for (float& w : window)
+        w = Random(1);
+    for (float scale : {1.0f, 30000.0f}) {
+        float in[36], overlap[36];
+        for (float& v : in)
+            v = Random(scale);
+        for (float& v : overlap)
+            v = Random(scale);
+        float single[36], pair[36];
+        float lapSingle[36], lapPair[36];
+        std::copy(overlap, overlap + 36, lapSingle);
+        std::copy(overlap, overlap + 36, lapPair);
+        Mp3ImdctLong(in, window, lapSingle, single);
+        Mp3ImdctLong(in + 18, window, lapSingle + 18, single + 18);
+        Mp3ImdctLong2(in, window, lapPair, pair, pair + 18);
+        for (int i = 0; i < 36; ++i) {
+            ASSERT_EQ(pair[i], single[i]) << scale << " " << i;
+            ASSERT_EQ(lapPair[i], lapSingle[i]) << scale << " " << i;
+        }
+    }
+}
+
 }  // namespace
