@@ -19,6 +19,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Sound/Device/SndDevice.h"
 #include "Engine/Sound/OpenAL/OpenALLoopback.h"
 #include "Engine/Sound/SndPasses.h"
 #include "Engine/Sound/Sound.h"
@@ -143,6 +144,12 @@ void OnQuit() {
     s_quit = true;
 }
 
+// A sound plays once the device holds a voice for it; one whose data the
+// decoder refuses ends without ever getting one.
+bool DeviceHasSound() {
+    return SndGetDevice()->GetSoundCount() > 0;
+}
+
 // On the stepped clock, with the decode passes run here, so that the mix is
 // the same on every run and never waits for the decode thread.
 bool Capture(const std::u16string& name, const Options& options) {
@@ -161,14 +168,22 @@ bool Capture(const std::u16string& name, const Options& options) {
         RunDecodePasses();
         SndUpdate();
         RunDecodePasses();
+        played |= DeviceHasSound();
         if (!SndIsActive(sound))
             break;
-        played = true;
         if (ms >= limit * 1000)
             break;
         mix.resize(mix.size() + frameSamples * 2);
         OpenALRender(mix.data() + mix.size() - frameSamples * 2, frameSamples);
         TimeContextAdvance(FRAME_MS);
+    }
+    // A capture cut before the voice came still tells whether it comes.
+    for (u32 ms = 0; sound && !played && SndIsActive(sound) && ms < CAPTURE_LIMIT_SECONDS * 1000; ms += FRAME_MS) {
+        TimeContextAdvance(FRAME_MS);
+        RunDecodePasses();
+        SndUpdate();
+        RunDecodePasses();
+        played |= DeviceHasSound();
     }
     HandleCloseSafe(sound);
     SndShutdown();
@@ -194,7 +209,7 @@ bool PlayAloud(const std::u16string& name, const Options& options) {
         if (options.seconds >= 0 && std::chrono::duration<double>(next - start).count() >= options.seconds)
             break;
         SndUpdate();
-        played = true;
+        played |= DeviceHasSound();
         next += std::chrono::milliseconds(FRAME_MS);
         std::this_thread::sleep_until(next);
     }

@@ -20,6 +20,22 @@ void Mp3Shutdown() {
     s_mp3Started = false;
 }
 
+namespace {
+
+// Where decoding starts: past the first frame when it is an encoder's info
+// frame (a "Xing" or "Info" tag where its main data would be), which players
+// skip rather than play as a frame of silence.
+u32 FirstFramePos(const Mp3Stream* s) {
+    const u32 frameStart = s->pos - s->sideBytes - s->headerBytes;
+    const u8* tag = s->data + s->pos;
+    const bool tagged = s->pos + 4 <= s->bytes && (!std::memcmp(tag, "Xing", 4) || !std::memcmp(tag, "Info", 4));
+    if (!tagged || !s->bitrate || s->frameBytes > s->bytes - frameStart)
+        return 0;
+    return frameStart + s->frameBytes;
+}
+
+}  // namespace
+
 bool Mp3Open(Mp3Stream* stream, const void* data, u32 bytes, SndFormat* format) {
     ASSERT(s_mp3Started);
     std::memset(stream, 0, sizeof(*stream));
@@ -27,7 +43,7 @@ bool Mp3Open(Mp3Stream* stream, const void* data, u32 bytes, SndFormat* format) 
     stream->bytes = data ? bytes : 0;
     if (!Mp3FindFrame(stream))
         return false;
-    stream->resume = 0;
+    stream->resume = (i32)FirstFramePos(stream);
     if (format) {
         format->formatTag = SND_FORMAT_PCM;
         format->channels = (u16)stream->outChannels;

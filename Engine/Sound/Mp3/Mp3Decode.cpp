@@ -18,7 +18,14 @@ const float kAliasCa[8] = {-0.51449576f, -0.47173197f, -0.31337745f, -0.18191320
                            -0.09457419f, -0.04096558f, -0.01419856f, -0.00369997f};
 
 inline float Gain(i32 quarters) {
-    return std::ldexp(g_mp3.pow2Quarter[quarters & 3], quarters >> 2);
+    const i32 exponent = quarters >> 2;
+    if (exponent < -126 || exponent > 127)
+        return std::ldexp(g_mp3.pow2Quarter[quarters & 3], exponent);
+    // A normal power of two scales exactly, as ldexp does, without the call.
+    const u32 bits = (u32)(exponent + 127) << 23;
+    float power;
+    std::memcpy(&power, &bits, 4);
+    return g_mp3.pow2Quarter[quarters & 3] * power;
 }
 
 inline bool IsShort(const Mp3Granule& g) {
@@ -52,8 +59,7 @@ void Requantise(Mp3Stream* s, u32 gr, u32 ch) {
         const i32 sf = s->scaleLong[ch][sfb] + (g.preflag ? kPretab[sfb] : 0);
         const float gain = Gain(base - shift * sf);
         const u32 end = bands.longBand[sfb + 1] < longLines ? bands.longBand[sfb + 1] : longLines;
-        for (u32 i = bands.longBand[sfb]; i < end; ++i)
-            xr[i] *= gain;
+        Mp3ScaleLines(xr + bands.longBand[sfb], end - bands.longBand[sfb], gain);
     }
     if (longLines == 576)
         return;
@@ -111,11 +117,13 @@ void Intensity(Mp3Stream* s, u32 line, i32 pos, bool* done) {
 }  // namespace
 
 void Mp3Stereo(Mp3Stream* s, u32 gr) {
-    bool done[576] = {};
+    bool done[576];
     const Mp3Granule& g = s->granule[gr][1];
     const Mp3BandTable& bands = Mp3Bands(s);
     const float* r = s->spectrum[1];
-    if (s->modeExtension & 1) {
+    const bool intensity = (s->modeExtension & 1) != 0;
+    if (intensity) {
+        std::memset(done, 0, sizeof(done));
         const u32 longLines = LongLines(s, g);
         bool highShort = false;
         if (longLines < 576) {
@@ -151,15 +159,23 @@ void Mp3Stereo(Mp3Stream* s, u32 gr) {
         }
     }
     if (s->modeExtension & 2) {
-        float* l = s->spectrum[0];
-        float* rr = s->spectrum[1];
-        for (u32 i = 0; i < 576; ++i) {
-            if (done[i])
-                continue;
+        float* __restrict l = s->spectrum[0];
+        float* __restrict rr = s->spectrum[1];
+        const auto middleSide = [l, rr](u32 i) {
             const float m = l[i];
             const float d = rr[i];
             l[i] = (m + d) * 0.70710677f;
             rr[i] = (m - d) * 0.70710677f;
+        };
+        // Without intensity stereo every line is middle/side: a plain loop,
+        // which the compiler vectorises.
+        if (!intensity) {
+            for (u32 i = 0; i < 576; ++i)
+                middleSide(i);
+        } else {
+            for (u32 i = 0; i < 576; ++i)
+                if (!done[i])
+                    middleSide(i);
         }
     }
 }
@@ -184,22 +200,30 @@ void Hybrid(Mp3Stream* s, const Mp3Granule& g, u32 ch, u32 limit, float* out) {
         }
     const u32 blockType = g.windowSwitching ? g.blockType : 0;
     float* overlap = s->overlap[ch];
-    for (u32 sb = 0; sb < 32; ++sb) {
-        float t[18];
-        if (sb >= limit) {
-            std::memcpy(t, overlap + 18 * sb, sizeof(t));
-            std::memset(overlap + 18 * sb, 0, sizeof(t));
-        } else if (blockType == 2 && sb >= longSubbands) {
-            Mp3ImdctShort(xr + 18 * sb, overlap + 18 * sb, t);
-        } else {
-            const u32 window = blockType == 2 ? 0 : blockType;
-            Mp3ImdctLong(xr + 18 * sb, g_mp3.windows[window], overlap + 18 * sb, t);
+    // Four subbands at a time, transposed into time order by 4 x 4 blocks.
+    for (u32 sb0 = 0; sb0 < 32; sb0 += 4) {
+        alignas(16) float t[4][20];
+        for (u32 k = 0; k < 4; ++k) {
+            const u32 sb = sb0 + k;
+            t[k][18] = t[k][19] = 0;
+            // Two long subbands share the loads of the cosines.
+            const bool pairLong = (k & 1) == 0 && sb + 1 < limit && (blockType != 2 || sb + 1 < longSubbands);
+            if (pairLong) {
+                t[k + 1][18] = t[k + 1][19] = 0;
+                const u32 window = blockType == 2 ? 0 : blockType;
+                Mp3ImdctLong2(xr + 18 * sb, g_mp3.windows[window], overlap + 18 * sb, t[k], t[k + 1]);
+                ++k;
+            } else if (sb >= limit) {
+                std::memcpy(t[k], overlap + 18 * sb, 18 * sizeof(float));
+                std::memset(overlap + 18 * sb, 0, 18 * sizeof(float));
+            } else if (blockType == 2 && sb >= longSubbands) {
+                Mp3ImdctShort(xr + 18 * sb, overlap + 18 * sb, t[k]);
+            } else {
+                const u32 window = blockType == 2 ? 0 : blockType;
+                Mp3ImdctLong(xr + 18 * sb, g_mp3.windows[window], overlap + 18 * sb, t[k]);
+            }
         }
-        if (sb & 1)
-            for (u32 i = 1; i < 18; i += 2)
-                t[i] = -t[i];
-        for (u32 i = 0; i < 18; ++i)
-            out[i * 32 + sb] = t[i];
+        Mp3Transpose18(&t[0][0], out + sb0);
     }
 }
 
@@ -294,11 +318,17 @@ bool Mp3DecodeParsed(Mp3Stream* s) {
             limit = 2;
         if (limit > 32)
             limit = 32;
+        // Each channel's samples in a row, then interleaved in one pass: the
+        // windowing stores whole vectors.
+        alignas(16) i16 rows[2][576];
+        i16* pcm = s->pcm + gr * 576 * outCh;
         for (u32 ch = 0; ch < outCh; ++ch) {
             const Mp3Granule& g = s->granule[gr][ch < nch ? ch : 0];
             Hybrid(s, g, ch, limit, slots);
-            Synthesise(s, ch, slots, s->pcm + gr * 576 * outCh + ch, outCh);
+            Synthesise(s, ch, slots, outCh == 1 ? pcm : rows[ch], 1);
         }
+        if (outCh == 2)
+            Mp3Interleave(rows[0], rows[1], 576, pcm);
         s->producedBytes += 576 * 2 * outCh;
     }
     return true;

@@ -125,28 +125,97 @@ bool ReadLsf(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits) {
     return true;
 }
 
-// One code word of table t: the packed values.
-inline u32 DecodeCode(u32 t, Mp3Bits* bits) {
-    const u16 entry = g_mp3.lookup[t][bits->Peek(8)];
+// The lookups and tree of one code book, held in locals: stores to the
+// spectrum could alias the tables' pointers, which the decoder would then
+// load again for every pair.
+struct Book {
+    const u16* lookup;
+    const u16* lookup2;
+    const Mp3Node* nodes;
+    const u8* signedLength;
+    explicit Book(u32 t)
+        : lookup(g_mp3.lookup[t]), lookup2(g_mp3.lookup2[t]), nodes(g_mp3.trees[t]), signedLength(g_mp3.signedLength[t]) {}
+};
+
+// One code word from the top of `window`: the packed values; *used grows by
+// the code's length.
+inline u32 DecodeCode(const Book& book, u64 window, u32* used) {
+    u16 entry = book.lookup[window >> 56];
     if (entry & MP3_LOOKUP_LEAF) {
-        bits->pos += (entry >> 8) & 0x7F;
+        *used += (entry >> 8) & 0x7F;
         return entry & 0xFF;
     }
-    bits->pos += 8;
-    const Mp3Node* nodes = g_mp3.trees[t];
+    entry = book.lookup2[256 * entry + ((window >> 48) & 0xFF)];
+    if (entry & MP3_LOOKUP_LEAF) {
+        *used += 8 + ((entry >> 8) & 0x7F);
+        return entry & 0xFF;
+    }
+    const Mp3Node* nodes = book.nodes;
     u32 node = entry;
+    u32 depth = 16;
     // Complete code books end every path in a leaf within 19 bits.
-    for (u32 depth = 8; nodes[node].value < 0 && depth < 24; ++depth) {
-        const i16 next = nodes[node].child[bits->Get(1)];
-        if (next < 0)
+    for (; nodes[node].value < 0 && depth < 24; ++depth) {
+        const i16 next = nodes[node].child[(window >> (63 - depth)) & 1];
+        if (next < 0) {
+            *used += depth + 1;
             return 0;
+        }
         node = (u32)next;
     }
+    *used += depth;
     return nodes[node].value < 0 ? 0 : (u32)nodes[node].value;
 }
 
-inline float Signed(float magnitude, Mp3Bits* bits) {
-    return bits->Get(1) ? -magnitude : magnitude;
+// One value of a pair: its linbits when it is 15, then its sign when it is
+// not 0, taken from `window` at *used.
+template <bool kLinbits = true>
+inline float PairValue(u32 x, u32 linbits, const float* pow43, u64 window, u32* used) {
+    if (kLinbits && x == 15 && linbits) {
+        x += (u32)((window << *used) >> (64 - linbits));
+        *used += linbits;
+    }
+    // Without a branch: whether a value is 0 is as likely as not.
+    const u32 coded = x != 0;
+    const u32 sign = (u32)((window << *used) >> 63) & coded;
+    *used += coded;
+    u32 bits;
+    std::memcpy(&bits, &pow43[x], 4);
+    bits |= sign << 31;
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+// The pairs of lines i..end of one region; books without linbits take a
+// loop without their test.
+template <bool kLinbits>
+void ReadPairs(const Book& book, u32 linbits, const float* pow43, Mp3Bits* bits, float* xr, u32 i, u32 end) {
+    // The reader in a local, for the same reason as Book.
+    Mp3Bits in = *bits;
+    // A pair takes at most 24 + 2 * (13 + 1) bits: one window holds it.
+    for (; i < end; i += 2) {
+        const u64 window = in.Window();
+        {
+            // A short code without linbits: the next position comes straight
+            // from the table, so the following pair need not wait for the signs.
+            const u32 top = (u32)(window >> 56);
+            const u16 entry = book.lookup[top];
+            const bool escape = kLinbits && ((entry & 0xF0) == 0xF0 || (entry & 0x0F) == 0x0F);
+            if ((entry & MP3_LOOKUP_LEAF) && !escape) {
+                in.pos += book.signedLength[top];
+                u32 used = (entry >> 8) & 0x7F;
+                xr[i] = PairValue<false>((entry >> 4) & 15, 0, pow43, window, &used);
+                xr[i + 1] = PairValue<false>(entry & 15, 0, pow43, window, &used);
+                continue;
+            }
+        }
+        u32 used = 0;
+        const u32 packed = DecodeCode(book, window, &used);
+        xr[i] = PairValue<kLinbits>(packed >> 4, linbits, pow43, window, &used);
+        xr[i + 1] = PairValue<kLinbits>(packed & 15, linbits, pow43, window, &used);
+        in.pos += used;
+    }
+    *bits = in;
 }
 
 }  // namespace
@@ -157,6 +226,14 @@ u32 Mp3Bits::PeekNearEnd(u32 count) const {
     for (u32 i = 0; i < 4; ++i)
         word = word << 8 | (byte + i < bytes ? data[byte + i] : 0);
     return (word << (pos & 7)) >> (32 - count);
+}
+
+u64 Mp3Bits::WindowNearEnd() const {
+    const u32 byte = pos >> 3;
+    u64 word = 0;
+    for (u32 i = 0; i < 8; ++i)
+        word = word << 8 | (byte + i < bytes ? data[byte + i] : 0);
+    return word << (pos & 7);
 }
 
 u32 Mp3Bits::GetLong(u32 count) {
@@ -199,47 +276,58 @@ bool Mp3ReadValues(Mp3Stream* s, u32 gr, u32 ch, Mp3Bits* bits, u32 endBit) {
         region2 = bands.longBand[r2];
     }
     const u32 bounds[3] = {region1 < bigEnd ? region1 : bigEnd, region2 < bigEnd ? region2 : bigEnd, bigEnd};
+    Mp3Bits in = *bits;
+    const float* pow43 = g_mp3.pow43;
     u32 i = 0;
     for (u32 r = 0; r < 3; ++r) {
         const u32 t = g.tableSelect[r];
-        const Mp3CodeBook& book = g_mp3CodeBooks[t];
-        if (!book.codes) {
+        if (!g_mp3CodeBooks[t].codes) {
             for (; i < bounds[r]; ++i)
                 xr[i] = 0;
             continue;
         }
-        const u32 linbits = book.linbits;
-        for (; i < bounds[r]; i += 2) {
-            const u32 packed = DecodeCode(t, bits);
-            u32 x = packed >> 4;
-            u32 y = packed & 15;
-            if (x == 15 && linbits)
-                x += bits->Get(linbits);
-            float fx = x ? Signed(g_mp3.pow43[x], bits) : 0.0f;
-            if (y == 15 && linbits)
-                y += bits->Get(linbits);
-            float fy = y ? Signed(g_mp3.pow43[y], bits) : 0.0f;
-            xr[i] = fx;
-            xr[i + 1] = fy;
-        }
+        const Book book(t);
+        const u32 linbits = g_mp3CodeBooks[t].linbits;
+        if (linbits)
+            ReadPairs<true>(book, linbits, pow43, &in, xr, i, bounds[r]);
+        else
+            ReadPairs<false>(book, 0, pow43, &in, xr, i, bounds[r]);
+        if (i < bounds[r])
+            i += (bounds[r] - i + 1) & ~1u;
     }
     // count1 quadruples until the granule's bits are used; one that runs past
     // them is dropped.
-    const u32 t = 32 + g.count1Table;
-    while (i + 4 <= 576 && bits->pos < endBit) {
-        const u32 start = bits->pos;
-        const u32 q = DecodeCode(t, bits);
+    const Book quads(32 + g.count1Table);
+    while (i + 4 <= 576 && in.pos < endBit) {
+        const u64 window = in.Window();
+        const u32 top = (u32)(window >> 56);
+        const u16 entry = quads.lookup[top];
+        if (entry & MP3_LOOKUP_LEAF) {
+            // Every count1 code is this short: its length with the signs
+            // comes from the table, ahead of the values.
+            const u32 total = quads.signedLength[top];
+            if (in.pos + total > endBit)
+                break;
+            in.pos += total;
+            u32 used = (entry >> 8) & 0x7F;
+            for (u32 k = 0; k < 4; ++k)
+                xr[i + k] = PairValue<false>((entry >> (3 - k)) & 1, 0, pow43, window, &used);
+            i += 4;
+            continue;
+        }
+        u32 used = 0;
+        const u32 q = DecodeCode(quads, window, &used);
         float v[4];
         for (u32 k = 0; k < 4; ++k)
-            v[k] = (q >> (3 - k)) & 1 ? Signed(1.0f, bits) : 0.0f;
-        if (bits->pos > endBit) {
-            bits->pos = start;
+            v[k] = PairValue<false>((q >> (3 - k)) & 1, 0, pow43, window, &used);
+        if (in.pos + used > endBit)
             break;
-        }
+        in.pos += used;
         for (u32 k = 0; k < 4; ++k)
             xr[i + k] = v[k];
         i += 4;
     }
+    *bits = in;
     s->decodedCount[ch] = i;
     for (u32 k = i; k < 576; ++k)
         xr[k] = 0;

@@ -59,7 +59,27 @@ const Mp3BandTable kBands[9] = {
      {0, 8, 16, 24, 36, 52, 72, 96, 124, 160, 162, 164, 166, 192}},
 };
 
-// Builds the tree of one code book (values packed x << 4 | y) and its lookup.
+// Follows the 8 bits of `prefix` from `node`: the lookup entry of the leaf
+// reached, with its length in bits, or -1 with *end at the node after 8 bits.
+// A missing branch ends as value 0 after the bit that finds it missing, as
+// the decoder's tree walk does.
+i32 Walk(const Mp3Node* nodes, u32 node, u32 prefix, u32* end) {
+    u32 len = 0;
+    while (nodes[node].value < 0 && len < 8) {
+        const i16 next = nodes[node].child[(prefix >> (7 - len)) & 1];
+        ++len;
+        if (next < 0)
+            return (i32)(MP3_LOOKUP_LEAF | len << 8);
+        node = (u32)next;
+    }
+    if (nodes[node].value >= 0)
+        return (i32)(MP3_LOOKUP_LEAF | len << 8 | (u32)nodes[node].value);
+    if (end)
+        *end = node;
+    return -1;
+}
+
+// Builds the tree of one code book (values packed x << 4 | y) and its lookups.
 void BuildBook(u32 t) {
     const Mp3CodeBook& book = g_mp3CodeBooks[t];
     if (!book.codes)
@@ -85,18 +105,28 @@ void BuildBook(u32 t) {
         nodes[node].value = (i32)value;
     }
     g_mp3.trees[t] = nodes;
+    u32 second = 0;
+    for (u32 prefix = 0; prefix < 256; ++prefix)
+        second += Walk(nodes, 0, prefix, nullptr) < 0;
+    g_mp3.lookup2[t] = (u16*)MEMALLOC((second ? second : 1) * 256 * sizeof(u16), 0);
+    second = 0;
     for (u32 prefix = 0; prefix < 256; ++prefix) {
         u32 node = 0;
-        u32 len = 0;
-        while (nodes[node].value < 0 && len < 8) {
-            const i16 next = nodes[node].child[(prefix >> (7 - len)) & 1];
-            ASSERT(next >= 0);
-            node = (u32)next;
-            ++len;
+        const i32 entry = Walk(nodes, 0, prefix, &node);
+        if (entry >= 0) {
+            g_mp3.lookup[t][prefix] = (u16)entry;
+            const u32 value = (u32)entry & 0xFF;
+            const u32 signs = quad ? (u32)__builtin_popcount(value) : (u32)(value >> 4 != 0) + (u32)((value & 15) != 0);
+            g_mp3.signedLength[t][prefix] = (u8)((((u32)entry >> 8) & 0x7F) + signs);
+            continue;
         }
-        g_mp3.lookup[t][prefix] = nodes[node].value >= 0
-                                      ? (u16)(MP3_LOOKUP_LEAF | len << 8 | (u32)nodes[node].value)
-                                      : (u16)node;
+        g_mp3.lookup[t][prefix] = (u16)second;
+        u16* table = g_mp3.lookup2[t] + 256 * second++;
+        for (u32 next = 0; next < 256; ++next) {
+            u32 deep = node;
+            const i32 e = Walk(nodes, node, next, &deep);
+            table[next] = e >= 0 ? (u16)e : (u16)deep;
+        }
     }
 }
 
@@ -147,6 +177,8 @@ void Mp3FreeTables() {
     for (u32 t = 0; t < MP3_NUM_CODE_TABLES; ++t) {
         MemFree(g_mp3.trees[t]);
         g_mp3.trees[t] = nullptr;
+        MemFree(g_mp3.lookup2[t]);
+        g_mp3.lookup2[t] = nullptr;
     }
     MemFree(g_mp3.pow43);
     g_mp3.pow43 = nullptr;

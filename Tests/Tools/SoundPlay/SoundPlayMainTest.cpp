@@ -1,7 +1,7 @@
 // OvSoundPlay as a person runs it, as a process: --capture writes the mix of
 // a data folder's MP3 as a float WAV that follows libmpg123's decode of the
-// file, --seconds cuts it, and names it cannot play or wrong arguments end it
-// with an error.
+// file, --seconds cuts it, and names it cannot play, data the decoder refuses
+// or wrong arguments end it with an error.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -138,7 +138,8 @@ TEST_F(SoundPlayProgram, WhatCannotPlayEndsWithAnError) {
     }
 }
 
-TEST_F(SoundPlayProgram, BytesThatAreNoSoundEndTheToolNormally) {
+// Bytes the decoder refuses give no silent capture: the tool says so and fails.
+TEST_F(SoundPlayProgram, BytesTheDecoderRefusesEndWithAnError) {
     const struct {
         const char* name;
         std::vector<u8> bytes;
@@ -146,9 +147,13 @@ TEST_F(SoundPlayProgram, BytesThatAreNoSoundEndTheToolNormally) {
                  {"syncs.mp3", std::vector<u8>(3000, 0xFF)}, {"cut.mp3", {0xFF, 0xFB, 0x90}}};
     for (const auto& c : cases) {
         Put(c.name, c.bytes);
-        const int status = Run({m_data, c.name, "--seconds", "2", "--capture", m_wav});
-        EXPECT_TRUE(status == 0 || status == 1) << c.name << ": " << status;
-        std::filesystem::remove(m_wav);
+        for (const char* seconds : {"2", "0"}) {
+            EXPECT_EQ(Run({m_data, c.name, "--seconds", seconds, "--capture", m_wav}), 1) << c.name;
+            const std::string err = ReadFile(m_err);
+            EXPECT_NE(err.find("the MP3 decoder finds no frame"), std::string::npos) << c.name << ": " << err;
+            EXPECT_NE(err.find(std::string(c.name) + " gives no sound"), std::string::npos) << c.name << ": " << err;
+            EXPECT_FALSE(std::filesystem::exists(m_wav)) << c.name;
+        }
     }
 }
 

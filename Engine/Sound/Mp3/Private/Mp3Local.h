@@ -24,7 +24,9 @@ struct Mp3Node {
 };
 constexpr u32 MP3_TREE_NODES = 512;
 // Lookup by the next 8 bits: MP3_LOOKUP_LEAF | length << 8 | value for codes
-// of at most 8 bits, else the tree node reached after 8 bits.
+// of at most 8 bits, else the index of a second lookup by the 8 bits after,
+// whose entries give the length past the first 8 bits, or the tree node
+// reached after 16.
 constexpr u16 MP3_LOOKUP_LEAF = 0x8000;
 
 struct Mp3BandTable {
@@ -35,6 +37,10 @@ struct Mp3BandTable {
 struct Mp3Tables {
     Mp3Node* trees[MP3_NUM_CODE_TABLES];
     u16 lookup[MP3_NUM_CODE_TABLES][256];
+    u16* lookup2[MP3_NUM_CODE_TABLES];  // 256 entries per second lookup
+    // For the leaves of `lookup`: the code's length with the sign bits of its
+    // nonzero values, which is all a book without linbits reads.
+    u8 signedLength[MP3_NUM_CODE_TABLES][256];
     float* pow43;  // x^(4/3), x = 0 .. MP3_POW43_COUNT - 1
     float pow2Quarter[4];  // 2^(i/4)
     float isRatio[7][2];   // MPEG-1 intensity: tan(p pi/12)/(1 + tan), 1/(1 + tan)
@@ -77,8 +83,18 @@ struct Mp3Bits {
         std::memcpy(&word, data + byte, 4);
         return (__builtin_bswap32(word) << (pos & 7)) >> (32 - count);
     }
+    // The 64 bits from pos, of which at least 57 are the stream's.
+    u64 Window() const {
+        const u32 byte = pos >> 3;
+        if (byte + 8 > bytes)
+            return WindowNearEnd();
+        u64 word;
+        std::memcpy(&word, data + byte, 8);
+        return __builtin_bswap64(word) << (pos & 7);
+    }
     u32 GetLong(u32 count);
     u32 PeekNearEnd(u32 count) const;
+    u64 WindowNearEnd() const;
 };
 
 // Scale factors and Huffman values of one granule and channel; false

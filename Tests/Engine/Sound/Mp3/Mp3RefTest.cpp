@@ -62,7 +62,7 @@ TEST_P(Mp3Ref, MatchesLibmpg123) {
     const mp3test::Diff d = mp3test::Compare(ours, ref);
     EXPECT_GT(d.compared, ours.samples.size() / 2);
     EXPECT_LE(d.rms, 0.35);
-    EXPECT_LE(d.largest, 2.0);
+    EXPECT_LE(d.largest, 1.0);
     if (c.shows & SHOWS_SHORT) {
         EXPECT_GT(ours.shortGranules, 0u);
     }
@@ -102,6 +102,40 @@ TEST(Mp3RefFree, FreeFormatGivesNoSamples) {
     const mp3test::Pcm ours = mp3test::Decode(file, &frames);
     EXPECT_EQ(frames, 0u);
     EXPECT_TRUE(ours.samples.empty());
+}
+
+// lame's info frame leads the file: "Info" for a constant bitrate, "Xing" for
+// a variable one. It is skipped as libmpg123 skips it (gapless off), so the
+// samples are those of the same encoding without it, in the reference's count.
+TEST(Mp3RefInfo, InfoFrameIsSkipped) {
+    if (!mp3test::HaveEncoders())
+        GTEST_SKIP() << "sox or lame is not installed: the clips cannot be made";
+    Mp3Startup();
+    const struct {
+        const char* name;
+        u32 rate;
+        u32 channels;
+        const char* lame;
+        const char* tag;
+    } cases[] = {
+        {"info_cbr", 44100, 2, "-m j -b 192", "Info"},
+        {"info_vbr", 44100, 2, "-m j -V 2", "Xing"},
+        {"info_m2_mono", 22050, 1, "-m m -b 96", "Info"},
+    };
+    for (const auto& c : cases) {
+        const std::string synth = "0.4 sine 200-4000 square 9 vol 0.5";
+        const std::vector<u8> tagged = mp3test::MakeClip(c.name, c.rate, c.channels, synth, c.lame, true);
+        const std::vector<u8> plain =
+            mp3test::MakeClip(std::string(c.name) + "_plain", c.rate, c.channels, synth, c.lame);
+        ASSERT_FALSE(tagged.empty() || plain.empty()) << c.name;
+        ASSERT_NE(std::string(tagged.begin(), tagged.begin() + 64).find(c.tag), std::string::npos) << c.name;
+        const mp3test::Pcm ours = mp3test::Decode(tagged);
+        const mp3test::Pcm ref = mp3test::Reference(tagged);
+        ASSERT_GT(ours.samples.size(), 0u) << c.name;
+        EXPECT_EQ(ours.samples.size(), ref.samples.size()) << c.name;
+        EXPECT_EQ(ours.samples, mp3test::Decode(plain).samples) << c.name;
+        EXPECT_LE(mp3test::Compare(ours, ref).largest, 1.0) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, Mp3Ref, ::testing::ValuesIn(kCases),

@@ -53,9 +53,10 @@ inline std::vector<u8> ReadFile(const std::string& path) {
 }
 
 // A clip: sox makes a 16-bit wave of `synth` at `rate` with `channels`, lame
-// encodes it with `lameArgs` and without an info frame. Empty on failure.
+// encodes it with `lameArgs` and, unless `infoFrame`, without an info frame.
+// Empty on failure.
 inline std::vector<u8> MakeClip(const std::string& name, u32 rate, u32 channels, const std::string& synth,
-                                const std::string& lameArgs) {
+                                const std::string& lameArgs, bool infoFrame = false) {
     const std::string wav = TempDir() + name + ".wav";
     const std::string mp3 = TempDir() + name + ".mp3";
     // Repeatable: sox dithers the synthesised signal to 16 bits, and seeds
@@ -65,7 +66,7 @@ inline std::vector<u8> MakeClip(const std::string& name, u32 rate, u32 channels,
                             " -b 16 '" + wav + "' synth " + synth + " 2>/dev/null";
     char khz[16];
     std::snprintf(khz, sizeof(khz), "%g", rate / 1000.0);
-    const std::string lame = "lame --quiet -t --resample " + std::string(khz) + " " + lameArgs + " '" + wav + "' '" + mp3 + "' 2>/dev/null";
+    const std::string lame = "lame --quiet " + std::string(infoFrame ? "" : "-t ") + "--resample " + std::string(khz) + " " + lameArgs + " '" + wav + "' '" + mp3 + "' 2>/dev/null";
     if (std::system(sox.c_str()) != 0 || std::system(lame.c_str()) != 0)
         return {};
     return ReadFile(mp3);
