@@ -29,12 +29,12 @@ constexpr u32 MODELS = 5000;
 constexpr u32 MATERIALS = 50;
 constexpr u32 SIZE = 64;
 
-// x, y, z, u, v: a square under identity transforms, wound as the screen
-// shows it. The device draws it 32 x 32 pixels on the 64 x 64 screen; the
+// x, y, z, u, v: a square under identity transforms, its triangles wound
+// clockwise on the screen, the device's front face. The device draws it 32 x 32 pixels on the 64 x 64 screen; the
 // plain loop scales it by 2 to cover the same (checked before the runs).
 const float s_quad[4][5] = {
     {-0.25f, -0.25f, 0.5f, 0, 1}, {0.25f, -0.25f, 0.5f, 1, 1}, {0.25f, 0.25f, 0.5f, 1, 0}, {-0.25f, 0.25f, 0.5f, 0, 0}};
-const u16 s_indices[6] = {0, 1, 2, 0, 2, 3};
+const u16 s_indices[6] = {0, 2, 1, 0, 3, 2};
 const float s_handMatrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const u32 GREY = 0xFF808080;
 

@@ -5,6 +5,7 @@
 // lights.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -30,6 +31,16 @@ constexpr u32 GR_SORT_LIST_CHUNK = 64;
 constexpr u32 GR_ALL_LAYERS = 0xFFFFFFFF;
 constexpr float GR_NEAREST_NONE = std::numeric_limits<float>::infinity();
 
+// An item's place in its group's order as one key compared word by word,
+// side by side so that the sort reads no item: the same quicksort over keys
+// that order exactly as the item comparisons do makes the same permutation.
+struct SortEntry {
+    u64 a;
+    u64 b;
+    u32 c;
+    GrSubmodel* item;
+};
+
 // Shared by every device and call (one thread draws); kept so that drawing
 // allocates nothing once the arrays have grown.
 struct RenderScratch {
@@ -43,6 +54,8 @@ struct RenderScratch {
     // Nearest distance of any item, by texture-set id and by shader id.
     TGrowArray<float> textureSetNearest;
     TGrowArray<float> shaderNearest;
+    // A group's sort keys.
+    TGrowArray<SortEntry> keys;
 };
 
 RenderScratch& Scratch() {
@@ -127,8 +140,8 @@ struct LessByState {
 // never holds more than log2(count) ranges. Each partition step shrinks both
 // sides even when the order is inconsistent (a NaN distance), so such an
 // order only leaves the items unordered.
-template <class Less>
-void SortItems(GrSubmodel** items, u32 count, Less less) {
+template <class T, class Less>
+void SortItems(T* items, u32 count, Less less) {
     struct Range {
         i64 first, last;
     };
@@ -140,7 +153,7 @@ void SortItems(GrSubmodel** items, u32 count, Less less) {
     while (depth) {
         Range range = stack[--depth];
         while (range.first < range.last) {
-            const GrSubmodel* pivot = items[range.first + (range.last - range.first) / 2];
+            const T pivot = items[range.first + (range.last - range.first) / 2];
             i64 i = range.first;
             i64 j = range.last;
             while (i <= j) {
@@ -162,20 +175,87 @@ void SortItems(GrSubmodel** items, u32 count, Less less) {
     }
 }
 
+struct LessEntry {
+    bool operator()(const SortEntry& x, const SortEntry& y) const {
+        if (x.a != y.a)
+            return x.a < y.a;
+        if (x.b != y.b)
+            return x.b < y.b;
+        return x.c < y.c;
+    }
+};
+
+// Distances as words in the floats' order, both zeros alike; false for a NaN,
+// which no key can order as the comparisons do.
+bool DistanceKey(float distance, u32* key) {
+    if (distance != distance)
+        return false;
+    u32 bits;
+    const float f = distance + 0.0f;
+    std::memcpy(&bits, &f, sizeof bits);
+    *key = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    return true;
+}
+
+u64 Pair(u32 high, u32 low) {
+    return (u64)high << 32 | low;
+}
+
+// False where a distance is NaN: the group is then sorted by comparisons.
+bool MakeKeys(const RenderScratch& s, u32 sortType, GrSubmodel* const* items, u32 count, SortEntry* keys) {
+    for (u32 i = 0; i < count; ++i) {
+        GrSubmodel* item = items[i];
+        SortEntry& key = keys[i];
+        key.item = item;
+        switch (sortType) {
+            case SORT_NEAREST_BY_STATE: {
+                u32 shader, textureSet;
+                if (!DistanceKey(s.shaderNearest[item->shaderId], &shader) ||
+                    !DistanceKey(s.textureSetNearest[item->materialId], &textureSet))
+                    return false;
+                key = {Pair(shader, item->shaderId), Pair(textureSet, item->materialId), item->viewId, item};
+                break;
+            }
+            case SORT_FARTHEST_FIRST: {
+                u32 depth;
+                if (!DistanceKey(item->depth, &depth))
+                    return false;
+                key = {Pair(~depth, item->shaderId), Pair(item->materialId, item->viewId), 0, item};
+                break;
+            }
+            default:
+                key = {Pair(item->shaderId, item->materialId), item->viewId, 0, item};
+                break;
+        }
+    }
+    return true;
+}
+
 void SortGroup(RenderScratch& s, u32 sortGroup) {
     TGrowArray<GrSubmodel*>& list = s.lists[sortGroup];
-    switch (s_sortType[sortGroup]) {
+    const u32 count = list.Count();
+    if (count < 2)
+        return;
+    const u32 sortType = s_sortType[sortGroup];
+    if (sortType != SORT_NEAREST_BY_STATE && sortType != SORT_FARTHEST_FIRST && sortType != SORT_BY_STATE)
+        ErrFatal("No valid case for switch variable 's_sortType[sortGroup]'", __FILE__, __LINE__);
+    s.keys.SetCount(count);
+    if (MakeKeys(s, sortType, list.Ptr(), count, s.keys.Ptr())) {
+        SortItems(s.keys.Ptr(), count, LessEntry{});
+        for (u32 i = 0; i < count; ++i)
+            list[i] = s.keys[i].item;
+        return;
+    }
+    switch (sortType) {
         case SORT_NEAREST_BY_STATE:
-            SortItems(list.Ptr(), list.Count(), LessNearestByState{s.shaderNearest.Ptr(), s.textureSetNearest.Ptr()});
+            SortItems(list.Ptr(), count, LessNearestByState{s.shaderNearest.Ptr(), s.textureSetNearest.Ptr()});
             break;
         case SORT_FARTHEST_FIRST:
-            SortItems(list.Ptr(), list.Count(), LessFarthestFirst{});
-            break;
-        case SORT_BY_STATE:
-            SortItems(list.Ptr(), list.Count(), LessByState{});
+            SortItems(list.Ptr(), count, LessFarthestFirst{});
             break;
         default:
-            ErrFatal("No valid case for switch variable 's_sortType[sortGroup]'", __FILE__, __LINE__);
+            SortItems(list.Ptr(), count, LessByState{});
+            break;
     }
 }
 
@@ -258,6 +338,29 @@ void WriteBatch(CIGrDevice* ptr, u32 ambient, GrSubmodel* const* items, u32 coun
                 sizeof batchBytes);
 }
 
+// Models lie apart in memory and each is read once a frame: their handles,
+// objects and parts are fetched a few models ahead so that the misses overlap.
+void PrefetchModels(const HGrModel models[], u32 i, u32 count) {
+    constexpr u32 HANDLE_AHEAD = 12;
+    constexpr u32 OBJECT_AHEAD = 8;
+    constexpr u32 PARTS_AHEAD = 4;
+    if (i + HANDLE_AHEAD < count)
+        __builtin_prefetch(models[i + HANDLE_AHEAD]);
+    if (i + OBJECT_AHEAD < count && models[i + OBJECT_AHEAD]) {
+        const u8* object = (const u8*)models[i + OBJECT_AHEAD]->object;
+        for (u32 line = 0; line < sizeof(CIGrModel) && line < 256; line += 64)
+            __builtin_prefetch(object + line);
+    }
+    // Only a model's handle is read as one: a wrong handle is left for the
+    // resolve to report.
+    const HandleRec* rec = i + PARTS_AHEAD < count ? models[i + PARTS_AHEAD] : nullptr;
+    if (rec && rec->object && rec->accessKey == GR_KEY_MODEL) {
+        const CIGrModel* model = static_cast<const CIGrModel*>(rec->object);
+        if (model->m_submodel.Count())
+            __builtin_prefetch(model->m_submodel.Ptr());
+    }
+}
+
 }  // namespace
 
 void GrDeviceRenderModels(HGrDevice device, u32 count, const HGrModel models[], u32 flags) {
@@ -272,6 +375,7 @@ void GrDeviceRenderModels(HGrDevice device, u32 count, const HGrModel models[], 
     for (TGrowArray<GrSubmodel*>& list : s.lists)
         list.Shrink(0);
     for (u32 i = 0; i < count; ++i) {
+        PrefetchModels(models, i, count);
         IGrModelQueueRender(ptr->m_id, IGrModelResolve(models[i]), ptr->m_layerCosts, GR_ALL_LAYERS, flags,
                             s.lists);
     }

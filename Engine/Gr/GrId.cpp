@@ -3,8 +3,24 @@
 
 #include <mutex>
 
-IdMgr::IdMgr() {
-    m_refArray.Add(nullptr);
+IdMgr::Page* IdMgr::NewPage() {
+    Page* page = new Page;
+    for (std::atomic<CIGrIdObject*>& entry : page->entries)
+        entry.store(nullptr, std::memory_order_relaxed);
+    return page;
+}
+
+IdMgr::IdMgr() : m_pages(new std::atomic<Page*>[PAGES]) {
+    for (u32 i = 0; i < PAGES; ++i)
+        m_pages[i].store(nullptr, std::memory_order_relaxed);
+    // Entry 0 stays null.
+    m_pages[0].store(NewPage(), std::memory_order_relaxed);
+    m_count.store(1, std::memory_order_relaxed);
+}
+
+IdMgr::~IdMgr() {
+    for (u32 i = 0; i < PAGES; ++i)
+        delete m_pages[i].load(std::memory_order_relaxed);
 }
 
 u32 IdMgr::Add(CIGrIdObject* object) {
@@ -13,31 +29,37 @@ u32 IdMgr::Add(CIGrIdObject* object) {
     if (const u32 free = m_freeList.Count()) {
         const u32 index = m_freeList[free - 1];
         m_freeList.Shrink(free - 1);
-        m_refArray[index] = object;
+        Entry(index).store(object, std::memory_order_release);
         return index;
     }
-    const u32 index = m_refArray.Count();
-    m_refArray.Add(object);
+    const u32 index = m_count.load(std::memory_order_relaxed);
+    if (index >= PAGES * PAGE_SIZE)
+        ErrFatal("Too many ids of one type", __FILE__, __LINE__);
+    std::atomic<Page*>& page = m_pages[index >> PAGE_BITS];
+    if (!page.load(std::memory_order_relaxed))
+        page.store(NewPage(), std::memory_order_release);
+    Entry(index).store(object, std::memory_order_release);
+    m_count.store(index + 1, std::memory_order_release);
     return index;
 }
 
-CIGrIdObject* IdMgr::Get(u32 index) {
-    std::lock_guard<CCritSect> guard(m_lock);
-    ASSERTMSG(index < m_refArray.Count(), "index < m_refArray.Count()");
-    ASSERTMSG(!index || m_refArray[index], "!index || m_refArray[index]");
-    return m_refArray[index];
+CIGrIdObject* IdMgr::Get(u32 index) const {
+    ASSERTMSG(index < m_count.load(std::memory_order_acquire), "index < m_refArray.Count()");
+    CIGrIdObject* object = Entry(index).load(std::memory_order_acquire);
+    ASSERTMSG(!index || object, "!index || m_refArray[index]");
+    return object;
 }
 
 void IdMgr::Remove(u32 index) {
     std::lock_guard<CCritSect> guard(m_lock);
-    ASSERTMSG(index < m_refArray.Count() && m_refArray[index], "m_refArray[index]");
-    m_refArray[index] = nullptr;
+    ASSERTMSG(index < m_count.load(std::memory_order_relaxed) && Entry(index).load(std::memory_order_relaxed),
+              "m_refArray[index]");
+    Entry(index).store(nullptr, std::memory_order_release);
     m_freeList.Add(index);
 }
 
-bool IdMgr::Exists(u32 index) {
-    std::lock_guard<CCritSect> guard(m_lock);
-    return index < m_refArray.Count() && m_refArray[index];
+bool IdMgr::Exists(u32 index) const {
+    return index < m_count.load(std::memory_order_acquire) && Entry(index).load(std::memory_order_acquire);
 }
 
 IdMgr& IGrIdTable(u32 type) {

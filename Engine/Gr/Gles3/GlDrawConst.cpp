@@ -12,6 +12,11 @@ namespace {
 
 const i32 NOT_MAPPED = -1;
 
+enum : u32 {
+    WORLD_PRODUCT_VIEW = 1,
+    WORLD_PRODUCT_VIEW_PROJ = 2,
+};
+
 i32 MapEntry(const IGlDeviceContext* context, u32 id) {
     return context->batch.registerMap[id];
 }
@@ -309,6 +314,7 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
         std::memcpy(batch.projection, proj, sizeof(proj));
         IGlMatrixMultiply(batch.viewProj, view, proj);
         batch.viewState = draw.view;
+        batch.worldProducts = 0;
     }
     UploadMatrix(context, BE_CONST_VIEW, batch.view);
     UploadMatrix(context, BE_CONST_PROJECTION, batch.projection);
@@ -337,12 +343,24 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
     }
     IGlSetVertexUniform(context, MapEntry(context, BE_CONST_CAMERA_POSITION), batch.cameraPos);
     UploadMatrix(context, BE_CONST_WORLD, world);
-    float worldView[16];
-    IGlMatrixMultiply(worldView, world, batch.view);
-    UploadMatrix(context, BE_CONST_WORLD_VIEW, worldView);
-    float worldViewProj[16];
-    IGlMatrixMultiply(worldViewProj, worldView, batch.projection);
-    UploadMatrix(context, BE_CONST_WORLD_VIEW_PROJ, worldViewProj);
+    // Many draws share a world (static props, the identity): their products
+    // are made once, and only those the program reads.
+    if (std::memcmp(world, batch.world, sizeof world)) {
+        std::memcpy(batch.world, world, sizeof world);
+        batch.worldProducts = 0;
+    }
+    const bool needWorldViewProj = MapEntry(context, BE_CONST_WORLD_VIEW_PROJ) != NOT_MAPPED;
+    const bool needWorldView = needWorldViewProj || MapEntry(context, BE_CONST_WORLD_VIEW) != NOT_MAPPED;
+    if (needWorldView && !(batch.worldProducts & WORLD_PRODUCT_VIEW)) {
+        IGlMatrixMultiply(batch.worldView, world, batch.view);
+        batch.worldProducts |= WORLD_PRODUCT_VIEW;
+    }
+    if (needWorldViewProj && !(batch.worldProducts & WORLD_PRODUCT_VIEW_PROJ)) {
+        IGlMatrixMultiply(batch.worldViewProj, batch.worldView, batch.projection);
+        batch.worldProducts |= WORLD_PRODUCT_VIEW_PROJ;
+    }
+    UploadMatrix(context, BE_CONST_WORLD_VIEW, batch.worldView);
+    UploadMatrix(context, BE_CONST_WORLD_VIEW_PROJ, batch.worldViewProj);
 }
 
 void IGlDrawSetTexCoordMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model) {

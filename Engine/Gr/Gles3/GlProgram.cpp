@@ -55,9 +55,15 @@ GlProgram* ShaderGetProgram(GlShader* shader) {
     if (!shader->m_programs)
         shader->m_programs = new GlProgramTable;
     const GLuint fragment = s.leanFragmentShader && EpilogueIdle(s.block) ? s.leanFragmentShader : s.fragmentShader;
+    if (s.lastShader == shader && s.lastProgram->fragmentShader == fragment &&
+        s.lastProgram->vertexShader == s.vertexShader)
+        return s.lastProgram;
     const u64 key = GlProgramKey::Make(fragment, s.vertexShader);
-    if (GlProgram* found = shader->m_programs->Find(key))
+    if (GlProgram* found = shader->m_programs->Find(key)) {
+        s.lastShader = shader;
+        s.lastProgram = found;
         return found;
+    }
 
     GLuint name = IGlProgramLink(s.vertexShader, fragment);
     if (!name)
@@ -79,6 +85,10 @@ void ShaderFreePrograms(GlShader* shader) {
         return;
     IGlDeviceContext* context = shader->m_context;
     IGlProgramState* s = context->programState;
+    if (s && s->lastShader == shader) {
+        s->lastShader = nullptr;
+        s->lastProgram = nullptr;
+    }
     const GLuint defaultProgram = table->Head() ? DefaultProgram(context) : 0;
     while (GlProgram* program = table->Head()) {
         table->Remove(program);

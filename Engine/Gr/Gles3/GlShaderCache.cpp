@@ -194,6 +194,8 @@ public:
     GLuint defaultFragment = 0;
     GLuint defaultVertex = 0;
     GLuint defaultProgram = 0;
+    // The last entry found: draw after draw asks for the same key.
+    GlVertexEntry* lastEntry = nullptr;
 
     // Deletes a shader unless it is a default, which others may share.
     void DeleteShader(GLuint shader) const {
@@ -201,6 +203,8 @@ public:
             glDeleteShader(shader);
     }
     void DestroyEntry(GlVertexEntry* entry) {
+        if (lastEntry == entry)
+            lastEntry = nullptr;
         vertexEntries.Remove(entry);
         DeleteShader(entry->shader);
         delete entry;
@@ -446,8 +450,11 @@ GLuint ShaderCacheGetVertexShader(GlShaderCache* cache, const GlBinding** bindin
         for (u32 i = 0; i < texGenCount; ++i)
             key.texGen[i] = texGen[i];
     }
-    GlVertexEntry* entry = cache->vertexEntries.Find(&key);
+    GlVertexEntry* entry = cache->lastEntry;
+    if (!entry || !VertexKeysEqual(entry->key, key))
+        entry = cache->vertexEntries.Find(&key);
     if (entry) {
+        cache->lastEntry = entry;
         *binding = &entry->binding;
         return entry->shader;
     }

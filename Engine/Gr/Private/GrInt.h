@@ -3,6 +3,9 @@
 // the device's command queues.
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "Base/Os/OsLock.h"
 #include "Base/Rtl/Rtl.h"
 #include "Engine/Gr/Gr.h"
@@ -41,20 +44,36 @@ bool IGrIdExists(u32 type, u32 id);
 CIGrIdObject* IGrIdResolve(HandleRec* handle, u32 accessKey, u32 type);
 
 // One table per id type: id → object, with the released ids reused last in,
-// first out so that ids stay small and dense.
+// first out so that ids stay small and dense. Loading code makes and drops
+// ids off the frame thread, so changes take the lock; look-ups, once per
+// draw and more, read without it: entries sit in pages that never move.
 class IdMgr {
 public:
     IdMgr();
+    ~IdMgr();
+    IdMgr(const IdMgr&) = delete;
+    IdMgr& operator=(const IdMgr&) = delete;
     u32 Add(CIGrIdObject* object);
     // Null for id 0; an id past the table or without an object is fatal.
-    CIGrIdObject* Get(u32 index);
+    CIGrIdObject* Get(u32 index) const;
     void Remove(u32 index);
-    bool Exists(u32 index);
+    bool Exists(u32 index) const;
 
 private:
-    TGrowArray<CIGrIdObject*> m_refArray;  // entry 0 stays null
+    static constexpr u32 PAGE_BITS = 12;
+    static constexpr u32 PAGE_SIZE = 1u << PAGE_BITS;
+    static constexpr u32 PAGES = 4096;
+    struct Page {
+        std::atomic<CIGrIdObject*> entries[PAGE_SIZE];
+    };
+    static Page* NewPage();
+    std::atomic<CIGrIdObject*>& Entry(u32 index) const {
+        return m_pages[index >> PAGE_BITS].load(std::memory_order_acquire)->entries[index & (PAGE_SIZE - 1)];
+    }
+    std::unique_ptr<std::atomic<Page*>[]> m_pages;
+    std::atomic<u32> m_count{0};  // entries issued, entry 0 (null) included
     TGrowArray<u32> m_freeList;
-    CCritSect m_lock;  // loading code makes and drops ids off the frame thread
+    CCritSect m_lock;
 };
 IdMgr& IGrIdTable(u32 type);
 

@@ -2,8 +2,10 @@
 // change and preload queue.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Gr/Private/GrInt.h"
@@ -35,6 +37,32 @@ TEST(GrIdMgr, ReusesTheLastReleasedIdFirstAndNeverIssuesZero) {
     EXPECT_FALSE(table.Exists(0));
     EXPECT_FALSE(table.Exists(99));
     EXPECT_EQ(table.Get(4), &dummy);
+}
+
+TEST(GrIdMgr, LookUpsWhileAnotherThreadAddsSeeEveryPublishedId) {
+    // Look-ups take no lock: ids added on another thread, across several of
+    // the table's pages, must be found as soon as their number is handed over.
+    IdMgr table;
+    constexpr u32 COUNT = 20000;
+    std::vector<CIGrIdObject> objects(COUNT);
+    std::atomic<u32> published{0};
+    std::thread writer([&] {
+        for (u32 i = 0; i < COUNT; ++i) {
+            ASSERT_EQ(table.Add(&objects[i]), i + 1);
+            published.store(i + 1, std::memory_order_release);
+        }
+    });
+    u32 checked = 0;
+    while (checked < COUNT) {
+        const u32 last = published.load(std::memory_order_acquire);
+        for (u32 id = checked + 1; id <= last; ++id)
+            ASSERT_EQ(table.Get(id), &objects[id - 1]) << id;
+        checked = last;
+    }
+    writer.join();
+    table.Remove(COUNT);
+    EXPECT_FALSE(table.Exists(COUNT));
+    EXPECT_EQ(table.Add(&objects[0]), COUNT);
 }
 
 TEST(GrIdMgr, EmptyTableAnswersIdZero) {

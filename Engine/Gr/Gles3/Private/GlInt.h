@@ -72,6 +72,12 @@ struct IGlBatchState {
     float projection[16];
     float view[16];
     float viewProj[16];
+    // The last draw's world and its products under the view above; which
+    // of the products are current (WORLD_PRODUCT_*), none after a new view.
+    float world[16];
+    float worldView[16];
+    float worldViewProj[16];
+    u32 worldProducts;
     u32 pass;
     IGles3::GlProgram* program;
     IGles3::GlShader* shader;

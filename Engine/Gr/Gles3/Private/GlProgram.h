@@ -118,6 +118,9 @@ struct IGlProgramState {
     GLuint leanFragmentShader;
     GLuint vertexShader;    // current vertex shader
     IGles3::GlProgram* program;
+    // The last program looked up, and its shader: draw after draw asks again.
+    IGles3::GlShader* lastShader;
+    IGles3::GlProgram* lastProgram;
     const IGlApi* gl;
     IGles3::GlStateSink* sink;  // the GL sink, owned here
 };
