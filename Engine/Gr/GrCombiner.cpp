@@ -99,6 +99,7 @@ float RowLengthSq(const float row[4]) {
 }  // namespace
 
 void GrCombiner::Build(u32 submodelCount, GrSubmodel* submodels) {
+    FinishBounds(submodelCount, submodels);
     // 1. The world transform count.
     u32 worldCount = 0;
     for (u32 i = 0; i < submodelCount; ++i) {
@@ -267,29 +268,55 @@ void GrCombiner::ReportInvalidProgram(u32 position, u32 debugId) const {
     LogMsgA(LOG_ERROR, "%s", text);
 }
 
+bool GrCombiner::RefreshTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
+    m_combinedDirty = 0;
+    const u32 stop = RunProgram();
+    if (stop == m_instruction.Count())
+        return true;
+    ReportInvalidProgram(stop, debugId);
+    // The rebuild keeps what callers set.
+    TGrowArray<GrMatrix> world;
+    SaveWorldTransforms(&world);
+    Build(submodelCount, submodels);
+    RestoreWorldTransforms(world.Count(), world.Ptr());
+    return false;
+}
+
 void GrCombiner::Update(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
     if (!m_combinedDirty) {
-        ASSERTMSG(m_dynasetToBound.Count(), "m_combinedDirty || m_dynasetToBound.Count()");
+        ASSERTMSG(m_dynasetToBound.Count() || m_boundsPending, "m_combinedDirty || m_dynasetToBound.Count()");
     } else {
-        m_combinedDirty = 0;
-        const u32 stop = RunProgram();
-        if (stop != m_instruction.Count()) {
-            ReportInvalidProgram(stop, debugId);
-            // The rebuild keeps what callers set.
-            TGrowArray<GrMatrix> world;
-            SaveWorldTransforms(&world);
-            Build(submodelCount, submodels);
-            RestoreWorldTransforms(world.Count(), world.Ptr());
+        FinishBounds(submodelCount, submodels);
+        if (!RefreshTransforms(submodelCount, submodels, debugId))
             return;
-        }
     }
     UpdateBounds(submodelCount, submodels);
 }
 
+void GrCombiner::UpdateTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
+    if (!m_combinedDirty)
+        return;
+    // Bounds still owed are owed from the transforms before this run.
+    FinishBounds(submodelCount, submodels);
+    if (!RefreshTransforms(submodelCount, submodels, debugId))
+        return;
+    CopyDynasetBounds();
+    m_boundsPending = 1;
+}
+
 void GrCombiner::UpdateBounds(u32 submodelCount, GrSubmodel* submodels) {
+    CopyDynasetBounds();
+    TransformBounds(submodelCount, submodels);
+}
+
+void GrCombiner::CopyDynasetBounds() {
     for (const DynasetBound& entry : m_dynasetToBound)
         for (u32 k = 0; k < entry.slotCount; ++k)
             m_combinedBound[entry.slot + k] = entry.dynaset->GetBound();
+}
+
+void GrCombiner::TransformBounds(u32 submodelCount, GrSubmodel* submodels) {
+    m_boundsPending = 0;
     ASSERTMSG(m_combinedTransformedBound.Count(), "m_combinedTransformedBound.Count()");
     ASSERTMSG(m_combinedTransformedBound.Count() == m_combinedBound.Count(),
               "m_combinedTransformedBound.Count() == m_combinedBound.Count()");
@@ -416,6 +443,7 @@ void GrCombiner::CopyFrom(const GrCombiner& src) {
     copy(m_dynasetToBound, src.m_dynasetToBound);
     copy(m_combinedBound, src.m_combinedBound);
     m_combinedDirty = src.m_combinedDirty;
+    m_boundsPending = src.m_boundsPending;
     copy(m_combinedRange, src.m_combinedRange);
     copy(m_combinedTransform, src.m_combinedTransform);
     copy(m_combinedTransformedBound, src.m_combinedTransformedBound);
