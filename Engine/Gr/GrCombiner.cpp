@@ -218,14 +218,11 @@ void GrCombiner::Build(u32 submodelCount, GrSubmodel* submodels) {
     m_combinedDirty = 1;
 }
 
-u32 GrCombiner::RunProgram() {
-    for (u32 w = 0; w < m_worldTransform.Count(); ++w)
-        m_combinedTransform[m_worldToCombined[w]] = m_worldTransform[w];
-
+template <class Step>
+u32 GrCombiner::WalkProgram(Step step) const {
     const u32* code = m_instruction.Ptr();
     const u64 length = m_instruction.Count();
     const u32 slots = m_combinedTransform.Count();
-    GrMatrix* slot = m_combinedTransform.Ptr();
     u32 pos = 0;
     for (u32 run = 0; run < RUNS; ++run) {
         const u32 sources = RUNS - run;
@@ -241,11 +238,18 @@ u32 GrCombiner::RunProgram() {
             for (u32 k = 0; k <= sources; ++k)
                 if (code[pos + k] >= slots)
                     return pos;
-            Blend(slot, code + pos, sources);
+            step(code + pos, sources);
             pos += 1 + sources;
         }
     }
     return pos;
+}
+
+u32 GrCombiner::RunProgram() {
+    for (u32 w = 0; w < m_worldTransform.Count(); ++w)
+        m_combinedTransform[m_worldToCombined[w]] = m_worldTransform[w];
+    GrMatrix* slot = m_combinedTransform.Ptr();
+    return WalkProgram([slot](const u32* record, u32 sources) { Blend(slot, record, sources); });
 }
 
 void GrCombiner::ReportInvalidProgram(u32 position, u32 debugId) const {
@@ -268,6 +272,14 @@ void GrCombiner::ReportInvalidProgram(u32 position, u32 debugId) const {
     LogMsgA(LOG_ERROR, "%s", text);
 }
 
+// Bounds still owed are superseded by the coming run's, unread: every reader
+// finishes them first. Only a program found invalid, whose rebuild keeps the
+// submodels' bounds as they were, needs them made before the run.
+void GrCombiner::FinishBoundsBeforeRebuild(u32 submodelCount, GrSubmodel* submodels) {
+    if (m_boundsPending && WalkProgram([](const u32*, u32) {}) != m_instruction.Count())
+        TransformBounds(submodelCount, submodels);
+}
+
 bool GrCombiner::RefreshTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
     m_combinedDirty = 0;
     const u32 stop = RunProgram();
@@ -286,7 +298,7 @@ void GrCombiner::Update(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
     if (!m_combinedDirty) {
         ASSERTMSG(m_dynasetToBound.Count() || m_boundsPending, "m_combinedDirty || m_dynasetToBound.Count()");
     } else {
-        FinishBounds(submodelCount, submodels);
+        FinishBoundsBeforeRebuild(submodelCount, submodels);
         if (!RefreshTransforms(submodelCount, submodels, debugId))
             return;
     }
@@ -296,8 +308,7 @@ void GrCombiner::Update(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
 void GrCombiner::UpdateTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
     if (!m_combinedDirty)
         return;
-    // Bounds still owed are owed from the transforms before this run.
-    FinishBounds(submodelCount, submodels);
+    FinishBoundsBeforeRebuild(submodelCount, submodels);
     if (!RefreshTransforms(submodelCount, submodels, debugId))
         return;
     CopyDynasetBounds();

@@ -87,7 +87,12 @@ private:
     // program length, or the position of a record that names a slot past the
     // slot array or runs past the program's end.
     u32 RunProgram();
+    // Calls step(record, sources) for each record in order; returns where
+    // the walk stopped, as RunProgram.
+    template <class Step>
+    u32 WalkProgram(Step step) const;
     void ReportInvalidProgram(u32 position, u32 debugId) const;
+    void FinishBoundsBeforeRebuild(u32 submodelCount, GrSubmodel* submodels);
     // Returns false when the program was invalid and rebuilt.
     bool RefreshTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId);
     void UpdateBounds(u32 submodelCount, GrSubmodel* submodels);

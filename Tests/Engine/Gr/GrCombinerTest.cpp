@@ -319,13 +319,43 @@ TEST(GrCombiner, BoundsOwedByATransformOnlyUpdateAreThoseOfItsTime) {
         EXPECT_EQ(0, std::memcmp(&lazy.submodels[i].bound, &full.submodels[i].bound, sizeof(GrBound)))
             << "submodel " << i;
 
+    auto expectSameBounds = [&](const char* when) {
+        for (u32 i = 0; i < full.Count(); ++i)
+            EXPECT_EQ(0, std::memcmp(&lazy.submodels[i].bound, &full.submodels[i].bound, sizeof(GrBound)))
+                << "submodel " << i << " " << when;
+    };
     // A full update reads the dynamic set's new bound, as before.
     full.Update();
     lazy.Update();
     EXPECT_EQ(lazy.combiner.m_combinedBound[1].m_center.x, 25.0f);
-    for (u32 i = 0; i < full.Count(); ++i)
-        EXPECT_EQ(0, std::memcmp(&lazy.submodels[i].bound, &full.submodels[i].bound, sizeof(GrBound)))
-            << "submodel " << i << " after the full update";
+    expectSameBounds("after the full update");
+
+    // Owed bounds that a second run supersedes are never seen.
+    for (float x : {7.0f, -3.0f}) {
+        for (Fixture* f : {&full, &lazy})
+            SetWorld(&f->combiner, 0, Translation(x, 0, 0));
+        lazy.combiner.UpdateTransforms(lazy.Count(), lazy.submodels.data(), 0x1234);
+    }
+    full.Update();
+    lazy.combiner.FinishBounds(lazy.Count(), lazy.submodels.data());
+    expectSameBounds("after a superseded run");
+
+    // A program found invalid while bounds are owed keeps them through its
+    // rebuild, as a full update before it would have.
+    for (Fixture* f : {&full, &lazy})
+        SetWorld(&f->combiner, 0, Translation(60, 0, 0));
+    full.Update();
+    lazy.combiner.UpdateTransforms(lazy.Count(), lazy.submodels.data(), 0x1234);
+    LogLines log;
+    for (Fixture* f : {&full, &lazy}) {
+        SetWorld(&f->combiner, 0, Translation(90, 0, 0));
+        f->combiner.m_instruction[0] = 9;
+    }
+    full.Update();
+    lazy.combiner.UpdateTransforms(lazy.Count(), lazy.submodels.data(), 0x1234);
+    EXPECT_EQ(log.Take().size(), 4u) << "both programs reported";
+    EXPECT_FALSE(lazy.combiner.m_boundsPending);
+    expectSameBounds("through the rebuild");
 }
 
 // A geometry set brings one local bound per group; a dynamic set beside it
