@@ -99,6 +99,7 @@ float RowLengthSq(const float row[4]) {
 }  // namespace
 
 void GrCombiner::Build(u32 submodelCount, GrSubmodel* submodels) {
+    FinishBounds(submodelCount, submodels);
     // 1. The world transform count.
     u32 worldCount = 0;
     for (u32 i = 0; i < submodelCount; ++i) {
@@ -217,14 +218,11 @@ void GrCombiner::Build(u32 submodelCount, GrSubmodel* submodels) {
     m_combinedDirty = 1;
 }
 
-u32 GrCombiner::RunProgram() {
-    for (u32 w = 0; w < m_worldTransform.Count(); ++w)
-        m_combinedTransform[m_worldToCombined[w]] = m_worldTransform[w];
-
+template <class Step>
+u32 GrCombiner::WalkProgram(Step step) const {
     const u32* code = m_instruction.Ptr();
     const u64 length = m_instruction.Count();
     const u32 slots = m_combinedTransform.Count();
-    GrMatrix* slot = m_combinedTransform.Ptr();
     u32 pos = 0;
     for (u32 run = 0; run < RUNS; ++run) {
         const u32 sources = RUNS - run;
@@ -240,11 +238,18 @@ u32 GrCombiner::RunProgram() {
             for (u32 k = 0; k <= sources; ++k)
                 if (code[pos + k] >= slots)
                     return pos;
-            Blend(slot, code + pos, sources);
+            step(code + pos, sources);
             pos += 1 + sources;
         }
     }
     return pos;
+}
+
+u32 GrCombiner::RunProgram() {
+    for (u32 w = 0; w < m_worldTransform.Count(); ++w)
+        m_combinedTransform[m_worldToCombined[w]] = m_worldTransform[w];
+    GrMatrix* slot = m_combinedTransform.Ptr();
+    return WalkProgram([slot](const u32* record, u32 sources) { Blend(slot, record, sources); });
 }
 
 void GrCombiner::ReportInvalidProgram(u32 position, u32 debugId) const {
@@ -267,29 +272,62 @@ void GrCombiner::ReportInvalidProgram(u32 position, u32 debugId) const {
     LogMsgA(LOG_ERROR, "%s", text);
 }
 
+// Bounds still owed are superseded by the coming run's, unread: every reader
+// finishes them first. Only a program found invalid, whose rebuild keeps the
+// submodels' bounds as they were, needs them made before the run.
+void GrCombiner::FinishBoundsBeforeRebuild(u32 submodelCount, GrSubmodel* submodels) {
+    if (m_boundsPending && WalkProgram([](const u32*, u32) {}) != m_instruction.Count())
+        TransformBounds(submodelCount, submodels);
+}
+
+bool GrCombiner::RefreshTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
+    m_combinedDirty = 0;
+    const u32 stop = RunProgram();
+    if (stop == m_instruction.Count())
+        return true;
+    ReportInvalidProgram(stop, debugId);
+    // The rebuild keeps what callers set.
+    TGrowArray<GrMatrix> world;
+    SaveWorldTransforms(&world);
+    Build(submodelCount, submodels);
+    RestoreWorldTransforms(world.Count(), world.Ptr());
+    return false;
+}
+
 void GrCombiner::Update(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
     if (!m_combinedDirty) {
-        ASSERTMSG(m_dynasetToBound.Count(), "m_combinedDirty || m_dynasetToBound.Count()");
+        ASSERTMSG(m_dynasetToBound.Count() || m_boundsPending, "m_combinedDirty || m_dynasetToBound.Count()");
     } else {
-        m_combinedDirty = 0;
-        const u32 stop = RunProgram();
-        if (stop != m_instruction.Count()) {
-            ReportInvalidProgram(stop, debugId);
-            // The rebuild keeps what callers set.
-            TGrowArray<GrMatrix> world;
-            SaveWorldTransforms(&world);
-            Build(submodelCount, submodels);
-            RestoreWorldTransforms(world.Count(), world.Ptr());
+        FinishBoundsBeforeRebuild(submodelCount, submodels);
+        if (!RefreshTransforms(submodelCount, submodels, debugId))
             return;
-        }
     }
     UpdateBounds(submodelCount, submodels);
 }
 
+void GrCombiner::UpdateTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId) {
+    if (!m_combinedDirty)
+        return;
+    FinishBoundsBeforeRebuild(submodelCount, submodels);
+    if (!RefreshTransforms(submodelCount, submodels, debugId))
+        return;
+    CopyDynasetBounds();
+    m_boundsPending = 1;
+}
+
 void GrCombiner::UpdateBounds(u32 submodelCount, GrSubmodel* submodels) {
+    CopyDynasetBounds();
+    TransformBounds(submodelCount, submodels);
+}
+
+void GrCombiner::CopyDynasetBounds() {
     for (const DynasetBound& entry : m_dynasetToBound)
         for (u32 k = 0; k < entry.slotCount; ++k)
             m_combinedBound[entry.slot + k] = entry.dynaset->GetBound();
+}
+
+void GrCombiner::TransformBounds(u32 submodelCount, GrSubmodel* submodels) {
+    m_boundsPending = 0;
     ASSERTMSG(m_combinedTransformedBound.Count(), "m_combinedTransformedBound.Count()");
     ASSERTMSG(m_combinedTransformedBound.Count() == m_combinedBound.Count(),
               "m_combinedTransformedBound.Count() == m_combinedBound.Count()");
@@ -416,6 +454,7 @@ void GrCombiner::CopyFrom(const GrCombiner& src) {
     copy(m_dynasetToBound, src.m_dynasetToBound);
     copy(m_combinedBound, src.m_combinedBound);
     m_combinedDirty = src.m_combinedDirty;
+    m_boundsPending = src.m_boundsPending;
     copy(m_combinedRange, src.m_combinedRange);
     copy(m_combinedTransform, src.m_combinedTransform);
     copy(m_combinedTransformedBound, src.m_combinedTransformedBound);

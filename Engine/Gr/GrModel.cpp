@@ -247,6 +247,7 @@ HGrModel GrModelCreateWithTransforms(u32 count, const HGrGeoset sets[], HGrMater
 
 HGrModel GrModelDuplicate(HGrModel source) {
     CIGrModel* src = IGrModelResolve(source);
+    src->m_combiner.FinishBounds(src->m_submodel.Count(), src->m_submodel.Ptr());
     auto* model = new CIGrModel;
     IGrObjectAddRef(model);
     const u32 count = src->m_submodel.Count();
@@ -320,6 +321,8 @@ CIGrModel* IGrModelFromId(u32 id) {
 void IGrModelRefresh(CIGrModel* model) {
     if (model->m_combiner.m_combinedDirty)
         model->m_combiner.Update(model->m_submodel.Count(), model->m_submodel.Ptr(), model->m_debugId);
+    else
+        model->m_combiner.FinishBounds(model->m_submodel.Count(), model->m_submodel.Ptr());
 }
 
 u32 IGrModelGetDebugId(const CIGrModel* model) {
@@ -332,12 +335,15 @@ u32 IGrModelGetSubmodelCount(const CIGrModel* model) {
 
 GrSubmodel* IGrModelGetSubmodel(CIGrModel* model, u32 index) {
     ASSERTMSG(index < model->m_submodel.Count(), "index < m_submodel.Count()");
+    model->m_combiner.FinishBounds(model->m_submodel.Count(), model->m_submodel.Ptr());
     return &model->m_submodel[index];
 }
 
 void IGrModelGetSubmodelTransforms(CIGrModel* model, u32 submodel, u32* count, const GrMatrix** out) {
     ASSERTMSG(submodel < model->m_submodel.Count(), "submodel < m_submodel.Count()");
-    IGrModelRefresh(model);
+    // Cloth and clouds ask every step for transforms alone; the bounds wait
+    // for the draw, which refreshes them anyway.
+    model->m_combiner.UpdateTransforms(model->m_submodel.Count(), model->m_submodel.Ptr(), model->m_debugId);
     model->m_combiner.GetSubmodelTransforms(submodel, count, out);
 }
 

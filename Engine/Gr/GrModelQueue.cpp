@@ -58,7 +58,7 @@ void IGrModelQueueRender(u32 queue, CIGrModel* model, float costs[], u32 layerMa
         return;
 
     GrCombiner& combiner = model->m_combiner;
-    if (combiner.m_combinedDirty || combiner.m_dynasetToBound.Count())
+    if (combiner.m_combinedDirty || combiner.m_boundsPending || combiner.m_dynasetToBound.Count())
         combiner.Update(model->m_submodel.Count(), model->m_submodel.Ptr(), model->m_debugId);
     ASSERTMSG(model->m_frustum, "m_frustum");
     u32 viewId;

@@ -41,9 +41,9 @@ u32 CIGrStreak::GetVertexFvf() {
 
 u32 CIGrStreak::GetIndexCount() {
     u32 count = 0;
-    for (const auto& e : m_emitters)
-        if (e->count)
-            count += 6 * e->count - 6;
+    for (const StreakEmitter& e : m_emitters)
+        if (e.count)
+            count += 6 * e.count - 6;
     return count;
 }
 
@@ -60,26 +60,28 @@ u32 CIGrStreak::AddEmitter(float lifeTime, float period, float textureScale, u32
         return GR_EFFECT_INVALID_INDEX;
     }
     u32 vertices = 2 * (u32)ring;
-    for (const auto& other : m_emitters)
-        vertices += 2 * other->capacity;
+    for (const StreakEmitter& other : m_emitters)
+        vertices += 2 * other.capacity;
     if (vertices > GR_EFFECT_MAX_VERTICES) {
         LogMsgA(LOG_ERROR, "Streak emitter refused: the rings would pass %u vertices.\n", GR_EFFECT_MAX_VERTICES);
         return GR_EFFECT_INVALID_INDEX;
     }
-    auto e = std::make_unique<StreakEmitter>();
-    e->dropPeriod = period;
-    e->flags = flags;
-    e->lifeTime = lifeTime;
-    e->textureScale = textureScale;
-    e->capacity = (u32)ring;
-    e->segments = std::make_unique<StreakSegment[]>(e->capacity);
-    m_emitters.push_back(std::move(e));
+    StreakEmitter& e = m_emitters.emplace_back();
+    e.dropPeriod = period;
+    e.flags = flags;
+    e.lifeTime = lifeTime;
+    e.textureScale = textureScale;
+    e.capacity = (u32)ring;
+    e.firstSegment = (u32)m_segments.size();
+    m_segments.resize(m_segments.size() + e.capacity);
+    for (StreakEmitter& each : m_emitters)
+        each.segments = m_segments.data() + each.firstSegment;
     return (u32)m_emitters.size() - 1;
 }
 
 void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const Vec3& velocityA, const Vec3& pointB,
                                const Vec3& velocityB) {
-    StreakEmitter& e = *m_emitters[emitter];
+    StreakEmitter& e = m_emitters[emitter];
     if ((e.flags & GR_STREAK_DISTANCE_TIME) && !e.first) {
         const Vec3 d = {pointA.x - e.lastA.x, pointA.y - e.lastA.y, pointA.z - e.lastA.z};
         dt = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -160,13 +162,13 @@ void CIGrStreak::UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const 
 void CIGrStreak::UpdateBound() {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     float lo[3] = {kInf, kInf, kInf}, hi[3] = {-kInf, -kInf, -kInf};
-    for (const auto& e : m_emitters) {
-        lo[0] = GrMin(lo[0], e->boxMin.x);
-        lo[1] = GrMin(lo[1], e->boxMin.y);
-        lo[2] = GrMin(lo[2], e->boxMin.z);
-        hi[0] = GrMax(hi[0], e->boxMax.x);
-        hi[1] = GrMax(hi[1], e->boxMax.y);
-        hi[2] = GrMax(hi[2], e->boxMax.z);
+    for (const StreakEmitter& e : m_emitters) {
+        lo[0] = GrMin(lo[0], e.boxMin.x);
+        lo[1] = GrMin(lo[1], e.boxMin.y);
+        lo[2] = GrMin(lo[2], e.boxMin.z);
+        hi[0] = GrMax(hi[0], e.boxMax.x);
+        hi[1] = GrMax(hi[1], e.boxMax.y);
+        hi[2] = GrMax(hi[2], e.boxMax.z);
     }
     SetBounds(lo, hi);
 }
@@ -178,8 +180,7 @@ void CIGrStreak::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, 
     *outFlag = 0;
     GrEffectVertex* pv = (GrEffectVertex*)vertices;
     GrEffectVertex* const pvTerm = pv + vertexCount;
-    for (const auto& ep : m_emitters) {
-        const StreakEmitter& e = *ep;
+    for (const StreakEmitter& e : m_emitters) {
         for (u32 i = 0; i < e.count; ++i) {
             const StreakSegment& s = e.At(i);
             const u32 alpha = (e.flags & GR_STREAK_FULL_ALPHA) ? 0xFFu : (u32)(s.fade * (float)(e.color >> 24));
@@ -198,13 +199,13 @@ void CIGrStreak::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, 
     u16* pi = indices;
     u16* const piTerm = indices + indexCount;
     u32 first = 0;
-    for (const auto& e : m_emitters) {
-        for (u32 q = 0, i = first; q + 1 < e->count; ++q, i += 2) {
+    for (const StreakEmitter& e : m_emitters) {
+        for (u32 q = 0, i = first; q + 1 < e.count; ++q, i += 2) {
             const u16 quad[6] = {(u16)i, (u16)(i + 2), (u16)(i + 3), (u16)i, (u16)(i + 3), (u16)(i + 1)};
             for (u16 index : quad)
                 *pi++ = index;
         }
-        first += 2 * e->count;
+        first += 2 * e.count;
     }
     ASSERT(pi == piTerm);
 }

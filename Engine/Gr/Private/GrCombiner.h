@@ -41,6 +41,14 @@ struct GrCombiner {
     // Runs the program when dirty, then refreshes the world spheres and each
     // submodel's bound. An invalid program is reported and rebuilt.
     void Update(u32 submodelCount, GrSubmodel* submodels, u32 debugId);
+    // The same for a caller that wants the transforms alone: the spheres and
+    // submodel bounds wait, from the dynasets' bounds as they are now, until
+    // FinishBounds, which every reader of a bound calls first.
+    void UpdateTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId);
+    void FinishBounds(u32 submodelCount, GrSubmodel* submodels) {
+        if (m_boundsPending)
+            TransformBounds(submodelCount, submodels);
+    }
     // Stores the current world matrix as world transform index; a matrix with
     // unusable rows or a translation of 1e6 or more becomes the identity.
     void SetWorldTransform(u32 index, u32 debugId);
@@ -63,6 +71,7 @@ struct GrCombiner {
     TGrowArray<DynasetBound> m_dynasetToBound;
     TGrowArray<GrBound> m_combinedBound;  // one local bound per group slot
     u32 m_combinedDirty = 0;
+    u32 m_boundsPending = 0;  // UpdateTransforms ran since the last full bound update
     TGrowArray<u32> m_combinedRange;  // submodel i owns slots [range[i], range[i + 1])
     // Group slots first, then extra slots for world transforms without one.
     TGrowArray<GrMatrix> m_combinedTransform;
@@ -78,6 +87,15 @@ private:
     // program length, or the position of a record that names a slot past the
     // slot array or runs past the program's end.
     u32 RunProgram();
+    // Calls step(record, sources) for each record in order; returns where
+    // the walk stopped, as RunProgram.
+    template <class Step>
+    u32 WalkProgram(Step step) const;
     void ReportInvalidProgram(u32 position, u32 debugId) const;
+    void FinishBoundsBeforeRebuild(u32 submodelCount, GrSubmodel* submodels);
+    // Returns false when the program was invalid and rebuilt.
+    bool RefreshTransforms(u32 submodelCount, GrSubmodel* submodels, u32 debugId);
     void UpdateBounds(u32 submodelCount, GrSubmodel* submodels);
+    void CopyDynasetBounds();
+    void TransformBounds(u32 submodelCount, GrSubmodel* submodels);
 };

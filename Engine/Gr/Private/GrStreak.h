@@ -2,7 +2,6 @@
 // dropped along the path of its two points.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "Engine/Gr/GrEffect.h"
@@ -28,7 +27,8 @@ struct StreakEmitter {
     Vec3 boxMax = {}, boxMin = {};
     u32 capacity = 0;
     u32 count = 0;
-    std::unique_ptr<StreakSegment[]> segments;
+    u32 firstSegment = 0;              // the ring's place in the streak's segments
+    StreakSegment* segments = nullptr;  // there, re-pointed when they grow
     u32 start = 0;
     float textureScale = 0.0f;
     float trailLength = 0.0f;
@@ -52,12 +52,15 @@ public:
 
     u32 AddEmitter(float lifeTime, float period, float textureScale, u32 flags);
     bool HasEmitter(u32 emitter) const { return emitter < m_emitters.size(); }
-    StreakEmitter& Emitter(u32 emitter) { return *m_emitters[emitter]; }
+    StreakEmitter& Emitter(u32 emitter) { return m_emitters[emitter]; }
     void UpdateEmitter(u32 emitter, float dt, const Vec3& pointA, const Vec3& velocityA, const Vec3& pointB,
                        const Vec3& velocityB);
     void UpdateBound();
 
 private:
-    std::vector<std::unique_ptr<StreakEmitter>> m_emitters;
+    // Emitters and rings each in one block, both reached straight from here:
+    // a crowd's update walks them once a frame, one streak after another.
+    std::vector<StreakEmitter> m_emitters;
+    std::vector<StreakSegment> m_segments;
     u32 m_totalSegments = 0;
 };

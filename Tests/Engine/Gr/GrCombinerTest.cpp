@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -279,6 +280,82 @@ TEST(GrCombiner, BoundsFollowTheSlotsAndTheDynamicSetsCurrentBound) {
     EXPECT_EQ(f.combiner.m_combinedBound[2].m_center.x, 1.0f);
     EXPECT_EQ(spheres[2].x, 1.0f);
     EXPECT_EQ(spheres[2].z, 101.0f);
+}
+
+// The transforms alone now, the bounds later: the later bounds are the ones a
+// full update would have made at the time, though the dynamic set has moved
+// on since (as a cloth's bound does in its step).
+TEST(GrCombiner, BoundsOwedByATransformOnlyUpdateAreThoseOfItsTime) {
+    const float lo[3] = {-1, -2, -3}, hi[3] = {3, 2, 1};
+    TestGeometry single({1}, {0});
+    TestGeometry pair({2, 1}, {1, 2, 0});
+    single.SetBounds(lo, hi);
+    pair.SetBounds(lo, hi);
+    Fixture full({&single, &pair}), lazy({&single, &pair});
+    const float lo1[3] = {-4, -4, -4}, hi1[3] = {4, 4, 8};  // moved since the build
+    pair.SetBounds(lo1, hi1);
+    for (Fixture* f : {&full, &lazy}) {
+        SetWorld(&f->combiner, 0, Translation(10, 20, 30));
+        SetWorld(&f->combiner, 1, Rows({0, -2, 0, 5, 2, 0, 0, 0, 0, 0, 2, 0}));
+        SetWorld(&f->combiner, 2, Translation(0, 0, 100));
+    }
+    full.Update();
+    lazy.combiner.UpdateTransforms(lazy.Count(), lazy.submodels.data(), 0x1234);
+    ASSERT_TRUE(lazy.combiner.m_boundsPending);
+    ASSERT_EQ(lazy.combiner.m_combinedTransform.Count(), full.combiner.m_combinedTransform.Count());
+    for (u32 i = 0; i < full.combiner.m_combinedTransform.Count(); ++i)
+        ExpectSameMatrix(lazy.combiner.m_combinedTransform[i], full.combiner.m_combinedTransform[i],
+                         "slot " + std::to_string(i));
+
+    const float lo2[3] = {0, 0, 0}, hi2[3] = {50, 50, 50};
+    pair.SetBounds(lo2, hi2);
+    lazy.combiner.UpdateTransforms(lazy.Count(), lazy.submodels.data(), 0x1234);  // not dirty: nothing new
+    lazy.combiner.FinishBounds(lazy.Count(), lazy.submodels.data());
+    EXPECT_FALSE(lazy.combiner.m_boundsPending);
+    const u32 slots = full.combiner.m_combinedTransformedBound.Count();
+    EXPECT_EQ(0, std::memcmp(lazy.combiner.m_combinedTransformedBound.Ptr(),
+                             full.combiner.m_combinedTransformedBound.Ptr(), slots * sizeof(GrCombinerSphere)));
+    for (u32 i = 0; i < full.Count(); ++i)
+        EXPECT_EQ(0, std::memcmp(&lazy.submodels[i].bound, &full.submodels[i].bound, sizeof(GrBound)))
+            << "submodel " << i;
+
+    auto expectSameBounds = [&](const char* when) {
+        for (u32 i = 0; i < full.Count(); ++i)
+            EXPECT_EQ(0, std::memcmp(&lazy.submodels[i].bound, &full.submodels[i].bound, sizeof(GrBound)))
+                << "submodel " << i << " " << when;
+    };
+    // A full update reads the dynamic set's new bound, as before.
+    full.Update();
+    lazy.Update();
+    EXPECT_EQ(lazy.combiner.m_combinedBound[1].m_center.x, 25.0f);
+    expectSameBounds("after the full update");
+
+    // Owed bounds that a second run supersedes are never seen.
+    for (float x : {7.0f, -3.0f}) {
+        for (Fixture* f : {&full, &lazy})
+            SetWorld(&f->combiner, 0, Translation(x, 0, 0));
+        lazy.combiner.UpdateTransforms(lazy.Count(), lazy.submodels.data(), 0x1234);
+    }
+    full.Update();
+    lazy.combiner.FinishBounds(lazy.Count(), lazy.submodels.data());
+    expectSameBounds("after a superseded run");
+
+    // A program found invalid while bounds are owed keeps them through its
+    // rebuild, as a full update before it would have.
+    for (Fixture* f : {&full, &lazy})
+        SetWorld(&f->combiner, 0, Translation(60, 0, 0));
+    full.Update();
+    lazy.combiner.UpdateTransforms(lazy.Count(), lazy.submodels.data(), 0x1234);
+    LogLines log;
+    for (Fixture* f : {&full, &lazy}) {
+        SetWorld(&f->combiner, 0, Translation(90, 0, 0));
+        f->combiner.m_instruction[0] = 9;
+    }
+    full.Update();
+    lazy.combiner.UpdateTransforms(lazy.Count(), lazy.submodels.data(), 0x1234);
+    EXPECT_EQ(log.Take().size(), 4u) << "both programs reported";
+    EXPECT_FALSE(lazy.combiner.m_boundsPending);
+    expectSameBounds("through the rebuild");
 }
 
 // A geometry set brings one local bound per group; a dynamic set beside it

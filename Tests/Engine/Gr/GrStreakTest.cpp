@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -125,6 +126,31 @@ TEST(GrStreak, SecondEmitterIndicesStartAfterTheFirstsVertices) {
     ASSERT_EQ(d.vertices.size(), 10u);
     const std::vector<u16> expected = {0, 2, 3, 0, 3, 1, 4, 6, 7, 4, 7, 5, 6, 8, 9, 6, 9, 7};
     EXPECT_EQ(d.indices, expected);
+}
+
+// The rings share one block, which an emitter added later grows and moves:
+// live segments move with it and each ring keeps to its own place.
+TEST(GrStreak, EmitterAddedLaterKeepsTheFirstsLiveSegments) {
+    Streak s;
+    GrStreakAddEmitter(s.Handle(), 1.0f, 0.25f, 1.0f, 0);
+    s.Update(0, 0.3f, {0, 0, 0}, {0, 1, 0});
+    s.Update(0, 0.3f, {2, 0, 0}, {2, 1, 0});
+    const Streak::Drawn before = s.Draw();
+    ASSERT_GE(before.vertices.size(), 4u);
+    for (u32 i = 0; i < 20; ++i)
+        GrStreakAddEmitter(s.Handle(), 1.0f, 0.01f, 1.0f, 0);
+    for (u32 e = 1; e <= 20; ++e)
+        s.Update(e, 0.5f, {9, 9, 9}, {9, 9, 8});  // fifty drops into its ring
+    const Streak::Drawn after = s.Draw();
+    ASSERT_GT(after.vertices.size(), before.vertices.size());
+    EXPECT_EQ(0, std::memcmp(after.vertices.data(), before.vertices.data(),
+                             before.vertices.size() * sizeof(GrEffectVertex)));
+    s.Update(0, 0.3f, {4, 0, 0}, {4, 1, 0});
+    const StreakEmitter& first = s.Object()->Emitter(0);
+    const StreakEmitter& second = s.Object()->Emitter(1);
+    EXPECT_EQ(first.At(first.count - 1).pointA.x, 4.0f) << "the head";
+    EXPECT_GT(second.count, 2u);
+    EXPECT_EQ(second.At(second.count - 1).pointA.x, 9.0f) << "untouched by the first's update";
 }
 
 TEST(GrStreak, LongFrameRecordsNothingOlderThanTheLifetime) {
