@@ -61,14 +61,17 @@ void FillValues(u32* table, u32 first, u32 run, u32 entry, u32 step) {
 // Encoder
 
 u32 HuffSortByFrequency(u32 count, const u32* frequencies, u16* order) {
+    // One key per symbol: frequency descending, then symbol ascending.
+    u64 keys[HUFF_MAX_SYMBOLS];
+    ASSERT(count <= HUFF_MAX_SYMBOLS);
     u32 used = 0;
     for (u32 s = 0; s < count; ++s) {
         if (frequencies[s])
-            order[used++] = (u16)s;
+            keys[used++] = ((u64)~frequencies[s] << 32) | s;
     }
-    std::sort(order, order + used, [frequencies](u16 a, u16 b) {
-        return frequencies[a] != frequencies[b] ? frequencies[a] > frequencies[b] : a < b;
-    });
+    std::sort(keys, keys + used);
+    for (u32 i = 0; i < used; ++i)
+        order[i] = (u16)keys[i];
     return used;
 }
 
@@ -171,17 +174,22 @@ void CHuffEncoder::Build(u32 count, const u32* frequencies, CmpBitWriter* writer
             lengths[order[next++]] = (u8)length;
     }
 
-    for (u32 s = 0; s < count; ++s)
-        m_codes[s] = {0, 0};
+    // Canonical values: each length's codes count down from its first code,
+    // in increasing symbol order.
+    i64 nextCode[HUFF_MAX_BITS + 1];
     i64 code = 1;
     for (u32 length = 1; length <= HUFF_MAX_BITS; ++length) {
-        for (u32 s = 0; s < count; ++s) {
-            if (lengths[s] == length) {
-                ASSERT(code >= 0);
-                m_codes[s] = {length, (u32)code--};
-            }
+        nextCode[length] = code;
+        code = (code - groupCount[length]) * 2 + 1;
+    }
+    for (u32 s = 0; s < count; ++s) {
+        const u32 length = lengths[s];
+        if (!length) {
+            m_codes[s] = {0, 0};
+            continue;
         }
-        code = code * 2 + 1;
+        ASSERT(nextCode[length] >= 0);
+        m_codes[s] = {length, (u32)nextCode[length]--};
     }
 
     if (writer)

@@ -38,12 +38,24 @@ public:
     // the caller sees the overflow by comparing sizes.
     CmpBitWriter(void* buffer, u32 bytes);
 
-    void Write(u32 value, u32 bitCount);  // bitCount <= 31, value < 2^bitCount
-    void Flush();                         // pads the last word with zero bits
+    // bitCount <= 31, value < 2^bitCount. Inline: the encoder writes every token through it.
+    void Write(u32 value, u32 bitCount) {
+        ASSERTMSG(bitCount < 8 * sizeof(value), "bitCount < 8 * sizeof(value)");
+        ASSERTMSG(!(value & ~((1u << bitCount) - 1)), "!(value & ~((1 << bitCount) - 1))");
+        if (m_free > bitCount) {
+            m_rack |= (u32)((u64)value << (m_free - bitCount));
+            m_free -= bitCount;
+            return;
+        }
+        WriteSpill(value, bitCount);
+    }
+    void Flush();  // pads the last word with zero bits
     u32 BytesWritten() const { return (u32)(m_cur - m_start); }
     bool Overflowed() const { return m_dropped; }  // a word did not fit
 
 private:
+    void WriteSpill(u32 value, u32 bitCount);  // fills the rack's word
+
     u8* m_start;
     u8* m_cur;
     u8* m_end;
