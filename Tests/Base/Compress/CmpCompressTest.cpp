@@ -98,6 +98,34 @@ TEST(CmpCompress, IncompressibleDataIsStored) {
     EXPECT_EQ(CmpTestCompress(data), data);
 }
 
+// The streams of inputs on both sides of the head table's size, folded into one value.
+u64 StreamsHash() {
+    u64 hash = 14695981039346656037ull;
+    auto fold = [&hash](const Bytes& bytes) {
+        hash = (hash ^ bytes.size()) * 1099511628211ull;
+        for (const u8 b : bytes)
+            hash = (hash ^ b) * 1099511628211ull;
+    };
+    for (const u32 size : {64u, 700u, 2047u, 5000u, 8191u, 8192u, 33000u, 70000u}) {
+        Bytes noise = CmpCorpus::Random(size, size);
+        for (u32 i = 0; i < size / 8; ++i)
+            noise[size / 2 + i % 64] = noise[i % 64];  // one repeated piece: near the storing limit
+        const Bytes text = CmpCorpus::Text(size, size + 1);
+        const Bytes old = CmpCorpus::Edit(text, size + 2);
+        fold(CmpTestCompress(noise));
+        fold(CmpTestCompress(text));
+        fold(CmpTestCompress(CmpCorpus::Binary(size, size + 3)));
+        fold(CmpTestCompress(text, &old));
+    }
+    return hash;
+}
+
+// The encoder's choices fix its output: the streams must not change when the
+// encoder is made faster.
+TEST(CmpCompress, StreamsStayTheSame) {
+    EXPECT_EQ(StreamsHash(), 0x747c59d42e42b3c3ull);
+}
+
 // The mixed corpus, with and without an edited old copy, and with an
 // unrelated one: every item comes back byte for byte.
 TEST(CmpCompress, MixedCorpusRoundTrips) {
