@@ -14,6 +14,7 @@ constexpr u32 WINDOW_HASH_SIZE = 32768;
 constexpr u32 WINDOW_HASH_MASK = WINDOW_HASH_SIZE - 1;
 constexpr u32 OLD_HASH_SIZE = 262144;
 constexpr u32 OLD_HASH_MASK = OLD_HASH_SIZE - 1;
+constexpr u32 WINDOW_LINK_FAR = 0xffff;
 constexpr u32 DELTA_NEAR = 255 + CMP_MATCH_MIN_DELTA;  // 261
 
 bool Overlaps(const void* a, u32 aBytes, const void* b, u32 bBytes) {
@@ -64,7 +65,7 @@ struct CmpDictEncoder {
     CmpBitWriter* writer;
 
     u32* windowHead;  // headMask + 1, by hash & headMask
-    u32* windowLink;  // by position mod the window
+    u16* windowLink;  // by position mod the window: the distance back to the previous position of the chain
     u32 headMask;     // below WINDOW_HASH_MASK, chains mix hashes and are filtered
     u32* oldHead;     // OLD_HASH_SIZE
     u32* oldLink;     // oldSourceBytes
@@ -204,7 +205,10 @@ void EmitDeltaMatch(CmpDictEncoder* enc, u32 length, i64 offset) {
 
 inline void InsertWindowHashed(CmpDictEncoder* enc, u32 pos, u32 hash) {
     u32& head = enc->windowHead[hash & enc->headMask];
-    enc->windowLink[pos & WINDOW_HASH_MASK] = head;
+    // Half-size links keep the chains in a nearer cache. A distance of the
+    // window or more (or no previous position) ends the walk either way.
+    const u32 back = pos - head;  // head NONE: pos + 1, which leads back to NONE
+    enc->windowLink[pos & WINDOW_HASH_MASK] = (u16)(back < WINDOW_HASH_SIZE ? back : WINDOW_LINK_FAR);
     head = pos;
 }
 
@@ -259,7 +263,7 @@ template <bool MIXED>
 u32 FindMatchHashed(const CmpDictEncoder* enc, u32 pos, u32 hash, u32* distance) {
     const u8* source = enc->source;
     const u32 sourceBytes = enc->sourceBytes;
-    const u32* link = enc->windowLink;
+    const u16* link = enc->windowLink;
     const u8* const here = source + pos;
     u32 best = CMP_MATCH_MIN_WINDOW - 1;
     if (pos + best >= sourceBytes)
@@ -269,7 +273,8 @@ u32 FindMatchHashed(const CmpDictEncoder* enc, u32 pos, u32 hash, u32* distance)
         max = CMP_MATCH_MAX_WINDOW;
     u32 end = Load16(here + best - 1);  // the two bytes that end a longer match
     u32 candidate = enc->windowHead[hash & enc->headMask];
-    for (u32 k = 0; candidate != NONE; candidate = link[candidate & WINDOW_HASH_MASK]) {
+    // A far link wraps below 0 or lands more than a window back: both stop.
+    for (u32 k = 0; candidate != NONE; candidate -= link[candidate & WINDOW_HASH_MASK]) {
         if (pos - candidate >= WINDOW_HASH_SIZE)
             break;
         const u8* const there = source + candidate;
@@ -436,7 +441,7 @@ void CmpCompress(const void* source, u32 sourceBytes, void* output, u32* outputB
     }
     const u32 links = sourceBytes < WINDOW_HASH_SIZE ? sourceBytes : WINDOW_HASH_SIZE;
     const u32 maxTokens = sourceBytes < CMP_BLOCK_TOKENS_MAX ? sourceBytes : CMP_BLOCK_TOKENS_MAX;
-    const std::size_t windowBytes = ((std::size_t)heads + links) * sizeof(u32);
+    const std::size_t windowBytes = ((std::size_t)heads * sizeof(u32) + (std::size_t)links * sizeof(u16) + 7) & ~(std::size_t)7;
     const std::size_t oldBytes = delta ? (OLD_HASH_SIZE + (std::size_t)oldSourceBytes) * sizeof(u32) : 0;
     const std::size_t tokenBytes = (std::size_t)maxTokens * (2 * sizeof(u16) + (delta ? sizeof(i32) : 0));
     u8* memory = (u8*)MEMALLOC(windowBytes + oldBytes + tokenBytes, 0);
@@ -450,7 +455,7 @@ void CmpCompress(const void* source, u32 sourceBytes, void* output, u32* outputB
     enc->writer = &writer;
     u8* next = memory;
     enc->windowHead = (u32*)next;
-    enc->windowLink = enc->windowHead + heads;
+    enc->windowLink = (u16*)(enc->windowHead + heads);
     enc->headMask = heads - 1;
     next += windowBytes;
     std::memset(enc->windowHead, 0xff, heads * sizeof(u32));

@@ -196,13 +196,6 @@ void CHuffEncoder::Build(u32 count, const u32* frequencies, CmpBitWriter* writer
         HuffWriteLengths(writer, count, lengths);
 }
 
-void CHuffEncoder::WriteSymbol(CmpBitWriter* writer, u32 symbol) const {
-    ASSERT(symbol < m_count);
-    const Code& code = m_codes[symbol];
-    ASSERTMSG(code.bitCount < 8 * sizeof(code.value), "code.bitCount < 8 * sizeof(code.value)");
-    writer->Write(code.value, code.bitCount);
-}
-
 // ---------------------------------------------------------------------------
 // Decoder
 

@@ -118,7 +118,12 @@ public:
     // Builds the code of count symbols (count <= HUFF_MAX_SYMBOLS) from their
     // frequencies; with a writer, first writes the code-length section.
     void Build(u32 count, const u32* frequencies, CmpBitWriter* writer);
-    void WriteSymbol(CmpBitWriter* writer, u32 symbol) const;
+    void WriteSymbol(CmpBitWriter* writer, u32 symbol) const {
+        ASSERT(symbol < m_count);
+        const Code& code = m_codes[symbol];
+        ASSERTMSG(code.bitCount < 8 * sizeof(code.value), "code.bitCount < 8 * sizeof(code.value)");
+        writer->Write(code.value, code.bitCount);
+    }
     const Code& GetCode(u32 symbol) const { return m_codes[symbol]; }
     u32 Count() const { return m_count; }
 
