@@ -212,11 +212,21 @@ inline void InsertWindowHashed(CmpDictEncoder* enc, u32 pos, u32 hash) {
     head = pos;
 }
 
-inline void InsertWindow(CmpDictEncoder* enc, u32 pos) {
-    // Positions without three bytes are never searched from again.
-    if (pos + 3 > enc->sourceBytes)
+// Inserts the positions from begin up to end: the hash rolls along, as a sum
+// of table values it only needs the byte that leaves and the one that enters.
+void InsertWindowRun(CmpDictEncoder* enc, u32 begin, u32 end) {
+    const u8* source = enc->source;
+    if (end > enc->sourceBytes - 2)
+        end = enc->sourceBytes - 2;  // positions without three bytes
+    if (begin >= end)
         return;
-    InsertWindowHashed(enc, pos, Hash3(enc->source + pos));
+    u32 sum = g_hashTable[source[begin]] + g_hashTable[source[begin + 1]] + g_hashTable[source[begin + 2]];
+    for (u32 p = begin;;) {
+        InsertWindowHashed(enc, p, sum & WINDOW_HASH_MASK);
+        if (++p == end)
+            break;
+        sum += g_hashTable[source[p + 2]] - g_hashTable[source[p - 1]];
+    }
 }
 
 // The longest match (>= 6 bytes) in the old copy for the data at pos.
@@ -357,8 +367,7 @@ void EncodeLoop(CmpDictEncoder* enc) {
             }
             cursor = pending.cursorAfter;
             const u32 start = pos - 1;
-            for (u32 p = pos; p <= start + pending.length - 1; ++p)
-                InsertWindow(enc, p);
+            InsertWindowRun(enc, pos, start + pending.length);
             pos = start + pending.length;
             pending.length = 0;
             continue;
