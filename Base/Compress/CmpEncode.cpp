@@ -310,18 +310,13 @@ u32 FindMatchHashed(const CmpDictEncoder* enc, u32 pos, u32 hash, u32* distance)
     return best >= CMP_MATCH_MIN_WINDOW ? best : 0;
 }
 
-inline u32 FindMatchHashed(const CmpDictEncoder* enc, u32 pos, u32 hash, u32* distance) {
-    return enc->headMask == WINDOW_HASH_MASK ? FindMatchHashed<false>(enc, pos, hash, distance)
-                                             : FindMatchHashed<true>(enc, pos, hash, distance);
-}
-
 }  // namespace
 
-// The longest window match (>= 3 bytes) at pos; distance is 0-based.
-u32 CmpDictFindMatch(const CmpDictEncoder* enc, u32 pos, u32* distance) {
-    if (pos + CMP_MATCH_MIN_WINDOW > enc->sourceBytes)
-        return 0;
-    return FindMatchHashed(enc, pos, Hash3(enc->source + pos), distance);
+// The longest window match (>= 3 bytes) at pos, whose window hash is given;
+// distance is 0-based.
+u32 CmpDictFindMatch(const CmpDictEncoder* enc, u32 pos, u32 hash, u32* distance) {
+    return enc->headMask == WINDOW_HASH_MASK ? FindMatchHashed<false>(enc, pos, hash, distance)
+                                             : FindMatchHashed<true>(enc, pos, hash, distance);
 }
 
 namespace {
@@ -348,7 +343,7 @@ void EncodeLoop(CmpDictEncoder* enc) {
         u32 distance = 0, oldPos = 0;
         const bool hashed = pos + CMP_MATCH_MIN_WINDOW <= sourceBytes;
         const u32 hash = hashed ? Hash3(source + pos) : 0;
-        u32 length = hashed ? FindMatchHashed(enc, pos, hash, &distance) : 0;
+        u32 length = hashed ? CmpDictFindMatch(enc, pos, hash, &distance) : 0;
         bool isDelta = false;
         if (DELTA) {
             const u32 oldLength = FindOldMatch(enc, pos, &oldPos);
