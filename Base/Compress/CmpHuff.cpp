@@ -61,14 +61,34 @@ void FillValues(u32* table, u32 first, u32 run, u32 entry, u32 step) {
 // Encoder
 
 u32 HuffSortByFrequency(u32 count, const u32* frequencies, u16* order) {
+    ASSERT(count <= HUFF_MAX_SYMBOLS);
+    u32 used = 0, highest = 0;
+    for (u32 s = 0; s < count; ++s) {
+        if (frequencies[s]) {
+            order[used++] = (u16)s;
+            highest = std::max(highest, frequencies[s]);
+        }
+    }
+    // Small blocks (small files) have small frequencies: a counting sort,
+    // stable, keeps the ascending symbols of each frequency in order.
+    constexpr u32 COUNTING_MAX = 1024;
+    if (highest < COUNTING_MAX) {
+        u16 start[COUNTING_MAX + 1];
+        std::memset(start, 0, (highest + 2) * sizeof(u16));
+        for (u32 i = 0; i < used; ++i)
+            ++start[highest - frequencies[order[i]] + 1];
+        for (u32 f = 1; f <= highest; ++f)
+            start[f] = (u16)(start[f] + start[f - 1]);
+        u16 symbols[HUFF_MAX_SYMBOLS];
+        std::memcpy(symbols, order, used * sizeof(u16));
+        for (u32 i = 0; i < used; ++i)
+            order[start[highest - frequencies[symbols[i]]]++] = symbols[i];
+        return used;
+    }
     // One key per symbol: frequency descending, then symbol ascending.
     u64 keys[HUFF_MAX_SYMBOLS];
-    ASSERT(count <= HUFF_MAX_SYMBOLS);
-    u32 used = 0;
-    for (u32 s = 0; s < count; ++s) {
-        if (frequencies[s])
-            keys[used++] = ((u64)~frequencies[s] << 32) | s;
-    }
+    for (u32 i = 0; i < used; ++i)
+        keys[i] = ((u64)~frequencies[order[i]] << 32) | order[i];
     std::sort(keys, keys + used);
     for (u32 i = 0; i < used; ++i)
         order[i] = (u16)keys[i];
