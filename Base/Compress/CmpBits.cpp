@@ -20,24 +20,15 @@ inline u32 LoadWord(const u8* p) {
 CmpBitWriter::CmpBitWriter(void* buffer, u32 bytes)
     : m_start((u8*)buffer), m_cur((u8*)buffer), m_end((u8*)buffer + (bytes & ~3u)) {}
 
-void CmpBitWriter::Write(u32 value, u32 bitCount) {
-    ASSERTMSG(bitCount < 8 * sizeof(value), "bitCount < 8 * sizeof(value)");
-    ASSERTMSG(!(value & ~((1u << bitCount) - 1)), "!(value & ~((1 << bitCount) - 1))");
-    if (!bitCount)
-        return;
-    if (m_free >= bitCount) {
-        m_rack |= value << (m_free - bitCount);
-        m_free -= bitCount;
-        return;
-    }
-    const u32 spill = bitCount - m_free;  // 1..31
+void CmpBitWriter::WriteSpill(u32 value, u32 bitCount) {
+    const u32 spill = bitCount - m_free;  // 0..31
     if (m_cur != m_end) {
-        StoreWord(m_cur, m_rack | (value >> spill));
+        StoreWord(m_cur, m_rack | (u32)((u64)value >> spill));
         m_cur += 4;
     } else {
         m_dropped = true;
     }
-    m_rack = value << (32 - spill);
+    m_rack = (u32)((u64)value << (32 - spill));
     m_free = 32 - spill;
 }
 

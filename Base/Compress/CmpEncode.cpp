@@ -14,6 +14,7 @@ constexpr u32 WINDOW_HASH_SIZE = 32768;
 constexpr u32 WINDOW_HASH_MASK = WINDOW_HASH_SIZE - 1;
 constexpr u32 OLD_HASH_SIZE = 262144;
 constexpr u32 OLD_HASH_MASK = OLD_HASH_SIZE - 1;
+constexpr u32 WINDOW_LINK_FAR = 0xffff;
 constexpr u32 DELTA_NEAR = 255 + CMP_MATCH_MIN_DELTA;  // 261
 
 bool Overlaps(const void* a, u32 aBytes, const void* b, u32 bBytes) {
@@ -63,8 +64,9 @@ struct CmpDictEncoder {
     bool delta;
     CmpBitWriter* writer;
 
-    u32* windowHead;  // WINDOW_HASH_SIZE
-    u32* windowLink;  // WINDOW_HASH_SIZE, by position mod the window
+    u32* windowHead;  // headMask + 1, by hash & headMask
+    u16* windowLink;  // by position mod the window: the distance back to the previous position of the chain
+    u32 headMask;     // below WINDOW_HASH_MASK, chains mix hashes and are filtered
     u32* oldHead;     // OLD_HASH_SIZE
     u32* oldLink;     // oldSourceBytes
 
@@ -201,13 +203,30 @@ void EmitDeltaMatch(CmpDictEncoder* enc, u32 length, i64 offset) {
     AddToken(enc);
 }
 
-void InsertWindow(CmpDictEncoder* enc, u32 pos) {
-    // Positions without three bytes are never searched from again.
-    if (pos + 3 > enc->sourceBytes)
+inline void InsertWindowHashed(CmpDictEncoder* enc, u32 pos, u32 hash) {
+    u32& head = enc->windowHead[hash & enc->headMask];
+    // Half-size links keep the chains in a nearer cache. A distance of the
+    // window or more (or no previous position) ends the walk either way.
+    const u32 back = pos - head;  // head NONE: pos + 1, which leads back to NONE
+    enc->windowLink[pos & WINDOW_HASH_MASK] = (u16)(back < WINDOW_HASH_SIZE ? back : WINDOW_LINK_FAR);
+    head = pos;
+}
+
+// Inserts the positions from begin up to end: the hash rolls along, as a sum
+// of table values it only needs the byte that leaves and the one that enters.
+void InsertWindowRun(CmpDictEncoder* enc, u32 begin, u32 end) {
+    const u8* source = enc->source;
+    if (end > enc->sourceBytes - 2)
+        end = enc->sourceBytes - 2;  // positions without three bytes
+    if (begin >= end)
         return;
-    const u32 hash = Hash3(enc->source + pos);
-    enc->windowLink[pos & WINDOW_HASH_MASK] = enc->windowHead[hash];
-    enc->windowHead[hash] = pos;
+    u32 sum = g_hashTable[source[begin]] + g_hashTable[source[begin + 1]] + g_hashTable[source[begin + 2]];
+    for (u32 p = begin;;) {
+        InsertWindowHashed(enc, p, sum & WINDOW_HASH_MASK);
+        if (++p == end)
+            break;
+        sum += g_hashTable[source[p + 2]] - g_hashTable[source[p - 1]];
+    }
 }
 
 // The longest match (>= 6 bytes) in the old copy for the data at pos.
@@ -246,39 +265,58 @@ u32 FindOldMatch(const CmpDictEncoder* enc, u32 pos, u32* oldPos) {
 
 }  // namespace
 
-// The longest window match (>= 3 bytes) at pos; distance is 0-based.
-u32 CmpDictFindMatch(const CmpDictEncoder* enc, u32 pos, u32* distance) {
+namespace {
+
+// The chain of hash at pos, as if each hash had its own chain: with a smaller
+// head table (MIXED) the positions of other hashes are skipped uncounted.
+template <bool MIXED>
+u32 FindMatchHashed(const CmpDictEncoder* enc, u32 pos, u32 hash, u32* distance) {
     const u8* source = enc->source;
     const u32 sourceBytes = enc->sourceBytes;
+    const u16* link = enc->windowLink;
+    const u8* const here = source + pos;
     u32 best = CMP_MATCH_MIN_WINDOW - 1;
     if (pos + best >= sourceBytes)
         return 0;
-    u32 candidate = enc->windowHead[Hash3(source + pos)];
-    for (u32 k = 0; candidate != NONE; ++k, candidate = enc->windowLink[candidate & WINDOW_HASH_MASK]) {
+    u32 max = sourceBytes - pos;
+    if (max > CMP_MATCH_MAX_WINDOW)
+        max = CMP_MATCH_MAX_WINDOW;
+    u32 end = Load16(here + best - 1);  // the two bytes that end a longer match
+    u32 candidate = enc->windowHead[hash & enc->headMask];
+    // A far link wraps below 0 or lands more than a window back: both stop.
+    for (u32 k = 0; candidate != NONE; candidate -= link[candidate & WINDOW_HASH_MASK]) {
         if (pos - candidate >= WINDOW_HASH_SIZE)
             break;
-        if (pos + best >= sourceBytes)
-            break;
+        const u8* const there = source + candidate;
+        if (MIXED && Hash3(there) != hash)
+            continue;
         if (k % 64 == 63 && (best > 9 || k == 255))
             break;
+        ++k;
         // Only a candidate longer than the best can change the result, so the
         // two bytes that end such a match are compared first.
-        if (Load16(source + candidate + best - 1) == Load16(source + pos + best - 1) &&
-            source[candidate] == source[pos] && source[candidate + 1] == source[pos + 1] &&
-            source[candidate + 2] == source[pos + 2]) {
-            u32 max = sourceBytes - pos;
-            if (max > CMP_MATCH_MAX_WINDOW)
-                max = CMP_MATCH_MAX_WINDOW;
-            const u32 length = MatchLength(source + candidate, source + pos, max);
+        if (Load16(there + best - 1) == end && there[0] == here[0] && there[1] == here[1] &&
+            there[2] == here[2]) {
+            const u32 length = MatchLength(there, here, max);
             if (length > best) {
                 best = length;
                 *distance = pos - candidate - 1;
-                if (length == CMP_MATCH_MAX_WINDOW)
+                if (length == max)  // nothing longer can follow
                     break;
+                end = Load16(here + best - 1);
             }
         }
     }
     return best >= CMP_MATCH_MIN_WINDOW ? best : 0;
+}
+
+}  // namespace
+
+// The longest window match (>= 3 bytes) at pos, whose window hash is given;
+// distance is 0-based.
+u32 CmpDictFindMatch(const CmpDictEncoder* enc, u32 pos, u32 hash, u32* distance) {
+    return enc->headMask == WINDOW_HASH_MASK ? FindMatchHashed<false>(enc, pos, hash, distance)
+                                             : FindMatchHashed<true>(enc, pos, hash, distance);
 }
 
 namespace {
@@ -303,7 +341,9 @@ void EncodeLoop(CmpDictEncoder* enc) {
     // Once a word has been dropped the data will be stored: stop early.
     for (u32 pos = 0; pos < sourceBytes && !enc->writer->Overflowed();) {
         u32 distance = 0, oldPos = 0;
-        u32 length = CmpDictFindMatch(enc, pos, &distance);
+        const bool hashed = pos + CMP_MATCH_MIN_WINDOW <= sourceBytes;
+        const u32 hash = hashed ? Hash3(source + pos) : 0;
+        u32 length = hashed ? CmpDictFindMatch(enc, pos, hash, &distance) : 0;
         bool isDelta = false;
         if (DELTA) {
             const u32 oldLength = FindOldMatch(enc, pos, &oldPos);
@@ -322,8 +362,7 @@ void EncodeLoop(CmpDictEncoder* enc) {
             }
             cursor = pending.cursorAfter;
             const u32 start = pos - 1;
-            for (u32 p = pos; p <= start + pending.length - 1; ++p)
-                InsertWindow(enc, p);
+            InsertWindowRun(enc, pos, start + pending.length);
             pos = start + pending.length;
             pending.length = 0;
             continue;
@@ -348,7 +387,8 @@ void EncodeLoop(CmpDictEncoder* enc) {
         }
         if (DELTA)
             ++cursor;
-        InsertWindow(enc, pos);
+        if (hashed)
+            InsertWindowHashed(enc, pos, hash);
         ++pos;
     }
 }
@@ -394,13 +434,23 @@ void CmpCompress(const void* source, u32 sourceBytes, void* output, u32* outputB
     const bool delta = oldSource && 2 * (u64)oldSourceBytes >= sourceBytes &&
                        2 * (u64)sourceBytes >= oldSourceBytes;
 
-    // One allocation for the hash chains and the token buffers.
-    const std::size_t windowBytes = 2 * WINDOW_HASH_SIZE * sizeof(u32);
+    // One allocation for the hash chains and the token buffers, sized to the
+    // data: small files are common, and clearing a full head table would cost
+    // more than compressing them.
+    u32 heads = WINDOW_HASH_SIZE;
+    if (sourceBytes < WINDOW_HASH_SIZE / 4) {
+        heads = 4096;  // at least four heads a position: few other hashes to skip
+        while (heads < 4 * sourceBytes)
+            heads *= 2;
+    }
+    const u32 links = sourceBytes < WINDOW_HASH_SIZE ? sourceBytes : WINDOW_HASH_SIZE;
+    const u32 maxTokens = sourceBytes < CMP_BLOCK_TOKENS_MAX ? sourceBytes : CMP_BLOCK_TOKENS_MAX;
+    const std::size_t windowBytes = ((std::size_t)heads * sizeof(u32) + (std::size_t)links * sizeof(u16) + 7) & ~(std::size_t)7;
     const std::size_t oldBytes = delta ? (OLD_HASH_SIZE + (std::size_t)oldSourceBytes) * sizeof(u32) : 0;
-    const std::size_t tokenBytes = CMP_BLOCK_TOKENS_MAX * (2 * sizeof(u16) + (delta ? sizeof(i32) : 0));
+    const std::size_t tokenBytes = (std::size_t)maxTokens * (2 * sizeof(u16) + (delta ? sizeof(i32) : 0));
     u8* memory = (u8*)MEMALLOC(windowBytes + oldBytes + tokenBytes, 0);
 
-    CmpDictEncoder* enc = new CmpDictEncoder{};
+    CmpDictEncoder* enc = new CmpDictEncoder;  // ResetBlock and Build set what is read
     enc->source = (const u8*)source;
     enc->sourceBytes = sourceBytes;
     enc->oldSource = (const u8*)oldSource;
@@ -409,9 +459,11 @@ void CmpCompress(const void* source, u32 sourceBytes, void* output, u32* outputB
     enc->writer = &writer;
     u8* next = memory;
     enc->windowHead = (u32*)next;
-    enc->windowLink = enc->windowHead + WINDOW_HASH_SIZE;
+    enc->windowLink = (u16*)(enc->windowHead + heads);
+    enc->headMask = heads - 1;
     next += windowBytes;
-    std::memset(enc->windowHead, 0xff, WINDOW_HASH_SIZE * sizeof(u32));
+    std::memset(enc->windowHead, 0xff, heads * sizeof(u32));
+    enc->oldHead = enc->oldLink = nullptr;
     if (delta) {
         enc->oldHead = (u32*)next;
         enc->oldLink = enc->oldHead + OLD_HASH_SIZE;
@@ -420,9 +472,9 @@ void CmpCompress(const void* source, u32 sourceBytes, void* output, u32* outputB
     }
     enc->deltaOffsets = (i32*)next;
     if (delta)
-        next += CMP_BLOCK_TOKENS_MAX * sizeof(i32);
+        next += maxTokens * sizeof(i32);
     enc->tokens = (u16*)next;
-    enc->windowDistances = enc->tokens + CMP_BLOCK_TOKENS_MAX;
+    enc->windowDistances = enc->tokens + maxTokens;
     ResetBlock(enc);
 
     if (delta) {

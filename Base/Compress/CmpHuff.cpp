@@ -61,14 +61,37 @@ void FillValues(u32* table, u32 first, u32 run, u32 entry, u32 step) {
 // Encoder
 
 u32 HuffSortByFrequency(u32 count, const u32* frequencies, u16* order) {
-    u32 used = 0;
+    ASSERT(count <= HUFF_MAX_SYMBOLS);
+    u32 used = 0, highest = 0;
     for (u32 s = 0; s < count; ++s) {
-        if (frequencies[s])
+        if (frequencies[s]) {
             order[used++] = (u16)s;
+            highest = std::max(highest, frequencies[s]);
+        }
     }
-    std::sort(order, order + used, [frequencies](u16 a, u16 b) {
-        return frequencies[a] != frequencies[b] ? frequencies[a] > frequencies[b] : a < b;
-    });
+    // Small blocks (small files) have small frequencies: a counting sort,
+    // stable, keeps the ascending symbols of each frequency in order.
+    constexpr u32 COUNTING_MAX = 1024;
+    if (highest < COUNTING_MAX) {
+        u16 start[COUNTING_MAX + 1];
+        std::memset(start, 0, (highest + 2) * sizeof(u16));
+        for (u32 i = 0; i < used; ++i)
+            ++start[highest - frequencies[order[i]] + 1];
+        for (u32 f = 1; f <= highest; ++f)
+            start[f] = (u16)(start[f] + start[f - 1]);
+        u16 symbols[HUFF_MAX_SYMBOLS];
+        std::memcpy(symbols, order, used * sizeof(u16));
+        for (u32 i = 0; i < used; ++i)
+            order[start[highest - frequencies[symbols[i]]]++] = symbols[i];
+        return used;
+    }
+    // One key per symbol: frequency descending, then symbol ascending.
+    u64 keys[HUFF_MAX_SYMBOLS];
+    for (u32 i = 0; i < used; ++i)
+        keys[i] = ((u64)~frequencies[order[i]] << 32) | order[i];
+    std::sort(keys, keys + used);
+    for (u32 i = 0; i < used; ++i)
+        order[i] = (u16)keys[i];
     return used;
 }
 
@@ -171,28 +194,26 @@ void CHuffEncoder::Build(u32 count, const u32* frequencies, CmpBitWriter* writer
             lengths[order[next++]] = (u8)length;
     }
 
-    for (u32 s = 0; s < count; ++s)
-        m_codes[s] = {0, 0};
+    // Canonical values: each length's codes count down from its first code,
+    // in increasing symbol order.
+    i64 nextCode[HUFF_MAX_BITS + 1];
     i64 code = 1;
     for (u32 length = 1; length <= HUFF_MAX_BITS; ++length) {
-        for (u32 s = 0; s < count; ++s) {
-            if (lengths[s] == length) {
-                ASSERT(code >= 0);
-                m_codes[s] = {length, (u32)code--};
-            }
+        nextCode[length] = code;
+        code = (code - groupCount[length]) * 2 + 1;
+    }
+    for (u32 s = 0; s < count; ++s) {
+        const u32 length = lengths[s];
+        if (!length) {
+            m_codes[s] = {0, 0};
+            continue;
         }
-        code = code * 2 + 1;
+        ASSERT(nextCode[length] >= 0);
+        m_codes[s] = {length, (u32)nextCode[length]--};
     }
 
     if (writer)
         HuffWriteLengths(writer, count, lengths);
-}
-
-void CHuffEncoder::WriteSymbol(CmpBitWriter* writer, u32 symbol) const {
-    ASSERT(symbol < m_count);
-    const Code& code = m_codes[symbol];
-    ASSERTMSG(code.bitCount < 8 * sizeof(code.value), "code.bitCount < 8 * sizeof(code.value)");
-    writer->Write(code.value, code.bitCount);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,12 +38,24 @@ public:
     // the caller sees the overflow by comparing sizes.
     CmpBitWriter(void* buffer, u32 bytes);
 
-    void Write(u32 value, u32 bitCount);  // bitCount <= 31, value < 2^bitCount
-    void Flush();                         // pads the last word with zero bits
+    // bitCount <= 31, value < 2^bitCount. Inline: the encoder writes every token through it.
+    void Write(u32 value, u32 bitCount) {
+        ASSERTMSG(bitCount < 8 * sizeof(value), "bitCount < 8 * sizeof(value)");
+        ASSERTMSG(!(value & ~((1u << bitCount) - 1)), "!(value & ~((1 << bitCount) - 1))");
+        if (m_free > bitCount) {
+            m_rack |= (u32)((u64)value << (m_free - bitCount));
+            m_free -= bitCount;
+            return;
+        }
+        WriteSpill(value, bitCount);
+    }
+    void Flush();  // pads the last word with zero bits
     u32 BytesWritten() const { return (u32)(m_cur - m_start); }
     bool Overflowed() const { return m_dropped; }  // a word did not fit
 
 private:
+    void WriteSpill(u32 value, u32 bitCount);  // fills the rack's word
+
     u8* m_start;
     u8* m_cur;
     u8* m_end;
@@ -106,7 +118,12 @@ public:
     // Builds the code of count symbols (count <= HUFF_MAX_SYMBOLS) from their
     // frequencies; with a writer, first writes the code-length section.
     void Build(u32 count, const u32* frequencies, CmpBitWriter* writer);
-    void WriteSymbol(CmpBitWriter* writer, u32 symbol) const;
+    void WriteSymbol(CmpBitWriter* writer, u32 symbol) const {
+        ASSERT(symbol < m_count);
+        const Code& code = m_codes[symbol];
+        ASSERTMSG(code.bitCount < 8 * sizeof(code.value), "code.bitCount < 8 * sizeof(code.value)");
+        writer->Write(code.value, code.bitCount);
+    }
     const Code& GetCode(u32 symbol) const { return m_codes[symbol]; }
     u32 Count() const { return m_count; }
 

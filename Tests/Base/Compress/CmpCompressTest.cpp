@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlHash.h"
 #include "CmpCorpus.h"
 #include "CmpTestUtil.h"
 
@@ -96,6 +97,61 @@ TEST(CmpCompress, DeltaMethodOnlyForOldCopiesOfSimilarSize) {
 TEST(CmpCompress, IncompressibleDataIsStored) {
     const Bytes data = CmpCorpus::Random(20000, 8);
     EXPECT_EQ(CmpTestCompress(data), data);
+}
+
+// Two 3-byte strings whose window hashes differ only in bit 14, repeated among
+// filler: small inputs share one head between them.
+Bytes CollidingStrings(u32 units) {
+    std::vector<u32> first(32768);  // window hash -> (y << 8 | z) + 1 of the string {0, y, z}
+    u32 a = 0, b = 0;
+    for (u32 yz = 0x8080; yz < 0x10000 && !b; ++yz) {
+        if ((yz & 0xff) < 0x80)
+            continue;
+        const u32 h = (g_hashTable[0] + g_hashTable[yz >> 8] + g_hashTable[yz & 0xff]) & 32767;
+        if (first[h ^ 16384]) {
+            a = first[h ^ 16384] - 1;
+            b = yz;
+        }
+        first[h] = yz + 1;
+    }
+    CRandom random;
+    random.Seed(units);
+    Bytes data;
+    for (u32 i = 0; i < units; ++i) {
+        const u32 yz = i % 2 ? a : b;
+        for (const u32 byte : {0u, yz >> 8, yz & 0xff, 'a' + random.Get() % 4, 'a' + random.Get() % 4})
+            data.push_back((u8)byte);
+    }
+    return data;
+}
+
+// The streams of inputs on both sides of the head table's size, folded into one value.
+u64 StreamsHash() {
+    u64 hash = 14695981039346656037ull;
+    auto fold = [&hash](const Bytes& bytes) {
+        hash = (hash ^ bytes.size()) * 1099511628211ull;
+        for (const u8 b : bytes)
+            hash = (hash ^ b) * 1099511628211ull;
+    };
+    for (const u32 size : {64u, 700u, 2047u, 5000u, 8191u, 8192u, 33000u, 70000u}) {
+        Bytes noise = CmpCorpus::Random(size, size);
+        for (u32 i = 0; i < size / 8; ++i)
+            noise[size / 2 + i % 64] = noise[i % 64];  // one repeated piece: near the storing limit
+        const Bytes text = CmpCorpus::Text(size, size + 1);
+        const Bytes old = CmpCorpus::Edit(text, size + 2);
+        fold(CmpTestCompress(noise));
+        fold(CmpTestCompress(text));
+        fold(CmpTestCompress(CmpCorpus::Binary(size, size + 3)));
+        fold(CmpTestCompress(text, &old));
+    }
+    fold(CmpTestCompress(CollidingStrings(800)));
+    return hash;
+}
+
+// The encoder's choices fix its output: the streams must not change when the
+// encoder is made faster.
+TEST(CmpCompress, StreamsStayTheSame) {
+    EXPECT_EQ(StreamsHash(), 0xdb43288077ec41e7ull);
 }
 
 // The mixed corpus, with and without an edited old copy, and with an
