@@ -26,8 +26,9 @@ namespace GcScenario {
 
 constexpr u32 TYPE_RUN = 1000;  // a test-only posted type: run a function on the context
 // A safety net only: every wait ends on an event. A drawn world's first
-// frames (its shaders and materials) take seconds on a loaded machine.
-constexpr int WAIT_MS = 30000;
+// frames (its shaders and materials) take seconds on a loaded machine, and
+// tens of seconds where llvmpipe has two cores.
+constexpr int WAIT_MS = 120000;
 
 struct NetEvent {
     u32 type;
