@@ -162,6 +162,15 @@ bool Capture(const std::u16string& name, const Options& options) {
     const double limit = options.seconds >= 0 ? options.seconds : CAPTURE_LIMIT_SECONDS;
     const u32 frameSamples = OPENAL_LOOPBACK_RATE * FRAME_MS / 1000;
     std::vector<float> mix;
+    // The stepped clock never waits for the disk, so the file is read here
+    // first: the sound layer's open of it shares what was read.
+    u32 error = 0;
+    HFile held = FileOpen(name.c_str(), FILE_OPEN_READ, &error);
+    if (held) {
+        u32 bytes = 0;
+        if (void* data = FileLockData(held, &bytes))
+            FileUnlockData(held, data);
+    }
     HSound sound = SndPlay(name.c_str(), 0);
     bool played = false;
     for (u32 ms = 0; sound; ms += FRAME_MS) {
@@ -186,6 +195,7 @@ bool Capture(const std::u16string& name, const Options& options) {
         played |= DeviceHasSound();
     }
     HandleCloseSafe(sound);
+    HandleCloseSafe(held);
     SndShutdown();
     OpenALSetLoopback(false);
     if (!played)
