@@ -70,5 +70,6 @@ ov_service(ItemCli     REAL Ov::OvItem                                       FAK
 ov_service(GadgetCli   REAL Ov::OvGadget                                     FAKE OvFakeGadgetCli)
 ov_service(Fmod        REAL Ov::PlatformFmod                                 FAKE OvFakeFmod)
 ov_service(DirectSound REAL Ov::PlatformDirectSound                          FAKE OvFakeDirectSound)
+ov_service(D3d9        REAL Ov::PlatformD3d9                                 FAKE OvFakeD3d9)
 ov_service(MusicPlugin REAL Ov::PlatformMusicPlugin                          FAKE OvFakeMusicPlugin)
 ov_service(PathEngine  REAL Ov::PlatformPathEngine                           FAKE OvFakePathEngine)

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct DxContext {
+struct DxAbsentContext {
     u32 flags;
     u32 deviceId;
 };
@@ -13,13 +13,13 @@ struct DxContext {
 DdiBackEnd s_backEnd;
 
 u32 Dx9Create(u32 deviceIndex, const DdiCommand* cmd) {
-    DdiBackEndCreateContext<DxContext>(&s_backEnd, deviceIndex, cmd);
+    DdiBackEndCreateContext<DxAbsentContext>(&s_backEnd, deviceIndex, cmd);
     return DDI_RESULT_NO_API;
 }
 
 u32 Dx9Destroy(u32 deviceIndex, const DdiCommand*) {
     if (DdiBackEndGetContext(&s_backEnd, deviceIndex))
-        DdiBackEndDestroyContext<DxContext>(&s_backEnd, deviceIndex);
+        DdiBackEndDestroyContext<DxAbsentContext>(&s_backEnd, deviceIndex);
     return DDI_RESULT_OK;
 }
 

@@ -1,0 +1,2 @@
+// The performance overlay.
+#include "Engine/Gr/Dx9/Private/Dx9Int.h"
