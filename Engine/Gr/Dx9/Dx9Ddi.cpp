@@ -1,7 +1,7 @@
 // The Direct3D 9 entry, its table of operations and its dispatcher. There is no Direct3D on this platform:
 // the binding is absent, so queries answer DDI_RESULT_NO_API, creation fails
 // the same way and device commands find no device.
-#include "Engine/Gr/BackEnd/BackEnd.h"
+#include "Engine/Gr/Dx9/Private/Dx9Int.h"
 
 namespace {
 
@@ -77,3 +77,11 @@ u32 Dx9Ddi(u32 deviceIndex, u32 bytes, const void* buffer) {
 }
 
 const DdiBackEndOps g_dx9DdiOps = {DDI_VERSION, "Direct3D 9", DdiProbeEntry<Dx9Ddi>, Dx9Create, Dx9Destroy, Dx9Ddi};
+
+const GrDdiCallbacks& IDxCallbacks() {
+    return s_backEnd.callbacks;
+}
+
+void IDxSetCallbacks(const GrDdiCallbacks& callbacks) {
+    s_backEnd.callbacks = callbacks;
+}

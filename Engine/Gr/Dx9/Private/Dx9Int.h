@@ -278,6 +278,8 @@ void IDxDeviceOnWindowEvent(const Win32WindowEvent* event, void* user);
 DxContext* IDxDeviceGetContext(u32 deviceIndex);
 // The front end's callbacks of the back end.
 const GrDdiCallbacks& IDxCallbacks();
+// Tests without a device install the callbacks here.
+void IDxSetCallbacks(const GrDdiCallbacks& callbacks);
 
 // Stops the program with "!FAILED(result), result = 0x%x" when result failed.
 void IDxAssertResult(D3dResult result, const char* file, int line);
