@@ -12,7 +12,7 @@ namespace FakeD3dInt {
 namespace {
 
 FakeD3d9& F() {
-    return FakeD3dGet();
+    return g_fake;
 }
 
 bool IsDepthFormat(u32 format) {
@@ -89,10 +89,14 @@ bool FormatSupported(const FakeD3dAdapter& a, u32 usage, u32 resourceType, u32 f
     if (a.allFormats)
         return true;
     const u32 kind = usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
-    for (const FakeD3dFormatSupport& s : a.formats)
+    bool namesType = false;
+    for (const FakeD3dFormatSupport& s : a.formats) {
         if (s.usage == kind && s.resourceType == resourceType && s.format == format)
             return true;
-    return false;
+        namesType = namesType || s.resourceType == resourceType;
+    }
+    // A list of texture formats alone leaves the device's surfaces as they are.
+    return resourceType == D3DRTYPE_SURFACE && !namesType;
 }
 
 bool MultiSampleSupported(const FakeD3dAdapter& a, u32 type, u32 quality) {
