@@ -23,6 +23,8 @@ constexpr u32 ENUM_VS_CONST_MIN = 96;
 constexpr u32 ENUM_VS_CONST_MAX = 256;
 constexpr u32 ENUM_VS_FIGURE = 128;
 
+constexpr u32 ENUM_VENDOR_NVIDIA = 0x10DE;  // its quality levels count differently
+
 TGrowArray<DxAdapter> s_enumAdapters;
 
 // DXGI's figure for the adapter of the same ordinal, with its description; 0 without one.
@@ -180,17 +182,33 @@ void EnumAntialiasCaps(D3d9* d3d, DxAdapter* record) {
     // A level is offered only when the driver has its quality.
     static constexpr u32 ENUM_NVIDIA_QUALITY[5] = {0, 0, 1, 2, 2};
     static constexpr u32 ENUM_OTHER_QUALITY[5] = {0, 0, 0, 1, 1};
-    const u32* quality = record->vendorId == 0x10DE ? ENUM_NVIDIA_QUALITY : ENUM_OTHER_QUALITY;
+    const u32* quality = record->vendorId == ENUM_VENDOR_NVIDIA ? ENUM_NVIDIA_QUALITY : ENUM_OTHER_QUALITY;
     if (qualities <= quality[1])
         return;
     record->devCaps |= GR_DEVCAP_AA_2X;
     record->aaNonMaskable = 1;
     std::memcpy(record->aaQuality, quality, sizeof record->aaQuality);
-    if (record->vendorId == 0x10DE && qualities > quality[2])
+    if (record->vendorId == ENUM_VENDOR_NVIDIA && qualities > quality[2])
         record->devCaps |= GR_DEVCAP_AA_3X;
     if (qualities > quality[3])
         record->devCaps |= GR_DEVCAP_AA_4X;
 }
+
+const DxAdapter* EnumFindAdapter(u32 index) {
+    return index < s_enumAdapters.Count() ? &s_enumAdapters[index] : nullptr;
+}
+
+// The Direct3D object and the listed adapter a query names, or the answer
+// when either is missing.
+u32 EnumQueryTarget(u32 index, D3d9** d3d, const DxAdapter** record) {
+    *d3d = IDxBindGetD3d();
+    if (!*d3d)
+        return DDI_RESULT_NO_API;
+    *record = EnumFindAdapter(index);
+    return *record ? DDI_RESULT_OK : DDI_RESULT_NO_DEVICE;
+}
+
+}  // namespace
 
 void IDxEnumAddAdapter(TGrowArray<DxAdapter>* list, D3d9* d3d, DxgiFactory* factory, u32 ordinal, u32 devType) {
     D3dCaps caps = {};
@@ -227,22 +245,6 @@ void IDxEnumAddAdapter(TGrowArray<DxAdapter>* list, D3d9* d3d, DxgiFactory* fact
     if (!(record->compatFlags & COMPAT_NO_MULTISAMPLE))
         EnumAntialiasCaps(d3d, record);
 }
-
-const DxAdapter* EnumFindAdapter(u32 index) {
-    return index < s_enumAdapters.Count() ? &s_enumAdapters[index] : nullptr;
-}
-
-// The Direct3D object and the listed adapter a query names, or the answer
-// when either is missing.
-u32 EnumQueryTarget(u32 index, D3d9** d3d, const DxAdapter** record) {
-    *d3d = IDxBindGetD3d();
-    if (!*d3d)
-        return DDI_RESULT_NO_API;
-    *record = EnumFindAdapter(index);
-    return *record ? DDI_RESULT_OK : DDI_RESULT_NO_DEVICE;
-}
-
-}  // namespace
 
 void IDxEnumAdapters(D3d9* d3d, DxgiFactory* factory) {
     ASSERTMSG(d3d, "d3d");

@@ -118,6 +118,9 @@ void IDxBindDestroy();
 u32 IDxBindRefCount();
 
 void IDxEnumAdapters(D3d9* d3d, DxgiFactory* factory);
+// Appends the record of one adapter unless it is a HAL without hardware
+// rasterization, or another type with it.
+void IDxEnumAddAdapter(TGrowArray<DxAdapter>* list, D3d9* d3d, DxgiFactory* factory, u32 ordinal, u32 devType);
 bool IDxEnumGetAdapter(u32 index, DxAdapter* out);
 u32 IDxEnumAdapterCount();
 void IDxEnumFreeAdapters();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,18 @@ FakeD3dAdapter Adapter(u32 vendorId, u32 deviceId, u64 driver = FakeD3dDriver(6,
     return adapter;
 }
 
+// The binding goes first: it holds objects of the script.
+void ResetScript() {
+    IDxBindDestroy();
+    FakeD3dReset();
+    FakeD3dGet().ddrawTotal = 0x8000000;
+}
+
+void SetDxgiName(FakeD3dAdapter* adapter, const std::u16string& name) {
+    std::fill(std::begin(adapter->dxgi.description), std::end(adapter->dxgi.description), 0);
+    name.copy(adapter->dxgi.description, name.size());
+}
+
 DxAdapter Listed(u32 index) {
     DxAdapter record = {};
     EXPECT_TRUE(IDxEnumGetAdapter(index, &record));
@@ -91,17 +105,14 @@ u32 QueryMode(u32 adapter, u32 mode, Mode* out) {
 class Dx9Bind : public ::testing::Test {
 protected:
     void SetUp() override {
-        IDxBindDestroy();
-        FakeD3dReset();
-        FakeD3dGet().ddrawTotal = 0x8000000;
+        ResetScript();
         s_errors.clear();
         LogAddHandler(OnLog);
     }
     void TearDown() override {
         LogRemoveHandler(OnLog);
         EXPECT_EQ(0u, IDxBindRefCount());
-        IDxBindDestroy();
-        FakeD3dReset();
+        ResetScript();
     }
 };
 
@@ -123,7 +134,7 @@ TEST_F(Dx9Bind, WithoutDirect3dQueriesAnswerNoApiAndAcquireStillCounts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeD3dReset();
+        ResetScript();
         FakeD3dGet().adapters.push_back(Adapter(NVIDIA, 0x0400));
         FakeD3dGet().d3d9Library = c.library;
         FakeD3dGet().create = c.create;
@@ -327,7 +338,7 @@ TEST_F(Dx9Enum, CapsFollowTheDeviceCapsAndTheDriverFlags) {
     };
     for (const CapsCase& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeD3dReset();
+        ResetScript();
         FakeD3dGet().versionWord = c.versionWord;
         FakeD3dAdapter adapter = Adapter(c.vendorId, c.deviceId);
         c.script(&adapter.caps);
@@ -373,7 +384,7 @@ TEST_F(Dx9Enum, AntialiasLevelsFromMaskableTypesOrQualityLevels) {
     };
     for (const AaCase& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeD3dReset();
+        ResetScript();
         FakeD3dAdapter adapter = Adapter(c.vendorId, c.deviceId, c.driver);
         adapter.multiSampleTypes = c.types;
         adapter.nonMaskableQualities = c.qualities;
@@ -404,8 +415,7 @@ TEST_F(Dx9Enum, DriverTablesSetFlagsMemoryAndNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deviceId);
-        FakeD3dReset();
-        FakeD3dGet().ddrawTotal = 0x8000000;
+        ResetScript();
         FakeD3dGet().adapters.push_back(Adapter(c.vendorId, c.deviceId, FakeD3dDriver(6, 14, 10, 5670)));
         const DxAdapter record = Enumerated();
         EXPECT_EQ(c.compatFlags, record.compatFlags) << std::hex << record.compatFlags;
@@ -423,7 +433,7 @@ TEST_F(Dx9Enum, ThePrimaryAdapterGoesToTheSystemInformationBeforeItsMemoryIsOver
     primary.dxgi.sharedSystemMemory = 0x8000000;
     const std::u16string dxgiName = u"An adapter whose DXGI name is longer than the system information takes, "
                                     u"which is sixty-four characters";
-    dxgiName.copy(primary.dxgi.description, dxgiName.size());
+    SetDxgiName(&primary, dxgiName);
     FakeD3dGet().adapters.push_back(primary);
     FakeD3dGet().adapters.push_back(Adapter(NVIDIA, 0x0400, FakeD3dDriver(6, 14, 10, 7000), "Second"));
     IDxBindDestroy();
@@ -466,7 +476,7 @@ TEST_F(Dx9Enum, VideoMemoryFromDxgiThenDirectDrawThenTheDefault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeD3dReset();
+        ResetScript();
         FakeD3dAdapter adapter = Adapter(NVIDIA, 0x0400);
         adapter.hasDxgi = c.hasDxgi;
         adapter.dxgi.dedicatedVideoMemory = c.dedicated;
@@ -486,7 +496,7 @@ TEST_F(Dx9Enum, VideoMemoryFromDxgiThenDirectDrawThenTheDefault) {
 void ExpectDxgiNotRetried(void (*breakDxgi)(FakeD3d9*)) {
     EXPECT_EXIT(
         {
-            FakeD3dReset();
+            ResetScript();
             FakeD3dAdapter adapter = Adapter(NVIDIA, 0x0400);
             adapter.hasDxgi = true;
             adapter.dxgi.dedicatedVideoMemory = 0x10000000;
@@ -525,21 +535,18 @@ TEST_F(Dx9Enum, ADxgiWithoutItsEntryPointIsTriedAgain) {
 // ---------------------------------------------------------------------------
 // The list and the queries
 
-TEST_F(Dx9Enum, TheListSkipsAdaptersWhoseTypeAndRasterDisagree) {
+TEST_F(Dx9Enum, TheListSkipsAHalWithoutHardwareRasterization) {
     FakeD3dAdapter noRaster = Adapter(AMD, 0x1111, FakeD3dDriver(8, 0, 0, 0), "HAL without raster");
     noRaster.caps.devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-    FakeD3dAdapter reference = Adapter(AMD, 0x2222, FakeD3dDriver(8, 0, 0, 0), "Not a HAL");
-    reference.caps.deviceType = D3DDEVTYPE_REF;
     FakeD3dAdapter second = Adapter(INTEL, 0x2582, FakeD3dDriver(6, 14, 10, 4800), "Intel Scripted");
     second.hasDxgi = true;
     const std::u16string dxgiName = u"DXGI name";
-    dxgiName.copy(second.dxgi.description, dxgiName.size());
-    FakeD3dGet().adapters = {Adapter(NVIDIA, 0x0400, FakeD3dDriver(6, 14, 10, 7000), "First"), noRaster, reference,
-                             second};
+    SetDxgiName(&second, dxgiName);
+    FakeD3dGet().adapters = {Adapter(NVIDIA, 0x0400, FakeD3dDriver(6, 14, 10, 7000), "First"), noRaster, second};
     ASSERT_NE(nullptr, IDxBindGetD3d());
     ASSERT_EQ(2u, IDxEnumAdapterCount());
     EXPECT_EQ(0u, Listed(0).adapter);
-    EXPECT_EQ(3u, Listed(1).adapter);
+    EXPECT_EQ(2u, Listed(1).adapter);
     EXPECT_EQ(dxgiName, Listed(1).description);
 
     // Indices are list indices; the name is Direct3D's, cut to the buffer.
@@ -551,34 +558,59 @@ TEST_F(Dx9Enum, TheListSkipsAdaptersWhoseTypeAndRasterDisagree) {
     EXPECT_EQ(std::u16string(u"Intel S"), name);
     EXPECT_EQ((u32)DDI_RESULT_OK, QueryCaps(1, nullptr, nullptr, name, 0));
     EXPECT_EQ((u32)DDI_RESULT_NO_DEVICE, QueryCaps(2, &caps, &memory, name, 8));
+    Mode mode;
+    EXPECT_EQ((u32)DDI_RESULT_OK, QueryMode(1, 0, &mode));
+    EXPECT_EQ((u32)DDI_RESULT_NO_DEVICE, QueryMode(2, 0, &mode));
 
     // An adapter whose caps cannot be read is not listed either.
     IDxBindDestroy();
     FakeD3dFailNext("GetDeviceCaps", 1, D3DERR_NOTAVAILABLE);
     ASSERT_NE(nullptr, IDxBindGetD3d());
     ASSERT_EQ(1u, IDxEnumAdapterCount());
-    EXPECT_EQ(3u, Listed(0).adapter);
+    EXPECT_EQ(2u, Listed(0).adapter);
+}
+
+TEST_F(Dx9Enum, OtherDeviceTypesQualifyOnlyWithoutHardwareRasterization) {
+    FakeD3dGet().adapters.push_back(Adapter(NVIDIA, 0x0400));
+    D3d9* d3d = IDxBindGetD3d();
+    ASSERT_NE(nullptr, d3d);
+    TGrowArray<DxAdapter> list;
+    IDxEnumAddAdapter(&list, d3d, nullptr, 0, D3DDEVTYPE_REF);
+    EXPECT_EQ(0u, list.Count());
+
+    FakeD3dGet().adapters[0].caps.devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    IDxEnumAddAdapter(&list, d3d, nullptr, 0, D3DDEVTYPE_REF);
+    ASSERT_EQ(1u, list.Count());
+    // No hardware bits, and the driver tables are not consulted.
+    constexpr u32 REFERENCE = GR_DEVCAP_REFERENCE;
+    constexpr u32 KIND = REFERENCE | GR_DEVCAP_DIRECT3D9 | GR_DEVCAP_HARDWARE | GR_DEVCAP_HW_RASTER | GR_DEVCAP_HW_TNL;
+    EXPECT_EQ(REFERENCE | GR_DEVCAP_DIRECT3D9, list[0].devCaps & KIND);
+    EXPECT_EQ((u32)D3DDEVTYPE_REF, list[0].devType);
+    EXPECT_EQ(0u, list[0].compatFlags);
+    EXPECT_EQ(0u, list[0].vendorId);
+    EXPECT_EQ(2u, list[0].detailLevel20);
+    EXPECT_EQ(2u, list[0].detailLevel21);
 }
 
 TEST_F(Dx9Enum, ModesOfAListedAdapter) {
     FakeD3dAdapter adapter = Adapter(NVIDIA, 0x0400);
-    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 75, D3DFMT_A8R8G8B8}, {1024, 768, 85, D3DFMT_R8G8B8},
-                     {1280, 1024, 60, D3DFMT_R5G6B5}};
+    // The 16-bit mode is not one of the 32-bit modes asked for.
+    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 75, D3DFMT_X8R8G8B8}, {1280, 1024, 60, D3DFMT_R5G6B5},
+                     {1024, 768, 85, D3DFMT_X8R8G8B8}};
     FakeD3dGet().adapters.push_back(adapter);
     const struct {
-        u32 width, height, bits, refresh;
-    } expected[] = {{640, 480, 24, 60}, {800, 600, 24, 75}, {1024, 768, 24, 85}, {1280, 1024, 16, 60}};
-    for (u32 i = 0; i < 4; ++i) {
+        u32 width, height, refresh;
+    } expected[] = {{640, 480, 60}, {800, 600, 75}, {1024, 768, 85}};
+    for (u32 i = 0; i < 3; ++i) {
         Mode mode;
         EXPECT_EQ((u32)DDI_RESULT_OK, QueryMode(0, i, &mode));
         EXPECT_EQ(expected[i].width, mode.width);
         EXPECT_EQ(expected[i].height, mode.height);
-        EXPECT_EQ(expected[i].bits, mode.bits);
+        EXPECT_EQ(24u, mode.bits);
         EXPECT_EQ(expected[i].refresh, mode.refresh);
     }
     Mode untouched = {1, 2, 3, 4};
-    EXPECT_EQ((u32)DDI_RESULT_NO_MORE, QueryMode(0, 4, &untouched));
-    EXPECT_EQ((u32)DDI_RESULT_NO_DEVICE, QueryMode(1, 0, &untouched));
+    EXPECT_EQ((u32)DDI_RESULT_NO_MORE, QueryMode(0, 3, &untouched));
     EXPECT_EQ(1u, untouched.width);
     EXPECT_EQ(4u, untouched.refresh);
 }

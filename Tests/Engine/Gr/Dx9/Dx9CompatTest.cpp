@@ -40,6 +40,8 @@ const CompatCase COMPAT_CASES[] = {
     {"NVIDIA 5.13.1.1241", VENDOR_NVIDIA, 0x0400, FakeD3dDriver(5, 13, 1, 1241), WINDOWS_7, 0x1804001, 2, 2, 0},
     {"NVIDIA 6.0.0.0", VENDOR_NVIDIA, 0x0400, FakeD3dDriver(6, 0, 0, 0), WINDOWS_7, 0x1800001, 2, 2, 0},
     {"NVIDIA 6.14.10.7000", VENDOR_NVIDIA, 0x0400, FakeD3dDriver(6, 14, 10, 7000), WINDOWS_7, 0x1000001, 2, 2, 0},
+    // An open upper bound takes every driver, the largest one too.
+    {"NVIDIA 65535.65535.65535.65535", VENDOR_NVIDIA, 0x0400, ~(u64)0, WINDOWS_7, 0x1000001, 2, 2, 0},
     // System class 2: 0x2 for NVIDIA and 0x10800 for everyone.
     {"NVIDIA on 0x0A04", VENDOR_NVIDIA, 0x0400, FakeD3dDriver(6, 14, 10, 7000), 0x0A04, 0x1010803, 2, 2, 0},
     {"AMD on 0x0A04", VENDOR_AMD, 0x9999, FakeD3dDriver(8, 0, 0, 0), 0x0A04, 0x10801, 2, 2, 0},
