@@ -195,6 +195,45 @@ TEST_F(Dx9Bind, EachCreationRebuildsTheList) {
     EXPECT_EQ(INTEL, Listed(1).vendorId);
 }
 
+TEST_F(Dx9Bind, CreationAndDestructionCallTheLayerInOrder) {
+    FakeD3dAdapter adapter = Adapter(NVIDIA, 0x0400);
+    adapter.multiSampleTypes = {4};
+    FakeD3dGet().adapters.push_back(adapter);
+    FakeD3dTakeLog();
+    ASSERT_NE(nullptr, IDxBindGetD3d());
+    IDxBindDestroy();
+    const std::vector<std::string> expected = {
+        "D3d9Load -> d3d9",
+        "D3d9GetCreate -> Direct3DCreate9",
+        "Direct3DCreate9 32 -> #d3d1",
+        "DxgiLoad -> dxgi",
+        "DxgiGetCreateFactory -> CreateDXGIFactory",
+        "CreateDXGIFactory -> #dxgi1",
+        "#d3d1.GetAdapterCount -> 1",
+        "#d3d1.GetDeviceCaps 0 HAL",
+        "#d3d1.GetAdapterIdentifier 0 0x0",
+        "D3dGetVersion -> 0x0106",
+        "#dxgi1.EnumAdapters 0 = NOTAVAILABLE",
+        "DDrawLoad -> ddraw",
+        "DDrawGetCreate -> DirectDrawCreate",
+        "DirectDrawCreate -> #ddraw1",
+        "#ddraw1.QueryDraw7 -> #ddraw7_1",
+        "#ddraw7_1.GetAvailableVidMem 0x10002000 -> 134217728",
+        "#ddraw7_1.Release -> 0",
+        "#ddraw1.Release -> 0",
+        "D3dUnload ddraw",
+        "#d3d1.CheckDeviceMultiSampleType 0 HAL X8R8G8B8 0 2 = NOTAVAILABLE",
+        "#d3d1.CheckDeviceMultiSampleType 0 HAL X8R8G8B8 0 3 = NOTAVAILABLE",
+        "#d3d1.CheckDeviceMultiSampleType 0 HAL X8R8G8B8 0 4",
+        "#d3d1.CheckDeviceMultiSampleType 0 HAL X8R8G8B8 0 8 = NOTAVAILABLE",
+        "#d3d1.Release -> 0",
+        "D3dUnload d3d9",
+        "#dxgi1.Release -> 0",
+        "D3dUnload dxgi",
+    };
+    EXPECT_EQ(expected, FakeD3dTakeLog());
+}
+
 TEST_F(Dx9Bind, ADriverFaultWhileListingLeavesTheBindingAbsent) {
     FakeD3dGet().adapters.push_back(Adapter(NVIDIA, 0x0400));
     FakeD3dThrowNext("GetDeviceCaps", 1);
