@@ -700,6 +700,7 @@ void Obj::Register(const void* iface) {
 
 u32 Obj::AddRefCall() {
     Call c(name, Fn_AddRef);
+    c.Scripted();
     ++refs;
     if (c.logs)
         c.Out("%u", refs);
@@ -708,6 +709,7 @@ u32 Obj::AddRefCall() {
 
 u32 Obj::ReleaseCall() {
     Call c(name, Fn_Release);
+    c.Scripted();
     ASSERTMSG(refs > 0, "FakeD3d9: Release of an object without references");
     const u32 left = refs - 1;
     if (c.logs)

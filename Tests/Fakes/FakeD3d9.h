@@ -6,6 +6,17 @@
 // while a default-pool resource lives, a multisample quality at or above the
 // adapter's count is refused, locked levels are exact-size memory, and Clear,
 // StretchRect, GetRenderTargetData and UpdateTexture copy pixels for real.
+// It refuses with D3DERR_INVALIDCALL what a device refuses: draws outside
+// BeginScene/EndScene, Present inside them, draws past the bound buffers or
+// with an index outside the vertices named, a draw without an FVF or a
+// declaration, a viewport outside the target, depth or stencil clears without
+// a fitting depth surface, locks of targets and of non-dynamic default-pool
+// textures, DISCARD or NOOVERWRITE on non-dynamic buffers, a second lock,
+// objects it does not know (released ones), and settings outside the
+// adapter's modes, formats and multisample types. SetRenderTarget sets a
+// viewport of the whole target; DrawPrimitiveUP leaves stream 0 empty;
+// SetFVF and SetVertexDeclaration replace each other; Reset sets every state
+// back to 0 and makes the back buffer and depth surface again.
 //
 // Every call is logged as one line of text naming objects by kind and number
 // ("#d3d1", "#dev1", "#tex3", "#cube1", "#surf2", "#vb1", "#ib1", "#decl1",
@@ -110,8 +121,11 @@ constexpr u64 FakeD3dDriver(u32 a, u32 b, u32 c, u32 d) {
 // "Present", ...) fail with code; throwing makes them raise D3dException. The
 // library calls are named too ("D3d9Load", "Direct3DCreate9",
 // "CreateDXGIFactory", "DirectDrawCreate", "D3dGdiTextRows"); a failing call
-// that hands out a pointer or a count answers null or 0. Calls that cannot
-// fail (AddRef, Release, SetLOD, ...) and unknown names are fatal here.
+// that hands out a pointer or a count answers null or 0. "GetDesc" is the
+// surfaces' and the DXGI adapters'. Calls without a result (AddRef, Release,
+// SetLOD, SetPriority, PreLoad, GetLevelCount, SetGammaRamp, GetGammaRamp,
+// D3dUnload, D3dGetVersion) can only throw; failing them, and unknown names,
+// are fatal here.
 void FakeD3dFailNext(const std::string& call, u32 count, D3dResult code);
 void FakeD3dThrowNext(const std::string& call, u32 count);
 // The log lines since the last take, and empties the log.
