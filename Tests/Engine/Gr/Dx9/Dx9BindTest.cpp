@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -531,8 +532,9 @@ TEST_F(Dx9Enum, VideoMemoryFromDxgiThenDirectDrawThenTheDefault) {
     }
 }
 
-// Each case runs in a child: a process finds DXGI unavailable only once.
-void ExpectDxgiNotRetried(void (*breakDxgi)(FakeD3d9*)) {
+// Each case runs in a child: a process finds DXGI unavailable only once. The
+// figure stays the same after DXGI is mended and the binding is made again.
+void ExpectWithoutDxgi(void (*breakDxgi)(FakeD3d9*), u32 videoMemory) {
     EXPECT_EXIT(
         {
             ResetScript();
@@ -542,21 +544,27 @@ void ExpectDxgiNotRetried(void (*breakDxgi)(FakeD3d9*)) {
             FakeD3dGet().adapters.push_back(adapter);
             FakeD3dGet().ddrawTotal = 0x1000000;
             breakDxgi(&FakeD3dGet());
-            IDxBindDestroy();
             const u32 first = IDxBindGetD3d() ? Listed(0).videoMemory : 0;
             FakeD3dGet().dxgiLibrary = true;
             FakeD3dGet().dxgiCreateResult = D3D_OK;
             IDxBindDestroy();
             const u32 second = IDxBindGetD3d() ? Listed(0).videoMemory : 0;
             IDxBindDestroy();
-            std::_Exit(first == 0x1000000 && second == 0x1000000 ? 0 : 1);
+            std::fprintf(stderr, "video memory 0x%x then 0x%x\n", first, second);
+            std::_Exit(first == videoMemory && second == videoMemory ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Dx9Enum, WithoutDxgiMemoryComesFromDirectDrawAndDxgiIsNotTriedAgain) {
-    ExpectDxgiNotRetried([](FakeD3d9* fake) { fake->dxgiLibrary = false; });
-    ExpectDxgiNotRetried([](FakeD3d9* fake) { fake->dxgiCreateResult = D3D_E_FAIL; });
+    ExpectWithoutDxgi([](FakeD3d9* fake) { fake->dxgiLibrary = false; }, 0x1000000);
+    ExpectWithoutDxgi([](FakeD3d9* fake) { fake->dxgiCreateResult = D3D_E_FAIL; }, 0x1000000);
+    ExpectWithoutDxgi(
+        [](FakeD3d9* fake) {
+            fake->dxgiLibrary = false;
+            fake->ddrawLibrary = false;
+        },
+        0x20000000);
 }
 
 TEST_F(Dx9Enum, ADxgiWithoutItsEntryPointIsTriedAgain) {
