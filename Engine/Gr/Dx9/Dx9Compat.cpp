@@ -210,8 +210,8 @@ DxCompatResult IDxCompatCompute(u32 vendorId, u32 deviceId, u64 driverVersion, u
     DxCompatResult result = {0, 2, 2, CompatVendorClass(vendorId), CompatGpuClass(vendorId, deviceId)};
     const u32 osClass = CompatOsClass(versionWord);
     for (const CompatRuleRow& rule : s_compatRules) {
-        if (!CompatClassMatches(rule.vendorClass, result.vendorClass) || !CompatClassMatches(rule.gpuClass, result.gpuClass) ||
-            !CompatClassMatches(rule.osClass, osClass))
+        if (!CompatClassMatches(rule.vendorClass, result.vendorClass) ||
+            !CompatClassMatches(rule.gpuClass, result.gpuClass) || !CompatClassMatches(rule.osClass, osClass))
             continue;
         if (driverVersion < rule.from || (rule.below != COMPAT_DRIVER_ANY && driverVersion >= rule.below))
             continue;
@@ -252,8 +252,8 @@ void IDxCompatInit(DxAdapter* adapter) {
                  (unsigned)strnlen(id.description, sizeof id.description));
     const u32 high = (u32)(id.driverVersion >> 32);
     const u32 low = (u32)id.driverVersion;
-    StrPrintf(adapter->driverVersion, (unsigned)arrsize(adapter->driverVersion), u"%u.%u.%u.%u", high >> 16, high & 0xFFFF,
-              low >> 16, low & 0xFFFF);
+    StrPrintf(adapter->driverVersion, (unsigned)arrsize(adapter->driverVersion), u"%u.%u.%u.%u", high >> 16,
+              high & 0xFFFF, low >> 16, low & 0xFFFF);
 
     const DxCompatResult compat = IDxCompatCompute(id.vendorId, id.deviceId, id.driverVersion, D3dGetVersion());
     adapter->compatFlags = compat.compatFlags;

@@ -76,7 +76,9 @@ void EnumSetVideoMemory(DxAdapter* record, DxgiFactory* factory) {
     record->videoMemory = EnumDxgiVideoMemory(factory, record->adapter, record);
     if (!record->videoMemory) {
         const u32 total = EnumDDrawVideoMemory();
-        record->videoMemory = !total ? ENUM_VIDEO_MEMORY_DEFAULT : total > ENUM_VIDEO_MEMORY_MAX ? ENUM_VIDEO_MEMORY_MAX : total;
+        record->videoMemory = !total                          ? ENUM_VIDEO_MEMORY_DEFAULT
+                              : total > ENUM_VIDEO_MEMORY_MAX ? ENUM_VIDEO_MEMORY_MAX
+                                                              : total;
     }
 }
 

@@ -408,13 +408,13 @@ TEST_F(Dx9Enum, AntialiasLevelsFromMaskableTypesOrQualityLevels) {
     constexpr u64 DRIVER = FakeD3dDriver(6, 14, 10, 7000);
     const AaCase cases[] = {
         {"2, 3, 4 and 8 samples", NVIDIA, 0x0400, DRIVER, {2, 3, 4, 8}, 4, AA_ALL, 0, {}},
-        {"2, 4 and 8 samples", NVIDIA, 0x0400, DRIVER, {2, 4, 8}, 4, GR_DEVCAP_AA_2X | GR_DEVCAP_AA_4X | GR_DEVCAP_AA_8X, 0,
-         {}},
+        {"2, 4 and 8 samples", NVIDIA, 0x0400, DRIVER, {2, 4, 8}, 4,
+         GR_DEVCAP_AA_2X | GR_DEVCAP_AA_4X | GR_DEVCAP_AA_8X, 0, {}},
         // Level 2 needs quality 1, level 3 quality 2.
         {"NVIDIA, one quality", NVIDIA, 0x0400, DRIVER, {8}, 1, GR_DEVCAP_AA_2X | GR_DEVCAP_AA_8X, 1, {0, 0, 1, 2, 2}},
         {"NVIDIA, two qualities", NVIDIA, 0x0400, DRIVER, {}, 2, GR_DEVCAP_AA_2X | GR_DEVCAP_AA_3X, 1, {0, 0, 1, 2, 2}},
-        {"NVIDIA, three qualities", NVIDIA, 0x0400, DRIVER, {}, 3, GR_DEVCAP_AA_2X | GR_DEVCAP_AA_3X | GR_DEVCAP_AA_4X, 1,
-         {0, 0, 1, 2, 2}},
+        {"NVIDIA, three qualities", NVIDIA, 0x0400, DRIVER, {}, 3,
+         GR_DEVCAP_AA_2X | GR_DEVCAP_AA_3X | GR_DEVCAP_AA_4X, 1, {0, 0, 1, 2, 2}},
         // Level 3 needs quality 1.
         {"AMD, one quality", AMD, 0x9999, DRIVER, {}, 1, GR_DEVCAP_AA_2X, 1, {0, 0, 0, 1, 1}},
         {"AMD, two qualities", AMD, 0x9999, DRIVER, {}, 2, GR_DEVCAP_AA_2X | GR_DEVCAP_AA_4X, 1, {0, 0, 0, 1, 1}},
