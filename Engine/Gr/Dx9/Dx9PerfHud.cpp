@@ -356,8 +356,9 @@ void IDxPerfHudDestroyGraph(DxContext* context, u32 graphId) {
         IDxPerfHudSelect(hud, false);
 }
 
+// Window events and frames may come before the overlay was first shown.
 void IDxPerfHudDraw(DxPerfHud* hud, D3dDevice* device) {
-    if (!hud->visible)
+    if (!hud || !hud->visible)
         return;
     if (!hud->currentGraph)
         IDxPerfHudSelect(hud, false);
@@ -366,6 +367,8 @@ void IDxPerfHudDraw(DxPerfHud* hud, D3dDevice* device) {
 }
 
 void IDxPerfHudSelect(DxPerfHud* hud, bool backward) {
+    if (!hud)
+        return;
     const u32 entries = hud->graphs.Count();
     const u32 start = hud->currentGraph;
     u32 index = start;
@@ -379,7 +382,7 @@ void IDxPerfHudSelect(DxPerfHud* hud, bool backward) {
 }
 
 void IDxPerfHudOnChar(DxPerfHud* hud, u32 ch) {
-    DxPerfGraph* graph = PerfCurrentGraph(hud);
+    DxPerfGraph* graph = hud ? PerfCurrentGraph(hud) : nullptr;
     if (!graph)
         return;
     u32 bit;
