@@ -220,7 +220,9 @@ D3dResult CheckDevice(const FakeD3dAdapter& a, u32 deviceType, u32 behavior, con
         return D3DERR_INVALIDCALL;
     if (vp == D3DCREATE_HARDWARE_VERTEXPROCESSING && !(a.caps.devCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT))
         return D3DERR_NOTAVAILABLE;
-    return CheckPresent(a, p);
+    if (const D3dResult r = CheckPresent(a, p))
+        return r;
+    return MemoryFits(SwapBytes(p)) ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
 }
 
 D3dResult FakeD3d::CreateDevice(u32 adapter, u32 deviceType, OsHwnd focusWindow, u32 behaviorFlags,
@@ -686,11 +688,21 @@ Obj::Obj(Kind k, FakeDevice* maker) : kind(k), device(maker) {
 Obj::~Obj() {
     if (S().tearing)
         return;
+    S().held -= held;
     S().objects.erase(iface_);
     if (device) {
         device->Forget(this);
         device->ReleaseInner();
     }
+}
+
+void Obj::Hold(u64 bytes) {
+    held += bytes;
+    S().held += bytes;
+}
+
+bool MemoryFits(u64 bytes, u64 freed) {
+    return S().held - freed + bytes <= FAKE_D3D_MEMORY;
 }
 
 void Obj::Register(const void* iface) {

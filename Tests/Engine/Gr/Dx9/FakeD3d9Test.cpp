@@ -371,6 +371,25 @@ TEST_F(FakeD3d9Test, LockedLevelsAreExactSize) {
     ReleaseAll();
 }
 
+TEST_F(FakeD3d9Test, MemoryPastTheDevicesIsRefused) {
+    MakeDevice();
+    D3dTexture* t = nullptr;
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &t), D3D_E_OUTOFMEMORY);
+    EXPECT_EQ(device->CreateTexture(16385, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+    // 192 MB fit; the next 128 MB do not until they are given back.
+    D3dTexture* big = nullptr;
+    ASSERT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &big), D3D_OK);
+    D3dVertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64u << 20, 0, 0, D3DPOOL_MANAGED, &vb), D3D_OK);
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &t), D3DERR_OUTOFVIDEOMEMORY);
+    big->Release();
+    ASSERT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &t), D3D_OK);
+    t->Release();
+    vb->Release();
+    ReleaseAll();
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST_F(FakeD3d9Test, AWritePastALockIsAHeapOverrun) {
     MakeDevice();
