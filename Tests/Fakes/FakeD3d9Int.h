@@ -108,8 +108,8 @@ struct Level {
 };
 // Whole-level copy between levels of one size and pixel layout.
 bool LevelCopy(const Level& from, Level& to);
-// Nearest-pixel copy of a rectangle into a rectangle; false when the formats
-// or rectangles do not allow it.
+// Nearest-pixel copy of a rectangle into a rectangle, converting between the
+// RGB formats; false when the formats or rectangles do not allow it.
 bool LevelStretch(const Level& from, const D3dRect& fromRect, Level& to, const D3dRect& toRect);
 void LevelFill(Level& level, u32 argb);
 u32 LevelCountFor(u32 width, u32 height);

@@ -506,6 +506,14 @@ TEST_F(FakeD3d9Test, ClearAndTheCopiesMovePixels) {
     EXPECT_EQ(device->GetRenderTargetData(level, read), D3DERR_INVALIDCALL) << "another size";
     EXPECT_EQ(device->StretchRect(read, nullptr, level, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL)
         << "from system memory";
+    // A 16-bit target stretched into the 32-bit texture converts.
+    D3dSurface* rt16 = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(2, 2, D3DFMT_R5G6B5, 0, 0, 0, &rt16), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, rt16), D3D_OK);
+    ASSERT_EQ(device->Clear(D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->StretchRect(rt16, nullptr, level, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(Pixel32(FakeD3dSurfacePixels(level), 7, 3), 0xFF204062u);
+    rt16->Release();
 
     // System memory into the default pool, every level.
     D3dTexture* staging = nullptr;
