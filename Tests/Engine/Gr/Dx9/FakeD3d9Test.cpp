@@ -347,6 +347,21 @@ TEST_F(FakeD3d9Test, LockedLevelsAreExactSize) {
         EXPECT_EQ(pixels.bytes.back(), 0xAB);
         t->Release();
     }
+    // Cube faces lock level by level.
+    D3dCubeTexture* cube = nullptr;
+    ASSERT_EQ(device->CreateCubeTexture(8, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+    EXPECT_EQ(cube->GetLevelCount(), 4u);
+    D3dLockedRect face;
+    ASSERT_EQ(cube->LockRect(5, 1, &face, nullptr, 0), D3D_OK);
+    EXPECT_EQ(face.pitch, 16);
+    static_cast<u32*>(face.bits)[15] = 0x01020304;
+    EXPECT_EQ(cube->LockRect(6, 0, &face, nullptr, 0), D3DERR_INVALIDCALL);
+    cube->UnlockRect(5, 1);
+    const FakeD3dPixels facePixels = FakeD3dTexturePixels(cube, 5, 1);
+    EXPECT_EQ(facePixels.bytes.size(), 64u);
+    EXPECT_EQ(Pixel32(facePixels, 3, 3), 0x01020304u);
+    cube->Release();
+
     // Targets and non-dynamic default-pool textures do not lock.
     D3dTexture* target = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
@@ -653,6 +668,17 @@ TEST_F(FakeD3d9Test, ReferencesAreRealAndLeaksShow) {
     EXPECT_EQ(level->Release(), 0u);
     EXPECT_EQ(FakeD3dName(level), "#stale");
     EXPECT_EQ(FakeD3dLiveObjects(), 2u) << "the Direct3D object and the device";
+
+    // A back buffer held across a Reset outlives it and shows as live.
+    D3dSurface* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    EXPECT_EQ(FakeD3dLiveObjects(), 2u);
+    D3dPresentParams p = Windowed(16, 16);
+    ASSERT_EQ(device->Reset(&p), D3D_OK);
+    EXPECT_EQ(FakeD3dLiveObjects(), 3u);
+    EXPECT_NE(FakeD3dName(back), FakeD3dName(nullptr));
+    EXPECT_EQ(back->Release(), 0u);
+    EXPECT_EQ(FakeD3dLiveObjects(), 2u);
 
     // A leaked buffer keeps the device; FakeD3dReset frees it all.
     D3dVertexBuffer* vb = nullptr;
