@@ -7,8 +7,6 @@
 #include <cstring>
 #include <functional>
 
-#include "Engine/Gr/Dx9/Private/Dx9Int.h"
-
 namespace {
 
 D3dPresentParams Windowed(u32 width, u32 height) {
