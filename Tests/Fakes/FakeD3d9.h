@@ -13,7 +13,10 @@
 // a fitting depth surface, locks of targets and of non-dynamic default-pool
 // textures, DISCARD or NOOVERWRITE on non-dynamic buffers, a second lock,
 // objects it does not know (released ones), and settings outside the
-// adapter's modes, formats and multisample types. SetRenderTarget sets a
+// adapter's modes, formats and multisample types. Like a device it has a
+// memory limit (256 MB of pixels and buffers in all; sides up to 16384):
+// creation past it answers D3DERR_OUTOFVIDEOMEMORY, in system memory
+// E_OUTOFMEMORY. SetRenderTarget sets a
 // viewport of the whole target; DrawPrimitiveUP leaves stream 0 empty;
 // SetFVF and SetVertexDeclaration replace each other; Reset sets every state
 // back to 0 and makes the back buffer and depth surface again.

@@ -78,6 +78,14 @@ bool MultiSampleSupported(const FakeD3dAdapter& a, u32 type, u32 quality) {
                                a.multiSampleTypes.end();
 }
 
+u64 SwapBytes(const D3dPresentParams& p) {
+    // An unknown windowed format takes the desktop's: 4 bytes at most.
+    const u32 format = p.backBufferFormat ? p.backBufferFormat : D3DFMT_X8R8G8B8;
+    return LevelBytes(p.backBufferWidth, p.backBufferHeight, format) +
+           (p.enableAutoDepthStencil ? LevelBytes(p.backBufferWidth, p.backBufferHeight, p.autoDepthStencilFormat)
+                                     : 0);
+}
+
 D3dResult CheckPresent(const FakeD3dAdapter& a, const D3dPresentParams& p) {
     if (p.backBufferWidth == 0 || p.backBufferHeight == 0 || p.backBufferWidth > 16384 ||
         p.backBufferHeight > 16384 || p.backBufferCount > 3 || p.swapEffect != D3DSWAPEFFECT_DISCARD)
@@ -235,6 +243,9 @@ D3dResult FakeDevice::Reset(D3dPresentParams* p) {
             return c.End(D3DERR_INVALIDCALL);
     if (const D3dResult r = CheckPresent(Adapter(), *p))
         return c.End(r);
+    const u64 swapHeld = (backBuffer ? backBuffer->held : 0) + (autoDepth ? autoDepth->held : 0);
+    if (!MemoryFits(SwapBytes(*p), swapHeld))
+        return c.End(D3DERR_OUTOFVIDEOMEMORY);
     params = *p;
     MakeSwapSurfaces();
     DefaultState();
@@ -438,9 +449,11 @@ D3dResult FakeDevice::CreateOffscreenPlainSurface(u32 width, u32 height, u32 for
         *out = nullptr;
     if (const D3dResult r = c.Scripted())
         return c.End(r);
-    if (!out || !width || !height || !FormatKnown(format) || IsDepthFormat(format) ||
-        (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM))
+    if (!out || !width || !height || width > 16384 || height > 16384 || !FormatKnown(format) ||
+        IsDepthFormat(format) || (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM))
         return c.End(D3DERR_INVALIDCALL);
+    if (!MemoryFits(LevelBytes(width, height, format)))
+        return c.End(OutOfMemory(pool));
     const D3dSurfaceDesc d = {format, D3DRTYPE_SURFACE, 0, pool, D3DMULTISAMPLE_NONE, 0, width, height};
     auto* s = new FakeSurface(this, d, true);
     *out = s;
@@ -458,10 +471,12 @@ D3dResult FakeDevice::CreateRenderTarget(u32 width, u32 height, u32 format, u32 
         *out = nullptr;
     if (const D3dResult r = c.Scripted())
         return c.End(r);
-    if (!out || !width || !height || !FormatBytes(format) || IsDepthFormat(format) ||
-        !FormatOk(D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, format) || !MultiSampleOk(multiSample, quality) ||
-        (lockable && multiSample != D3DMULTISAMPLE_NONE))
+    if (!out || !width || !height || width > 16384 || height > 16384 || !FormatBytes(format) ||
+        IsDepthFormat(format) || !FormatOk(D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, format) ||
+        !MultiSampleOk(multiSample, quality) || (lockable && multiSample != D3DMULTISAMPLE_NONE))
         return c.End(D3DERR_INVALIDCALL);
+    if (!MemoryFits(LevelBytes(width, height, format)))
+        return c.End(D3DERR_OUTOFVIDEOMEMORY);
     const D3dSurfaceDesc d = {format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
                               multiSample, quality, width, height};
     auto* s = new FakeSurface(this, d, lockable != 0);
@@ -480,9 +495,11 @@ D3dResult FakeDevice::CreateDepthStencilSurface(u32 width, u32 height, u32 forma
         *out = nullptr;
     if (const D3dResult r = c.Scripted())
         return c.End(r);
-    if (!out || !width || !height || !IsDepthFormat(format) ||
+    if (!out || !width || !height || width > 16384 || height > 16384 || !IsDepthFormat(format) ||
         !FormatOk(D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format) || !MultiSampleOk(multiSample, quality))
         return c.End(D3DERR_INVALIDCALL);
+    if (!MemoryFits(LevelBytes(width, height, format)))
+        return c.End(D3DERR_OUTOFVIDEOMEMORY);
     const D3dSurfaceDesc d = {format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
                               multiSample, quality, width, height};
     auto* s = new FakeSurface(this, d, false);
@@ -637,6 +654,8 @@ D3dResult FakeDevice::CreateTexture(u32 width, u32 height, u32 levels, u32 usage
         return c.End(r);
     if (!out || !TextureOk(*this, width, height, levels, usage, format, pool, D3DRTYPE_TEXTURE))
         return c.End(D3DERR_INVALIDCALL);
+    if (!MemoryFits(ChainBytes(width, height, levels, format)))
+        return c.End(OutOfMemory(pool));
     auto* t = new FakeTexture(this, width, height, levels, usage, format, pool);
     *out = t;
     if (c.logs)
@@ -655,6 +674,8 @@ D3dResult FakeDevice::CreateCubeTexture(u32 edge, u32 levels, u32 usage, u32 for
         return c.End(r);
     if (!out || !TextureOk(*this, edge, edge, levels, usage, format, pool, D3DRTYPE_CUBETEXTURE))
         return c.End(D3DERR_INVALIDCALL);
+    if (!MemoryFits(ChainBytes(edge, edge, levels, format) * D3DCUBEMAP_FACES))
+        return c.End(OutOfMemory(pool));
     auto* t = new FakeCube(this, edge, levels, usage, format, pool);
     *out = t;
     if (c.logs)
@@ -672,6 +693,8 @@ D3dResult FakeDevice::CreateVertexBuffer(u32 bytes, u32 usage, u32 fvfWord, u32 
         return c.End(r);
     if (!out || !bytes || !PoolOk(pool, usage))
         return c.End(D3DERR_INVALIDCALL);
+    if (!MemoryFits(bytes))
+        return c.End(OutOfMemory(pool));
     auto* b = new FakeVb(this, bytes, usage, fvfWord, pool);
     *out = b;
     if (c.logs)
@@ -689,6 +712,8 @@ D3dResult FakeDevice::CreateIndexBuffer(u32 bytes, u32 usage, u32 format, u32 po
         return c.End(r);
     if (!out || !bytes || format != D3DFMT_INDEX16 || !PoolOk(pool, usage))
         return c.End(D3DERR_INVALIDCALL);
+    if (!MemoryFits(bytes))
+        return c.End(OutOfMemory(pool));
     auto* b = new FakeIb(this, bytes, usage, format, pool);
     *out = b;
     if (c.logs)

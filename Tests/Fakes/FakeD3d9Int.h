@@ -108,11 +108,22 @@ struct Level {
 };
 // Whole-level copy between levels of one size and pixel layout.
 bool LevelCopy(const Level& from, Level& to);
-// Nearest-pixel copy of a rectangle into a rectangle; false when the formats
-// or rectangles do not allow it.
+// Nearest-pixel copy of a rectangle into a rectangle, converting between the
+// RGB formats; false when the formats or rectangles do not allow it.
 bool LevelStretch(const Level& from, const D3dRect& fromRect, Level& to, const D3dRect& toRect);
 void LevelFill(Level& level, u32 argb);
 u32 LevelCountFor(u32 width, u32 height);
+u64 LevelBytes(u32 width, u32 height, u32 format);
+u64 ChainBytes(u32 width, u32 height, u32 levels, u32 format);
+
+// All the pixels and buffers the fake holds at once, as a device has a limit:
+// creation past it answers D3DERR_OUTOFVIDEOMEMORY (E_OUTOFMEMORY in system
+// memory), so sizes from files never exhaust the process.
+constexpr u64 FAKE_D3D_MEMORY = 256u << 20;
+bool MemoryFits(u64 bytes, u64 freed = 0);
+inline D3dResult OutOfMemory(u32 pool) {
+    return pool == D3DPOOL_SYSTEMMEM ? D3D_E_OUTOFMEMORY : D3DERR_OUTOFVIDEOMEMORY;
+}
 
 // --- objects ---
 enum class Kind : u32 { D3d, Device, Texture, Cube, Surface, Vb, Ib, Decl, Vs, Ps, Dxgi, DxgiAdapter, DDraw, DDraw7, Count };
@@ -132,6 +143,8 @@ public:
     char name[16] = {};
     FakeDevice* device;
     bool defaultPool = false;  // a default-pool resource: Reset fails while it lives
+    u64 held = 0;              // bytes of pixels or data
+    void Hold(u64 bytes);
     u32 AddRefCall();
     u32 ReleaseCall();
     void AddRefInner() { ++refs; }
@@ -368,6 +381,8 @@ public:
 bool FormatSupported(const FakeD3dAdapter& adapter, u32 usage, u32 resourceType, u32 format);
 bool MultiSampleSupported(const FakeD3dAdapter& adapter, u32 type, u32 quality);
 D3dResult CheckPresent(const FakeD3dAdapter& adapter, const D3dPresentParams& params);
+// The bytes of the back buffer and depth surface that settings make.
+u64 SwapBytes(const D3dPresentParams& params);
 
 // The script's state that the header does not show, with the objects alive
 // by the interface pointer the program holds.
@@ -383,6 +398,7 @@ struct State {
     FakeDevice* current = nullptr;
     std::vector<FakeD3dUpDraw> upDraws;
     bool tearing = false;  // FakeD3dReset deletes everything at once
+    u64 held = 0;          // bytes held by every object
 };
 // Never destroyed, so that objects released at process exit still find them.
 extern FakeD3d9& g_fake;

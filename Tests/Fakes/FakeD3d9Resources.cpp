@@ -100,31 +100,54 @@ bool LevelCopy(const Level& from, Level& to) {
     return true;
 }
 
-bool LevelStretch(const Level& from, const D3dRect& fromRect, Level& to, const D3dRect& toRect) {
-    const u32 bpp = FormatBytes(from.format);
-    if (Layout(from.format) != Layout(to.format) || !bpp || !RectIn(fromRect, from.width, from.height) ||
-        !RectIn(toRect, to.width, to.height))
-        return false;
-    const u32 fw = (u32)(fromRect.right - fromRect.left), fh = (u32)(fromRect.bottom - fromRect.top);
-    const u32 tw = (u32)(toRect.right - toRect.left), th = (u32)(toRect.bottom - toRect.top);
-    for (u32 y = 0; y < th; ++y) {
-        const u32 sy = (u32)fromRect.top + (u32)((u64)y * fh / th);
-        u8* dst = to.bits.get() + (size_t)((u32)toRect.top + y) * to.pitch + (size_t)toRect.left * bpp;
-        const u8* src = from.bits.get() + (size_t)sy * from.pitch + (size_t)fromRect.left * bpp;
-        if (fw == tw) {
-            std::memcpy(dst, src, (size_t)tw * bpp);
-            continue;
-        }
-        for (u32 x = 0; x < tw; ++x)
-            std::memcpy(dst + (size_t)x * bpp, src + (size_t)((u64)x * fw / tw) * bpp, bpp);
+namespace {
+
+// The colour formats a stretch converts between, as a device does.
+bool IsColour(u32 format) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4: return true;
+    default: return false;
     }
-    return true;
 }
 
-void LevelFill(Level& level, u32 argb) {
+// 0x00 to 0xFF from a field of the given bits.
+u32 Widen(u32 value, u32 bits) {
+    return bits == 8 ? value : value * 255 / ((1u << bits) - 1);
+}
+
+u32 Unpack(const u8* at, u32 format) {
+    u32 v = 0;
+    std::memcpy(&v, at, FormatBytes(format));
+    switch (format) {
+    case D3DFMT_A8R8G8B8: return v;
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8: return 0xFF000000 | (v & 0xFFFFFF);
+    case D3DFMT_R5G6B5:
+        return 0xFF000000 | Widen(v >> 11 & 31, 5) << 16 | Widen(v >> 5 & 63, 6) << 8 | Widen(v & 31, 5);
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+        return (format == D3DFMT_X1R5G5B5 || (v & 0x8000) ? 0xFF000000 : 0) | Widen(v >> 10 & 31, 5) << 16 |
+               Widen(v >> 5 & 31, 5) << 8 | Widen(v & 31, 5);
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4:
+        return (format == D3DFMT_X4R4G4B4 ? 0xFF : Widen(v >> 12, 4)) << 24 | Widen(v >> 8 & 15, 4) << 16 |
+               Widen(v >> 4 & 15, 4) << 8 | Widen(v & 15, 4);
+    default: return 0;
+    }
+}
+
+// False for a format that has no packing here.
+bool Pack(u8* at, u32 format, u32 argb) {
     const u32 a = argb >> 24, r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
     u32 value;
-    switch (level.format) {
+    switch (format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8: value = argb; break;
     case D3DFMT_R8G8B8: value = argb & 0xFFFFFF; break;
@@ -134,14 +157,64 @@ void LevelFill(Level& level, u32 argb) {
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4: value = (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4; break;
     case D3DFMT_A8: value = a; break;
-    default: return;
+    default: return false;
     }
+    std::memcpy(at, &value, FormatBytes(format));
+    return true;
+}
+
+}  // namespace
+
+bool LevelStretch(const Level& from, const D3dRect& fromRect, Level& to, const D3dRect& toRect) {
+    const u32 fromBpp = FormatBytes(from.format), toBpp = FormatBytes(to.format);
+    const bool same = Layout(from.format) == Layout(to.format);
+    if (!fromBpp || !toBpp || (!same && !(IsColour(from.format) && IsColour(to.format))) ||
+        !RectIn(fromRect, from.width, from.height) || !RectIn(toRect, to.width, to.height))
+        return false;
+    const u32 fw = (u32)(fromRect.right - fromRect.left), fh = (u32)(fromRect.bottom - fromRect.top);
+    const u32 tw = (u32)(toRect.right - toRect.left), th = (u32)(toRect.bottom - toRect.top);
+    for (u32 y = 0; y < th; ++y) {
+        const u32 sy = (u32)fromRect.top + (u32)((u64)y * fh / th);
+        u8* dst = to.bits.get() + (size_t)((u32)toRect.top + y) * to.pitch + (size_t)toRect.left * toBpp;
+        const u8* src = from.bits.get() + (size_t)sy * from.pitch + (size_t)fromRect.left * fromBpp;
+        if (same && fw == tw) {
+            std::memcpy(dst, src, (size_t)tw * toBpp);
+            continue;
+        }
+        for (u32 x = 0; x < tw; ++x) {
+            const u8* pixel = src + (size_t)((u64)x * fw / tw) * fromBpp;
+            if (same)
+                std::memcpy(dst + (size_t)x * toBpp, pixel, toBpp);
+            else
+                Pack(dst + (size_t)x * toBpp, to.format, Unpack(pixel, from.format));
+        }
+    }
+    return true;
+}
+
+void LevelFill(Level& level, u32 argb) {
     const u32 bpp = FormatBytes(level.format);
+    u8 value[4];
+    if (!bpp || !Pack(value, level.format, argb))
+        return;
     for (u32 y = 0; y < level.rows; ++y) {
         u8* row = level.bits.get() + (size_t)y * level.pitch;
         for (u32 x = 0; x < level.width; ++x)
-            std::memcpy(row + (size_t)x * bpp, &value, bpp);
+            std::memcpy(row + (size_t)x * bpp, value, bpp);
     }
+}
+
+u64 LevelBytes(u32 width, u32 height, u32 format) {
+    if (const u32 block = FormatBlockBytes(format))
+        return (u64)((width + 3) / 4) * block * ((height + 3) / 4);
+    return (u64)width * FormatBytes(format) * height;
+}
+
+u64 ChainBytes(u32 width, u32 height, u32 levels, u32 format) {
+    u64 bytes = 0;
+    for (u32 i = 0; i < levels; ++i)
+        bytes += LevelBytes(std::max(width >> i, 1u), std::max(height >> i, 1u), format);
+    return bytes;
 }
 
 u32 LevelCountFor(u32 width, u32 height) {
@@ -214,6 +287,7 @@ bool TextureLockable(u32 usage, u32 pool) {
 FakeSurface::FakeSurface(FakeDevice* maker, const D3dSurfaceDesc& d, bool canLock)
     : Obj(Kind::Surface, maker), desc(d), lockable(canLock), level(&own) {
     own.Make(d.width, d.height, d.format);
+    Hold(own.bytes);
     defaultPool = maker && d.pool == D3DPOOL_DEFAULT;
     Register(static_cast<D3dSurface*>(this));
 }
@@ -283,6 +357,7 @@ FakeTexture::FakeTexture(FakeDevice* maker, u32 width, u32 height, u32 count, u3
     defaultPool = pool == D3DPOOL_DEFAULT;
     for (u32 i = 0; i < count; ++i)
         levels[i].Make(std::max(width >> i, 1u), std::max(height >> i, 1u), format);
+    Hold(ChainBytes(width, height, count, format));
     surfaces.assign(count, nullptr);
     Register(static_cast<D3dTexture*>(this));
 }
@@ -429,6 +504,7 @@ FakeCube::FakeCube(FakeDevice* maker, u32 edge, u32 count, u32 use, u32 fmt, u32
     for (u32 face = 0; face < D3DCUBEMAP_FACES; ++face)
         for (u32 i = 0; i < levelCount; ++i)
             levels[face * levelCount + i].Make(std::max(edge >> i, 1u), std::max(edge >> i, 1u), format);
+    Hold(ChainBytes(edge, edge, count, format) * D3DCUBEMAP_FACES);
     Register(static_cast<D3dCubeTexture*>(this));
 }
 
@@ -536,6 +612,7 @@ D3dResult BufferData::Unlock() {
 
 FakeVb::FakeVb(FakeDevice* maker, u32 bytes, u32 use, u32 fvfWord, u32 inPool)
     : Obj(Kind::Vb, maker), buffer{bytes, use, inPool, std::unique_ptr<u8[]>(new u8[bytes]())}, fvf(fvfWord) {
+    Hold(bytes);
     defaultPool = inPool == D3DPOOL_DEFAULT;
     Register(static_cast<D3dVertexBuffer*>(this));
 }
@@ -561,6 +638,7 @@ D3dResult FakeVb::Unlock() {
 
 FakeIb::FakeIb(FakeDevice* maker, u32 bytes, u32 use, u32 fmt, u32 inPool)
     : Obj(Kind::Ib, maker), buffer{bytes, use, inPool, std::unique_ptr<u8[]>(new u8[bytes]())}, format(fmt) {
+    Hold(bytes);
     defaultPool = inPool == D3DPOOL_DEFAULT;
     Register(static_cast<D3dIndexBuffer*>(this));
 }

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <functional>
 
-#include "Engine/Gr/Dx9/Private/Dx9Int.h"
-
 namespace {
 
 D3dPresentParams Windowed(u32 width, u32 height) {
@@ -347,6 +345,21 @@ TEST_F(FakeD3d9Test, LockedLevelsAreExactSize) {
         EXPECT_EQ(pixels.bytes.back(), 0xAB);
         t->Release();
     }
+    // Cube faces lock level by level.
+    D3dCubeTexture* cube = nullptr;
+    ASSERT_EQ(device->CreateCubeTexture(8, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+    EXPECT_EQ(cube->GetLevelCount(), 4u);
+    D3dLockedRect face;
+    ASSERT_EQ(cube->LockRect(5, 1, &face, nullptr, 0), D3D_OK);
+    EXPECT_EQ(face.pitch, 16);
+    static_cast<u32*>(face.bits)[15] = 0x01020304;
+    EXPECT_EQ(cube->LockRect(6, 0, &face, nullptr, 0), D3DERR_INVALIDCALL);
+    cube->UnlockRect(5, 1);
+    const FakeD3dPixels facePixels = FakeD3dTexturePixels(cube, 5, 1);
+    EXPECT_EQ(facePixels.bytes.size(), 64u);
+    EXPECT_EQ(Pixel32(facePixels, 3, 3), 0x01020304u);
+    cube->Release();
+
     // Targets and non-dynamic default-pool textures do not lock.
     D3dTexture* target = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target), D3D_OK);
@@ -368,6 +381,25 @@ TEST_F(FakeD3d9Test, LockedLevelsAreExactSize) {
     ASSERT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
     EXPECT_EQ(ib->Lock(0, 0, &data, D3DLOCK_DISCARD), D3DERR_INVALIDCALL) << "discard needs a dynamic buffer";
     ib->Release();
+    ReleaseAll();
+}
+
+TEST_F(FakeD3d9Test, MemoryPastTheDevicesIsRefused) {
+    MakeDevice();
+    D3dTexture* t = nullptr;
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &t), D3D_E_OUTOFMEMORY);
+    EXPECT_EQ(device->CreateTexture(16385, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+    // 192 MB fit; the next 128 MB do not until they are given back.
+    D3dTexture* big = nullptr;
+    ASSERT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &big), D3D_OK);
+    D3dVertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64u << 20, 0, 0, D3DPOOL_MANAGED, &vb), D3D_OK);
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &t), D3DERR_OUTOFVIDEOMEMORY);
+    big->Release();
+    ASSERT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &t), D3D_OK);
+    t->Release();
+    vb->Release();
     ReleaseAll();
 }
 
@@ -487,6 +519,14 @@ TEST_F(FakeD3d9Test, ClearAndTheCopiesMovePixels) {
     EXPECT_EQ(device->GetRenderTargetData(level, read), D3DERR_INVALIDCALL) << "another size";
     EXPECT_EQ(device->StretchRect(read, nullptr, level, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL)
         << "from system memory";
+    // A 16-bit target stretched into the 32-bit texture converts.
+    D3dSurface* rt16 = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(2, 2, D3DFMT_R5G6B5, 0, 0, 0, &rt16), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, rt16), D3D_OK);
+    ASSERT_EQ(device->Clear(D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->StretchRect(rt16, nullptr, level, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(Pixel32(FakeD3dSurfacePixels(level), 7, 3), 0xFF204062u);
+    rt16->Release();
 
     // System memory into the default pool, every level.
     D3dTexture* staging = nullptr;
@@ -626,6 +666,17 @@ TEST_F(FakeD3d9Test, ReferencesAreRealAndLeaksShow) {
     EXPECT_EQ(level->Release(), 0u);
     EXPECT_EQ(FakeD3dName(level), "#stale");
     EXPECT_EQ(FakeD3dLiveObjects(), 2u) << "the Direct3D object and the device";
+
+    // A back buffer held across a Reset outlives it and shows as live.
+    D3dSurface* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    EXPECT_EQ(FakeD3dLiveObjects(), 2u);
+    D3dPresentParams p = Windowed(16, 16);
+    ASSERT_EQ(device->Reset(&p), D3D_OK);
+    EXPECT_EQ(FakeD3dLiveObjects(), 3u);
+    EXPECT_NE(FakeD3dName(back), FakeD3dName(nullptr));
+    EXPECT_EQ(back->Release(), 0u);
+    EXPECT_EQ(FakeD3dLiveObjects(), 2u);
 
     // A leaked buffer keeps the device; FakeD3dReset frees it all.
     D3dVertexBuffer* vb = nullptr;
