@@ -34,6 +34,7 @@ enum : u32 {
 
 constexpr u32 DX_SHADER_QUALITY_DEFAULT = 3;
 constexpr u32 DX_MB = 1024 * 1024;
+constexpr u64 DX_PRESENT_TIME_TAKEN = 1ull << 32;
 
 // Set while the settings are applied or a device is destroyed: the window's
 // events then must not write settings back.
@@ -474,9 +475,11 @@ void IDxDeviceDrawOverlay(DxContext* context) {
 u32 IDxDeviceCreate(DxContext* context, const DdiCommand* cmd) {
     context->devMode = GR_MODE_HIDDEN;
     context->monitor = -1;
-    if (!IDxBindAcquire())
-        return DDI_RESULT_NO_API;
+    // The binding counts the reference even when Direct3D is missing.
+    const bool bound = IDxBindAcquire();
     context->bindHeld = 1;
+    if (!bound)
+        return DDI_RESULT_NO_API;
     if (!IDxEnumGetAdapter(DdiCommandRead<DdiCmdCreateDevice>(cmd).value, &context->adapter))
         return DDI_RESULT_NO_DEVICE;
     const u32 ownCursor = (context->adapter.compatFlags & COMPAT_WINDOW_KEEPS_CURSOR) ? 1 : 0;
@@ -616,11 +619,12 @@ u32 IDxDevicePresent(DxContext* context, const DdiCommand* cmd) {
     if (!DdiCommandRead<DdiCmdPresent>(cmd).skipPresent && device->Present() == D3DERR_DEVICELOST)
         context->devLost = 1;
     if (context->frameMs) {
+        // The clock may read 0 near its wrap: the high word marks a time as taken.
         const u32 now = ExeTimeGetMs();
         const u32 elapsed = now - (u32)context->lastPresentTime;
-        if (elapsed < context->frameMs)
+        if ((context->lastPresentTime >> 32) && elapsed < context->frameMs)
             s_sleep(context->frameMs - elapsed);
-        context->lastPresentTime = now;
+        context->lastPresentTime = DX_PRESENT_TIME_TAKEN | now;
     }
     IDxBufferEndFrame(context);
     IDxTextureEndFrame(context, frameBytes);

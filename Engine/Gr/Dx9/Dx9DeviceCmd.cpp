@@ -117,10 +117,8 @@ u32 GetDescription(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdGetDescription get = DdiCommandRead<DdiCmdGetDescription>(cmd);
     if (get.flag)
         *get.flag = (context->adapter.compatFlags & COMPAT_OLD_DRIVER) ? 0u : 1u;
-    if (get.text && get.capacity) {
-        const u32 bytes = StrToUtf8(get.text, context->adapter.vendorName, get.capacity);
-        get.text[bytes < get.capacity ? bytes : get.capacity - 1] = 0;
-    }
+    if (get.text && get.capacity)
+        StrToUtf8(get.text, context->adapter.vendorName, get.capacity);
     return DDI_RESULT_OK;
 }
 

@@ -1,4 +1,223 @@
-#include <gtest/gtest.h>
+// The Direct3D 9 device's commands, sent straight to the back end for a
+// device the front end made: the answers without a device, the gamma ramp,
+// lights, fog, capabilities, the description, the viewport and the
+// read-back of the back buffer.
+#include <cmath>
 
-#include "Engine/Gr/Dx9/Private/Dx9Int.h"
-#include "Fakes/FakeD3d9.h"
+#include "Dx9DeviceFixture.h"
+
+namespace {
+
+using Dx9DeviceCmd = Dx9DeviceFixture;
+
+struct RowCopyCall {
+    u32 calls = 0;
+    bool hadSource = false;
+    u32 sourceFormat = 0;
+    u32 sourcePitch = 0;
+    u32 sourceDims[2] = {};
+    u32 firstPixel = 0;
+};
+RowCopyCall s_rowCopy;
+
+void RecordRowCopy(void*, GR_FORMAT, const u32*, const void* source, GR_FORMAT sourceFormat, u32 sourcePitch,
+                   const u32 sourceDims[2]) {
+    ++s_rowCopy.calls;
+    s_rowCopy.hadSource = source != nullptr;
+    s_rowCopy.sourceFormat = sourceFormat;
+    s_rowCopy.sourcePitch = sourcePitch;
+    s_rowCopy.sourceDims[0] = sourceDims[0];
+    s_rowCopy.sourceDims[1] = sourceDims[1];
+    if (source)
+        std::memcpy(&s_rowCopy.firstPixel, source, sizeof s_rowCopy.firstPixel);
+}
+
+u32 ReadBack(Dx9DeviceFixture& test, void* pixels) {
+    s_rowCopy = {};
+    return test.Send(DDI_CMD_READ_BACK_BUFFER,
+                     DdiCmdReadBackBuffer{{}, RecordRowCopy, GR_FORMAT_ARGB8888, 4, 4, pixels});
+}
+
+TEST_F(Dx9DeviceCmd, WithoutADeviceTheDrawingCommandsAnswerLostAndTheRestNothing) {
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_EQ(Context()->device, nullptr);
+    u32 pixels[16] = {};
+    // A 0 x 0 back buffer is read as nothing, with no call of the row copy.
+    EXPECT_EQ(ReadBack(*this, pixels), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(s_rowCopy.calls, 0u);
+    struct Case {
+        const char* what;
+        u32 result;
+        u32 want;
+    } cases[] = {
+        {"present", Send(DDI_CMD_PRESENT, DdiCmdPresent{{}, 0}), DDI_RESULT_OK},
+        {"reset", Send(DDI_CMD_RESET, DdiCmdBare{}), DDI_RESULT_OK},
+        {"clear", Send(DDI_CMD_CLEAR, DdiCmdClear{{}, DDI_CLEAR_COLOR, 0}), DDI_RESULT_DEVICE_LOST},
+        {"copy", Send(DDI_CMD_COPY_BACK_BUFFER, DdiCmdCopyBackBuffer{{}, 1}), DDI_RESULT_DEVICE_LOST},
+        {"render target", Send(DDI_CMD_SET_RENDER_TARGET, DdiCmdSetRenderTarget{{}, DDI_INVALID_ID, DDI_INVALID_ID, 1}),
+         DDI_RESULT_DEVICE_LOST},
+        {"viewport now", Send(DDI_CMD_SET_VIEWPORT, DdiCmdSetViewport{{}, {0, 0, 1, 1}, 1}), DDI_RESULT_DEVICE_LOST},
+        {"viewport later", Send(DDI_CMD_SET_VIEWPORT, DdiCmdSetViewport{{}, {0, 0, 0.5f, 1}, 0}), DDI_RESULT_OK},
+        {"overlay", Send(DDI_CMD_SHOW_PERF_HUD, DdiCmdShowPerfHud{{}, 1}), DDI_RESULT_DEVICE_LOST},
+        {"validate material", Send(DDI_CMD_VALIDATE_MATERIAL, DdiCmdValidateMaterial{{}, 0}), DDI_RESULT_NO_DEVICE},
+        {"type 19", Send(19, DdiCmdBare{}), DDI_RESULT_UNKNOWN_COMMAND},
+    };
+    // The entry reports lost as done: the answers are the handlers', read inside the walk.
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.want == DDI_RESULT_DEVICE_LOST ? (u32)DDI_RESULT_OK : c.want) << c.what;
+    DxContext* context = Context();
+    const DdiCmdClear clear = {{sizeof clear, DDI_CMD_CLEAR}, DDI_CLEAR_COLOR, 0};
+    EXPECT_EQ(IDxDeviceBeginScene(context), (u32)DDI_RESULT_DEVICE_LOST);
+    u32 result = 0;
+    EXPECT_TRUE(IDxDeviceCommand(context, &clear.hdr, &result));
+    EXPECT_EQ(result, (u32)DDI_RESULT_DEVICE_LOST);
+    EXPECT_EQ(context->viewport[2], 0.5f);
+    EXPECT_TRUE(FakeD3dTakeLog().size() <= 2u) << "at most the desktop queries";
+}
+
+TEST_F(Dx9DeviceCmd, EqualGammaRampIsNudgedSoTheDriverTakesIt) {
+    ASSERT_NE(Create(), nullptr);
+    SetSetting(GR_MODE_WINDOWED, GR_METRIC_GAMMA, 0x10000);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    D3dGammaRamp ramp = {};
+    Context()->device->GetGammaRamp(0, &ramp);
+    EXPECT_EQ(ramp.red[0], 0u);
+    EXPECT_EQ(ramp.green[128], (u16)std::floor(65535.0 * 128 / 255));
+    const u16 top = ramp.blue[255];
+    EXPECT_EQ(top == 65535 || top == 65534, true);
+
+    // The same setting again: the ramp equals the one in force, so its top moves by one.
+    for (int round = 0; round < 2; ++round) {
+        SetSetting(GR_MODE_WINDOWED, GR_METRIC_GAMMA, 0x10000);
+        ASSERT_TRUE(GrDeviceValidate(m_device));
+        Context()->device->GetGammaRamp(0, &ramp);
+        EXPECT_EQ(ramp.red[255], top ^ (round == 0 ? 1 : 0));
+        EXPECT_EQ(ramp.green[255], ramp.red[255]);
+        EXPECT_EQ(ramp.blue[255], ramp.red[255]);
+        EXPECT_EQ(ramp.red[254], (u16)std::floor(65535.0 * 254 / 255));
+    }
+
+    // Gamma 2.0 in 16.16.
+    SetSetting(GR_MODE_WINDOWED, GR_METRIC_GAMMA, 0x20000);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    Context()->device->GetGammaRamp(0, &ramp);
+    EXPECT_EQ(ramp.red[64], (u16)std::floor(65535.0 * std::sqrt(64 / 255.0)));
+}
+
+TEST_F(Dx9DeviceCmd, LightStoresItsColourWordsInReverse) {
+    ASSERT_NE(Create(), nullptr);
+    const float words[12] = {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 7.0f, 8.0f, 9.0f, 1.0f, 64.0f};
+    DdiCmdSetLight light = {};
+    light.slot = 5;
+    std::memcpy(light.light, words, sizeof words);
+    light.light[0] = 1;  // GR_LIGHT_OMNI
+    EXPECT_EQ(Send(DDI_CMD_SET_LIGHT, light), (u32)DDI_RESULT_OK);
+    const DxLight& got = Context()->lights[5];
+    EXPECT_EQ(got.type, 1u);
+    EXPECT_EQ(std::vector<float>(got.color, got.color + 4), (std::vector<float>{0.3f, 0.2f, 0.1f, 0.0f}));
+    EXPECT_EQ(std::vector<float>(got.ambient, got.ambient + 4), (std::vector<float>{0.6f, 0.5f, 0.4f, 0.0f}));
+    EXPECT_EQ(std::vector<float>(got.vector, got.vector + 3), (std::vector<float>{7.0f, 8.0f, 9.0f}));
+    EXPECT_EQ(got.rangeFactor, 0.5f);
+    EXPECT_EQ(got.range, 64.0f);
+
+    // An unbounded range is cut to 1e19.
+    const float huge = 1e30f;
+    std::memcpy(&light.light[11], &huge, sizeof huge);
+    Send(DDI_CMD_SET_LIGHT, light);
+    EXPECT_EQ(Context()->lights[5].range, 1e19f);
+}
+
+TEST_F(Dx9DeviceCmd, FogAndHeightFog) {
+    ASSERT_NE(Create(), nullptr);
+    DxContext* context = Context();
+    struct Case {
+        float start, end;
+        bool on;
+    } cases[] = {{10, 30, true}, {5, 5, true}, {0, 0, false}, {30, 10, false}, {NAN, 10, false}, {0, NAN, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Send(DDI_CMD_SET_FOG, DdiCmdSetFog{{}, 0x80FF3300, c.start, c.end, 1}), (u32)DDI_RESULT_OK);
+        EXPECT_EQ(context->fogEnabled, c.on ? 1u : 0u) << c.start << " " << c.end;
+    }
+    Send(DDI_CMD_SET_FOG, DdiCmdSetFog{{}, 0x80FF3300, 10, 30, 1});
+    EXPECT_EQ(std::vector<float>(context->fogRange, context->fogRange + 4),
+              (std::vector<float>{10, 30, 1.0f / 20, 30.0f / 20}));
+    EXPECT_EQ(std::vector<float>(context->fogColor, context->fogColor + 4),
+              (std::vector<float>{255 * (1.0f / 255), 0x33 * (1.0f / 255), 0, 1}));
+    EXPECT_EQ(context->fogColorArgb, 0x80FF3300u);
+
+    Send(DDI_CMD_SET_FOG_HEIGHT, DdiCmdSetFogHeight{{}, 10, 20, 1});
+    EXPECT_EQ(context->heightFogEnabled, 1u);
+    EXPECT_EQ(std::vector<float>(context->heightFog, context->heightFog + 4),
+              (std::vector<float>{10, 1.0f / 20, 1.0f / 10, 2}));
+    Send(DDI_CMD_SET_FOG_HEIGHT, DdiCmdSetFogHeight{{}, 20, 20, 1});
+    EXPECT_EQ(context->heightFogEnabled, 0u);
+    // Adapters without height fog ignore the command.
+    context->adapter.compatFlags |= COMPAT_NO_HEIGHT_FOG;
+    Send(DDI_CMD_SET_FOG_HEIGHT, DdiCmdSetFogHeight{{}, 10, 20, 1});
+    EXPECT_EQ(context->heightFogEnabled, 0u);
+}
+
+TEST_F(Dx9DeviceCmd, DisablingTheVertexShaderTakesItsConstantsAlong) {
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    const u32 before = Context()->adapter.devCaps;
+    ASSERT_EQ(before & 0x3008000u, 0x3008000u);
+    EXPECT_EQ(Send(DDI_CMD_DISABLE_CAPS, DdiCmdDisableCaps{{}, GR_DEVCAP_VERTEX_SHADER}), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(Context()->adapter.devCaps, before & ~0x3000000u);
+    EXPECT_EQ(GrDeviceGetMetric(m_device, GR_METRIC_CAPS), (before & ~0x3000000u) | GR_DEVCAP_STENCIL);
+    Send(DDI_CMD_DISABLE_CAPS, DdiCmdDisableCaps{{}, GR_DEVCAP_PS_1_1});
+    EXPECT_EQ(Context()->adapter.devCaps, before & ~0x3008000u);
+}
+
+TEST_F(Dx9DeviceCmd, DescriptionIsNarrowTextCutToTheCapacity) {
+    ASSERT_NE(Create(), nullptr);
+    DxContext* context = Context();
+    const std::u16string vendor = u"Vendör";
+    std::copy(vendor.begin(), vendor.end() + 1, context->adapter.vendorName);
+    u32 flag = 7;
+    char text[32];
+    EXPECT_EQ(Send(DDI_CMD_GET_DESCRIPTION, DdiCmdGetDescription{{}, &flag, sizeof text, text}), (u32)DDI_RESULT_OK);
+    EXPECT_STREQ(text, "Vendör");
+    EXPECT_EQ(flag, (context->adapter.compatFlags & COMPAT_OLD_DRIVER) ? 0u : 1u);
+    // Six bytes: the two-byte ö and the terminator would not fit after "Vend".
+    Send(DDI_CMD_GET_DESCRIPTION, DdiCmdGetDescription{{}, &flag, 6, text});
+    EXPECT_STREQ(text, "Vend");
+    context->adapter.compatFlags |= COMPAT_OLD_DRIVER;
+    Send(DDI_CMD_GET_DESCRIPTION, DdiCmdGetDescription{{}, &flag, 0, nullptr});
+    EXPECT_EQ(flag, 0u);
+
+    void* window = nullptr;
+    EXPECT_EQ(Send(DDI_CMD_GET_WINDOW, DdiCmdGetWindow{{}, &window}), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(window, (void*)context->devWindow->GetHwnd());
+}
+
+TEST_F(Dx9DeviceCmd, ViewportIsTakenFromTheTopAndReadBackSeesTheClear) {
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    FakeD3dTakeLog();
+    Send(DDI_CMD_SET_VIEWPORT, DdiCmdSetViewport{{}, {0.25f, 0.5f, 0.75f, 1.0f}, 1});
+    Step("viewport (0.25, 0.5) to (0.75, 1) of 640 x 480: x 160, y 0, 320 x 240");
+
+    Send(DDI_CMD_CLEAR, DdiCmdClear{{}, DDI_CLEAR_COLOR, 0xFF102030});
+    u32 pixels[16] = {};
+    EXPECT_EQ(ReadBack(*this, pixels), (u32)DDI_RESULT_OK);
+    Step("read-back after a clear");
+    EXPECT_EQ(s_rowCopy.calls, 1u);
+    EXPECT_TRUE(s_rowCopy.hadSource);
+    EXPECT_EQ(s_rowCopy.sourceFormat, (u32)GR_FORMAT_ARGB8888);
+    EXPECT_EQ(s_rowCopy.sourceDims[0], 640u);
+    EXPECT_EQ(s_rowCopy.sourceDims[1], 480u);
+    EXPECT_EQ(s_rowCopy.sourcePitch, 640u * 4);
+    EXPECT_EQ(s_rowCopy.firstPixel & 0xFFFFFF, 0x102030u);
+
+    // A failed lock hands the row copy no pixels, which it fills with zeros.
+    FakeD3dFailNext("LockRect", 1, D3DERR_INVALIDCALL);
+    EXPECT_EQ(ReadBack(*this, pixels), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(s_rowCopy.calls, 1u);
+    EXPECT_FALSE(s_rowCopy.hadSource);
+    EXPECT_EQ(s_rowCopy.sourcePitch, 0u);
+    Step("read-back with a failed lock");
+    ExpectGolden("Dx9DeviceViewportReadBack", m_text);
+}
+
+}  // namespace
