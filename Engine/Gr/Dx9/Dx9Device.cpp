@@ -341,11 +341,13 @@ bool ApplyMode(DxContext* context, u32 dirty) {
                      (OsHwnd)Callbacks().DeviceGetParentWindow(context->deviceId));
     PlaceWindow(context, dirty);
     const bool ok = CreateOrReset(context, true);
+    D3dSurface* backBuffer = nullptr;
     if (context->device) {
-        D3dSurface* backBuffer = nullptr;
-        DX_ASSERT_RESULT(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer));
-        DX_ASSERT_RESULT(backBuffer->GetDesc(&context->backBufferDesc));
-        backBuffer->Release();
+        // A device whose reset failed may hold no back buffer: the last size stays.
+        if (!D3dFailed(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+            DX_ASSERT_RESULT(backBuffer->GetDesc(&context->backBufferDesc));
+            backBuffer->Release();
+        }
         IDxDeviceWriteMetric(context, GR_METRIC_WIDTH, context->backBufferDesc.width);
         IDxDeviceWriteMetric(context, GR_METRIC_HEIGHT, context->backBufferDesc.height);
     } else {
@@ -601,8 +603,10 @@ u32 IDxDevicePresent(DxContext* context, const DdiCommand* cmd) {
 
     const u32 pixelBytes = IDxIs32BitFormat(context->displayMode.format) ? 4 : 2;
     u32 frameBytes = context->displayMode.width * context->displayMode.height * pixelBytes;
-    D3dSurface* surfaces[] = {IDxDeviceHoldBackBuffer(context), IDxDeviceHoldDepthSurface(context),
-                              context->rtDepthSurface};
+    // A lost device may hand out no back buffer: its bytes are then not counted.
+    if (!context->backBuffer && D3dFailed(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &context->backBuffer)))
+        context->backBuffer = nullptr;
+    D3dSurface* surfaces[] = {context->backBuffer, IDxDeviceHoldDepthSurface(context), context->rtDepthSurface};
     for (D3dSurface* surface : surfaces) {
         if (!surface)
             continue;

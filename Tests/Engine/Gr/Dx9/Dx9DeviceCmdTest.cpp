@@ -220,4 +220,30 @@ TEST_F(Dx9DeviceCmd, ViewportIsTakenFromTheTopAndReadBackSeesTheClear) {
     ExpectGolden("Dx9DeviceViewportReadBack", m_text);
 }
 
+
+TEST_F(Dx9DeviceCmd, BatchOfALostDeviceIsSteppedOverWhole) {
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    DxContext* context = Context();
+    context->inScene = 1;
+    context->devLost = 1;
+    // A batch with one nested draw, then a fog record the walk must still reach.
+    struct {
+        DdiCmdDrawBatch batch;
+        DdiCommand draw;
+        u32 drawWords[10];
+        DdiCmdSetFog fog;
+    } buffer = {};
+    buffer.batch = {{sizeof buffer.batch, DDI_CMD_DRAW_BATCH}, 0, (u32)(sizeof buffer.batch + 48)};
+    buffer.draw = {48, DDI_CMD_BATCH_DRAW};
+    buffer.fog = {{sizeof buffer.fog, DDI_CMD_SET_FOG}, 0xFF000000, 1.0f, 2.0f, 1};
+    static_assert(sizeof buffer == 16 + 48 + 24);
+    FakeD3dTakeLog();
+    EXPECT_EQ(Dx9Ddi(Id(), sizeof buffer, &buffer), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(context->fogEnabled, 1u);
+    EXPECT_TRUE(FakeD3dTakeLog().empty()) << "nothing drawn";
+    context->inScene = 0;
+    context->devLost = 0;
+}
+
 }  // namespace
