@@ -341,19 +341,19 @@ bool ApplyMode(DxContext* context, u32 dirty) {
                      (OsHwnd)Callbacks().DeviceGetParentWindow(context->deviceId));
     PlaceWindow(context, dirty);
     const bool ok = CreateOrReset(context, true);
-    D3dSurface* backBuffer = nullptr;
-    if (context->device) {
-        // A device whose reset failed may hold no back buffer: the last size stays.
-        if (!D3dFailed(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
-            DX_ASSERT_RESULT(backBuffer->GetDesc(&context->backBufferDesc));
-            backBuffer->Release();
-        }
+    if (ok) {
+        D3dSurface* backBuffer = nullptr;
+        DX_ASSERT_RESULT(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer));
+        DX_ASSERT_RESULT(backBuffer->GetDesc(&context->backBufferDesc));
+        backBuffer->Release();
         IDxDeviceWriteMetric(context, GR_METRIC_WIDTH, context->backBufferDesc.width);
         IDxDeviceWriteMetric(context, GR_METRIC_HEIGHT, context->backBufferDesc.height);
-    } else {
+    } else if (!context->device) {
         context->backBufferDesc.width = 0;
         context->backBufferDesc.height = 0;
     }
+    // A reset that failed leaves the size that was asked for in the settings:
+    // the old back buffer's size is not the mode's.
     if (!ok) {
         ASSERTMSG(context->devLost, "context->devLost");
         s_updating = false;
@@ -399,6 +399,10 @@ void IDxAssertResult(D3dResult result, const char* file, int line) {
     char text[64];
     std::snprintf(text, sizeof text, "!FAILED(result), result = 0x%x", result);
     ErrFatal(text, file, line);
+}
+
+void IDxDeviceForgetReport() {
+    s_deviceInfoWritten = false;
 }
 
 void IDxSetSleep(FDxSleep sleep) {

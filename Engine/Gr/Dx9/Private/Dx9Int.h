@@ -308,6 +308,9 @@ void IDxSetCallbacks(const GrDdiCallbacks& callbacks);
 void IDxAssertResult(D3dResult result, const char* file, int line);
 #define DX_ASSERT_RESULT(result) IDxAssertResult((result), __FILE__, __LINE__)
 
+// For tests: the next device made writes the crash report's adapter section again.
+void IDxDeviceForgetReport();
+
 // The frame-rate limiter's sleep; tests replace it to read the milliseconds.
 using FDxSleep = void (*)(u32 ms);
 void IDxSetSleep(FDxSleep sleep);

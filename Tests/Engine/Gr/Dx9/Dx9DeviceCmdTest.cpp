@@ -41,6 +41,7 @@ u32 ReadBack(Dx9DeviceFixture& test, void* pixels) {
 TEST_F(Dx9DeviceCmd, WithoutADeviceTheDrawingCommandsAnswerLostAndTheRestNothing) {
     ASSERT_NE(Create(), nullptr);
     ASSERT_EQ(Context()->device, nullptr);
+    FakeD3dTakeLog();
     u32 pixels[16] = {};
     // A 0 x 0 back buffer is read as nothing, with no call of the row copy.
     EXPECT_EQ(ReadBack(*this, pixels), (u32)DDI_RESULT_OK);
@@ -72,7 +73,8 @@ TEST_F(Dx9DeviceCmd, WithoutADeviceTheDrawingCommandsAnswerLostAndTheRestNothing
     EXPECT_TRUE(IDxDeviceCommand(context, &clear.hdr, &result));
     EXPECT_EQ(result, (u32)DDI_RESULT_DEVICE_LOST);
     EXPECT_EQ(context->viewport[2], 0.5f);
-    EXPECT_TRUE(FakeD3dTakeLog().size() <= 2u) << "at most the desktop queries";
+    for (const std::string& line : FakeD3dTakeLog())
+        EXPECT_NE(line.find("GetAdapterDisplayMode"), std::string::npos) << line;
 }
 
 TEST_F(Dx9DeviceCmd, EqualGammaRampIsNudgedSoTheDriverTakesIt) {

@@ -40,6 +40,7 @@ public:
         m_prop.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK);
         DxTestSleeps().clear();
         IDxSetSleep(DxTestRecordSleep);
+        IDxDeviceForgetReport();
         Posted();
     }
     void TearDown() override {

@@ -69,8 +69,10 @@ TEST_F(Dx9Device, OnlyModeAffectingSettingsCreateTheDevice) {
     EXPECT_EQ(Context()->backBufferDesc.height, 480u);
     EXPECT_EQ(Context()->depthFormat, (u32)D3DFMT_D24S8);
     EXPECT_EQ(Context()->hasStencil, 1u);
-    EXPECT_EQ(GrDeviceGetModeMetric(m_device, GR_MODE_WINDOWED, GR_METRIC_CAPS) & GR_DEVCAP_STENCIL,
-              (u32)GR_DEVCAP_STENCIL);
+    // Read as the back end reads: the front end's own reading would apply its pending settings first.
+    u32 caps = 0;
+    ASSERT_TRUE(IDxCallbacks().DeviceGetMetric(Id(), GR_METRIC_CAPS, &caps));
+    EXPECT_EQ(caps, Context()->adapter.devCaps | GR_DEVCAP_STENCIL);
     Close();
     Step("destroy");
     ExpectGolden("Dx9DeviceCreateByMask", m_text);
@@ -92,7 +94,7 @@ TEST_F(Dx9Device, PresentationSettingsFollowModeVsyncAndAntialias) {
         {"windowed, vsync 0, antialias 4 (8 samples)", GR_MODE_WINDOWED, 0, 4, false, false, D3DFMT_D24S8},
         {"windowed, non-maskable antialias 3", GR_MODE_WINDOWED, 1, 3, false, true, D3DFMT_D24S8},
         {"windowed under COMPAT_WINDOWED_D16", GR_MODE_WINDOWED, -1, 0, true, false, D3DFMT_D16},
-        {"full screen 16 bits at 75 Hz under COMPAT_WINDOWED_D16", GR_MODE_FULLSCREEN, 1, 0, true, false,
+        {"full screen 16 bits at 60 Hz under COMPAT_WINDOWED_D16", GR_MODE_FULLSCREEN, 1, 0, true, false,
          D3DFMT_D24S8},
     };
     for (const Case& c : cases) {
@@ -112,7 +114,7 @@ TEST_F(Dx9Device, PresentationSettingsFollowModeVsyncAndAntialias) {
             SetSetting(mode, GR_METRIC_WIDTH, 800);
             SetSetting(mode, GR_METRIC_HEIGHT, 600);
             SetSetting(mode, GR_METRIC_COLOR_BITS, 16);
-            SetSetting(mode, GR_METRIC_REFRESH_RATE, 75);
+            SetSetting(mode, GR_METRIC_REFRESH_RATE, 60);
         }
         if (c.vsync >= 0)
             SetSetting(mode, GR_METRIC_VSYNC, (u32)c.vsync);
@@ -134,9 +136,41 @@ TEST_F(Dx9Device, PresentationSettingsFollowModeVsyncAndAntialias) {
     ExpectGolden("Dx9DevicePresentation", m_text);
 }
 
+TEST_F(Dx9Device, FullScreenAtARefusedRateIsTriedAtTheDefaultRate) {
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    SetSetting(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, 1024);
+    SetSetting(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, 768);
+    SetSetting(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, 75);
+    FakeD3dTakeLog();
+    const Win32WindowEvent event = {WIN_EVENT_FULL_SCREEN, {0, 0}, Context()->devWindow};
+    IDxDeviceOnWindowEvent(&event, Context());
+    Step("switch to full screen: 75 Hz is refused, the default rate taken");
+    EXPECT_EQ(Context()->devMode, (u32)GR_MODE_FULLSCREEN);
+    EXPECT_EQ(GrDeviceGetMode(m_device), (u32)GR_MODE_FULLSCREEN);
+    EXPECT_EQ(GrDeviceGetModeMetric(m_device, GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE), 0u);
+
+    // Refused at every rate: back to the window, the rate kept.
+    SetSetting(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, 75);
+    const Win32WindowEvent windowed = {WIN_EVENT_WINDOWED, {0, 0}, Context()->devWindow};
+    IDxDeviceOnWindowEvent(&windowed, Context());
+    EXPECT_EQ(Context()->devMode, (u32)GR_MODE_WINDOWED);
+    FakeD3dTakeLog();
+    Posted();
+    FakeD3dFailNext("Reset", 4, D3DERR_INVALIDCALL);
+    IDxDeviceOnWindowEvent(&event, Context());
+    Step("switch to full screen: every reset refused");
+    EXPECT_EQ(GrDeviceGetMode(m_device), (u32)GR_MODE_WINDOWED);
+    EXPECT_EQ(Context()->devMode, (u32)GR_MODE_WINDOWED);
+    EXPECT_EQ(Context()->devLost, 0u);
+    EXPECT_EQ(GrDeviceGetModeMetric(m_device, GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE), 75u);
+    ExpectGolden("Dx9DeviceSwitchMode", m_text);
+}
+
 TEST_F(Dx9Device, LostAtThePresentIsRestoredAtALaterClear) {
     ASSERT_NE(Create(), nullptr);
     ASSERT_TRUE(GrDeviceValidate(m_device));
+    Step("create and apply");
     Frame();
     Frame();
     Step("frames 1 and 2");
@@ -195,8 +229,9 @@ TEST_F(Dx9Device, LimiterSleepsOnlyWhatTheFrameLeftOfItsTime) {
 
 TEST_F(Dx9Device, FailedFirstCreationIsRetriedAtTheNextClear) {
     ASSERT_NE(Create(), nullptr);
-    // Pure, plain and software vertex processing, for each depth format.
-    FakeD3dFailNext("CreateDevice", 6, D3DERR_NOTAVAILABLE);
+    // Pure, plain and software vertex processing, for each depth format;
+    // and once more for the apply the end of the frame retries.
+    FakeD3dFailNext("CreateDevice", 12, D3DERR_NOTAVAILABLE);
     EXPECT_FALSE(GrDeviceValidate(m_device));
     Step("validate: every creation fails");
     EXPECT_EQ(Context()->device, nullptr);
@@ -205,11 +240,12 @@ TEST_F(Dx9Device, FailedFirstCreationIsRetriedAtTheNextClear) {
 
     // The front end presents after the failed apply: without a device that is nothing.
     GrDeviceEndFrame(m_device);
-    Step("end of frame without a device");
+    Step("end of frame: the apply fails again, the present does nothing");
+    EXPECT_EQ(Context()->device, nullptr);
     EXPECT_EQ(Context()->frameNumber, 1u);
 
     Frame();
-    Step("frame: the clear creates the device");
+    Step("frame: the pending settings create the device");
     ASSERT_NE(Context()->device, nullptr);
     EXPECT_EQ(Context()->frameNumber, 2u);
     EXPECT_EQ(GrDeviceGetResetCount(m_device), 0u) << "a creation is no reset";
