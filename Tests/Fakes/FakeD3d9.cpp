@@ -17,7 +17,7 @@ using namespace FakeD3dInt;
 namespace {
 
 FakeD3d9& F() {
-    return FakeD3dGet();
+    return g_fake;
 }
 
 struct FnInfo {
@@ -338,11 +338,10 @@ D3d9* Direct3DCreate9(u32 sdkVersion) {
     Call c(nullptr, Fn_Direct3DCreate9);
     if (c.logs)
         c.Args("%u", sdkVersion);
-    if (c.Scripted())
-        return nullptr;
+    const bool failed = c.Scripted() != D3D_OK;
     if (F().create == FakeD3dCreate::Throws)
         c.Raise();
-    if (F().create == FakeD3dCreate::ReturnsNull || sdkVersion != D3D_SDK_VERSION) {
+    if (failed || F().create == FakeD3dCreate::ReturnsNull || sdkVersion != D3D_SDK_VERSION) {
         if (c.logs)
             c.Out("null");
         return nullptr;
@@ -498,25 +497,18 @@ bool D3dGdiTextRows(const char16_t* const* rows, u32 rowCount, u32 width, u32 he
 // --- the parts shared by the fake's sources ---
 namespace FakeD3dInt {
 
-State& S() {
-    static State s_state;
-    return s_state;
-}
+FakeD3d9& g_fake = *new FakeD3d9();
+State& g_state = *new State();
 
-Call::Call(const char* self, Fn fn) : logs(!F().countingOnly), fn_(fn) {
-    ++F().counts.byCall[fn];
-    if (logs) {
-        if (self) {
-            line_ = self;
-            line_ += '.';
-        }
-        line_ += FNS[fn].name;
+void Call::Begin(const char* self) {
+    if (self) {
+        line_ = self;
+        line_ += '.';
     }
+    line_ += FNS[fn_].name;
 }
 
-Call::~Call() {
-    if (!logs)
-        return;
+void Call::Finish() {
     if (D3dFailed(result_)) {
         line_ += " = ";
         line_ += ResultName(result_);
@@ -573,7 +565,7 @@ void Call::Raise() {
     throw D3dException{FAULT_CODE};
 }
 
-D3dResult Call::Scripted() {
+D3dResult Call::ScriptedNow() {
     ScriptedCall& s = S().scripted[fn_];
     if (s.throwLeft) {
         --s.throwLeft;
@@ -766,13 +758,12 @@ std::map<std::string, u64> FakeD3dCounts::ByName() const {
     return out;
 }
 
-void FakeD3dCounts::Clear() {
+void FakeD3dCounts::clear() {
     std::fill(std::begin(byCall), std::end(byCall), 0);
 }
 
 FakeD3d9& FakeD3dGet() {
-    static FakeD3d9 s_fake;
-    return s_fake;
+    return g_fake;
 }
 
 void FakeD3dReset() {

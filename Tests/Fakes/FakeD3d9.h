@@ -39,8 +39,10 @@ struct FakeD3dAdapter {
     D3dDisplayMode desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
     std::vector<u32> multiSampleTypes;  // maskable sample counts the adapter takes (2..16)
     u32 nonMaskableQualities = 0;       // 0: the non-maskable type is refused
-    // Every format check not listed answers D3DERR_NOTAVAILABLE; with
-    // allFormats set every check succeeds.
+    // Every format check not listed answers D3DERR_NOTAVAILABLE, and the
+    // device makes textures, cube textures and surfaces in the listed formats
+    // only; with allFormats set every check succeeds. A list without a
+    // D3DRTYPE_SURFACE entry leaves surfaces (depth, targets) unchecked.
     bool allFormats = true;
     std::vector<FakeD3dFormatSupport> formats;
     bool depthStencilMatch = true;
@@ -57,9 +59,13 @@ constexpr u32 FAKE_D3D_MAX_CALLS = 128;
 struct FakeD3dCounts {
     // 0 for a call never made; a name the layer does not have is fatal.
     u64 operator[](const std::string& call) const;
+    u64 at(const std::string& call) const { return (*this)[call]; }
+    // 1 when the call was made, as a map of the calls made would answer.
+    u64 count(const std::string& call) const { return (*this)[call] != 0; }
+    bool empty() const { return ByName().empty(); }
+    void clear();
     // The calls made at least once.
     std::map<std::string, u64> ByName() const;
-    void Clear();
     u64 byCall[FAKE_D3D_MAX_CALLS] = {};  // the fake's own numbering
 };
 
@@ -86,7 +92,8 @@ struct FakeD3d9 {
 };
 
 // The script every call reads. FakeD3dReset() frees every object and gives
-// an empty script (libraries present, no adapter).
+// an empty script (libraries present, no adapter); a pointer the code under
+// test still holds is then stale, so release (or destroy the binding) first.
 FakeD3d9& FakeD3dGet();
 void FakeD3dReset();
 // An adapter that takes everything: HAL, hardware raster and T&L, shader

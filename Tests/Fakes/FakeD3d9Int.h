@@ -48,7 +48,10 @@ static_assert(Fn_Count <= FAKE_D3D_MAX_CALLS);
 class Call {
 public:
     Call(const char* self, Fn fn);
-    ~Call();
+    ~Call() {
+        if (logs)
+            Finish();
+    }
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
     // Logging only: build the line only when this is true.
@@ -58,6 +61,7 @@ public:
     void Out(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The scripted failure of this call, or D3D_OK; raises a scripted fault.
     D3dResult Scripted();
+    D3dResult ScriptedNow();
     // A driver fault: the line ends "= EXCEPTION" and D3dException is raised.
     [[noreturn]] void Raise();
     D3dResult End(D3dResult result) {
@@ -66,6 +70,8 @@ public:
     }
 
 private:
+    void Begin(const char* self);
+    void Finish();
     Fn fn_;
     D3dResult result_ = D3D_OK;
     bool out_ = false;
@@ -378,7 +384,24 @@ struct State {
     std::vector<FakeD3dUpDraw> upDraws;
     bool tearing = false;  // FakeD3dReset deletes everything at once
 };
-State& S();
+// Never destroyed, so that objects released at process exit still find them.
+extern FakeD3d9& g_fake;
+extern State& g_state;
+inline State& S() {
+    return g_state;
+}
+
+// The counting path stays inline: a count, a flag and the script's slot.
+inline Call::Call(const char* self, Fn fn) : logs(!g_fake.countingOnly), fn_(fn) {
+    ++g_fake.counts.byCall[fn];
+    if (logs)
+        Begin(self);
+}
+inline D3dResult Call::Scripted() {
+    const ScriptedCall& s = g_state.scripted[fn_];
+    return s.throwLeft | s.failLeft ? ScriptedNow() : D3D_OK;
+}
+
 Obj* Find(const void* iface);
 template <class T>
 T* FindAs(const void* iface, Kind kind) {
