@@ -84,8 +84,12 @@ void EnumReportPrimary(const DxAdapter& record) {
     info.word1 = record.vendorId;
     info.word2 = record.deviceId;
     info.videoMemoryMb = record.videoMemory >> 20;
-    StrToUtf8(info.description, record.description, sizeof info.description);
-    StrToUtf8(info.driver, record.driverVersion, sizeof info.driver);
+    // The fields take their whole width, without a terminator.
+    char text[sizeof info.description + 1];
+    StrToUtf8(text, record.description, sizeof text);
+    std::memcpy(info.description, text, sizeof info.description);
+    StrToUtf8(text, record.driverVersion, sizeof info.driver + 1);
+    std::memcpy(info.driver, text, sizeof info.driver);
     OsSetGraphicsInfo(info);
 }
 
@@ -188,7 +192,7 @@ void EnumAntialiasCaps(D3d9* d3d, DxAdapter* record) {
         record->devCaps |= GR_DEVCAP_AA_4X;
 }
 
-void EnumAddAdapter(TGrowArray<DxAdapter>* list, D3d9* d3d, DxgiFactory* factory, u32 ordinal, u32 devType) {
+void IDxEnumAddAdapter(TGrowArray<DxAdapter>* list, D3d9* d3d, DxgiFactory* factory, u32 ordinal, u32 devType) {
     D3dCaps caps = {};
     if (D3dFailed(d3d->GetDeviceCaps(ordinal, devType, &caps)))
         return;
@@ -228,6 +232,16 @@ const DxAdapter* EnumFindAdapter(u32 index) {
     return index < s_enumAdapters.Count() ? &s_enumAdapters[index] : nullptr;
 }
 
+// The Direct3D object and the listed adapter a query names, or the answer
+// when either is missing.
+u32 EnumQueryTarget(u32 index, D3d9** d3d, const DxAdapter** record) {
+    *d3d = IDxBindGetD3d();
+    if (!*d3d)
+        return DDI_RESULT_NO_API;
+    *record = EnumFindAdapter(index);
+    return *record ? DDI_RESULT_OK : DDI_RESULT_NO_DEVICE;
+}
+
 }  // namespace
 
 void IDxEnumAdapters(D3d9* d3d, DxgiFactory* factory) {
@@ -235,7 +249,7 @@ void IDxEnumAdapters(D3d9* d3d, DxgiFactory* factory) {
     s_enumAdapters.Shrink(0);
     const u32 count = d3d->GetAdapterCount();
     for (u32 ordinal = 0; ordinal < count; ++ordinal)
-        EnumAddAdapter(&s_enumAdapters, d3d, factory, ordinal, D3DDEVTYPE_HAL);
+        IDxEnumAddAdapter(&s_enumAdapters, d3d, factory, ordinal, D3DDEVTYPE_HAL);
     s_enumAdapters.SetAlloc(s_enumAdapters.Count(), s_enumAdapters.Count());
 }
 
@@ -257,12 +271,10 @@ void IDxEnumFreeAdapters() {
 
 u32 IDxEnumQueryCaps(const DdiCommand* cmd) {
     const DdiCmdGetCaps args = DdiCommandRead<DdiCmdGetCaps>(cmd);
-    D3d9* d3d = IDxBindGetD3d();
-    if (!d3d)
-        return DDI_RESULT_NO_API;
-    const DxAdapter* record = EnumFindAdapter(args.adapter);
-    if (!record)
-        return DDI_RESULT_NO_DEVICE;
+    D3d9* d3d;
+    const DxAdapter* record;
+    if (const u32 result = EnumQueryTarget(args.adapter, &d3d, &record))
+        return result;
     D3dAdapterIdentifier id = {};
     DX_ASSERT_RESULT(d3d->GetAdapterIdentifier(record->adapter, 0, &id));
     // Direct3D's own description, not DXGI's.
@@ -278,12 +290,10 @@ u32 IDxEnumQueryCaps(const DdiCommand* cmd) {
 
 u32 IDxEnumQueryMode(const DdiCommand* cmd) {
     const DdiCmdGetDisplayMode args = DdiCommandRead<DdiCmdGetDisplayMode>(cmd);
-    D3d9* d3d = IDxBindGetD3d();
-    if (!d3d)
-        return DDI_RESULT_NO_API;
-    const DxAdapter* record = EnumFindAdapter(args.adapter);
-    if (!record)
-        return DDI_RESULT_NO_DEVICE;
+    D3d9* d3d;
+    const DxAdapter* record;
+    if (const u32 result = EnumQueryTarget(args.adapter, &d3d, &record))
+        return result;
     if (args.mode >= d3d->GetAdapterModeCount(record->adapter, D3DFMT_X8R8G8B8))
         return DDI_RESULT_NO_MORE;
     D3dDisplayMode mode = {};

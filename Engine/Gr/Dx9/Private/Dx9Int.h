@@ -114,7 +114,7 @@ D3d9* IDxBindGetD3d();
 bool IDxBindAcquire();
 void IDxBindRelease();
 void IDxBindDestroy();
-// For tests: the references held, and whether DXGI was found unavailable.
+// For tests: the references held.
 u32 IDxBindRefCount();
 
 void IDxEnumAdapters(D3d9* d3d, DxgiFactory* factory);
