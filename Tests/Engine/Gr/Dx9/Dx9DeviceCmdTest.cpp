@@ -248,4 +248,80 @@ TEST_F(Dx9DeviceCmd, BatchOfALostDeviceIsSteppedOverWhole) {
     context->devLost = 0;
 }
 
+
+TEST_F(Dx9DeviceCmd, WindowEventsWriteTheSettingsBackWithTheirDirtyBits) {
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    DxContext* context = Context();
+    auto send = [context](u32 code, i32 a, i32 b) {
+        const Win32WindowEvent event = {code, {a, b}, context->devWindow};
+        IDxDeviceOnWindowEvent(&event, context);
+    };
+    u32 value = 0;
+    auto setting = [&](u32 metric) {
+        EXPECT_TRUE(IDxCallbacks().DeviceGetMetric(Id(), metric, &value));
+        return value;
+    };
+    send(WIN_EVENT_MOVE, 30, 40);
+    EXPECT_EQ(setting(GR_METRIC_WINDOW_X), 30u);
+    EXPECT_EQ(setting(GR_METRIC_WINDOW_Y), 40u);
+    send(WIN_EVENT_SIZE, 800, 600);
+    EXPECT_EQ(setting(GR_METRIC_WIDTH), 800u);
+    EXPECT_EQ(setting(GR_METRIC_HEIGHT), 600u);
+    FakeD3dTakeLog();
+    // The front end sends the moved and resized window with its next apply: the device is reset to the new size.
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    EXPECT_EQ(context->backBufferDesc.width, 800u);
+    EXPECT_EQ(context->backBufferDesc.height, 600u);
+    EXPECT_EQ(GrDeviceGetResetCount(m_device), 1u);
+
+    // Tab and Alt+character reach no overlay when none was shown.
+    send(WIN_EVENT_TAB, 1, 0);
+    send(WIN_EVENT_SYS_CHAR, 'w', 0);
+    EXPECT_EQ(context->perfHud, nullptr);
+
+    // A display change in a window re-applies the desktop and the size.
+    FakeD3dTakeLog();
+    send(WIN_EVENT_DISPLAY_CHANGE, 0, 0);
+    const std::vector<std::string> log = FakeD3dTakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find("GetAdapterDisplayMode"), std::string::npos);
+    EXPECT_EQ(GrDeviceGetResetCount(m_device), 2u);
+
+    // Closing the window leaves the device hidden, windowless and unable to present.
+    EXPECT_EQ(Send(DDI_CMD_CLOSE_WINDOW, DdiCmdBare{}), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(context->devWindow, nullptr);
+    EXPECT_EQ(context->devMode, (u32)GR_MODE_HIDDEN);
+    EXPECT_EQ(Send(DDI_CMD_PRESENT, DdiCmdPresent{{}, 0}), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(Send(DDI_CMD_APPLY_SETTINGS, DdiCmdApplySettings{{}, 0x1}), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(Send(DDI_CMD_WINDOW_COMMAND, DdiCmdWindowCommand{{}, DDI_WINDOW_IME_ENABLE, 0, 0}), (u32)DDI_RESULT_OK);
+    for (const std::string& line : FakeD3dTakeLog())
+        EXPECT_EQ(line.find("Present"), std::string::npos) << line;
+}
+
+TEST_F(Dx9DeviceCmd, ResetCommandRebuildsUnlessTheAdapterRefusesIt) {
+    ASSERT_NE(Create(), nullptr);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    auto resets = [] {
+        u32 count = 0;
+        for (const std::string& line : FakeD3dTakeLog())
+            count += line.find(".Reset ") != std::string::npos;
+        return count;
+    };
+    FakeD3dTakeLog();
+    EXPECT_EQ(Send(DDI_CMD_RESET, DdiCmdBare{}), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(resets(), 1u);
+    Context()->adapter.compatFlags |= COMPAT_NO_RESET_COMMAND;
+    EXPECT_EQ(Send(DDI_CMD_RESET, DdiCmdBare{}), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(resets(), 0u);
+    EXPECT_TRUE(Posted() == std::vector<u32>{0x8001});
+    EXPECT_EQ(GrDeviceGetResetCount(m_device), 0u) << "the command's own resets are counted by the front end";
+
+    // Back to the back buffer: its own depth surface, depth on.
+    EXPECT_EQ(Send(DDI_CMD_SET_RENDER_TARGET, DdiCmdSetRenderTarget{{}, DDI_INVALID_ID, DDI_INVALID_ID, 1}),
+              (u32)DDI_RESULT_OK);
+    EXPECT_EQ(Context()->depthDisabled, 0u);
+    EXPECT_EQ(Context()->devRenderTarget, DDI_INVALID_ID);
+}
+
 }  // namespace
