@@ -8,11 +8,11 @@ namespace {
 
 DdiBackEnd s_backEnd;
 
-DxContext* ContextOf(u32 deviceIndex) {
+DxContext* DdiContextOf(u32 deviceIndex) {
     return static_cast<DxContext*>(DdiBackEndGetContext(&s_backEnd, deviceIndex));
 }
 
-u32 DestroyId(DxContext* context, const DdiCommand* cmd) {
+u32 DdiDestroyId(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdDestroyId destroy = DdiCommandRead<DdiCmdDestroyId>(cmd);
     if (!context)
         return DdiBackEndDestroyUnrealisedId(cmd);
@@ -32,7 +32,7 @@ u32 Dx9Create(u32 deviceIndex, const DdiCommand* cmd) {
 }
 
 u32 Dx9Destroy(u32 deviceIndex, const DdiCommand*) {
-    DxContext* context = ContextOf(deviceIndex);
+    DxContext* context = DdiContextOf(deviceIndex);
     if (!context)
         return DDI_RESULT_NO_DEVICE;
     const u32 result = IDxDeviceDestroy(context);
@@ -52,7 +52,7 @@ u32 Dx9DdiDispatch(DdiBackEnd* backEnd, u32, void* rawContext, const DdiCommand*
         case DDI_CMD_GET_DISPLAY_MODE:
             return IDxEnumQueryMode(cmd);
         case DDI_CMD_DESTROY_ID:
-            return DestroyId(context, cmd);
+            return DdiDestroyId(context, cmd);
         case DDI_CMD_PRELOAD_TEXTURES:
             if (context && context->device && !context->devLost)
                 IDxTexturePreload(context, cmd);
@@ -97,7 +97,7 @@ u32 Dx9DdiDispatch(DdiBackEnd* backEnd, u32, void* rawContext, const DdiCommand*
 }  // namespace
 
 DxContext* IDxDeviceGetContext(u32 deviceIndex) {
-    return ContextOf(deviceIndex);
+    return DdiContextOf(deviceIndex);
 }
 
 u32 Dx9Ddi(u32 deviceIndex, u32 bytes, const void* buffer) {

@@ -42,37 +42,37 @@ bool s_updating;
 // The crash report carries the first device's adapter once per process.
 bool s_deviceInfoWritten;
 
-void DefaultSleep(u32 ms) {
+void DevDefaultSleep(u32 ms) {
     ExeSleep(ms);
 }
-FDxSleep s_sleep = DefaultSleep;
+FDxSleep s_sleep = DevDefaultSleep;
 
-const GrDdiCallbacks& Callbacks() {
+const GrDdiCallbacks& DevCallbacks() {
     return IDxCallbacks();
 }
 
-u32 SettingOr(const DxContext* context, u32 metric, u32 fallback) {
+u32 DevSettingOr(const DxContext* context, u32 metric, u32 fallback) {
     u32 value = 0;
     return IDxDeviceSetting(context, metric, &value) ? value : fallback;
 }
 
-void WriteMetricDirty(const DxContext* context, u32 metric, u32 value) {
-    Callbacks().DeviceSetMetric(context->deviceId, context->devMode, metric, value, 1);
+void DevWriteMetricDirty(const DxContext* context, u32 metric, u32 value) {
+    DevCallbacks().DeviceSetMetric(context->deviceId, context->devMode, metric, value, 1);
 }
 
 // Shader state objects are not kept on this back end yet: nothing to reset
 // or destroy when the device is rebuilt or a shader setting changes.
-void ResetShaderStates(DxContext*) {}
-void DestroyShaderObjects(DxContext*) {}
+void DevResetShaderStates(DxContext*) {}
+void DevDestroyShaderObjects(DxContext*) {}
 
-void EndScene(DxContext* context) {
+void DevEndScene(DxContext* context) {
     if (!context->inScene)
         return;
     context->device->EndScene();
     context->inScene = 0;
 }
 
-void ReleaseSurface(D3dSurface** surface) {
+void DevReleaseSurface(D3dSurface** surface) {
     if (*surface)
         (*surface)->Release();
     *surface = nullptr;
@@ -80,18 +80,18 @@ void ReleaseSurface(D3dSurface** surface) {
 
 // The default-pool resources, which a reset requires gone; everything with
 // the shader objects when the device goes.
-void ReleaseResources(DxContext* context, bool everything) {
+void DevReleaseResources(DxContext* context, bool everything) {
     IDxFvfDestroyDeclarations(context);
     IDxBufferReleaseAll(context);
     IDxTextureReleaseAll(context, everything);
-    ReleaseSurface(&context->rtDepthSurface);
+    DevReleaseSurface(&context->rtDepthSurface);
     context->rtDepthWidth = 0;
     context->rtDepthHeight = 0;
     if (everything)
-        DestroyShaderObjects(context);
+        DevDestroyShaderObjects(context);
 }
 
-void QueryDesktopMode(DxContext* context, Win32Window* window) {
+void DevQueryDesktopMode(DxContext* context, Win32Window* window) {
     D3d9* d3d = IDxBindGetD3d();
     ASSERTMSG(d3d, "d3d");
     if (!d3d)
@@ -106,15 +106,15 @@ void QueryDesktopMode(DxContext* context, Win32Window* window) {
     IDxDeviceWriteMetric(context, GR_METRIC_DESKTOP_REFRESH, context->desktopMode.refreshRate);
 }
 
-void PlaceWindow(DxContext* context, u32 dirty) {
+void DevPlaceWindow(DxContext* context, u32 dirty) {
     Win32Window* window = context->devWindow;
     OsRect rect = window->GetRect();
     u32 value = 0;
     if (context->devMode == GR_MODE_WINDOWED) {
         const i32 width = rect.right - rect.left;
         const i32 height = rect.bottom - rect.top;
-        rect.left = (i32)SettingOr(context, GR_METRIC_WINDOW_X, 0);
-        rect.top = (i32)SettingOr(context, GR_METRIC_WINDOW_Y, 0);
+        rect.left = (i32)DevSettingOr(context, GR_METRIC_WINDOW_X, 0);
+        rect.top = (i32)DevSettingOr(context, GR_METRIC_WINDOW_Y, 0);
         rect.right = rect.left + width;
         rect.bottom = rect.top + height;
     }
@@ -135,20 +135,20 @@ void PlaceWindow(DxContext* context, u32 dirty) {
     IDxDeviceWriteMetric(context, GR_METRIC_HEIGHT, (u32)(rect.bottom - rect.top));
 }
 
-void MoveWindow(DxContext* context) {
+void DevMoveWindow(DxContext* context) {
     if (context->devMode == GR_MODE_HIDDEN || !context->devWindow)
         return;
-    const i32 x = (i32)SettingOr(context, GR_METRIC_WINDOW_X, 0);
-    const i32 y = (i32)SettingOr(context, GR_METRIC_WINDOW_Y, 0);
+    const i32 x = (i32)DevSettingOr(context, GR_METRIC_WINDOW_X, 0);
+    const i32 y = (i32)DevSettingOr(context, GR_METRIC_WINDOW_Y, 0);
     if (context->devMode == GR_MODE_FULLSCREEN) {
         ASSERTMSG(!x, "!x");
         ASSERTMSG(!y, "!y");
     }
-    context->devWindow->Move(x, y, (i32)SettingOr(context, GR_METRIC_WIDTH, 0),
-                             (i32)SettingOr(context, GR_METRIC_HEIGHT, 0));
+    context->devWindow->Move(x, y, (i32)DevSettingOr(context, GR_METRIC_WIDTH, 0),
+                             (i32)DevSettingOr(context, GR_METRIC_HEIGHT, 0));
 }
 
-void WriteDeviceInfo(const DxContext* context, D3d9* d3d) {
+void DevWriteDeviceInfo(const DxContext* context, D3d9* d3d) {
     if (s_deviceInfoWritten)
         return;
     s_deviceInfoWritten = true;
@@ -166,7 +166,7 @@ void WriteDeviceInfo(const DxContext* context, D3d9* d3d) {
     ErrReportAddSection("DirectX Device Info", text.Ptr());
 }
 
-D3dResult CreateDevice(DxContext* context, u32 behaviour, D3dPresentParams* params) {
+D3dResult DevCreateDevice(DxContext* context, u32 behaviour, D3dPresentParams* params) {
     D3d9* d3d = IDxBindGetD3d();
     ASSERTMSG(d3d, "d3d");
     D3dResult result;
@@ -182,36 +182,36 @@ D3dResult CreateDevice(DxContext* context, u32 behaviour, D3dPresentParams* para
     }
     const DxAdapter& adapter = context->adapter;
     for (u32 mode = 0; mode < GR_MODES; ++mode) {
-        Callbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_VIDEO_MEMORY, adapter.videoMemory, 0);
-        Callbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_DETAIL_LEVEL_1, adapter.detailLevel20, 0);
-        Callbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_DETAIL_LEVEL_2, adapter.detailLevel21, 0);
-        Callbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_DEVICE_ID, adapter.deviceId, 0);
-        Callbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_VENDOR_ID, adapter.vendorId, 0);
+        DevCallbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_VIDEO_MEMORY, adapter.videoMemory, 0);
+        DevCallbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_DETAIL_LEVEL_1, adapter.detailLevel20, 0);
+        DevCallbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_DETAIL_LEVEL_2, adapter.detailLevel21, 0);
+        DevCallbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_DEVICE_ID, adapter.deviceId, 0);
+        DevCallbacks().DeviceSetMetric(context->deviceId, mode, GR_METRIC_VENDOR_ID, adapter.vendorId, 0);
     }
-    WriteDeviceInfo(context, d3d);
+    DevWriteDeviceInfo(context, d3d);
     return result;
 }
 
 // Every way of making the device for one depth format, best first.
-bool CreateForDepth(DxContext* context, D3dPresentParams* params) {
+bool DevCreateForDepth(DxContext* context, D3dPresentParams* params) {
     const DxAdapter& adapter = context->adapter;
     context->softwareVertexProcessing = (adapter.compatFlags & COMPAT_DISABLE_HARDWARE_VERTEX_PROCESSING) ||
                                         !(adapter.devCaps & GR_DEVCAP_VERTEX_SHADER);
     const u32 vp = context->softwareVertexProcessing ? D3DCREATE_SOFTWARE_VERTEXPROCESSING
                                                      : D3DCREATE_HARDWARE_VERTEXPROCESSING;
     if (adapter.devType == D3DDEVTYPE_HAL) {
-        if (!D3dFailed(CreateDevice(context, vp | D3DCREATE_PUREDEVICE, params)))
+        if (!D3dFailed(DevCreateDevice(context, vp | D3DCREATE_PUREDEVICE, params)))
             return true;
-        if (!D3dFailed(CreateDevice(context, vp, params)))
+        if (!D3dFailed(DevCreateDevice(context, vp, params)))
             return true;
     }
-    if (D3dFailed(CreateDevice(context, D3DCREATE_SOFTWARE_VERTEXPROCESSING, params)))
+    if (D3dFailed(DevCreateDevice(context, D3DCREATE_SOFTWARE_VERTEXPROCESSING, params)))
         return false;
     context->softwareVertexProcessing = 1;
     return true;
 }
 
-void MultiSample(const DxContext* context, u32* type, u32* quality) {
+void DevMultiSample(const DxContext* context, u32* type, u32* quality) {
     static constexpr u32 SAMPLES[] = {0, 2, 3, 4, 8};
     *type = 0;
     *quality = 0;
@@ -233,31 +233,32 @@ void MultiSample(const DxContext* context, u32* type, u32* quality) {
 
 // ownReset: the back end resets on its own (not for DDI_CMD_RESET), which
 // the front end counts.
-bool CreateOrReset(DxContext* context, bool ownReset) {
-    ReleaseResources(context, false);
+bool DevCreateOrReset(DxContext* context, bool ownReset) {
+    DevReleaseResources(context, false);
     D3d9* d3d = IDxBindGetD3d();
     ASSERTMSG(d3d, "d3d");
     const bool fullScreen = context->devMode == GR_MODE_FULLSCREEN;
     bool is32 = IDxIs32BitFormat(context->desktopMode.format);
     u32 refresh = 0;
     if (fullScreen) {
-        const u32 bits = SettingOr(context, GR_METRIC_COLOR_BITS, is32 ? 32 : 16);
+        const u32 bits = DevSettingOr(context, GR_METRIC_COLOR_BITS, is32 ? 32 : 16);
         is32 = bits > 16;
         IDxDeviceWriteMetric(context, GR_METRIC_COLOR_BITS, is32 ? 32 : 16);
-        refresh = SettingOr(context, GR_METRIC_REFRESH_RATE, 0);
+        refresh = DevSettingOr(context, GR_METRIC_REFRESH_RATE, 0);
     }
     u32 vsync = 0;
     const bool hasVsync = IDxDeviceSetting(context, GR_METRIC_VSYNC, &vsync);
-    const u32 dialog = SettingOr(context, GR_METRIC_DIALOG_MODE, 0);
+    const u32 dialog = DevSettingOr(context, GR_METRIC_DIALOG_MODE, 0);
     ImeSetFullscreen(fullScreen);
 
     D3dPresentParams params = {};
     const OsRect& rect = context->windowRect;
     params.backBufferWidth = rect.right - rect.left > 1 ? (u32)(rect.right - rect.left) : 1;
     params.backBufferHeight = rect.bottom - rect.top > 1 ? (u32)(rect.bottom - rect.top) : 1;
-    params.backBufferFormat = fullScreen ? (is32 ? (u32)D3DFMT_X8R8G8B8 : (u32)D3DFMT_R5G6B5) : context->desktopMode.format;
+    const u32 fullScreenFormat = is32 ? (u32)D3DFMT_X8R8G8B8 : (u32)D3DFMT_R5G6B5;
+    params.backBufferFormat = fullScreen ? fullScreenFormat : context->desktopMode.format;
     params.backBufferCount = 0;
-    MultiSample(context, &params.multiSampleType, &params.multiSampleQuality);
+    DevMultiSample(context, &params.multiSampleType, &params.multiSampleQuality);
     params.swapEffect = D3DSWAPEFFECT_DISCARD;
     params.deviceWindow = context->devWindow->GetHwnd();
     params.windowed = fullScreen ? 0 : 1;
@@ -289,7 +290,7 @@ bool CreateOrReset(DxContext* context, bool ownReset) {
                 return false;
             }
             params.autoDepthStencilFormat = n ? (u32)D3DFMT_D24S8 : (u32)D3DFMT_D16;
-            if (CreateForDepth(context, &params))
+            if (DevCreateForDepth(context, &params))
                 break;
         }
     }
@@ -312,35 +313,35 @@ bool CreateOrReset(DxContext* context, bool ownReset) {
     DX_ASSERT_RESULT(device->SetMaterial(&material));
 
     IDxDrawResetState(context);
-    ResetShaderStates(context);
+    DevResetShaderStates(context);
     IDxTextureRestore(context);
     IDxDeviceApplyGamma(context);
     IDxDeviceWriteCaps(context);
     if (reset) {
         IDxDevicePostMessage(context, OS_WM_APP_B);
         if (ownReset)
-            Callbacks().DeviceNotifyReset(context->deviceId);
+            DevCallbacks().DeviceNotifyReset(context->deviceId);
     }
     return true;
 }
 
 // The mode-affecting part of an apply: false when the device could not be
 // built, with s_updating already cleared.
-bool ApplyMode(DxContext* context, u32 dirty) {
+bool DevApplyMode(DxContext* context, u32 dirty) {
     Win32Window* window = context->devWindow;
     if (window->IsIconic()) {
         if (dirty & DIRTY_PLACE) {
-            PlaceWindow(context, dirty);
-            MoveWindow(context);
+            DevPlaceWindow(context, dirty);
+            DevMoveWindow(context);
         }
         if (dirty & DIRTY_SHADER_QUALITY)
-            ResetShaderStates(context);
+            DevResetShaderStates(context);
         return true;
     }
-    window->SetStyle(context->devMode, SettingOr(context, GR_METRIC_BORDERLESS, 0),
-                     (OsHwnd)Callbacks().DeviceGetParentWindow(context->deviceId));
-    PlaceWindow(context, dirty);
-    const bool ok = CreateOrReset(context, true);
+    window->SetStyle(context->devMode, DevSettingOr(context, GR_METRIC_BORDERLESS, 0),
+                     (OsHwnd)DevCallbacks().DeviceGetParentWindow(context->deviceId));
+    DevPlaceWindow(context, dirty);
+    const bool ok = DevCreateOrReset(context, true);
     if (ok) {
         D3dSurface* backBuffer = nullptr;
         DX_ASSERT_RESULT(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer));
@@ -359,7 +360,7 @@ bool ApplyMode(DxContext* context, u32 dirty) {
         s_updating = false;
         return false;
     }
-    MoveWindow(context);
+    DevMoveWindow(context);
     // The window may be gone by now: showing it is the last step.
     if (context->devWindow)
         context->devWindow->Show();
@@ -368,25 +369,25 @@ bool ApplyMode(DxContext* context, u32 dirty) {
 
 // Switches the front end's mode and rebuilds the device for it; a full
 // screen whose refresh rate the driver refuses is tried at the default rate.
-void SwitchMode(DxContext* context, u32 target) {
+void DevSwitchMode(DxContext* context, u32 target) {
     u32 previous = context->devMode;
-    Callbacks().DeviceGetMode(context->deviceId, &previous);
-    Callbacks().DeviceSetMode(context->deviceId, target, 0);
+    DevCallbacks().DeviceGetMode(context->deviceId, &previous);
+    DevCallbacks().DeviceSetMode(context->deviceId, target, 0);
     bool ok = false;
     if (context->devWindow) {
         ok = IDxDeviceApplySettings(context, DIRTY_MODE);
         if (!ok && target == GR_MODE_FULLSCREEN) {
-            const u32 refresh = SettingOr(context, GR_METRIC_REFRESH_RATE, 0);
-            Callbacks().DeviceSetMetric(context->deviceId, GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, 0, 0);
+            const u32 refresh = DevSettingOr(context, GR_METRIC_REFRESH_RATE, 0);
+            DevCallbacks().DeviceSetMetric(context->deviceId, GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, 0, 0);
             ok = IDxDeviceApplySettings(context, DIRTY_MODE);
             if (!ok)
-                Callbacks().DeviceSetMetric(context->deviceId, GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, refresh,
+                DevCallbacks().DeviceSetMetric(context->deviceId, GR_MODE_FULLSCREEN, GR_METRIC_REFRESH_RATE, refresh,
                                             0);
         }
     }
     if (ok && context->devMode == target)
         return;
-    Callbacks().DeviceSetMode(context->deviceId, previous, 0);
+    DevCallbacks().DeviceSetMode(context->deviceId, previous, 0);
     if (context->devWindow)
         IDxDeviceApplySettings(context, DIRTY_MODE);
 }
@@ -406,7 +407,7 @@ void IDxDeviceForgetReport() {
 }
 
 void IDxSetSleep(FDxSleep sleep) {
-    s_sleep = sleep ? sleep : DefaultSleep;
+    s_sleep = sleep ? sleep : DevDefaultSleep;
 }
 
 void IDxDeviceMarkDriverError(DxContext* context) {
@@ -430,11 +431,11 @@ u32 IDxDeviceGetClipFrustum(const DxContext* context) {
 }
 
 bool IDxDeviceSetting(const DxContext* context, u32 metric, u32* value) {
-    return Callbacks().DeviceGetMetric(context->deviceId, metric, value) != 0;
+    return DevCallbacks().DeviceGetMetric(context->deviceId, metric, value) != 0;
 }
 
 void IDxDeviceWriteMetric(const DxContext* context, u32 metric, u32 value) {
-    Callbacks().DeviceSetMetric(context->deviceId, context->devMode, metric, value, 0);
+    DevCallbacks().DeviceSetMetric(context->deviceId, context->devMode, metric, value, 0);
 }
 
 void IDxDeviceWriteCaps(const DxContext* context) {
@@ -461,13 +462,13 @@ D3dSurface* IDxDeviceHoldDepthSurface(DxContext* context) {
 }
 
 void IDxDeviceReleaseSurfaces(DxContext* context) {
-    ReleaseSurface(&context->backBuffer);
-    ReleaseSurface(&context->depthSurface);
-    ReleaseSurface(&context->readSurface);
+    DevReleaseSurface(&context->backBuffer);
+    DevReleaseSurface(&context->depthSurface);
+    DevReleaseSurface(&context->readSurface);
 }
 
 void IDxDeviceEndScene(DxContext* context) {
-    EndScene(context);
+    DevEndScene(context);
 }
 
 void IDxDeviceDrawOverlay(DxContext* context) {
@@ -490,7 +491,7 @@ u32 IDxDeviceCreate(DxContext* context, const DdiCommand* cmd) {
         return DDI_RESULT_NO_DEVICE;
     const u32 ownCursor = (context->adapter.compatFlags & COMPAT_WINDOW_KEEPS_CURSOR) ? 1 : 0;
     context->devWindow =
-        Win32WindowCreate(Callbacks().DeviceGetTitle(context->deviceId), ownCursor, IDxDeviceOnWindowEvent, context);
+        Win32WindowCreate(DevCallbacks().DeviceGetTitle(context->deviceId), ownCursor, IDxDeviceOnWindowEvent, context);
     if (!context->devWindow)
         return DDI_RESULT_NO_DEVICE;
     context->viewport[0] = 0.0f;
@@ -514,32 +515,32 @@ bool IDxDeviceApplySettings(DxContext* context, u32 dirty) {
     dirty |= context->pendingDirty;
     context->pendingDirty = 0;
     if (context->device)
-        EndScene(context);
+        DevEndScene(context);
     ASSERTMSG(!s_updating, "!s_updating");
     s_updating = true;
     u32 mode = context->devMode;
-    if (Callbacks().DeviceGetMode(context->deviceId, &mode))
+    if (DevCallbacks().DeviceGetMode(context->deviceId, &mode))
         context->devMode = mode;
     if (context->devMode == GR_MODE_WINDOWED || (dirty & DIRTY_DESKTOP))
-        QueryDesktopMode(context, context->devWindow);
+        DevQueryDesktopMode(context, context->devWindow);
     if (dirty & DIRTY_SHADER_QUALITY)
-        DestroyShaderObjects(context);
+        DevDestroyShaderObjects(context);
     if (dirty & DIRTY_TITLE)
-        context->devWindow->SetTitle(Callbacks().DeviceGetTitle(context->deviceId));
+        context->devWindow->SetTitle(DevCallbacks().DeviceGetTitle(context->deviceId));
     if (dirty & DIRTY_FRAME_LIMIT) {
-        const u32 limit = SettingOr(context, GR_METRIC_FRAME_LIMIT, 0);
+        const u32 limit = DevSettingOr(context, GR_METRIC_FRAME_LIMIT, 0);
         context->frameMs = limit ? 1000 / limit : 0;
     }
     if (dirty & DIRTY_RESET) {
-        if (!ApplyMode(context, dirty))
+        if (!DevApplyMode(context, dirty))
             return false;
     } else {
         if (dirty & DIRTY_PLACE) {
-            PlaceWindow(context, dirty);
-            MoveWindow(context);
+            DevPlaceWindow(context, dirty);
+            DevMoveWindow(context);
         }
         if (dirty & DIRTY_SHADER_QUALITY)
-            ResetShaderStates(context);
+            DevResetShaderStates(context);
     }
     if (!context->devLost) {
         if (dirty & DIRTY_CLIP)
@@ -553,14 +554,14 @@ bool IDxDeviceApplySettings(DxContext* context, u32 dirty) {
     }
     if (dirty & DIRTY_TRILINEAR) {
         context->trilinear =
-            SettingOr(context, GR_METRIC_TRILINEAR, 0) && (context->adapter.devCaps & GR_DEVCAP_TRILINEAR);
-        DestroyShaderObjects(context);
-        ResetShaderStates(context);
+            DevSettingOr(context, GR_METRIC_TRILINEAR, 0) && (context->adapter.devCaps & GR_DEVCAP_TRILINEAR);
+        DevDestroyShaderObjects(context);
+        DevResetShaderStates(context);
     }
     if (dirty & DIRTY_SHADER_QUALITY)
-        context->shaderQuality = SettingOr(context, GR_METRIC_SHADER_QUALITY, DX_SHADER_QUALITY_DEFAULT);
+        context->shaderQuality = DevSettingOr(context, GR_METRIC_SHADER_QUALITY, DX_SHADER_QUALITY_DEFAULT);
     if (dirty & DIRTY_TEXTURE_LOD)
-        IDxTextureSetLodSkip(context, SettingOr(context, GR_METRIC_TEXTURE_LOD, 0));
+        IDxTextureSetLodSkip(context, DevSettingOr(context, GR_METRIC_TEXTURE_LOD, 0));
     s_updating = false;
     return true;
 }
@@ -592,9 +593,9 @@ u32 IDxDeviceBeginScene(DxContext* context) {
 u32 IDxDeviceReset(DxContext* context) {
     if (!context->device || !context->devWindow)
         return DDI_RESULT_OK;
-    EndScene(context);
+    DevEndScene(context);
     if (!context->devLost && !(context->adapter.compatFlags & COMPAT_NO_RESET_COMMAND))
-        CreateOrReset(context, false);
+        DevCreateOrReset(context, false);
     return DDI_RESULT_OK;
 }
 
@@ -602,7 +603,7 @@ u32 IDxDevicePresent(DxContext* context, const DdiCommand* cmd) {
     // A device that was never made (or failed to be) has nothing to show.
     if (!context->device || !context->devWindow)
         return DDI_RESULT_OK;
-    EndScene(context);
+    DevEndScene(context);
     D3dDevice* device = context->device;
 
     const u32 pixelBytes = IDxIs32BitFormat(context->displayMode.format) ? 4 : 2;
@@ -618,10 +619,10 @@ u32 IDxDevicePresent(DxContext* context, const DdiCommand* cmd) {
         DX_ASSERT_RESULT(surface->GetDesc(&desc));
         frameBytes += IDxSurfaceBytes(desc);
     }
-    Callbacks().PerfAddCounter(GR_COUNTER_VIDMEM_RESOURCES, context->usedTextureBytes);
-    Callbacks().PerfAddCounter(GR_COUNTER_VIDMEM_TOTAL, frameBytes + context->usedTextureBytes);
-    ReleaseSurface(&context->backBuffer);
-    ReleaseSurface(&context->depthSurface);
+    DevCallbacks().PerfAddCounter(GR_COUNTER_VIDMEM_RESOURCES, context->usedTextureBytes);
+    DevCallbacks().PerfAddCounter(GR_COUNTER_VIDMEM_TOTAL, frameBytes + context->usedTextureBytes);
+    DevReleaseSurface(&context->backBuffer);
+    DevReleaseSurface(&context->depthSurface);
 
     IDxDeviceDrawOverlay(context);
     if (!DdiCommandRead<DdiCmdPresent>(cmd).skipPresent && device->Present() == D3DERR_DEVICELOST)
@@ -651,8 +652,8 @@ u32 IDxDeviceDestroy(DxContext* context) {
     ASSERTMSG(!s_updating, "!s_updating");
     s_updating = true;
     if (context->device) {
-        EndScene(context);
-        ReleaseResources(context, true);
+        DevEndScene(context);
+        DevReleaseResources(context, true);
         IDxDeviceReleaseSurfaces(context);
     }
     if (context->perfHud)
@@ -678,7 +679,7 @@ void IDxDeviceOnWindowEvent(const Win32WindowEvent* event, void* user) {
     auto* context = static_cast<DxContext*>(user);
     switch (event->event) {
         case WIN_EVENT_CREATE:
-            QueryDesktopMode(context, event->window);
+            DevQueryDesktopMode(context, event->window);
             break;
         case WIN_EVENT_DESTROY:
             context->devWindow = nullptr;
@@ -688,32 +689,32 @@ void IDxDeviceOnWindowEvent(const Win32WindowEvent* event, void* user) {
         case WIN_EVENT_MOVE:
             if (s_updating || (context->devWindow && context->devWindow->IsIconic()))
                 break;
-            WriteMetricDirty(context, GR_METRIC_WINDOW_X, (u32)event->value[0]);
-            WriteMetricDirty(context, GR_METRIC_WINDOW_Y, (u32)event->value[1]);
+            DevWriteMetricDirty(context, GR_METRIC_WINDOW_X, (u32)event->value[0]);
+            DevWriteMetricDirty(context, GR_METRIC_WINDOW_Y, (u32)event->value[1]);
             // A move onto another monitor fits the size there anew.
             if (context->devMode == GR_MODE_WINDOWED && context->devWindow &&
                 context->devWindow->GetMonitor() != context->monitor)
-                WriteMetricDirty(context, GR_METRIC_WIDTH, SettingOr(context, GR_METRIC_WIDTH, 0));
+                DevWriteMetricDirty(context, GR_METRIC_WIDTH, DevSettingOr(context, GR_METRIC_WIDTH, 0));
             break;
         case WIN_EVENT_SIZE:
             if (s_updating)
                 break;
-            WriteMetricDirty(context, GR_METRIC_WIDTH, (u32)event->value[0]);
-            WriteMetricDirty(context, GR_METRIC_HEIGHT, (u32)event->value[1]);
+            DevWriteMetricDirty(context, GR_METRIC_WIDTH, (u32)event->value[0]);
+            DevWriteMetricDirty(context, GR_METRIC_HEIGHT, (u32)event->value[1]);
             break;
         case WIN_EVENT_DISPLAY_CHANGE:
             if (context->devMode == GR_MODE_FULLSCREEN)
-                QueryDesktopMode(context, context->devWindow);
+                DevQueryDesktopMode(context, context->devWindow);
             else if (context->devMode == GR_MODE_WINDOWED && s_updating)
                 context->pendingDirty |= DIRTY_DISPLAY_CHANGE;
             else if (context->devMode == GR_MODE_WINDOWED)
                 IDxDeviceApplySettings(context, DIRTY_DISPLAY_CHANGE);
             break;
         case WIN_EVENT_FULL_SCREEN:
-            SwitchMode(context, GR_MODE_FULLSCREEN);
+            DevSwitchMode(context, GR_MODE_FULLSCREEN);
             break;
         case WIN_EVENT_WINDOWED:
-            SwitchMode(context, GR_MODE_WINDOWED);
+            DevSwitchMode(context, GR_MODE_WINDOWED);
             break;
         case WIN_EVENT_TAB:
             if (context->perfHud)

@@ -15,12 +15,12 @@ constexpr float DX_BYTE_TO_FLOAT = 1.0f / 255.0f;
 constexpr u32 DX_LIGHTS = 32;
 constexpr float DX_LIGHT_RANGE_MAX = 1e19f;
 
-void Release(D3dSurface* surface) {
+void CmdRelease(D3dSurface* surface) {
     if (surface)
         surface->Release();
 }
 
-u32 Clear(DxContext* context, const DdiCommand* cmd) {
+u32 CmdClear(DxContext* context, const DdiCommand* cmd) {
     const u32 result = IDxDeviceBeginScene(context);
     if (result)
         return result;
@@ -40,7 +40,7 @@ u32 Clear(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 SetClipPlanes(DxContext* context, const DdiCommand* cmd) {
+u32 CmdSetClipPlanes(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdSetClipPlanes planes = DdiCommandRead<DdiCmdSetClipPlanes>(cmd);
     ASSERT((u64)sizeof planes + (u64)planes.count * 16 <= cmd->bytes);
     context->clipPlanes.SetCount(planes.count * 4);
@@ -51,7 +51,7 @@ u32 SetClipPlanes(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 CloseWindow(DxContext* context) {
+u32 CmdCloseWindow(DxContext* context) {
     if (context->devWindow) {
         context->devWindow->Destroy();
         ASSERTMSG(!context->devWindow, "!context->devWindow");
@@ -59,7 +59,7 @@ u32 CloseWindow(DxContext* context) {
     return DDI_RESULT_OK;
 }
 
-u32 CopyBackBuffer(DxContext* context, const DdiCommand* cmd) {
+u32 CmdCopyBackBuffer(DxContext* context, const DdiCommand* cmd) {
     if (!context->device || context->devLost)
         return DDI_RESULT_DEVICE_LOST;
     IDxDeviceEndScene(context);
@@ -86,12 +86,12 @@ u32 CopyBackBuffer(DxContext* context, const DdiCommand* cmd) {
             result = DDI_RESULT_OK;
         }
     }
-    Release(surface);
+    CmdRelease(surface);
     backBuffer->Release();
     return result;
 }
 
-u32 SetCursor(DxContext* context, const DdiCommand* cmd) {
+u32 CmdSetCursor(DxContext* context, const DdiCommand* cmd) {
     if (!(context->adapter.devCaps & GR_DEVCAP_HARDWARE))
         return DDI_RESULT_UNSUPPORTED;
     const DdiCmdSetCursor cursor = DdiCommandRead<DdiCmdSetCursor>(cmd);
@@ -102,7 +102,7 @@ u32 SetCursor(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 DisableCaps(DxContext* context, const DdiCommand* cmd) {
+u32 CmdDisableCaps(DxContext* context, const DdiCommand* cmd) {
     u32 caps = DdiCommandRead<DdiCmdDisableCaps>(cmd).caps;
     ASSERTMSG(!(caps & ~DDI_DISABLE_CAPS_ALLOWED), "!(cmd.disabledDevCaps & ~allowDisable)");
     // Constants are only of use to vertex shaders.
@@ -113,7 +113,7 @@ u32 DisableCaps(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 GetDescription(DxContext* context, const DdiCommand* cmd) {
+u32 CmdGetDescription(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdGetDescription get = DdiCommandRead<DdiCmdGetDescription>(cmd);
     if (get.flag)
         *get.flag = (context->adapter.compatFlags & COMPAT_OLD_DRIVER) ? 0u : 1u;
@@ -122,14 +122,14 @@ u32 GetDescription(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 GetWindow(DxContext* context, const DdiCommand* cmd) {
+u32 CmdGetWindow(DxContext* context, const DdiCommand* cmd) {
     if (!IDxBindGetD3d())
         return DDI_RESULT_NO_API;
     *DdiCommandRead<DdiCmdGetWindow>(cmd).window = context->devWindow ? (void*)context->devWindow->GetHwnd() : nullptr;
     return DDI_RESULT_OK;
 }
 
-u32 SetFog(DxContext* context, const DdiCommand* cmd) {
+u32 CmdSetFog(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdSetFog fog = DdiCommandRead<DdiCmdSetFog>(cmd);
     // Written so that a NaN on either side switches fog off.
     context->fogEnabled = fog.end != 0.0f && fog.start <= fog.end;
@@ -149,7 +149,7 @@ u32 SetFog(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 SetFogHeight(DxContext* context, const DdiCommand* cmd) {
+u32 CmdSetFogHeight(DxContext* context, const DdiCommand* cmd) {
     if (context->adapter.compatFlags & COMPAT_NO_HEIGHT_FOG)
         return DDI_RESULT_OK;
     const DdiCmdSetFogHeight fog = DdiCommandRead<DdiCmdSetFogHeight>(cmd);
@@ -166,7 +166,7 @@ u32 SetFogHeight(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 SetLight(DxContext* context, const DdiCommand* cmd) {
+u32 CmdSetLight(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdSetLight rec = DdiCommandRead<DdiCmdSetLight>(cmd);
     ASSERTMSG(rec.slot < DX_LIGHTS, "index < 32");
     // Words counted from the light index as word 0: rec.light[i] is word i + 1.
@@ -192,7 +192,7 @@ u32 SetLight(DxContext* context, const DdiCommand* cmd) {
 
 // The input-method commands go to the input layer, which drives SDL's text
 // input. SDL shows the candidate lists itself and offers no hold on them.
-u32 WindowCommand(DxContext* context, const DdiCommand* cmd) {
+u32 CmdWindowCommand(DxContext* context, const DdiCommand* cmd) {
     if (!context->devWindow)
         return DDI_RESULT_OK;
     const u32 window = Win32WindowGetId(context->devWindow);
@@ -209,7 +209,7 @@ u32 WindowCommand(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 ShowPerfHud(DxContext* context, const DdiCommand* cmd) {
+u32 CmdShowPerfHud(DxContext* context, const DdiCommand* cmd) {
     if (!context->device || context->devLost)
         return DDI_RESULT_DEVICE_LOST;
     if (DdiCommandRead<DdiCmdShowPerfHud>(cmd).show) {
@@ -223,7 +223,7 @@ u32 ShowPerfHud(DxContext* context, const DdiCommand* cmd) {
     return DDI_RESULT_OK;
 }
 
-u32 GrFormatOfDisplay(u32 format) {
+u32 CmdGrFormatOfDisplay(u32 format) {
     switch (format) {
         case D3DFMT_R8G8B8: return GR_FORMAT_RGB888;
         case D3DFMT_A8R8G8B8:
@@ -240,7 +240,7 @@ u32 GrFormatOfDisplay(u32 format) {
 // The back buffer into the system-memory read surface, resolved first when
 // it is multisampled; the surface to lock, or null with *result 0 for an
 // empty back buffer.
-D3dSurface* ReadBackBufferSurface(DxContext* context, u32* grFormat, u32 dims[2], u32* result) {
+D3dSurface* CmdReadBackBufferSurface(DxContext* context, u32* grFormat, u32 dims[2], u32* result) {
     D3dDevice* device = context->device;
     const u32 width = context->backBufferDesc.width;
     const u32 height = context->backBufferDesc.height;
@@ -248,7 +248,7 @@ D3dSurface* ReadBackBufferSurface(DxContext* context, u32* grFormat, u32 dims[2]
     if (!width || !height)
         return nullptr;
     const u32 format = context->displayMode.format;
-    *grFormat = GrFormatOfDisplay(format);
+    *grFormat = CmdGrFormatOfDisplay(format);
     dims[0] = width;
     dims[1] = height;
     if (context->readSurface &&
@@ -277,8 +277,9 @@ D3dSurface* ReadBackBufferSurface(DxContext* context, u32* grFormat, u32 dims[2]
         }
         if (D3dFailed(made)) {
             resolve = nullptr;
-            LogMsg(LOG_ERROR, u"Unable to create temp resolving surface for anti-aliased back buffer. (%u, %u) %u 0x%08x",
-                   width, height, format, made);
+            LogMsg(LOG_ERROR,
+                   u"Unable to create temp resolving surface for anti-aliased back buffer. (%u, %u) %u 0x%08x", width,
+                   height, format, made);
         } else {
             const D3dResult copied = device->StretchRect(backBuffer, nullptr, resolve, nullptr, D3DTEXF_POINT);
             if (D3dFailed(copied)) {
@@ -296,13 +297,13 @@ D3dSurface* ReadBackBufferSurface(DxContext* context, u32* grFormat, u32 dims[2]
         *result = DDI_RESULT_UNSUPPORTED;
     else if (D3dFailed(read))
         *result = DDI_RESULT_UNKNOWN_COMMAND;
-    Release(resolve);
+    CmdRelease(resolve);
     backBuffer->Release();
     context->readSurface->AddRef();
     return context->readSurface;
 }
 
-u32 ReadBackBuffer(DxContext* context, const DdiCommand* cmd) {
+u32 CmdReadBackBuffer(DxContext* context, const DdiCommand* cmd) {
     // Without a device there is nothing to read, not even zeros.
     if (!context->device)
         return DDI_RESULT_OK;
@@ -316,15 +317,15 @@ u32 ReadBackBuffer(DxContext* context, const DdiCommand* cmd) {
     u32 dims[2] = {0, 0};
     D3dSurface* surface = nullptr;
     if (context->devRenderTarget == DDI_INVALID_ID) {
-        surface = ReadBackBufferSurface(context, &format, dims, &result);
+        surface = CmdReadBackBufferSurface(context, &format, dims, &result);
     } else {
         result = IDxTextureGetSurface(context, context->devRenderTarget, true, false, &format, dims, &surface);
         if (result) {
-            Release(surface);
+            CmdRelease(surface);
             return result;
         }
         if (!dims[0] || !dims[1]) {
-            Release(surface);
+            CmdRelease(surface);
             return DDI_RESULT_OK;
         }
     }
@@ -346,7 +347,7 @@ u32 ReadBackBuffer(DxContext* context, const DdiCommand* cmd) {
 // The depth surface for a texture target: the device's own when the target
 // fits it, else the shared one, grown as needed. Null with *result 8 when
 // video memory ran out.
-D3dSurface* TargetDepthSurface(DxContext* context, const u32 size[2], u32* result) {
+D3dSurface* CmdTargetDepthSurface(DxContext* context, const u32 size[2], u32* result) {
     D3dSurface* own = IDxDeviceHoldDepthSurface(context);
     if (own && size[0] <= context->backBufferDesc.width && size[1] <= context->backBufferDesc.height &&
         !context->aaType)
@@ -355,7 +356,7 @@ D3dSurface* TargetDepthSurface(DxContext* context, const u32 size[2], u32* resul
         return context->rtDepthSurface;
     const u32 width = size[0] > context->rtDepthWidth ? size[0] : context->rtDepthWidth;
     const u32 height = size[1] > context->rtDepthHeight ? size[1] : context->rtDepthHeight;
-    Release(context->rtDepthSurface);
+    CmdRelease(context->rtDepthSurface);
     context->rtDepthSurface = nullptr;
     context->rtDepthWidth = 0;
     context->rtDepthHeight = 0;
@@ -374,7 +375,7 @@ D3dSurface* TargetDepthSurface(DxContext* context, const u32 size[2], u32* resul
     return context->rtDepthSurface;
 }
 
-u32 SetRenderTarget(DxContext* context, const DdiCommand* cmd) {
+u32 CmdSetRenderTarget(DxContext* context, const DdiCommand* cmd) {
     if (!context->device || context->devLost)
         return DDI_RESULT_DEVICE_LOST;
     D3dDevice* device = context->device;
@@ -394,34 +395,34 @@ u32 SetRenderTarget(DxContext* context, const DdiCommand* cmd) {
         context->depthDisabled = depth ? 0 : 1;
         device->SetRenderTarget(0, backBuffer);
         device->SetDepthStencilSurface(depth);
-        Release(depthTarget);
+        CmdRelease(depthTarget);
         IDxDeviceApplyViewport(context);
         return DDI_RESULT_OK;
     }
     D3dSurface* color = nullptr;
     u32 result = IDxTextureGetSurface(context, target.colorTexture, false, true, &format, size, &color);
     if (!color) {
-        Release(depthTarget);
+        CmdRelease(depthTarget);
         return result;
     }
     D3dSurface* depth = nullptr;
     if (target.useDepthBuffer || (context->adapter.compatFlags & COMPAT_RT_ALWAYS_DEPTH))
-        depth = depthTarget ? depthTarget : TargetDepthSurface(context, size, &result);
+        depth = depthTarget ? depthTarget : CmdTargetDepthSurface(context, size, &result);
     // Whatever the reason, a target without a depth surface draws without depth.
     context->depthDisabled = (!target.useDepthBuffer || !depth) ? 1 : 0;
     if (device->SetRenderTarget(0, color) == D3DERR_DRIVERINTERNALERROR) {
         color->Release();
-        Release(depthTarget);
+        CmdRelease(depthTarget);
         IDxDeviceMarkDriverError(context);
         return DDI_RESULT_RESET_PENDING;
     }
     device->SetDepthStencilSurface(depth);
     color->Release();
-    Release(depthTarget);
+    CmdRelease(depthTarget);
     return result;
 }
 
-u32 SetViewport(DxContext* context, const DdiCommand* cmd) {
+u32 CmdSetViewport(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdSetViewport viewport = DdiCommandRead<DdiCmdSetViewport>(cmd);
     std::memcpy(context->viewport, viewport.rect, sizeof context->viewport);
     if (!viewport.applyNow)
@@ -536,25 +537,25 @@ void IDxDeviceApplyGamma(DxContext* context) {
 
 bool IDxDeviceCommand(DxContext* context, const DdiCommand* cmd, u32* result) {
     switch (cmd->type) {
-        case DDI_CMD_CLEAR: *result = Clear(context, cmd); return true;
-        case DDI_CMD_SET_CLIP_PLANES: *result = SetClipPlanes(context, cmd); return true;
-        case DDI_CMD_CLOSE_WINDOW: *result = CloseWindow(context); return true;
-        case DDI_CMD_COPY_BACK_BUFFER: *result = CopyBackBuffer(context, cmd); return true;
-        case DDI_CMD_SET_CURSOR: *result = SetCursor(context, cmd); return true;
-        case DDI_CMD_DISABLE_CAPS: *result = DisableCaps(context, cmd); return true;
-        case DDI_CMD_GET_DESCRIPTION: *result = GetDescription(context, cmd); return true;
-        case DDI_CMD_GET_WINDOW: *result = GetWindow(context, cmd); return true;
-        case DDI_CMD_SET_FOG: *result = SetFog(context, cmd); return true;
-        case DDI_CMD_SET_FOG_HEIGHT: *result = SetFogHeight(context, cmd); return true;
-        case DDI_CMD_WINDOW_COMMAND: *result = WindowCommand(context, cmd); return true;
+        case DDI_CMD_CLEAR: *result = CmdClear(context, cmd); return true;
+        case DDI_CMD_SET_CLIP_PLANES: *result = CmdSetClipPlanes(context, cmd); return true;
+        case DDI_CMD_CLOSE_WINDOW: *result = CmdCloseWindow(context); return true;
+        case DDI_CMD_COPY_BACK_BUFFER: *result = CmdCopyBackBuffer(context, cmd); return true;
+        case DDI_CMD_SET_CURSOR: *result = CmdSetCursor(context, cmd); return true;
+        case DDI_CMD_DISABLE_CAPS: *result = CmdDisableCaps(context, cmd); return true;
+        case DDI_CMD_GET_DESCRIPTION: *result = CmdGetDescription(context, cmd); return true;
+        case DDI_CMD_GET_WINDOW: *result = CmdGetWindow(context, cmd); return true;
+        case DDI_CMD_SET_FOG: *result = CmdSetFog(context, cmd); return true;
+        case DDI_CMD_SET_FOG_HEIGHT: *result = CmdSetFogHeight(context, cmd); return true;
+        case DDI_CMD_WINDOW_COMMAND: *result = CmdWindowCommand(context, cmd); return true;
         case DDI_CMD_RESET: *result = IDxDeviceReset(context); return true;
-        case DDI_CMD_SHOW_PERF_HUD: *result = ShowPerfHud(context, cmd); return true;
+        case DDI_CMD_SHOW_PERF_HUD: *result = CmdShowPerfHud(context, cmd); return true;
         case DDI_CMD_PRESENT: *result = IDxDevicePresent(context, cmd); return true;
-        case DDI_CMD_READ_BACK_BUFFER: *result = ReadBackBuffer(context, cmd); return true;
+        case DDI_CMD_READ_BACK_BUFFER: *result = CmdReadBackBuffer(context, cmd); return true;
         case DDI_CMD_APPLY_SETTINGS: *result = IDxDeviceApplySettingsCommand(context, cmd); return true;
-        case DDI_CMD_SET_RENDER_TARGET: *result = SetRenderTarget(context, cmd); return true;
-        case DDI_CMD_SET_VIEWPORT: *result = SetViewport(context, cmd); return true;
-        case DDI_CMD_SET_LIGHT: *result = SetLight(context, cmd); return true;
+        case DDI_CMD_SET_RENDER_TARGET: *result = CmdSetRenderTarget(context, cmd); return true;
+        case DDI_CMD_SET_VIEWPORT: *result = CmdSetViewport(context, cmd); return true;
+        case DDI_CMD_SET_LIGHT: *result = CmdSetLight(context, cmd); return true;
         default: return false;
     }
 }
