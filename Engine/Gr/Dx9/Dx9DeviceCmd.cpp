@@ -333,7 +333,8 @@ u32 CmdReadBackBuffer(DxContext* context, const DdiCommand* cmd) {
         return result;
     const u32 destDims[2] = {read.width, read.height};
     D3dLockedRect locked = {};
-    if (!D3dFailed(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    // A read surface the copy did not reach holds an older frame: the caller gets zeros, not that.
+    if (!result && !D3dFailed(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
         read.rowCopy(read.pixels, (GR_FORMAT)read.format, destDims, locked.bits, (GR_FORMAT)format,
                      (u32)locked.pitch, dims);
         DX_ASSERT_RESULT(surface->UnlockRect());

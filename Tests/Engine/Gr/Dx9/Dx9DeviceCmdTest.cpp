@@ -324,4 +324,43 @@ TEST_F(Dx9DeviceCmd, ResetCommandRebuildsUnlessTheAdapterRefusesIt) {
     EXPECT_EQ(Context()->devRenderTarget, DDI_INVALID_ID);
 }
 
+
+TEST_F(Dx9DeviceCmd, MultisampledBackBufferIsResolvedBeforeItIsRead) {
+    ASSERT_NE(Create(), nullptr);
+    SetSetting(GR_MODE_WINDOWED, GR_METRIC_ANTIALIAS, 3);
+    ASSERT_TRUE(GrDeviceValidate(m_device));
+    ASSERT_EQ(Context()->aaType, 4u);
+    FakeD3dTakeLog();
+    u32 pixels[16] = {};
+    EXPECT_EQ(ReadBack(*this, pixels), (u32)DDI_RESULT_OK);
+    EXPECT_EQ(s_rowCopy.calls, 1u);
+    Step("read-back through a resolve target");
+
+    // No resolve target even after the eviction: read from the back buffer itself.
+    // The fake then refuses the multisampled source: no pixels of an older frame are handed on.
+    FakeD3dFailNext("CreateRenderTarget", 2, D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(ReadBack(*this, pixels), (u32)DDI_RESULT_UNKNOWN_COMMAND);
+    EXPECT_EQ(s_rowCopy.calls, 1u);
+    EXPECT_FALSE(s_rowCopy.hadSource);
+    Step("no resolve target");
+    ExpectGolden("Dx9DeviceReadBackResolve", m_text);
+}
+
+TEST_F(Dx9DeviceCmd, CursorNeedsAHardwareDevice) {
+    ASSERT_NE(Create(), nullptr);
+    DxContext* context = Context();
+    ASSERT_NE(context->adapter.devCaps & GR_DEVCAP_HARDWARE, 0u);
+    u32 result = 0;
+    const DdiCmdSetCursor none = {{sizeof none, DDI_CMD_SET_CURSOR}, DDI_INVALID_ID, 3, 4};
+    EXPECT_TRUE(IDxDeviceCommand(context, &none.hdr, &result));
+    EXPECT_EQ(result, (u32)DDI_RESULT_OK);
+    EXPECT_EQ(context->cursorHotspot[0], 3u);
+    EXPECT_EQ(context->cursorHotspot[1], 4u);
+    context->adapter.devCaps &= ~GR_DEVCAP_HARDWARE;
+    const DdiCmdSetCursor other = {{sizeof other, DDI_CMD_SET_CURSOR}, DDI_INVALID_ID, 5, 6};
+    EXPECT_TRUE(IDxDeviceCommand(context, &other.hdr, &result));
+    EXPECT_EQ(result, (u32)DDI_RESULT_UNSUPPORTED);
+    EXPECT_EQ(context->cursorHotspot[0], 3u) << "nothing kept";
+}
+
 }  // namespace
