@@ -251,6 +251,7 @@ struct DxContext {
     i32 monitor;
     Win32Window* devWindow;
     u32 pendingDirty;
+    u32 bindHeld;  // the creation acquired the binding, which the destruction releases
 
     // Textures: owned by the texture code.
     TGrowArray<IDx9::DxTexture*> texArray;
@@ -277,6 +278,28 @@ void IDxDeviceApplyClipPlanes(DxContext* context, const float* matrix);
 u32 IDxDeviceApplyViewport(DxContext* context);
 void IDxDeviceMarkDriverError(DxContext* context);
 void IDxDeviceOnWindowEvent(const Win32WindowEvent* event, void* user);
+// The device's life and the settings that the commands share.
+u32 IDxDeviceApplySettingsCommand(DxContext* context, const DdiCommand* cmd);
+u32 IDxDeviceReset(DxContext* context);
+u32 IDxDevicePresent(DxContext* context, const DdiCommand* cmd);
+void IDxDeviceApplyCursor(DxContext* context);
+void IDxDeviceApplyGamma(DxContext* context);
+// The overlay into the back buffer, when there is one and the device is not lost.
+void IDxDeviceDrawOverlay(DxContext* context);
+// Back buffer 0 and the automatic depth surface, fetched once and held until released.
+D3dSurface* IDxDeviceHoldBackBuffer(DxContext* context);
+D3dSurface* IDxDeviceHoldDepthSurface(DxContext* context);
+void IDxDeviceReleaseSurfaces(DxContext* context);
+// A setting of the current mode: false when the front end has not set it.
+bool IDxDeviceSetting(const DxContext* context, u32 metric, u32* value);
+// A metric of the device's mode, without raising its dirty bit.
+void IDxDeviceWriteMetric(const DxContext* context, u32 metric, u32 value);
+// Metric 19: devCaps, with GR_DEVCAP_STENCIL when the depth buffer has stencil.
+void IDxDeviceWriteCaps(const DxContext* context);
+// D3DFMT_R8G8B8, D3DFMT_A8R8G8B8 or D3DFMT_X8R8G8B8.
+bool IDxIs32BitFormat(u32 format);
+// Posts a private window message (0x8000 driver error, 0x8001 reset) to the input queue.
+void IDxDevicePostMessage(const DxContext* context, u32 message);
 // The context of a device by its index, null when there is none; for tests.
 DxContext* IDxDeviceGetContext(u32 deviceIndex);
 // The front end's callbacks of the back end.
@@ -287,6 +310,9 @@ void IDxSetCallbacks(const GrDdiCallbacks& callbacks);
 // Stops the program with "!FAILED(result), result = 0x%x" when result failed.
 void IDxAssertResult(D3dResult result, const char* file, int line);
 #define DX_ASSERT_RESULT(result) IDxAssertResult((result), __FILE__, __LINE__)
+
+// For tests: the next device made writes the crash report's adapter section again.
+void IDxDeviceForgetReport();
 
 // The frame-rate limiter's sleep; tests replace it to read the milliseconds.
 using FDxSleep = void (*)(u32 ms);
