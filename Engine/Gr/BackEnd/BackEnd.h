@@ -62,3 +62,16 @@ void DdiBackEndDestroyContext(DdiBackEnd* backEnd, u32 deviceIndex) {
     backEnd->devices[deviceIndex] = nullptr;
     DdiBackEndTrim(backEnd);
 }
+
+// The estimated bytes of a texture that both back ends count against a
+// frame's texture use: the first level in use (the skipped levels count only
+// with a mip chain), a third more for the chain below it.
+inline u32 DdiBackEndTextureBytes(u32 width, u32 height, u32 bitsPerPixel, u32 levels, u32 skip) {
+    const u32 k = levels > 1 ? (skip < 32 ? skip : 31) : 0;
+    const u64 w = width >> k ? width >> k : 1;
+    const u64 h = height >> k ? height >> k : 1;
+    u64 bytes = w * h * bitsPerPixel / 8;
+    if (levels > 1)
+        bytes = bytes * 4 / 3;
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)bytes;
+}

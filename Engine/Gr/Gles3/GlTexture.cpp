@@ -70,13 +70,8 @@ void ComputeMasks(IGlTextureState* state) {
     }
 }
 
-// Bytes of the first level in use, a third more for the chain below it.
 u32 SizeBytes(const GlTexture* texture) {
-    const u32 k = texture->levels > 1 ? texture->skipped : 0;
-    u64 bytes = (u64)Max1(texture->width >> k) * Max1(texture->height >> k) * texture->bits / 8;
-    if (texture->levels > 1)
-        bytes = bytes * 4 / 3;
-    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)bytes;
+    return DdiBackEndTextureBytes(texture->width, texture->height, texture->bits, texture->levels, texture->skipped);
 }
 
 u64 LevelBytes(const GlTexture* texture, u32 level) {
