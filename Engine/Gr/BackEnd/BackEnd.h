@@ -75,3 +75,27 @@ inline u32 DdiBackEndTextureBytes(u32 width, u32 height, u32 bitsPerPixel, u32 l
         bytes = bytes * 4 / 3;
     return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)bytes;
 }
+
+// The words of a texture preload record (bit b of word w is texture id
+// 32 w + b); the record must hold them.
+inline u32 DdiBackEndPreloadWords(const DdiCommand* cmd) {
+    const DdiCmdPreloadTextures preload = DdiCommandRead<DdiCmdPreloadTextures>(cmd);
+    ASSERT((u64)sizeof preload + (u64)preload.count * 4 <= cmd->bytes);
+    return preload.count;
+}
+
+// Calls each(id) for every id of a preload record, word by word and within a
+// word from the highest bit down.
+template <class F>
+void DdiBackEndForEachPreloadId(const DdiCommand* cmd, F&& each) {
+    const u32 count = DdiBackEndPreloadWords(cmd);
+    const u8* words = (const u8*)cmd + sizeof(DdiCmdPreloadTextures);
+    for (u32 w = 0; w < count; ++w) {
+        u32 word;
+        std::memcpy(&word, words + 4 * w, sizeof word);
+        for (u32 b = 32; b-- > 0;) {
+            if (word & (1u << b))
+                each(32 * w + b);
+        }
+    }
+}

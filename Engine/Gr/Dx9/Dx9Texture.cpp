@@ -548,22 +548,13 @@ void IDxTextureDestroyId(DxContext* context, u32 textureId) {
 void IDxTexturePreload(DxContext* context, const DdiCommand* cmd) {
     if (!context->device || context->devLost)
         return;
-    const DdiCmdPreloadTextures preload = DdiCommandRead<DdiCmdPreloadTextures>(cmd);
-    ASSERT((u64)sizeof preload + (u64)preload.count * 4 <= cmd->bytes);
     DxTextureState* state = IDxTextureStateOf(context);
-    TexGrowArray(context, 32 * preload.count + 1);
-    const u8* words = (const u8*)cmd + sizeof preload;
-    for (u32 w = 0; w < preload.count; ++w) {
-        u32 word;
-        std::memcpy(&word, words + 4 * w, sizeof word);
-        for (u32 b = 32; b-- > 0;) {
-            if (!(word & (1u << b)))
-                continue;
-            DxTexture* texture = TexFindOrCreate(context, 32 * w + b);
-            TexMarkUsed(context, texture);
-            state->textures.Link(texture);
-        }
-    }
+    TexGrowArray(context, 32 * DdiBackEndPreloadWords(cmd) + 1);
+    DdiBackEndForEachPreloadId(cmd, [context, state](u32 id) {
+        DxTexture* texture = TexFindOrCreate(context, id);
+        TexMarkUsed(context, texture);
+        state->textures.Link(texture);
+    });
 }
 
 void IDxTextureUpdate(DxContext* context, const DdiCommand* cmd) {

@@ -338,20 +338,9 @@ void IGlTextureReleaseStages(IGlDeviceContext* context) {
 void IGlTexturePreload(IGlDeviceContext* context, const DdiCommand* cmd) {
     if (!context->devContext)
         return;
-    const DdiCmdPreloadTextures preload = DdiCommandRead<DdiCmdPreloadTextures>(cmd);
-    ASSERT((u64)sizeof preload + (u64)preload.count * 4 <= cmd->bytes);
     IGlTextureStateOf(context);
-    GrowArray(context, 32 * preload.count + 1);
-    const u8* words = (const u8*)cmd + sizeof preload;
-    for (u32 w = 0; w < preload.count; ++w) {
-        u32 word;
-        std::memcpy(&word, words + 4 * w, sizeof word);
-        for (u32 b = 32; b-- > 0;) {
-            if (!(word & (1u << b)))
-                continue;
-            MarkUsed(context, FindOrCreate(context, 32 * w + b), false, 0.0f);
-        }
-    }
+    GrowArray(context, 32 * DdiBackEndPreloadWords(cmd) + 1);
+    DdiBackEndForEachPreloadId(cmd, [context](u32 id) { MarkUsed(context, FindOrCreate(context, id), false, 0.0f); });
 }
 
 void IGlTextureUpdate(IGlDeviceContext* context, const DdiCommand* cmd) {
