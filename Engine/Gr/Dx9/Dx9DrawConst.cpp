@@ -90,7 +90,7 @@ void IDxDrawApplyDepth(DxContext* context, u32 shaderFlags, u32 drawFlags, u32 p
         IDxDrawSetRenderState(context, D3DRS_ZENABLE, test);
         batch.depthTest = test;
     }
-    const float bias = -rule.bias / 65535.0f;
+    const float bias = rule.bias != 0.0f ? -rule.bias / 65535.0f : 0.0f;
     if (bias != batch.depthBias) {
         IDxDrawSetRenderState(context, D3DRS_DEPTHBIAS, FloatBits(bias));
         batch.depthBias = bias;

@@ -38,6 +38,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr u32 LIT = DX_SHADER_LIT;
+constexpr u64 EIGHT_HOURS = 288000000000ull;  // in file-time units
 constexpr u32 FVF_A = GR_FVF_POSITION | GR_FVF_NORMAL;  // no diffuse: lights reach it
 constexpr u32 FVF_B = GR_FVF_POSITION | GR_FVF_DIFFUSE;
 constexpr u32 FVF_C = GR_FVF_POSITION | GR_FVF_TEXCOORDS(1);
@@ -188,6 +189,15 @@ GrDdiCallbacks MakeCallbacks() {
         ASSERT(destFvf == sourceFvf);
         std::memcpy(dest, source, (size_t)count * GrFvfGetVertexSize(sourceFvf));
     };
+    // Sorted draws sort their triangles by depth: all at one depth here.
+    c.TransGetModelDepthRows = [](u32, u32, u32, const float (**rows)[4]) {
+        static const float s_rows[1][4] = {{0, 0, 1, 0}};
+        *rows = s_rows;
+    };
+    c.FvfComputeDepths = [](float* out, const void*, u32, u32 count, const float (*)[4]) {
+        for (u32 i = 0; i < count; ++i)
+            out[i] = 1.0f;
+    };
     c.TransGetViewStateMatrices = [](u32, float view[16], float proj[16], Vec3* eye) {
         Script& s = Script::Get();
         ++s.cameraCalls;
@@ -235,6 +245,11 @@ protected:
         ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                       &m_device),
                   D3D_OK);
+        // The states a device starts with that the batch state takes as set.
+        for (const auto& [state, value] : {std::pair<u32, u32>{D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_ZWRITEENABLE, 1},
+                                           {D3DRS_ZENABLE, 1}, {D3DRS_MULTISAMPLEANTIALIAS, 1}})
+            m_device->SetRenderState(state, value);
+        ASSERT_EQ(m_device->BeginScene(), D3D_OK);
         m_context = new DxContext{};
         m_context->device = m_device;
         m_context->inScene = 1;
@@ -251,7 +266,7 @@ protected:
         // grTime stands still unless a test moves it.
         m_clock.Start();
         TimeUseContextClock();
-        TimeContextSet(TIME_EPOCH, 1000);
+        TimeContextSet(EIGHT_HOURS * 1000 + 10000000ull * 28799, 1000);
         FakeD3dTakeLog();
     }
     void TearDown() override {
@@ -291,10 +306,7 @@ protected:
             models.push_back(DdiCommandRead<DdiCmdBatchDraw>(IDxDrawItems()[(u32)i].draw).model);
         return models;
     }
-    static u64 Count(const char* call) {
-        const auto found = FakeD3dGet().counts.find(call);
-        return found == FakeD3dGet().counts.end() ? 0 : found->second;
-    }
+    static u64 Count(const char* call) { return FakeD3dGet().counts[call]; }
     static u64 DrawCalls() { return Count("DrawPrimitive") + Count("DrawIndexedPrimitive"); }
     // The four floats the device holds in a vertex register, through the shadow copy.
     std::vector<float> Register(u32 id) const {
@@ -309,11 +321,14 @@ protected:
     static Lines Calls(const Lines& log, const std::vector<std::string>& names) {
         Lines out;
         for (const std::string& line : log)
-            for (const std::string& name : names)
-                if (line.find(name + "(") != std::string::npos) {
+            for (const std::string& name : names) {
+                const size_t at = line.find("." + name);
+                const size_t end = at + 1 + name.size();
+                if (at != std::string::npos && (end == line.size() || line[end] == ' ')) {
                     out.push_back(line);
                     break;
                 }
+            }
         return out;
     }
 
@@ -329,8 +344,7 @@ TEST_F(Dx9DrawTest, EmptyBatchSetsTheAmbientAndDrawsNothing) {
     EXPECT_EQ(Run(batch), DDI_RESULT_OK);
     EXPECT_EQ(DrawCalls(), 0u);
     EXPECT_EQ(FakeD3dRenderState(D3DRS_AMBIENT), 0xFF202020u);
-    const Lines log = FakeD3dTakeLog();
-    EXPECT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_EQ(FakeD3dTakeLog(), (Lines{"#dev1.SetRenderState AMBIENT 0xff202020"}));
     // The same ambient again: no call at all.
     BatchWriter again(0xFF202020);
     EXPECT_EQ(Run(again), DDI_RESULT_OK);
@@ -359,7 +373,8 @@ TEST_F(Dx9DrawTest, GroupsKeepTheirOrderAndAFourthDeclarationSharesBucketThree) 
 }
 
 TEST_F(Dx9DrawTest, TwoPassShaderDrawsTheRunPassByPassWithEqualDepthAndBias) {
-    AddGeoset(1, FVF_A);
+    for (u32 set = 1; set <= 3; ++set)
+        AddGeoset(set, FVF_A);
     struct Case {
         const char* name;
         u32 passFlags;
@@ -379,8 +394,25 @@ TEST_F(Dx9DrawTest, TwoPassShaderDrawsTheRunPassByPassWithEqualDepthAndBias) {
         BatchWriter batch;
         batch.Shader(7, BE_SHADER_DEPTH_BIAS);
         for (u32 model = 1; model <= 3; ++model)
-            batch.Draw(model, 1, 1, c.drawFlags);
+            batch.Draw(model, model, 1, c.drawFlags);
+        FakeD3dTakeLog();
         EXPECT_EQ(Run(batch), DDI_RESULT_OK);
+        if (c.secondPassFunc == D3DCMP_EQUAL) {
+            // Each model's vertices start three after the last one's.
+            Lines depth;
+            for (const std::string& line : FakeD3dTakeLog())
+                if (line.find("ZFUNC") != std::string::npos || line.find("DEPTHBIAS") != std::string::npos ||
+                    line.find(".DrawIndexedPrimitive") != std::string::npos)
+                    depth.push_back(line);
+            EXPECT_EQ(depth, (Lines{"#dev1.DrawIndexedPrimitive TRIANGLELIST 0 0 3 0 1",
+                                    "#dev1.DrawIndexedPrimitive TRIANGLELIST 3 0 3 3 1",
+                                    "#dev1.DrawIndexedPrimitive TRIANGLELIST 6 0 3 6 1",
+                                    "#dev1.SetRenderState ZFUNC 0x3",
+                                    "#dev1.SetRenderState DEPTHBIAS 0xb7800080",  // -1/65535
+                                    "#dev1.DrawIndexedPrimitive TRIANGLELIST 0 0 3 0 1",
+                                    "#dev1.DrawIndexedPrimitive TRIANGLELIST 3 0 3 3 1",
+                                    "#dev1.DrawIndexedPrimitive TRIANGLELIST 6 0 3 6 1"}));
+        }
         const std::string second = " zfunc " + std::to_string(c.secondPassFunc) + " bias -1.52590219e-05";
         EXPECT_EQ(Script::Get().draws, (Lines{"model 1 pass 0 zfunc 4 bias 0", "model 2 pass 0 zfunc 4 bias 0",
                                               "model 3 pass 0 zfunc 4 bias 0", "model 1 pass 1" + second,
@@ -465,7 +497,7 @@ TEST_F(Dx9DrawTest, SameViewStateTakesNoCameraAndUploadsOnlyWhatChanged) {
     const Lines calls = Calls(FakeD3dTakeLog(), {"SetVertexShaderConstantF", "DrawIndexedPrimitive"});
     std::vector<size_t> draws;
     for (size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].find("DrawIndexedPrimitive(") != std::string::npos)
+        if (calls[i].find(".DrawIndexedPrimitive ") != std::string::npos)
             draws.push_back(i);
     ASSERT_EQ(draws.size(), 3u) << ::testing::PrintToString(calls);
     EXPECT_EQ(draws[1], draws[0] + 1) << ::testing::PrintToString(calls);
@@ -500,18 +532,15 @@ TEST_F(Dx9DrawTest, OneClipPlaneGoesIntoTheProjection) {
 
 TEST_F(Dx9DrawTest, TimeWrapsEveryEightHours) {
     AddGeoset(1, FVF_A);
-    const u64 eightHours = 288000000000ull;
+    // The fixture's clock stands one second before a multiple of eight hours.
     struct Case {
-        u64 fileTime;
+        u32 advanceMs;
         float seconds;
     };
-    const Case cases[] = {
-        {eightHours * 1000 + 10000000ull * 28799, 28799.0f},
-        {eightHours * 1001, 0.0f},
-        {eightHours * 1001 + 15000000ull, 1.0f},  // whole seconds
-    };
+    const Case cases[] = {{0, 28799.0f}, {1000, 0.0f}, {1500, 1.0f}};  // whole seconds
     for (const Case& c : cases) {
-        TimeContextSet(c.fileTime, 1000);
+        if (c.advanceMs)
+            TimeContextAdvance(c.advanceMs);
         BatchWriter batch;
         batch.Shader(1, 0);
         batch.Draw(1, 1, 1);
@@ -614,9 +643,14 @@ TEST_F(Dx9DrawTest, DriverInternalErrorStopsTheWalkAndEveryLaterBatch) {
     EXPECT_EQ(Script::Get().counters[GR_COUNTER_DRAW_CALLS], 1u);
     EXPECT_EQ(m_context->broken, 1u);
     EXPECT_EQ(m_context->drawInBatch, 0u);
-    // The batch's end still unbinds the stream and the indices.
-    const Lines end = Calls(FakeD3dTakeLog(), {"SetStreamSource", "SetIndices"});
-    ASSERT_GE(end.size(), 2u);
+    // The walk stops at the failed draw; the batch's end still unbinds.
+    const Lines log = FakeD3dTakeLog();
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(Lines(log.end() - 7, log.end()),
+              (Lines{"#dev1.SetStreamSource 0 #vb1 0 24", "#dev1.SetIndices #ib1",
+                     "#dev1.DrawIndexedPrimitive TRIANGLELIST 0 0 3 0 1 = DRIVERINTERNALERROR",
+                     "#dev1.SetStreamSource 0 null 0 0", "#dev1.SetIndices null", "#dev1.SetPixelShader null",
+                     "#dev1.SetVertexShader null"}));
     BatchWriter later;
     later.Shader(1, 0);
     later.Draw(4, 1, 1);
@@ -701,7 +735,7 @@ TEST_F(Dx9DrawTest, ResetSimpleSetsBlendingAndStageZeroAndClearsThePixelShader) 
     ShaderStatesResetSimple(m_context);
     const Lines again = FakeD3dTakeLog();
     ASSERT_FALSE(again.empty());
-    EXPECT_NE(again[0].find("SetPixelShader("), std::string::npos) << again[0];
+    EXPECT_EQ(again[0], "#dev1.SetPixelShader null") << ::testing::PrintToString(again);
     EXPECT_EQ(m_context->batch.pixelShader, nullptr);
     shader->Release();
 }
