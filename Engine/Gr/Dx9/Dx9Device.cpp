@@ -23,3 +23,16 @@ u32 IDxDeviceGetRenderTarget(const DxContext* context) {
 u32 IDxDeviceGetDisplayFormat(const DxContext* context) {
     return context->displayMode.format;
 }
+
+// No scene can begin before the device part is built.
+u32 IDxDeviceBeginScene(DxContext* context) {
+    return context->device ? DDI_RESULT_DEVICE_LOST : DDI_RESULT_NO_DEVICE;
+}
+
+u32 IDxDeviceGetClipFrustum(const DxContext* context) {
+    return context->clipFrustum;
+}
+
+void IDxDeviceTransformClipPlanes(DxContext* context, const float* matrix, u32 frustumId) {
+    context->clipFrustum = frustumId;
+}

@@ -20,19 +20,6 @@
 #include "Fakes/FakeD3d9.h"
 #include "TestContext.h"
 
-// The device part's scene and clip-plane steps, for as long as this binary
-// links without it: the context built here has its scene open.
-__attribute__((weak)) u32 IDxDeviceBeginScene(DxContext* context) {
-    context->inScene = 1;
-    return DDI_RESULT_OK;
-}
-__attribute__((weak)) u32 IDxDeviceGetClipFrustum(const DxContext* context) {
-    return context->clipFrustum;
-}
-__attribute__((weak)) void IDxDeviceTransformClipPlanes(DxContext* context, const float*, u32 frustumId) {
-    context->clipFrustum = frustumId;
-}
-
 namespace {
 
 using Lines = std::vector<std::string>;
