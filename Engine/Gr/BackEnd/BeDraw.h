@@ -126,7 +126,8 @@ void BeDrawChooseLights(const Light (&lights)[32], u32 lightMask, u32 drawFlags,
             if (*dirCount < BE_DRAW_LIGHTS && !(drawFlags & BE_DRAW_NO_DIRECTIONAL))
                 dirLights[(*dirCount)++] = (Index)index;
         } else {
-            ASSERTMSG(light.type == GR_LIGHT_OMNI, "(light.type == GR_LIGHT_DIRECTIONAL) || (light.type == GR_LIGHT_OMNI)");
+            ASSERTMSG(light.type == GR_LIGHT_OMNI,
+                      "(light.type == GR_LIGHT_DIRECTIONAL) || (light.type == GR_LIGHT_OMNI)");
             if (*pointCount < BE_DRAW_LIGHTS)
                 pointLights[(*pointCount)++] = (Index)index;
         }

@@ -100,7 +100,9 @@ void ApplyFragmentDepth(IGlDeviceContext* context, bool test) {
 void IGlDrawApplyDepth(IGlDeviceContext* context, u32 shaderFlags, u32 drawFlags, u32 pass, u32 passFlags) {
     IGlBatchState& batch = context->batch;
     const BeDepthRule rule = BeDrawDepthRule(context->depthDisabled, shaderFlags, drawFlags, pass, passFlags);
-    const GLenum func = rule.func == BeDepthRule::ALWAYS ? GL_ALWAYS : rule.func == BeDepthRule::EQUAL ? GL_EQUAL : GL_LEQUAL;
+    const GLenum func = rule.func == BeDepthRule::ALWAYS  ? GL_ALWAYS
+                        : rule.func == BeDepthRule::EQUAL ? GL_EQUAL
+                                                          : GL_LEQUAL;
     const bool write = rule.write;
     const bool test = rule.test;
     if (func != batch.depthFunc) {

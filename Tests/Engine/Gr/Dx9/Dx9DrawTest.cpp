@@ -95,6 +95,8 @@ struct Geoset {
 struct Pass {
     u32 flags = 0;
     std::vector<u32> pixelConstants;  // pairs (id, register)
+    std::vector<i32> texGen;          // one per coordinate
+    std::vector<i32> xform;
 };
 
 // What the scripted front end and the shader stand-in answer, and what they saw.
@@ -142,6 +144,9 @@ u32 ApplyPass(DxContext*, u32 shaderId, u32 pass, IDx9::DxPassValues* out, bool*
     out->passFlags = p.flags;
     out->constantBinding = p.pixelConstants.empty() ? nullptr : p.pixelConstants.data();
     out->constantBindingWords = (u32)p.pixelConstants.size();
+    out->texCoordCount = (u32)p.xform.size();
+    out->texGen = p.texGen.empty() ? nullptr : p.texGen.data();
+    out->xform = p.xform.empty() ? nullptr : p.xform.data();
     *isLastPass = pass + 1 == passes.size();
     return 1;
 }
@@ -184,6 +189,25 @@ GrDdiCallbacks MakeCallbacks() {
     c.FvfComputeDepths = [](float* out, const void*, u32, u32 count, const float (*)[4]) {
         for (u32 i = 0; i < count; ++i)
             out[i] = 1.0f;
+    };
+    // Texture transform i of a model: a translation by i + 1 in 4 x 4 form,
+    // and (0.5, -0.25, 0.25, 1) as its bump matrix.
+    c.TransGetModelTexTransforms4x4 = [](u32, u32 count, const u32* indices, const u32* is3d,
+                                         const float (**out)[16]) {
+        static float s_matrices[8][16];
+        for (u32 i = 0; i < count; ++i) {
+            const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, (float)(indices[i] & 0xFF) + 1, (float)is3d[i], 0, 1};
+            std::memcpy(s_matrices[i], m, sizeof m);
+        }
+        *out = s_matrices;
+    };
+    c.TransGetModelTexTransforms2x2 = [](u32, u32 count, const u32*, const float (**out)[4]) {
+        static float s_matrices[8][4];
+        for (u32 i = 0; i < count; ++i) {
+            const float m[4] = {0.5f, -0.25f, 0.25f, 1.0f};
+            std::memcpy(s_matrices[i], m, sizeof m);
+        }
+        *out = s_matrices;
     };
     c.TransGetViewStateMatrices = [](u32, float view[16], float proj[16], Vec3* eye) {
         Script& s = Script::Get();
@@ -616,6 +640,28 @@ TEST_F(Dx9DrawTest, PixelConstantsFromLightsTheDrawAndTheDevice) {
     EXPECT_EQ(ps(4), (std::vector<float>{1, 2, 3, 4}));  // the draw's own
     EXPECT_EQ(ps(5), (std::vector<float>{7, 7, 7, 7}));  // the device's
     EXPECT_EQ(ps(6), (std::vector<float>{0, 0, 0, 0}));  // set nowhere: zero
+}
+
+TEST_F(Dx9DrawTest, TextureCoordinateAndBumpMatricesOfThePass) {
+    AddGeoset(1, FVF_A);
+    // Coordinate 0 transformed (3-D), 1 untransformed, 2 projected through transform 2.
+    Script::Get().shaders[6] = {Pass{DX_PASS_TEXCOORD_MATRICES | DX_PASS_BUMP_MATRICES, {}, {0x10000, 0, 0}, {1, -1, 0x102}}};
+    BatchWriter batch;
+    batch.Shader(6, 0);
+    batch.Draw(1, 1, 1);
+    FakeD3dTakeLog();
+    EXPECT_EQ(Run(batch), DDI_RESULT_OK);
+    // Transposed: the translation is the last column, so row 0 ends with it.
+    EXPECT_EQ(Register(BE_CONST_TEX_TRANS0), (std::vector<float>{1, 0, 0, 2}));
+    EXPECT_EQ(Register(BE_CONST_TEX_TRANS0 + 1)[3], 0.0f);  // left as it was
+    EXPECT_EQ(Register(BE_CONST_TEX_TRANS0 + 2), (std::vector<float>{1, 0, 0, 3}));
+    const float* row1At = m_context->vsShadow[(m_context->batch.registerMap[BE_CONST_TEX_TRANS0] & 0xFFFF) + 1];
+    const std::vector<float> row1(row1At, row1At + 4);
+    EXPECT_EQ(row1, (std::vector<float>{0, 1, 0, 1}));  // the 3-D flag reached the front end
+    // Only the projected coordinate takes a bump matrix.
+    EXPECT_EQ(Calls(FakeD3dTakeLog(), {"SetTextureStageState"}),
+              (Lines{"#dev1.SetTextureStageState 2 7 0x3f000000", "#dev1.SetTextureStageState 2 8 0xbe800000",
+                     "#dev1.SetTextureStageState 2 9 0x3e800000", "#dev1.SetTextureStageState 2 10 0x3f800000"}));
 }
 
 TEST_F(Dx9DrawTest, DriverInternalErrorStopsTheWalkAndEveryLaterBatch) {
