@@ -17,7 +17,7 @@ using namespace FakeD3dInt;
 namespace {
 
 FakeD3d9& F() {
-    return FakeD3dGet();
+    return g_fake;
 }
 
 struct FnInfo {
@@ -220,7 +220,9 @@ D3dResult CheckDevice(const FakeD3dAdapter& a, u32 deviceType, u32 behavior, con
         return D3DERR_INVALIDCALL;
     if (vp == D3DCREATE_HARDWARE_VERTEXPROCESSING && !(a.caps.devCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT))
         return D3DERR_NOTAVAILABLE;
-    return CheckPresent(a, p);
+    if (const D3dResult r = CheckPresent(a, p))
+        return r;
+    return MemoryFits(SwapBytes(p)) ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
 }
 
 D3dResult FakeD3d::CreateDevice(u32 adapter, u32 deviceType, OsHwnd focusWindow, u32 behaviorFlags,
@@ -338,11 +340,10 @@ D3d9* Direct3DCreate9(u32 sdkVersion) {
     Call c(nullptr, Fn_Direct3DCreate9);
     if (c.logs)
         c.Args("%u", sdkVersion);
-    if (c.Scripted())
-        return nullptr;
+    const bool failed = c.Scripted() != D3D_OK;
     if (F().create == FakeD3dCreate::Throws)
         c.Raise();
-    if (F().create == FakeD3dCreate::ReturnsNull || sdkVersion != D3D_SDK_VERSION) {
+    if (failed || F().create == FakeD3dCreate::ReturnsNull || sdkVersion != D3D_SDK_VERSION) {
         if (c.logs)
             c.Out("null");
         return nullptr;
@@ -498,25 +499,18 @@ bool D3dGdiTextRows(const char16_t* const* rows, u32 rowCount, u32 width, u32 he
 // --- the parts shared by the fake's sources ---
 namespace FakeD3dInt {
 
-State& S() {
-    static State s_state;
-    return s_state;
-}
+FakeD3d9& g_fake = *new FakeD3d9();
+State& g_state = *new State();
 
-Call::Call(const char* self, Fn fn) : logs(!F().countingOnly), fn_(fn) {
-    ++F().counts.byCall[fn];
-    if (logs) {
-        if (self) {
-            line_ = self;
-            line_ += '.';
-        }
-        line_ += FNS[fn].name;
+void Call::Begin(const char* self) {
+    if (self) {
+        line_ = self;
+        line_ += '.';
     }
+    line_ += FNS[fn_].name;
 }
 
-Call::~Call() {
-    if (!logs)
-        return;
+void Call::Finish() {
     if (D3dFailed(result_)) {
         line_ += " = ";
         line_ += ResultName(result_);
@@ -573,7 +567,7 @@ void Call::Raise() {
     throw D3dException{FAULT_CODE};
 }
 
-D3dResult Call::Scripted() {
+D3dResult Call::ScriptedNow() {
     ScriptedCall& s = S().scripted[fn_];
     if (s.throwLeft) {
         --s.throwLeft;
@@ -694,11 +688,21 @@ Obj::Obj(Kind k, FakeDevice* maker) : kind(k), device(maker) {
 Obj::~Obj() {
     if (S().tearing)
         return;
+    S().held -= held;
     S().objects.erase(iface_);
     if (device) {
         device->Forget(this);
         device->ReleaseInner();
     }
+}
+
+void Obj::Hold(u64 bytes) {
+    held += bytes;
+    S().held += bytes;
+}
+
+bool MemoryFits(u64 bytes, u64 freed) {
+    return S().held - freed + bytes <= FAKE_D3D_MEMORY;
 }
 
 void Obj::Register(const void* iface) {
@@ -708,6 +712,7 @@ void Obj::Register(const void* iface) {
 
 u32 Obj::AddRefCall() {
     Call c(name, Fn_AddRef);
+    c.Scripted();
     ++refs;
     if (c.logs)
         c.Out("%u", refs);
@@ -716,6 +721,7 @@ u32 Obj::AddRefCall() {
 
 u32 Obj::ReleaseCall() {
     Call c(name, Fn_Release);
+    c.Scripted();
     ASSERTMSG(refs > 0, "FakeD3d9: Release of an object without references");
     const u32 left = refs - 1;
     if (c.logs)
@@ -766,13 +772,12 @@ std::map<std::string, u64> FakeD3dCounts::ByName() const {
     return out;
 }
 
-void FakeD3dCounts::Clear() {
+void FakeD3dCounts::clear() {
     std::fill(std::begin(byCall), std::end(byCall), 0);
 }
 
 FakeD3d9& FakeD3dGet() {
-    static FakeD3d9 s_fake;
-    return s_fake;
+    return g_fake;
 }
 
 void FakeD3dReset() {
