@@ -97,6 +97,7 @@ struct Pass {
     std::vector<u32> pixelConstants;  // pairs (id, register)
     std::vector<i32> texGen;          // one per coordinate
     std::vector<i32> xform;
+    std::vector<i32> layers;  // one per texture stage
 };
 
 // What the scripted front end and the shader stand-in answer, and what they saw.
@@ -147,6 +148,8 @@ u32 ApplyPass(DxContext*, u32 shaderId, u32 pass, IDx9::DxPassValues* out, bool*
     out->texCoordCount = (u32)p.xform.size();
     out->texGen = p.texGen.empty() ? nullptr : p.texGen.data();
     out->xform = p.xform.empty() ? nullptr : p.xform.data();
+    out->textureCount = (u32)p.layers.size();
+    out->textureLayers = p.layers.empty() ? nullptr : p.layers.data();
     *isLastPass = pass + 1 == passes.size();
     return 1;
 }
@@ -164,6 +167,19 @@ GrDdiCallbacks MakeCallbacks() {
         return Script::Get().deviceConstants.data();
     };
     c.MatConstGetName = [](u32) { return "g_tint"; };
+    // Textures the device cannot hold in any format: each gets the placeholder.
+    c.TextureGetType = [](u32) -> u32 { return DDI_TEXTURE_2D; };
+    c.TextureGetInfo = [](u32, u32 dims[2], u32* levels, u32* flags) {
+        dims[0] = dims[1] = 4;
+        *levels = 1;
+        *flags = 0;
+    };
+    c.TextureGetFormat = [](u32, u32, GR_FORMAT* format, u32* bits) -> u32 {
+        *format = GR_FORMATS;
+        *bits = 0;
+        return 0;
+    };
+    c.TextureReleaseBits = [](u32) {};
     c.ModelGetDebugId = [](u32 model) { return model; };
     c.GeosetGetIndices = [](u32 id, u32* count, const u16** indices, u32* inUse) {
         const Geoset& set = Script::Get().geosets.at(id);
@@ -281,6 +297,8 @@ protected:
         FakeD3dTakeLog();
     }
     void TearDown() override {
+        if (m_context)
+            IDxTextureReleaseAll(m_context, true);
         TimeUseSystemClock();
         m_clock.Stop();
         LogRemoveHandler(OnLog);
@@ -662,6 +680,32 @@ TEST_F(Dx9DrawTest, TextureCoordinateAndBumpMatricesOfThePass) {
     EXPECT_EQ(Calls(FakeD3dTakeLog(), {"SetTextureStageState"}),
               (Lines{"#dev1.SetTextureStageState 2 7 0x3f000000", "#dev1.SetTextureStageState 2 8 0xbe800000",
                      "#dev1.SetTextureStageState 2 9 0x3e800000", "#dev1.SetTextureStageState 2 10 0x3f800000"}));
+}
+
+TEST_F(Dx9DrawTest, PassLayersPickTheTextureSetsTexturesForItsStages) {
+    AddGeoset(1, FVF_A);
+    Script::Get().layerIds = {100, 200};
+    // Stage 0 the second layer, stage 1 none, stage 2 a layer past the set.
+    Script::Get().shaders[8] = {Pass{0, {}, {}, {}, {1, -1, 5}}};
+    BatchWriter batch;
+    batch.Shader(8, 0);
+    batch.Textures(3);
+    batch.Draw(1, 1, 1);
+    batch.Draw(2, 1, 1);  // same set, same pass: no binding again
+    Script::Get().errors.clear();
+    FakeD3dTakeLog();
+    EXPECT_EQ(Run(batch), DDI_RESULT_OK);
+    const Lines binds = Calls(FakeD3dTakeLog(), {"SetTexture"});
+    ASSERT_EQ(binds.size(), 2u) << ::testing::PrintToString(binds);
+    EXPECT_EQ(binds[0].rfind("#dev1.SetTexture 0 #tex", 0), 0u) << binds[0];
+    EXPECT_EQ(binds[1], "#dev1.SetTexture 0 null");  // the batch's end
+    EXPECT_TRUE(m_context->texArray.Count() > 200 && m_context->texArray[200]);
+    EXPECT_EQ(Script::Get().counters[GR_COUNTER_MATERIALS], 1u);
+    EXPECT_EQ(Script::Get().counters[GR_COUNTER_MATERIAL_PASSES], 1u);
+    bool layerLogged = false;
+    for (const std::string& line : Script::Get().errors)
+        layerLogged |= line.find("material layer 5 is outside the texture set's 2 layers") != std::string::npos;
+    EXPECT_TRUE(layerLogged) << ::testing::PrintToString(Script::Get().errors);
 }
 
 TEST_F(Dx9DrawTest, DriverInternalErrorStopsTheWalkAndEveryLaterBatch) {
