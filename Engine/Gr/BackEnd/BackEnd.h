@@ -62,3 +62,40 @@ void DdiBackEndDestroyContext(DdiBackEnd* backEnd, u32 deviceIndex) {
     backEnd->devices[deviceIndex] = nullptr;
     DdiBackEndTrim(backEnd);
 }
+
+// The estimated bytes of a texture that both back ends count against a
+// frame's texture use: the first level in use (the skipped levels count only
+// with a mip chain), a third more for the chain below it.
+inline u32 DdiBackEndTextureBytes(u32 width, u32 height, u32 bitsPerPixel, u32 levels, u32 skip) {
+    const u32 k = levels > 1 ? (skip < 32 ? skip : 31) : 0;
+    const u64 w = width >> k ? width >> k : 1;
+    const u64 h = height >> k ? height >> k : 1;
+    u64 bytes = w * h * bitsPerPixel / 8;
+    if (levels > 1)
+        bytes = bytes * 4 / 3;
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)bytes;
+}
+
+// The words of a texture preload record (bit b of word w is texture id
+// 32 w + b); the record must hold them.
+inline u32 DdiBackEndPreloadWords(const DdiCommand* cmd) {
+    const DdiCmdPreloadTextures preload = DdiCommandRead<DdiCmdPreloadTextures>(cmd);
+    ASSERT((u64)sizeof preload + (u64)preload.count * 4 <= cmd->bytes);
+    return preload.count;
+}
+
+// Calls each(id) for every id of a preload record, word by word and within a
+// word from the highest bit down.
+template <class F>
+void DdiBackEndForEachPreloadId(const DdiCommand* cmd, F&& each) {
+    const u32 count = DdiBackEndPreloadWords(cmd);
+    const u8* words = (const u8*)cmd + sizeof(DdiCmdPreloadTextures);
+    for (u32 w = 0; w < count; ++w) {
+        u32 word;
+        std::memcpy(&word, words + 4 * w, sizeof word);
+        for (u32 b = 32; b-- > 0;) {
+            if (word & (1u << b))
+                each(32 * w + b);
+        }
+    }
+}

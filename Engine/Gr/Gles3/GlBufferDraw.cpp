@@ -2,10 +2,7 @@
 // written anew every frame, geometry sets cached per id (rebuilt when their
 // buffer went, skinned on the CPU past the bone limit, re-sorted every frame
 // when transparent); and the binding of a prepared draw.
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "Engine/Gr/Gles3/Private/GlBuffer.h"
 #include "Engine/Gr/Gr.h"
@@ -14,15 +11,6 @@ using IGles3::GlVertexArray;
 using Alloc = IGles3::GlBufferAlloc;
 
 namespace {
-
-// Process-wide scratch of the triangle sort.
-std::vector<u16> s_sortIndices;
-std::vector<float> s_sortDepths;
-
-struct SortTriangle {
-    float key;
-    u16 index[3];
-};
 
 GlVertexArray* EntryOf(TGrowArray<GlVertexArray*>& table, u32 id) {
     if (table.Count() <= id)
@@ -78,56 +66,7 @@ u32 DestinationFvf(u32 source, u32 shaderFlags) {
     return dest;
 }
 
-// Depths of the set's vertices for the draw's view and sorted indices.
-const u16* SortedIndices(IGlDeviceContext* context, const DdiCmdBatchDraw& draw, const u16* indices, u32 count) {
-    const GrDdiCallbacks& callbacks = IGlCallbacks();
-    u32 vertexCount = 0;
-    const void* vertices = nullptr;
-    u32 fvf = 0;
-    callbacks.GeosetGetVertices(draw.set, &vertexCount, &vertices, &fvf);
-    const float (*rows)[4] = nullptr;
-    callbacks.TransGetModelDepthRows(draw.view, draw.model, draw.part, &rows);
-    if (s_sortDepths.size() < vertexCount)
-        s_sortDepths.resize(vertexCount);
-    callbacks.FvfComputeDepths(s_sortDepths.data(), vertices, fvf, vertexCount, rows);
-    s_sortIndices.assign(indices, indices + count);
-    IGlBufferSortTriangles(s_sortIndices.data(), count, s_sortDepths.data(), vertexCount, draw.drawFlags);
-    (void)context;
-    return s_sortIndices.data();
-}
-
 }  // namespace
-
-void IGlBufferSortTriangles(u16* indices, u32 count, const float* depths, u32 depthCount, u32 drawFlags) {
-    const u32 triangles = count / 3;
-    if (triangles < 2)
-        return;
-    auto depth = [&](u16 index) { return index < depthCount ? depths[index] : 0.0f; };
-    std::vector<SortTriangle> sorted(triangles);
-    for (u32 t = 0; t < triangles; ++t) {
-        SortTriangle& tri = sorted[t];
-        std::memcpy(tri.index, indices + 3 * t, sizeof tri.index);
-        const float a = depth(tri.index[0]), b = depth(tri.index[1]), c = depth(tri.index[2]);
-        if (drawFlags & GL_DRAW_SORT_MIN)
-            tri.key = std::min(std::min(a, b), c);
-        else if (drawFlags & GL_DRAW_SORT_SUM)
-            tri.key = a + b + c;
-        else if (drawFlags & GL_DRAW_SORT_MAX)
-            tri.key = std::max(std::max(a, b), c);
-        else
-            ErrFatal("func", __FILE__, __LINE__);
-        // A NaN would break the order the sort relies on.
-        if (std::isnan(tri.key))
-            tri.key = -INFINITY;
-    }
-    std::sort(sorted.begin(), sorted.end(), [](const SortTriangle& x, const SortTriangle& y) {
-        if (x.key != y.key)
-            return x.key > y.key;
-        return std::lexicographical_compare(x.index, x.index + 3, y.index, y.index + 3);
-    });
-    for (u32 t = 0; t < triangles; ++t)
-        std::memcpy(indices + 3 * t, sorted[t].index, sizeof sorted[t].index);
-}
 
 void IGlBufferPrepareDynaset(IGlDeviceContext* context, const DdiCmdBatchDraw& draw, IGlBufferDraw* out) {
     *out = {};
@@ -244,7 +183,7 @@ void IGlBufferPrepareGeoset(IGlDeviceContext* context, u32 shaderFlags, const Dd
     }
 
     if (!out->index) {
-        const u16* source = sorted ? SortedIndices(context, draw, indices, indexCount) : indices;
+        const u16* source = sorted ? BeSortGeosetIndices(callbacks, draw, indices, indexCount) : indices;
         out->vertexCount = vertexCountInUse;
         if (Alloc* index = AllocIndices(context, entry, indexCount, sorted)) {
             std::memcpy(IGlBufferMemory(context, index), source, (std::size_t)indexCount * 2);

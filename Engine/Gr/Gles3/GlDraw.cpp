@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Engine/Gr/BackEnd/BeDraw.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Gles3/Private/GlBuffer.h"
@@ -14,30 +15,9 @@
 
 namespace {
 
-constexpr u32 BUCKETS = 4;
-
 // Process-wide: one batch executes at a time, on the DDI thread.
 TGrowArray<IGlDrawItem> s_items(256);
 i32 s_head = -1;
-
-struct Bucket {
-    u32 key;
-    i32 first;
-    i32 last;
-};
-
-void FlushBuckets(Bucket (&buckets)[BUCKETS], i32* tail) {
-    for (Bucket& bucket : buckets) {
-        if (bucket.first >= 0) {
-            if (*tail < 0)
-                s_head = bucket.first;
-            else
-                s_items[(u32)*tail].next = bucket.first;
-            *tail = bucket.last;
-        }
-        bucket = {0, -1, -1};
-    }
-}
 
 constexpr IGlBatchState MakeTemplate() {
     IGlBatchState state{};
@@ -74,8 +54,7 @@ i32 IGlDrawHead() {
 void IGlDrawBuildList(IGlDeviceContext* context, const DdiCommand* cmd) {
     s_items.SetCount(0);
     s_head = -1;
-    Bucket buckets[BUCKETS] = {{0, -1, -1}, {0, -1, -1}, {0, -1, -1}, {0, -1, -1}};
-    i32 tail = -1;
+    BeDrawBuckets buckets;
     const auto batch = DdiCommandRead<DdiCmdDrawBatch>(cmd);
     const u8* curr = (const u8*)cmd + cmd->bytes;
     const u8* term = (const u8*)cmd + batch.batchBytes;
@@ -104,7 +83,7 @@ void IGlDrawBuildList(IGlDeviceContext* context, const DdiCommand* cmd) {
         ASSERTMSG(shader, "curr->shader");
         const auto draw = DdiCommandRead<DdiCmdBatchDraw>(record);
         if (draw.group != group) {
-            FlushBuckets(buckets, &tail);
+            buckets.Flush(s_items);
             group = draw.group;
         }
         IGlBufferDraw prepared{};
@@ -115,18 +94,10 @@ void IGlDrawBuildList(IGlDeviceContext* context, const DdiCommand* cmd) {
         i32 index = (i32)s_items.Count();
         s_items.Add({record, textures, shader, prepared.softwareTransformed, prepared.vertex, prepared.index,
                      prepared.vertexCount, -1});
-        u32 b = 0;
-        while (b < BUCKETS - 1 && buckets[b].key != prepared.fvf && buckets[b].key != 0)
-            ++b;
-        Bucket& bucket = buckets[b];
-        bucket.key = prepared.fvf;
-        if (bucket.last < 0)
-            bucket.first = index;
-        else
-            s_items[(u32)bucket.last].next = index;
-        bucket.last = index;
+        buckets.Add(s_items, index, prepared.fvf);
     }
-    FlushBuckets(buckets, &tail);
+    buckets.Flush(s_items);
+    s_head = buckets.head;
 }
 
 namespace {
@@ -159,19 +130,7 @@ void BindTextures(Walk& walk, const IGlDrawItem& item) {
     }
     u32 count = walk.pass.textureCount < SHADER_MAX_STAGES ? walk.pass.textureCount : SHADER_MAX_STAGES;
     u32 ids[SHADER_MAX_STAGES];
-    for (u32 i = 0; i < count; ++i) {
-        i32 layer = walk.pass.textureLayers ? walk.pass.textureLayers[i] : -1;
-        ids[i] = DDI_INVALID_ID;
-        if (layer < 0)
-            continue;
-        // Layer numbers come from material data: one past the set draws untextured.
-        if ((u32)layer >= layerCount) {
-            LogMsgThrottledA(2, __FILE__, __LINE__,
-                             "Draw batch: material layer %d is outside the texture set's %u layers", layer, layerCount);
-            continue;
-        }
-        ids[i] = layerIds[layer];
-    }
+    BeDrawLayerTextures(count, walk.pass.textureLayers, layerCount, layerIds, ids);
     IGlTextureSetStages(context, count, ids, nearest);
     ++walk.passes;
     if (walk.passIndex == 0)
@@ -184,27 +143,8 @@ void ChooseLights(IGlDeviceContext* context, u32 shaderFlags, u32 fvf, const Ddi
     batch.pointCount = 0;
     if (!(shaderFlags & GL_SHADER_LIT) || (fvf & GR_FVF_DIFFUSE))
         return;
-    for (float& value : batch.lightAccum)
-        value = 0.0f;
-    for (i32& light : batch.dirLights)
-        light = -1;
-    for (i32& light : batch.pointLights)
-        light = -1;
-    for (u32 index = GL_LIGHTS; index-- > 0;) {
-        if (!(draw.lightMask & (1u << index)))
-            continue;
-        const IGlLight& light = context->lights[index];
-        if (light.type == GR_LIGHT_DIRECTIONAL) {
-            if (batch.dirCount < 8 && !(draw.drawFlags & GL_DRAW_NO_DIRECTIONAL))
-                batch.dirLights[batch.dirCount++] = (i32)index;
-        } else {
-            ASSERTMSG(light.type == GR_LIGHT_OMNI, "(light.type == GR_LIGHT_DIRECTIONAL) || (light.type == GR_LIGHT_OMNI)");
-            if (batch.pointCount < 8)
-                batch.pointLights[batch.pointCount++] = (i32)index;
-        }
-        for (u32 c = 0; c < 3; ++c)
-            batch.lightAccum[c] += light.ambient[c];
-    }
+    BeDrawChooseLights(context->lights, draw.lightMask, draw.drawFlags, batch.lightAccum, &batch.dirCount,
+                       batch.dirLights, &batch.pointCount, batch.pointLights);
 }
 
 void ApplyColorAndFactor(Walk& walk, u32 shaderFlags, const DdiCmdBatchDraw& draw) {
@@ -337,43 +277,21 @@ u32 IGlDrawBatch(IGlDeviceContext* context, const DdiCommand* cmd, u32* size) {
     IGlBatchState& batch = context->batch;
     Walk walk{context, context->shaders.callbacks, {}, 0, false, 0, 0, 0};
     context->drawInBatch = true;
-    i32 curr = s_head;
-    i32 runStart = -1;
-    bool advance = true;
-    for (;;) {
-        if (curr >= 0 && batch.shaderRecord && s_items[(u32)curr].shader == batch.shaderRecord) {
-            DrawItem(walk, s_items[(u32)curr]);
-            curr = s_items[(u32)curr].next;
-            continue;
-        }
-        if (!advance) {
-            curr = runStart;
-            ++walk.passIndex;
-        } else {
-            if (curr < 0)
-                break;
-            runStart = curr;
-            batch.shaderRecord = s_items[(u32)curr].shader;
-            walk.passIndex = 0;
-        }
-        ASSERTMSG(curr >= 0, "curr");
-        const IGlDrawItem& item = s_items[(u32)curr];
-        bool last = true;
+    auto applyPass = [&](const IGlDrawItem& item, u32 pass, bool* last) {
         walk.pass = {};
-        if (!IGles3::ShaderApplyPass(context, DdiCommandRead<DdiCmdBatchShader>(item.shader).shader, walk.passIndex,
-                                     &walk.pass, &last)) {
-            advance = true;
-            batch.shaderRecord = nullptr;
-            curr = item.next;
-            continue;
-        }
-        advance = last;
+        if (!IGles3::ShaderApplyPass(context, DdiCommandRead<DdiCmdBatchShader>(item.shader).shader, pass, &walk.pass,
+                                     last))
+            return false;
         batch.passTextures = walk.pass.textureCount;
         batch.passCoords = walk.pass.texCoordCount;
         walk.justSelected = true;
+        return true;
+    };
+    auto draw = [&](const IGlDrawItem& item) {
         DrawItem(walk, item);
-        curr = item.next;
-    }
+        return true;
+    };
+    BeDrawWalk(s_items, s_head, batch.shaderRecord, &walk.passIndex, applyPass, draw, [] { return false; });
     context->drawInBatch = false;
     IGlTextureReleaseStages(context);
     batch.textureSet = nullptr;

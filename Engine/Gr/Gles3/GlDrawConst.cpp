@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Engine/Gr/BackEnd/BeDraw.h"
 #include "Engine/Gr/BackEnd/BeShaderConst.h"
 #include "Engine/Gr/Gles3/Private/GlDraw.h"
 #include "Engine/Gr/Gles3/Private/GlProgram.h"
@@ -20,74 +21,6 @@ enum : u32 {
 i32 MapEntry(const IGlDeviceContext* context, u32 id) {
     return context->batch.registerMap[id];
 }
-
-}  // namespace
-
-void IGlMatrixMultiply(float out[16], const float a[16], const float b[16]) {
-    float r[16];
-    for (u32 row = 0; row < 4; ++row)
-        for (u32 col = 0; col < 4; ++col) {
-            float sum = 0.0f;
-            for (u32 k = 0; k < 4; ++k)
-                sum += a[row * 4 + k] * b[k * 4 + col];
-            r[row * 4 + col] = sum;
-        }
-    std::memcpy(out, r, sizeof(r));
-}
-
-void IGlMatrixTranspose(float m[16]) {
-    for (u32 row = 0; row < 4; ++row)
-        for (u32 col = row + 1; col < 4; ++col) {
-            float t = m[row * 4 + col];
-            m[row * 4 + col] = m[col * 4 + row];
-            m[col * 4 + row] = t;
-        }
-}
-
-void IGlMatrixInverse(float m[16]) {
-    float inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (det <= 1e-8f) {
-        std::memset(m, 0, 16 * sizeof(float));
-        return;
-    }
-    for (u32 i = 0; i < 16; ++i)
-        m[i] = inv[i] / det;
-}
-
-namespace {
 
 IGles3::GlProgram* CurrentProgram(IGlDeviceContext* context) {
     return context->programState ? context->programState->program : nullptr;
@@ -166,22 +99,12 @@ void ApplyFragmentDepth(IGlDeviceContext* context, bool test) {
 
 void IGlDrawApplyDepth(IGlDeviceContext* context, u32 shaderFlags, u32 drawFlags, u32 pass, u32 passFlags) {
     IGlBatchState& batch = context->batch;
-    GLenum func = GL_ALWAYS;
-    bool write = false;
-    bool test = true;
-    if (!context->depthDisabled) {
-        func = (pass == 0 || (passFlags & GL_PASS_LATER_LESSEQUAL) || (drawFlags & GL_DRAW_KEEP_LEQUAL)) ? GL_LEQUAL
-                                                                                                       : GL_EQUAL;
-        write = !(shaderFlags & GL_SHADER_NO_WRITE_MASK) &&
-                (!(shaderFlags & GL_SHADER_WRITE_RULE) ||
-                 ((shaderFlags & GL_SHADER_WRITE_IF_UNSORTED) && !(drawFlags & GL_DRAW_SORTED)));
-    }
-    if ((shaderFlags & GL_SHADER_NO_DEPTH_WRITE) || (passFlags & GL_PASS_NO_DEPTH_WRITE))
-        write = false;
-    if ((shaderFlags & GL_SHADER_NO_DEPTH_TEST) || (passFlags & GL_PASS_NO_DEPTH_TEST))
-        test = false;
-    if (drawFlags & GL_DRAW_DEPTH_EQUAL)
-        func = GL_EQUAL;
+    const BeDepthRule rule = BeDrawDepthRule(context->depthDisabled, shaderFlags, drawFlags, pass, passFlags);
+    const GLenum func = rule.func == BeDepthRule::ALWAYS  ? GL_ALWAYS
+                        : rule.func == BeDepthRule::EQUAL ? GL_EQUAL
+                                                          : GL_LEQUAL;
+    const bool write = rule.write;
+    const bool test = rule.test;
     if (func != batch.depthFunc) {
         glDepthFunc(func);
         batch.depthFunc = func;
@@ -197,7 +120,7 @@ void IGlDrawApplyDepth(IGlDeviceContext* context, u32 shaderFlags, u32 drawFlags
             glDisable(GL_DEPTH_TEST);
         batch.depthTest = (u8)test;
     }
-    float bias = (pass != 0 && (shaderFlags & GL_SHADER_DEPTH_BIAS)) ? -(float)pass : 0.0f;
+    const float bias = -rule.bias;
     if (bias != batch.depthBias) {
         if (bias == 0.0f) {
             glDisable(GL_POLYGON_OFFSET_FILL);
@@ -211,41 +134,19 @@ void IGlDrawApplyDepth(IGlDeviceContext* context, u32 shaderFlags, u32 drawFlags
 }
 
 void IGlDrawSetLightConstants(IGlDeviceContext* context) {
-    IGlBatchState& batch = context->batch;
-    IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_AMBIENT), batch.lightAccum);
-    for (u32 i = 0; i < batch.dirCount; ++i) {
-        u32 index = (u32)batch.dirLights[i];
-        ASSERTMSG(index < GL_LIGHTS, "lightIndex < arrsize(context->lights)");
-        const IGlLight& light = context->lights[index];
-        const float dir[4] = {light.vector[0], light.vector[1], light.vector[2], 0.0f};
-        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_DIR_DIR0 + i), dir);
-        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_DIR_DIFFUSE0 + i), light.color);
-    }
-    if (!batch.dirCount) {
-        const float zero[4] = {};
-        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_DIR_DIR0), zero);
-        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_DIR_DIFFUSE0), zero);
-    }
-    for (u32 i = 0; i < batch.pointCount; ++i) {
-        u32 index = (u32)batch.pointLights[i];
-        ASSERTMSG(index < GL_LIGHTS, "lightIndex < arrsize(context->lights)");
-        const IGlLight& light = context->lights[index];
-        // The shader scales by pos.w over the distance and cuts off at
-        // diffuse.w: range / 32, and the range itself.
-        const float pos[4] = {light.vector[0], light.vector[1], light.vector[2], 1.0f / light.rangeFactor};
-        const float diffuse[4] = {light.color[0], light.color[1], light.color[2], light.range};
-        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_PT_POS0 + i), pos);
-        IGlSetVertexUniform(context, MapEntry(context, BE_CONST_LIGHT_PT_DIFFUSE0 + i), diffuse);
-    }
+    const IGlBatchState& batch = context->batch;
+    BeDrawLightConstants(context->lights, batch.lightAccum, batch.dirCount, batch.dirLights, batch.pointCount,
+                         batch.pointLights, [context](u32 id, const float* value) {
+                             IGlSetVertexUniform(context, MapEntry(context, id), value);
+                         });
 }
 
 void IGlDrawSetModelColor(IGlDeviceContext* context, u32 color) {
     i32 entry = MapEntry(context, BE_CONST_MODEL_COLOR);
     if (entry == NOT_MAPPED)
         return;
-    const float scale = 1.0f / 255.0f;
-    const float value[4] = {(float)((color >> 16) & 0xFF) * scale, (float)((color >> 8) & 0xFF) * scale,
-                            (float)(color & 0xFF) * scale, (float)(color >> 24) * scale};
+    float value[4];
+    BeModelColor(color, value);
     IGlSetVertexUniform(context, entry, value);
 }
 
@@ -259,7 +160,7 @@ void IGlDrawSetTime(IGlDeviceContext* context) {
     i32 entry = MapEntry(context, BE_CONST_TIME);
     if (entry == NOT_MAPPED)
         return;
-    float seconds = (float)((TimeGetFileTime() % 288000000000ull) / 10000000ull);
+    const float seconds = BeTimeSeconds(TimeGetFileTime());
     const float value[4] = {seconds, seconds, seconds, seconds};
     IGlSetVertexUniform(context, entry, value);
 }
@@ -292,20 +193,7 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
         batch.cameraPos[3] = 1.0f;
         if (context->clipPlanes) {
             ASSERTMSG(context->clipPlanes == 1, "context->clipPlanes == 1");
-            float inverse[16];
-            IGlMatrixMultiply(inverse, view, proj);
-            IGlMatrixInverse(inverse);
-            IGlMatrixTranspose(inverse);
-            const float* plane = context->clipPlaneArray.Ptr();
-            float clip[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            // The plane as a row vector times the inverse transpose: into clip space.
-            for (u32 col = 0; col < 4; ++col) {
-                float sum = 0.0f;
-                for (u32 k = 0; k < 4; ++k)
-                    sum += plane[k] * inverse[k * 4 + col];
-                clip[col * 4 + 2] = sum;
-            }
-            IGlMatrixMultiply(proj, proj, clip);
+            IGlMatrixClipIntoProjection(proj, view, context->clipPlaneArray.Ptr());
         }
         // Direct3D depth 0..1 to GL's -1..1.
         static const float s_depthRange[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
@@ -330,11 +218,7 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
         if (entry != NOT_MAPPED) {
             // Three rows of the 3 x 4 form per bone: the columns of the 4 x 4.
             TGrowArray<float> rows;
-            rows.SetCount(count * 12);
-            for (u32 b = 0; b < count; ++b)
-                for (u32 r = 0; r < 3; ++r)
-                    for (u32 c = 0; c < 4; ++c)
-                        rows[b * 12 + r * 4 + c] = bones[b][c * 4 + r];
+            BeBoneRows(count, bones, &rows);
             u32 registers = (u32)entry >> 16;
             if (registers > count * 3)
                 registers = count * 3;
@@ -420,7 +304,6 @@ void IGlDrawSetPixelConstants(IGlDeviceContext* context, const IGles3::GlPassVal
         return;
     const IGlBatchState& batch = context->batch;
     const GrDdiCallbacks* callbacks = context->shaders.callbacks;
-    static const float s_zero[4] = {};
     for (u32 i = 0; i + 1 < pass.constantBindingWords; i += 2) {
         const u32 id = pass.constantBinding[i];
         const char* name = id < BE_CONST_BUILTINS ? BuiltinConstantName(id) : callbacks->MatConstGetName(id - BE_CONST_BUILTINS);
@@ -429,44 +312,10 @@ void IGlDrawSetPixelConstants(IGlDeviceContext* context, const IGles3::GlPassVal
             continue;
         const bool firstDir = batch.dirCount && !(draw.drawFlags & GL_DRAW_NO_DIRECTIONAL);
         const IGlLight* dir = firstDir ? &context->lights[(u32)batch.dirLights[0]] : nullptr;
-        float value[4] = {};
-        switch (id) {
-            case BE_CONST_LIGHT_AMBIENT:
-                std::memcpy(value, batch.lightAccum, sizeof(value));
-                break;
-            case BE_CONST_LIGHT_DIR_DIFFUSE0:
-                std::memcpy(value, dir ? dir->color : s_zero, sizeof(value));
-                break;
-            case BE_CONST_LIGHT_DIR_DIR0:
-                if (dir)
-                    std::memcpy(value, dir->vector, 3 * sizeof(float));
-                break;
-            case BE_CONST_MODEL_COLOR: {
-                const float scale = 1.0f / 255.0f;
-                value[0] = (float)((draw.color >> 16) & 0xFF) * scale;
-                value[1] = (float)((draw.color >> 8) & 0xFF) * scale;
-                value[2] = (float)(draw.color & 0xFF) * scale;
-                value[3] = (float)(draw.color >> 24) * scale;
-                break;
-            }
-            case BE_CONST_HAZE_COLOR:
-                std::memcpy(value, context->fogColorVec, sizeof(value));
-                break;
-            default: {
-                if (id < BE_CONST_BUILTINS)
-                    continue;
-                const u32 n = id - BE_CONST_BUILTINS;
-                u32 globalCount = 0;
-                const float* globals = callbacks->DeviceGetConstants(context->deviceId, &globalCount);
-                if (const DdiDrawConstant* own = ShaderDrawConstantFind(draw.constants, draw.constantCount, n))
-                    std::memcpy(value, own->value, sizeof(value));
-                else if (globals && n < globalCount)
-                    std::memcpy(value, globals + 4 * (u64)n, sizeof(value));
-                else
-                    DebugMsg("Shader constant %u (\"%s\") has not been set (model=0x%x.", n, name,
-                             callbacks->ModelGetDebugId(draw.model));
-            }
-        }
+        float value[4];
+        if (!BePixelConstantValue(id, batch.lightAccum, dir ? dir->color : nullptr, dir ? dir->vector : nullptr,
+                                  context->fogColorVec, draw, *callbacks, context->deviceId, value))
+            continue;
         IGlSetPixelUniform(context, location, value);
     }
 }

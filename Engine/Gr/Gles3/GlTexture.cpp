@@ -70,13 +70,8 @@ void ComputeMasks(IGlTextureState* state) {
     }
 }
 
-// Bytes of the first level in use, a third more for the chain below it.
 u32 SizeBytes(const GlTexture* texture) {
-    const u32 k = texture->levels > 1 ? texture->skipped : 0;
-    u64 bytes = (u64)Max1(texture->width >> k) * Max1(texture->height >> k) * texture->bits / 8;
-    if (texture->levels > 1)
-        bytes = bytes * 4 / 3;
-    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)bytes;
+    return DdiBackEndTextureBytes(texture->width, texture->height, texture->bits, texture->levels, texture->skipped);
 }
 
 u64 LevelBytes(const GlTexture* texture, u32 level) {
@@ -343,20 +338,9 @@ void IGlTextureReleaseStages(IGlDeviceContext* context) {
 void IGlTexturePreload(IGlDeviceContext* context, const DdiCommand* cmd) {
     if (!context->devContext)
         return;
-    const DdiCmdPreloadTextures preload = DdiCommandRead<DdiCmdPreloadTextures>(cmd);
-    ASSERT((u64)sizeof preload + (u64)preload.count * 4 <= cmd->bytes);
     IGlTextureStateOf(context);
-    GrowArray(context, 32 * preload.count + 1);
-    const u8* words = (const u8*)cmd + sizeof preload;
-    for (u32 w = 0; w < preload.count; ++w) {
-        u32 word;
-        std::memcpy(&word, words + 4 * w, sizeof word);
-        for (u32 b = 32; b-- > 0;) {
-            if (!(word & (1u << b)))
-                continue;
-            MarkUsed(context, FindOrCreate(context, 32 * w + b), false, 0.0f);
-        }
-    }
+    GrowArray(context, 32 * DdiBackEndPreloadWords(cmd) + 1);
+    DdiBackEndForEachPreloadId(cmd, [context](u32 id) { MarkUsed(context, FindOrCreate(context, id), false, 0.0f); });
 }
 
 void IGlTextureUpdate(IGlDeviceContext* context, const DdiCommand* cmd) {

@@ -4,6 +4,7 @@
 // objects that remember a set's bindings; attributes from a GR_FVF word.
 #pragma once
 
+#include "Engine/Gr/BackEnd/BeSort.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
 enum : u32 {
@@ -12,10 +13,7 @@ enum : u32 {
     GL_BUFFER_SHARED_BYTES = 0x40000,
     GL_BUFFER_SHARED_LIMIT = 2 * GL_BUFFER_SHARED_BYTES / 3,  // smaller requests share
     GL_BUFFER_IDLE_FRAMES = 600,
-    GL_DRAW_SORT_MIN = 0x20000,  // draw flags: triangles sorted by their nearest,
-    GL_DRAW_SORT_SUM = 0x40000,  // summed
-    GL_DRAW_SORT_MAX = 0x80000,  // or farthest vertex
-    GL_DRAW_SORTED = GL_DRAW_SORT_MIN | GL_DRAW_SORT_SUM | GL_DRAW_SORT_MAX,
+    GL_DRAW_SORTED = BE_SORTED,  // draw flags of a transparent set, whose triangles are sorted
     GL_SHADER_NORMAL_UNLESS_DIFFUSE = 0x80000,  // shader flags a geometry set's vertices answer to
     GL_SHADER_NORMAL = 0x100000,
     GL_SHADER_TANGENT_FRAME = 0x200000,
@@ -114,9 +112,6 @@ void IGlBufferPrepareGeoset(IGlDeviceContext* context, u32 shaderFlags, const Dd
                             IGlBufferDraw* out);
 void IGlBufferBindForDraw(IGlDeviceContext* context, const DdiCmdBatchDraw& draw, IGles3::GlBufferAlloc* vertex,
                           IGles3::GlBufferAlloc* index);
-// Sorts count / 3 triangles in place by their vertices' depths, farthest
-// first (draw flags GL_DRAW_SORT_*); indices past the depths count as 0.
-void IGlBufferSortTriangles(u16* indices, u32 count, const float* depths, u32 depthCount, u32 drawFlags);
 
 // Attributes of the bound vertex-array object from the bound GL_ARRAY_BUFFER at base.
 void IGlFvfBind(u32 fvf, u32 base);

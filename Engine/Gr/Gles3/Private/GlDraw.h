@@ -1,6 +1,7 @@
 // The draw batch's items and per-draw steps.
 #pragma once
 
+#include "Engine/Gr/BackEnd/BeMatrix.h"
 #include "Engine/Gr/Gles3/Private/GlBuffer.h"
 #include "Engine/Gr/Gles3/Private/GlShaderObject.h"
 #include "Engine/Gr/Gles3/Private/GlShaderStage.h"
@@ -8,22 +9,13 @@
 enum : u32 {
     // Draw flags.
     GL_DRAW_DEPTH_EQUAL = 0x4,
-    GL_DRAW_KEEP_LEQUAL = 0x40,
     GL_DRAW_NO_FOG = 0x100,
     GL_DRAW_NO_DIRECTIONAL = 0x1000,
     // Shader flags.
-    GL_SHADER_NO_DEPTH_TEST = 0x80,
-    GL_SHADER_NO_DEPTH_WRITE = 0x100,
     GL_SHADER_FACTOR_COLOR = 0x20000,
     GL_SHADER_FACTOR_ZERO = 0x40000,
     GL_SHADER_LIT = GL_SHADER_NORMAL_UNLESS_DIFFUSE,
-    GL_SHADER_WRITE_IF_UNSORTED = 0x400000,
-    GL_SHADER_NO_WRITE_MASK = 0x800000 | 0x1000000 | 0x2000000,
-    GL_SHADER_WRITE_RULE = 0x4000000,
     GL_SHADER_DEPTH_BIAS = 0x40000000,
-    // Pass flags beside those of the stage shader.
-    GL_PASS_NO_DEPTH_TEST = 0x20,
-    GL_PASS_NO_DEPTH_WRITE = 0x40,
 };
 
 namespace IGles3 {
@@ -61,6 +53,16 @@ void IGlSetVertexUniform(IGlDeviceContext* context, i32 mapEntry, const float va
 void IGlSetVertexUniforms(IGlDeviceContext* context, i32 mapEntry, const float* values);
 void IGlSetPixelUniform(IGlDeviceContext* context, i32 location, const float value[4]);
 
-void IGlMatrixMultiply(float out[16], const float a[16], const float b[16]);
-void IGlMatrixInverse(float m[16]);
-void IGlMatrixTranspose(float m[16]);
+// The matrix arithmetic both back ends share.
+inline void IGlMatrixMultiply(float out[16], const float a[16], const float b[16]) {
+    IDxMatrixMultiply(out, a, b);
+}
+inline void IGlMatrixInverse(float m[16]) {
+    IDxMatrixInverse(m);
+}
+inline void IGlMatrixTranspose(float m[16]) {
+    IDxMatrixTranspose(m);
+}
+inline void IGlMatrixClipIntoProjection(float proj[16], const float view[16], const float plane[4]) {
+    IDxMatrixClipIntoProjection(proj, view, plane);
+}

@@ -351,18 +351,18 @@ TEST_F(GlBufferTest, TrianglesSortFarthestFirst) {
         std::vector<u16> out;
     };
     const Case cases[] = {
-        {GL_DRAW_SORT_SUM, {3, 4, 5, 0, 1, 2, 6, 7, 8}, {6, 7, 8, 0, 1, 2, 3, 4, 5}},
+        {BE_SORT_SUM, {3, 4, 5, 0, 1, 2, 6, 7, 8}, {6, 7, 8, 0, 1, 2, 3, 4, 5}},
         // Equal sums by first, then second index.
-        {GL_DRAW_SORT_SUM, {2, 1, 0, 0, 2, 1, 0, 1, 2}, {0, 1, 2, 0, 2, 1, 2, 1, 0}},
-        {GL_DRAW_SORT_MIN, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {6, 7, 8, 0, 1, 2, 3, 4, 5}},
-        {GL_DRAW_SORT_MAX, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {3, 4, 5, 0, 1, 2, 6, 7, 8}},
+        {BE_SORT_SUM, {2, 1, 0, 0, 2, 1, 0, 1, 2}, {0, 1, 2, 0, 2, 1, 2, 1, 0}},
+        {BE_SORT_MIN, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {6, 7, 8, 0, 1, 2, 3, 4, 5}},
+        {BE_SORT_MAX, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {3, 4, 5, 0, 1, 2, 6, 7, 8}},
         // One triangle and a stray index stay; an index past the depths counts as 0.
-        {GL_DRAW_SORT_SUM, {0, 1, 2, 7}, {0, 1, 2, 7}},
-        {GL_DRAW_SORT_MAX, {0, 1, 40, 5, 4, 3}, {5, 4, 3, 0, 1, 40}},
+        {BE_SORT_SUM, {0, 1, 2, 7}, {0, 1, 2, 7}},
+        {BE_SORT_MAX, {0, 1, 40, 5, 4, 3}, {5, 4, 3, 0, 1, 40}},
     };
     for (const Case& c : cases) {
         std::vector<u16> indices = c.in;
-        IGlBufferSortTriangles(indices.data(), (u32)indices.size(), depths, 9, c.flags);
+        BeSortTriangles(indices.data(), (u32)indices.size(), depths, 9, c.flags);
         EXPECT_EQ(indices, c.out);
     }
 
@@ -374,7 +374,7 @@ TEST_F(GlBufferTest, TrianglesSortFarthestFirst) {
             set.vertices.insert(set.vertices.end(), (const u8*)&v, (const u8*)&v + 4);
     set.indices = {3, 4, 5, 0, 1, 2, 6, 7, 8};
     IGlBufferDraw prepared = {};
-    IGlBufferPrepareGeoset(&m_context, 0, Draw(DDI_CMD_BATCH_DRAW_GEOSET, 6, GL_DRAW_SORT_SUM), &prepared);
+    IGlBufferPrepareGeoset(&m_context, 0, Draw(DDI_CMD_BATCH_DRAW_GEOSET, 6, BE_SORT_SUM), &prepared);
     const std::vector<u8> bytes = ReadBack(prepared.index);
     std::vector<u16> uploaded(bytes.size() / 2);
     std::memcpy(uploaded.data(), bytes.data(), bytes.size());

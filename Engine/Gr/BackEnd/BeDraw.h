@@ -1,0 +1,254 @@
+// What both back ends' draw batches decide the same way: the draw order of a
+// group (four buckets by vertex format), the depth rule, the choice of lights
+// and the built-in values made from a draw's words.
+#pragma once
+
+#include <cstring>
+
+#include "Base/Rtl/Rtl.h"
+#include "Engine/Gr/GrDdi.h"
+#include "Engine/Gr/BackEnd/BeShaderConst.h"
+#include "Engine/Gr/GrScene.h"
+
+enum : u32 {
+    BE_DRAW_BUCKETS = 4,
+    BE_DRAW_LIGHTS = 8,  // of each kind a draw takes
+
+    // Draw flags.
+    BE_DRAW_DEPTH_EQUAL = 0x4,
+    BE_DRAW_KEEP_LEQUAL = 0x40,
+    BE_DRAW_NO_DIRECTIONAL = 0x1000,
+    BE_DRAW_SORTED_MASK = 0xE0000,
+    // Shader flags.
+    BE_SHADER_NO_DEPTH_TEST = 0x80,
+    BE_SHADER_NO_DEPTH_WRITE = 0x100,
+    BE_SHADER_WRITE_IF_UNSORTED = 0x400000,
+    BE_SHADER_NO_WRITE_MASK = 0x800000 | 0x1000000 | 0x2000000,
+    BE_SHADER_WRITE_RULE = 0x4000000,
+    BE_SHADER_DEPTH_BIAS = 0x40000000,
+    // Pass flags.
+    BE_PASS_LATER_LESSEQUAL = 0x10,
+    BE_PASS_NO_DEPTH_TEST = 0x20,
+    BE_PASS_NO_DEPTH_WRITE = 0x40,
+};
+
+// One group's draws by vertex format: the first bucket whose key is the
+// draw's or is empty, the last one whatever its key. Items carry a next index.
+struct BeDrawBuckets {
+    struct Bucket {
+        u32 key;
+        i32 first;
+        i32 last;
+    };
+    Bucket buckets[BE_DRAW_BUCKETS] = {{0, -1, -1}, {0, -1, -1}, {0, -1, -1}, {0, -1, -1}};
+    i32 head = -1;
+    i32 tail = -1;
+
+    template <class Item>
+    void Add(TGrowArray<Item>& items, i32 index, u32 key) {
+        u32 b = 0;
+        while (b < BE_DRAW_BUCKETS - 1 && buckets[b].key != key && buckets[b].key != 0)
+            ++b;
+        Bucket& bucket = buckets[b];
+        bucket.key = key;
+        if (bucket.last < 0)
+            bucket.first = index;
+        else
+            items[(u32)bucket.last].next = index;
+        bucket.last = index;
+    }
+    // Appends the buckets' chains in bucket order and empties them.
+    template <class Item>
+    void Flush(TGrowArray<Item>& items) {
+        for (Bucket& bucket : buckets) {
+            if (bucket.first >= 0) {
+                if (tail < 0)
+                    head = bucket.first;
+                else
+                    items[(u32)tail].next = bucket.first;
+                tail = bucket.last;
+            }
+            bucket = {0, -1, -1};
+        }
+    }
+};
+
+// The depth state of a draw in a pass. bias: the pass index for passes after
+// the first of a shader with BE_SHADER_DEPTH_BIAS, else 0 (each back end
+// scales it).
+struct BeDepthRule {
+    enum Func : u32 { LESS_EQUAL, EQUAL, ALWAYS } func;
+    bool write;
+    bool test;
+    float bias;
+};
+inline BeDepthRule BeDrawDepthRule(bool depthDisabled, u32 shaderFlags, u32 drawFlags, u32 pass, u32 passFlags) {
+    BeDepthRule rule{BeDepthRule::ALWAYS, false, true, 0.0f};
+    if (!depthDisabled) {
+        rule.func = (pass == 0 || (passFlags & BE_PASS_LATER_LESSEQUAL) || (drawFlags & BE_DRAW_KEEP_LEQUAL))
+                        ? BeDepthRule::LESS_EQUAL
+                        : BeDepthRule::EQUAL;
+        rule.write = !(shaderFlags & BE_SHADER_NO_WRITE_MASK) &&
+                     (!(shaderFlags & BE_SHADER_WRITE_RULE) ||
+                      ((shaderFlags & BE_SHADER_WRITE_IF_UNSORTED) && !(drawFlags & BE_DRAW_SORTED_MASK)));
+    }
+    if ((shaderFlags & BE_SHADER_NO_DEPTH_WRITE) || (passFlags & BE_PASS_NO_DEPTH_WRITE))
+        rule.write = false;
+    if ((shaderFlags & BE_SHADER_NO_DEPTH_TEST) || (passFlags & BE_PASS_NO_DEPTH_TEST))
+        rule.test = false;
+    if (drawFlags & BE_DRAW_DEPTH_EQUAL)
+        rule.func = BeDepthRule::EQUAL;
+    if (pass != 0 && (shaderFlags & BE_SHADER_DEPTH_BIAS))
+        rule.bias = (float)pass;
+    return rule;
+}
+
+// The lights of the mask, highest index first: up to eight directional ones
+// (none with BE_DRAW_NO_DIRECTIONAL) and eight point lights; every light of
+// the mask adds its ambient part. The mask has one bit per light, so indices
+// stay within the 32 lights.
+template <class Light, class Index>
+void BeDrawChooseLights(const Light (&lights)[32], u32 lightMask, u32 drawFlags, float accum[4], u32* dirCount,
+                        Index (&dirLights)[BE_DRAW_LIGHTS], u32* pointCount, Index (&pointLights)[BE_DRAW_LIGHTS]) {
+    *dirCount = 0;
+    *pointCount = 0;
+    for (u32 c = 0; c < 4; ++c)
+        accum[c] = 0.0f;
+    for (Index& light : dirLights)
+        light = (Index)-1;
+    for (Index& light : pointLights)
+        light = (Index)-1;
+    for (u32 index = 32; index-- > 0;) {
+        if (!(lightMask & (1u << index)))
+            continue;
+        const Light& light = lights[index];
+        if (light.type == GR_LIGHT_DIRECTIONAL) {
+            if (*dirCount < BE_DRAW_LIGHTS && !(drawFlags & BE_DRAW_NO_DIRECTIONAL))
+                dirLights[(*dirCount)++] = (Index)index;
+        } else {
+            ASSERTMSG(light.type == GR_LIGHT_OMNI,
+                      "(light.type == GR_LIGHT_DIRECTIONAL) || (light.type == GR_LIGHT_OMNI)");
+            if (*pointCount < BE_DRAW_LIGHTS)
+                pointLights[(*pointCount)++] = (Index)index;
+        }
+        for (u32 c = 0; c < 3; ++c)
+            accum[c] += light.ambient[c];
+    }
+}
+
+// grModelColor: an ARGB word as (R, G, B, A), each times the float nearest 1/255.
+inline void BeModelColor(u32 color, float value[4]) {
+    const float scale = 1.0f / 255.0f;
+    value[0] = (float)((color >> 16) & 0xFF) * scale;
+    value[1] = (float)((color >> 8) & 0xFF) * scale;
+    value[2] = (float)(color & 0xFF) * scale;
+    value[3] = (float)(color >> 24) * scale;
+}
+
+// grTime: whole seconds of the file time modulo eight hours.
+inline float BeTimeSeconds(u64 fileTime) {
+    return (float)((fileTime % 288000000000ull) / 10000000ull);
+}
+
+// grBones: three rows of the 3 x 4 form per bone, the columns of each 4 x 4.
+inline void BeBoneRows(u32 count, const float (*bones)[16], TGrowArray<float>* rows) {
+    rows->SetCount(count * 12);
+    for (u32 b = 0; b < count; ++b)
+        for (u32 r = 0; r < 3; ++r)
+            for (u32 c = 0; c < 4; ++c)
+                (*rows)[b * 12 + r * 4 + c] = bones[b][c * 4 + r];
+}
+
+// The pass walk: every run of consecutive items in draw order that share one
+// shader record is drawn completely with pass 0, then with pass 1, up to the
+// shader's last pass, before the next run starts. applyPass(item, pass,
+// &last) makes the pass current and answers false for a shader without
+// passes, whose items are skipped; draw(item) answers false to stop the
+// walk; stop() is asked before every step. selected is the batch
+// state's selected shader record; *pass follows the walk.
+template <class Item, class ApplyPass, class Draw, class Stop>
+void BeDrawWalk(const TGrowArray<Item>& items, i32 head, const void*& selected, u32* pass, ApplyPass applyPass,
+                Draw draw, Stop stop) {
+    i32 curr = head;
+    i32 runStart = -1;
+    bool advance = true;
+    while (!stop()) {
+        if (curr >= 0 && selected && items[(u32)curr].shader == selected) {
+            if (!draw(items[(u32)curr]))
+                return;
+            curr = items[(u32)curr].next;
+            continue;
+        }
+        if (!advance) {
+            curr = runStart;
+            ++*pass;
+        } else {
+            if (curr < 0)
+                return;
+            runStart = curr;
+            selected = items[(u32)curr].shader;
+            *pass = 0;
+        }
+        ASSERTMSG(curr >= 0, "curr");
+        const Item& item = items[(u32)curr];
+        bool last = true;
+        if (!applyPass(item, *pass, &last)) {
+            advance = true;
+            selected = nullptr;
+            curr = item.next;
+            continue;
+        }
+        advance = last;
+        if (!draw(item))
+            return;
+        curr = item.next;
+    }
+}
+
+// The value of one pixel-shader constant of a pass: the light accumulation,
+// the first directional light (dirColor and dirVector null when none), the
+// model colour, the fog colour, or a material constant from the draw, then
+// the device (zero and a debug line when neither has it). False for a
+// built-in the pixel shaders are not given.
+bool BePixelConstantValue(u32 id, const float accum[4], const float* dirColor, const float* dirVector,
+                          const float fogColor[4], const DdiCmdBatchDraw& draw, const GrDdiCallbacks& callbacks,
+                          u32 deviceId, float value[4]);
+
+// The chosen lights as built-in constants: upload(id, four floats) for
+// grLightAmbient, each directional light's direction (w 0) and colour, zero
+// in the first pair when there is none, and each point light's position
+// (w = 1 / range word) and colour (w = attenuation word).
+template <class Light, class Index, class Upload>
+void BeDrawLightConstants(const Light (&lights)[32], const float accum[4], u32 dirCount, const Index* dirLights,
+                          u32 pointCount, const Index* pointLights, Upload upload) {
+    upload(BE_CONST_LIGHT_AMBIENT, accum);
+    for (u32 i = 0; i < dirCount; ++i) {
+        const u32 index = (u32)dirLights[i];
+        ASSERTMSG(index < 32, "lightIndex < arrsize(context->lights)");
+        const Light& light = lights[index];
+        const float dir[4] = {light.vector[0], light.vector[1], light.vector[2], 0.0f};
+        upload(BE_CONST_LIGHT_DIR_DIR0 + i, dir);
+        upload(BE_CONST_LIGHT_DIR_DIFFUSE0 + i, light.color);
+    }
+    if (!dirCount) {
+        const float zero[4] = {};
+        upload(BE_CONST_LIGHT_DIR_DIR0, zero);
+        upload(BE_CONST_LIGHT_DIR_DIFFUSE0, zero);
+    }
+    for (u32 i = 0; i < pointCount; ++i) {
+        const u32 index = (u32)pointLights[i];
+        ASSERTMSG(index < 32, "lightIndex < arrsize(context->lights)");
+        const Light& light = lights[index];
+        // The shader scales by pos.w over the distance and cuts off at
+        // diffuse.w: range / 32, and the range itself.
+        const float pos[4] = {light.vector[0], light.vector[1], light.vector[2], 1.0f / light.rangeFactor};
+        const float diffuse[4] = {light.color[0], light.color[1], light.color[2], light.range};
+        upload(BE_CONST_LIGHT_PT_POS0 + i, pos);
+        upload(BE_CONST_LIGHT_PT_DIFFUSE0 + i, diffuse);
+    }
+}
+
+// The texture of each of a pass's stages from its layer map: DDI_INVALID_ID
+// for no layer, and for a layer past the texture set (layer numbers come from
+// material data), with a log line.
+void BeDrawLayerTextures(u32 count, const i32* layers, u32 layerCount, const u32* layerIds, u32* ids);

@@ -1,0 +1,268 @@
+// The draw's per-draw steps on Direct3D 9: the depth rule, lights, transforms
+// and the other built-in constants, uploaded through the context's shadow
+// copies of the shader registers.
+#include <cmath>
+#include <cstring>
+
+#include "Engine/Gr/Dx9/Private/Dx9Draw.h"
+
+namespace {
+
+u32 MapEntry(const DxContext* context, u32 id) {
+    return context->batch.registerMap[id];
+}
+
+bool SameBits(const float* a, const float* b) {
+    return std::memcmp(a, b, 4 * sizeof(float)) == 0;
+}
+
+// As floats: a NaN always counts as changed.
+bool SameFloats(const float* a, const float* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+u32 FloatBits(float value) {
+    u32 bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+}  // namespace
+
+// Registers past the shadow copies are sent every time.
+void IDxSetVertexConstant(DxContext* context, u32 mapEntry, const float value[4]) {
+    if (mapEntry == DX_REGISTER_UNUSED)
+        return;
+    const u32 reg = mapEntry & 0xFFFF;
+    if (reg < DX_SHADOW_VS_REGISTERS) {
+        if (SameBits(context->vsShadow[reg], value))
+            return;
+        std::memcpy(context->vsShadow[reg], value, 4 * sizeof(float));
+    }
+    context->device->SetVertexShaderConstantF(reg, value, 1);
+}
+
+void IDxSetVertexConstants(DxContext* context, u32 mapEntry, const float* values) {
+    if (mapEntry == DX_REGISTER_UNUSED)
+        return;
+    const u32 first = mapEntry & 0xFFFF;
+    const u32 count = mapEntry >> 16;
+    if (!count)
+        return;
+    if (first < DX_SHADOW_VS_REGISTERS) {
+        const u32 cached = first + count <= DX_SHADOW_VS_REGISTERS ? count : DX_SHADOW_VS_REGISTERS - first;
+        u32 i = 0;
+        while (i < cached && SameBits(context->vsShadow[first + i], values + 4 * i))
+            ++i;
+        if (i == count)
+            return;
+        std::memcpy(context->vsShadow[first], values, (size_t)cached * 4 * sizeof(float));
+    }
+    context->device->SetVertexShaderConstantF(first, values, count);
+}
+
+void IDxSetPixelConstant(DxContext* context, u32 reg, const float value[4]) {
+    if (reg < DX_SHADOW_PS_REGISTERS) {
+        if (SameFloats(context->psShadow[reg], value))
+            return;
+        std::memcpy(context->psShadow[reg], value, 4 * sizeof(float));
+    }
+    context->device->SetPixelShaderConstantF(reg, value, 1);
+}
+
+void IDxDrawApplyDepth(DxContext* context, u32 shaderFlags, u32 drawFlags, u32 pass, u32 passFlags) {
+    IDxBatchState& batch = context->batch;
+    const BeDepthRule rule = BeDrawDepthRule(context->depthDisabled, shaderFlags, drawFlags, pass, passFlags);
+    const u32 func = rule.func == BeDepthRule::ALWAYS  ? D3DCMP_ALWAYS
+                     : rule.func == BeDepthRule::EQUAL ? D3DCMP_EQUAL
+                                                       : D3DCMP_LESSEQUAL;
+    const u32 write = rule.write;
+    const u32 test = rule.test;
+    if (func != batch.depthFunc) {
+        IDxDrawSetRenderState(context, D3DRS_ZFUNC, func);
+        batch.depthFunc = func;
+    }
+    if (write != batch.depthWrite) {
+        IDxDrawSetRenderState(context, D3DRS_ZWRITEENABLE, write);
+        batch.depthWrite = write;
+    }
+    if (test != batch.depthTest) {
+        IDxDrawSetRenderState(context, D3DRS_ZENABLE, test);
+        batch.depthTest = test;
+    }
+    const float bias = rule.bias != 0.0f ? -rule.bias / 65535.0f : 0.0f;
+    if (bias != batch.depthBias) {
+        IDxDrawSetRenderState(context, D3DRS_DEPTHBIAS, FloatBits(bias));
+        batch.depthBias = bias;
+    }
+}
+
+void IDxDrawSetLightConstants(DxContext* context) {
+    const IDxBatchState& batch = context->batch;
+    BeDrawLightConstants(context->lights, batch.lightAccum, batch.dirCount, batch.dirLights, batch.pointCount,
+                         batch.pointLights, [context](u32 id, const float* value) {
+                             IDxSetVertexConstant(context, MapEntry(context, id), value);
+                         });
+}
+
+void IDxDrawSetModelColor(DxContext* context, u32 color) {
+    const u32 entry = MapEntry(context, BE_CONST_MODEL_COLOR);
+    if (entry == DX_REGISTER_UNUSED)
+        return;
+    float value[4];
+    BeModelColor(color, value);
+    IDxSetVertexConstant(context, entry, value);
+}
+
+void IDxDrawSetHaze(DxContext* context) {
+    IDxSetVertexConstant(context, MapEntry(context, BE_CONST_HAZE_COLOR), context->fogColor);
+    IDxSetVertexConstant(context, MapEntry(context, BE_CONST_HAZE_HEIGHT), context->heightFog);
+    IDxSetVertexConstant(context, MapEntry(context, BE_CONST_HAZE_PARAMS), context->fogRange);
+}
+
+void IDxDrawSetTime(DxContext* context) {
+    const u32 entry = MapEntry(context, BE_CONST_TIME);
+    if (entry == DX_REGISTER_UNUSED)
+        return;
+    const float seconds = BeTimeSeconds(TimeGetFileTime());
+    const float value[4] = {seconds, seconds, seconds, seconds};
+    IDxSetVertexConstant(context, entry, value);
+}
+
+namespace {
+
+void UploadMatrix(DxContext* context, u32 id, const float m[16]) {
+    const u32 entry = MapEntry(context, id);
+    if (entry == DX_REGISTER_UNUSED)
+        return;
+    float t[16];
+    std::memcpy(t, m, sizeof(t));
+    IDxMatrixTranspose(t);
+    // A matrix has four rows at most, whatever the entry says.
+    const u32 rows = (entry >> 16) < 4 ? entry >> 16 : 4;
+    IDxSetVertexConstants(context, rows << 16 | (entry & 0xFFFF), t);
+}
+
+}  // namespace
+
+void IDxDrawSetTransforms(DxContext* context, const IDxDrawItem& item, const DdiCmdBatchDraw& draw) {
+    IDxBatchState& batch = context->batch;
+    const GrDdiCallbacks& callbacks = IDxCallbacks();
+    if (draw.view != batch.viewState) {
+        float view[16];
+        float proj[16];
+        Vec3 eye{};
+        callbacks.TransGetViewStateMatrices(draw.view, view, proj, &eye);
+        batch.cameraPos[0] = eye.x;
+        batch.cameraPos[1] = eye.y;
+        batch.cameraPos[2] = eye.z;
+        batch.cameraPos[3] = 1.0f;
+        const bool ownClip = (context->adapter.compatFlags & COMPAT_NO_USER_CLIP_PLANES) != 0;
+        if (context->clipPlaneCount && ownClip) {
+            ASSERTMSG(context->clipPlaneCount == 1 && context->clipPlanes.Count() >= 4, "context->clipPlanes == 1");
+            IDxMatrixClipIntoProjection(proj, view, context->clipPlanes.Ptr());
+        }
+        std::memcpy(batch.view, view, sizeof(view));
+        std::memcpy(batch.projection, proj, sizeof(proj));
+        IDxMatrixMultiply(batch.viewProj, view, proj);
+        batch.viewState = draw.view;
+        if (context->clipPlaneCount && !ownClip && IDxDeviceGetClipFrustum(context) != draw.view) {
+            float planes[16];
+            std::memcpy(planes, batch.viewProj, sizeof(planes));
+            IDxMatrixInverse(planes);
+            IDxMatrixTranspose(planes);
+            IDxDeviceTransformClipPlanes(context, planes, draw.view);
+        }
+    }
+    UploadMatrix(context, BE_CONST_VIEW, batch.view);
+    UploadMatrix(context, BE_CONST_PROJECTION, batch.projection);
+    UploadMatrix(context, BE_CONST_VIEW_PROJ, batch.viewProj);
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (!item.softwareTransformed) {
+        u32 count = 0;
+        const float (*bones)[16] = nullptr;
+        callbacks.TransGetModelMatrices4x4(draw.model, draw.part, &count, &bones);
+        ASSERTMSG(count && bones, "groupCount");
+        std::memcpy(world, bones[0], sizeof(world));
+        const u32 entry = MapEntry(context, BE_CONST_BONES);
+        if (entry != DX_REGISTER_UNUSED) {
+            TGrowArray<float> rows;
+            BeBoneRows(count, bones, &rows);
+            u32 registers = entry >> 16;
+            if (registers > count * 3)
+                registers = count * 3;
+            IDxSetVertexConstants(context, registers << 16 | (entry & 0xFFFF), rows.Ptr());
+        }
+    }
+    IDxSetVertexConstant(context, MapEntry(context, BE_CONST_CAMERA_POSITION), batch.cameraPos);
+    UploadMatrix(context, BE_CONST_WORLD, world);
+    float worldView[16];
+    IDxMatrixMultiply(worldView, world, batch.view);
+    UploadMatrix(context, BE_CONST_WORLD_VIEW, worldView);
+    if (MapEntry(context, BE_CONST_WORLD_VIEW_PROJ) != DX_REGISTER_UNUSED) {
+        float worldViewProj[16];
+        IDxMatrixMultiply(worldViewProj, worldView, batch.projection);
+        UploadMatrix(context, BE_CONST_WORLD_VIEW_PROJ, worldViewProj);
+    }
+}
+
+void IDxDrawSetTexCoordMatrices(DxContext* context, const IDx9::DxPassValues& pass, u32 model) {
+    const u32 n = pass.texCoordCount;
+    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
+    if (!n || !pass.xform)
+        return;
+    u32 indices[7];
+    u32 is3d[7];
+    for (u32 i = 0; i < n; ++i) {
+        indices[i] = (u32)pass.xform[i];
+        is3d[i] = pass.texGen ? ((u32)pass.texGen[i] >> 16) & 1 : 0;
+    }
+    const float (*matrices)[16] = nullptr;
+    IDxCallbacks().TransGetModelTexTransforms4x4(model, n, indices, is3d, &matrices);
+    for (u32 i = 0; i < n; ++i)
+        if (pass.xform[i] != -1)
+            UploadMatrix(context, BE_CONST_TEX_TRANS0 + i, matrices[i]);
+}
+
+void IDxDrawSetBumpMatrices(DxContext* context, const IDx9::DxPassValues& pass, u32 model) {
+    const u32 n = pass.texCoordCount;
+    if (!n || !pass.xform)
+        return;
+    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
+    u32 indices[7];
+    for (u32 i = 0; i < n; ++i)
+        indices[i] = (u32)pass.xform[i];
+    const float (*matrices)[4] = nullptr;
+    IDxCallbacks().TransGetModelTexTransforms2x2(model, n, indices, &matrices);
+    for (u32 i = 0; i < n; ++i) {
+        if (pass.xform[i] == -1 || !(pass.xform[i] & 0x100))
+            continue;
+        const float* value = matrices[i];
+        ASSERTMSG(FloatBits(value[0]) != 0xFFFFFFFF, "*(const dword *)&perturbMatrix[coord][0][0] != (dword)-1");
+        ASSERTMSG(std::fabs(value[0]) <= 1.0f, "fabs(perturbMatrix[coord][0][0]) <= 1.0f");
+        ASSERTMSG(std::fabs(value[1]) <= 1.0f, "fabs(perturbMatrix[coord][0][1]) <= 1.0f");
+        ASSERTMSG(std::fabs(value[2]) <= 1.0f, "fabs(perturbMatrix[coord][1][0]) <= 1.0f");
+        ASSERTMSG(std::fabs(value[3]) <= 1.0f, "fabs(perturbMatrix[coord][1][1]) <= 1.0f");
+        for (u32 k = 0; k < 4; ++k)
+            DX_ASSERT_RESULT(context->device->SetTextureStageState(i, D3DTSS_BUMPENVMAT00 + k, FloatBits(value[k])));
+    }
+}
+
+void IDxDrawSetPixelConstants(DxContext* context, const IDx9::DxPassValues& pass, const DdiCmdBatchDraw& draw) {
+    if (!pass.constantBinding)
+        return;
+    const IDxBatchState& batch = context->batch;
+    const GrDdiCallbacks& callbacks = IDxCallbacks();
+    const bool firstDir = batch.dirCount && !(draw.drawFlags & BE_DRAW_NO_DIRECTIONAL);
+    const DxLight* dir = firstDir && batch.dirLights[0] < arrsize(context->lights) ? &context->lights[batch.dirLights[0]]
+                                                                                   : nullptr;
+    for (u32 i = 0; i + 1 < pass.constantBindingWords; i += 2) {
+        const u32 id = pass.constantBinding[i];
+        const u32 reg = pass.constantBinding[i + 1] & 0xFFFF;
+        float value[4];
+        if (!BePixelConstantValue(id, batch.lightAccum, dir ? dir->color : nullptr, dir ? dir->vector : nullptr,
+                                  context->fogColor, draw, callbacks, context->deviceId, value))
+            continue;
+        IDxSetPixelConstant(context, reg, value);
+    }
+}
