@@ -8,10 +8,16 @@
 // StretchRect, GetRenderTargetData and UpdateTexture copy pixels for real.
 //
 // Every call is logged as one line of text naming objects by kind and number
-// ("#dev1", "#tex3", "#surf2", "#vb1", "#ib1", "#decl1", "#vs1", "#ps1"), with
-// its result when it failed; in counting mode only the per-call counts are
-// kept. The overlay's text step draws each character as an 8 x 16 cell of red
-// 0xFF and records the strings.
+// ("#d3d1", "#dev1", "#tex3", "#cube1", "#surf2", "#vb1", "#ib1", "#decl1",
+// "#vs1", "#ps1", "#dxgi1", "#dxgiad1", "#ddraw1", "#ddraw7_1"):
+//   "#dev1.CreateTexture 256x256 9 0x0 DXT1 MANAGED -> #tex3"
+//   "#dev1.Present = DEVICELOST"
+// the object, a dot and the call, its arguments, "-> " and what it handed out,
+// and "= " and the result when it is not D3D_OK (the layer's name without its
+// prefix, else 0x%08x; "= EXCEPTION" when it threw). Library calls have no
+// object ("Direct3DCreate9 32 -> #d3d1"). In counting mode only the per-call
+// counts are kept. The overlay's text step draws each character as an 8 x 16
+// cell of red 0xFF and records the strings.
 #pragma once
 
 #include <map>
@@ -45,6 +51,18 @@ struct FakeD3dAdapter {
 
 enum class FakeD3dCreate { Works, Missing, ReturnsNull, Throws };
 
+// Calls counted by name, in both modes: "Lock" counts the vertex and the index
+// buffers' locks, "LockRect" those of surfaces, textures and cube textures.
+constexpr u32 FAKE_D3D_MAX_CALLS = 128;
+struct FakeD3dCounts {
+    // 0 for a call never made; a name the layer does not have is fatal.
+    u64 operator[](const std::string& call) const;
+    // The calls made at least once.
+    std::map<std::string, u64> ByName() const;
+    void Clear();
+    u64 byCall[FAKE_D3D_MAX_CALLS] = {};  // the fake's own numbering
+};
+
 struct FakeD3d9 {
     // Script.
     bool d3d9Library = true;
@@ -61,9 +79,9 @@ struct FakeD3d9 {
 
     // What happened.
     std::vector<std::string> log;
-    std::map<std::string, u64> counts;  // by call name, in both modes
-    bool countingOnly = false;
-    std::vector<std::vector<std::u16string>> textRows;  // every overlay text step
+    FakeD3dCounts counts;
+    bool countingOnly = false;                          // no log lines, no DrawPrimitiveUP copies
+    std::vector<std::vector<std::u16string>> textRows;  // every overlay text step that drew
     u32 loads = 0;                                      // libraries loaded and not yet unloaded
 };
 
@@ -72,22 +90,30 @@ struct FakeD3d9 {
 FakeD3d9& FakeD3dGet();
 void FakeD3dReset();
 // An adapter that takes everything: HAL, hardware raster and T&L, shader
-// model 3.0, 4/8/16x anisotropy, gamma, all formats, modes 800x600 and
-// 1024x768 at 60 Hz, and the given ids and driver version.
+// model 3.0 with 256 vertex constants, 4/8/16x anisotropy, trilinear and cube
+// mip filtering, no power-of-two limit, gamma, 8 stages, all formats, 2, 4 and
+// 8 samples and 4 non-maskable qualities, modes 800x600 and 1024x768 at 60 Hz,
+// 256 MB of DXGI memory, and the given ids and driver version.
 FakeD3dAdapter FakeD3dCapableAdapter(u32 vendorId, u32 deviceId, u64 driverVersion, const char* description);
 // a.b.c.d as a driver version.
 constexpr u64 FakeD3dDriver(u32 a, u32 b, u32 c, u32 d) {
     return (u64)a << 48 | (u64)b << 32 | (u64)c << 16 | d;
 }
 // The next count calls of the named interface call ("Reset", "CreateTexture",
-// "Present", ...) fail with code; throwing makes them raise D3dException.
+// "Present", ...) fail with code; throwing makes them raise D3dException. The
+// library calls are named too ("D3d9Load", "Direct3DCreate9",
+// "CreateDXGIFactory", "DirectDrawCreate", "D3dGdiTextRows"); a failing call
+// that hands out a pointer or a count answers null or 0. Calls that cannot
+// fail (AddRef, Release, SetLOD, ...) and unknown names are fatal here.
 void FakeD3dFailNext(const std::string& call, u32 count, D3dResult code);
 void FakeD3dThrowNext(const std::string& call, u32 count);
 // The log lines since the last take, and empties the log.
 std::vector<std::string> FakeD3dTakeLog();
-// Live objects of every kind (the device included); 0 after a clean shutdown.
+// Live objects of every kind (the device included; a device's own back buffer
+// and depth surface only once a Reset or its end left them held); 0 after a
+// clean shutdown.
 u32 FakeD3dLiveObjects();
-// Live default-pool resources of the device.
+// Live default-pool resources of every device: the ones that make Reset fail.
 u32 FakeD3dLiveDefaultPool();
 
 // Pixels of a fake object: a surface, a texture level or the device's back
@@ -104,7 +130,8 @@ FakeD3dPixels FakeD3dSurfacePixels(D3dSurface* surface);
 FakeD3dPixels FakeD3dTexturePixels(D3dBaseTexture* texture, u32 face, u32 level);
 // The object's name in the log ("#tex3").
 std::string FakeD3dName(const void* object);
-// The device's current render states by number, and its current texture per stage.
+// The current device (the last one made that lives) and its render states by
+// number (0 until set) and texture per stage (null when none).
 u32 FakeD3dRenderState(u32 state);
 D3dBaseTexture* FakeD3dBoundTexture(u32 stage);
 // Every DrawPrimitiveUP's vertices, in call order.
