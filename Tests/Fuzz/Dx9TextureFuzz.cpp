@@ -52,6 +52,7 @@ D3dDevice* Device() {
         params.autoDepthStencilFormat = D3DFMT_D24S8;
         D3dDevice* device = nullptr;
         d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device);
+        d3d->Release();
         if (!device)
             __builtin_trap();
         // The front end's callbacks, except that no device of its own holds the id.

@@ -431,6 +431,7 @@ TEST_F(Dx9TextureTest, UnusableTexturesGetThePlaceholder) {
         {"zero levels", {DDI_TEXTURE_2D, 64, 64, 0, 0, {C(GR_FORMAT_ARGB8888)}}, nullptr},
         {"more levels than the size has", {DDI_TEXTURE_2D, 16, 16, 6, 0, {C(GR_FORMAT_ARGB8888)}}, nullptr},
         {"cube without a supported candidate", {DDI_TEXTURE_CUBE, 32, 32, 6, 0, {C(GR_FORMAT_BGR888)}}, nullptr},
+        {"cube higher than wide", {DDI_TEXTURE_CUBE, 16, 32, 5, 0, {C(GR_FORMAT_ARGB8888)}}, nullptr},
     };
     u32 id = 10;
     for (const Case& c : cases) {
