@@ -6,6 +6,20 @@
 // while a default-pool resource lives, a multisample quality at or above the
 // adapter's count is refused, locked levels are exact-size memory, and Clear,
 // StretchRect, GetRenderTargetData and UpdateTexture copy pixels for real.
+// It refuses with D3DERR_INVALIDCALL what a device refuses: draws outside
+// BeginScene/EndScene, Present inside them, draws past the bound buffers or
+// with an index outside the vertices named, a draw without an FVF or a
+// declaration, a viewport outside the target, depth or stencil clears without
+// a fitting depth surface, locks of targets and of non-dynamic default-pool
+// textures, DISCARD or NOOVERWRITE on non-dynamic buffers, a second lock,
+// objects it does not know (released ones), and settings outside the
+// adapter's modes, formats and multisample types. Like a device it has a
+// memory limit (256 MB of pixels and buffers in all; sides up to 16384):
+// creation past it answers D3DERR_OUTOFVIDEOMEMORY, in system memory
+// E_OUTOFMEMORY. SetRenderTarget sets a
+// viewport of the whole target; DrawPrimitiveUP leaves stream 0 empty;
+// SetFVF and SetVertexDeclaration replace each other; Reset sets every state
+// back to 0 and makes the back buffer and depth surface again.
 //
 // Every call is logged as one line of text naming objects by kind and number
 // ("#d3d1", "#dev1", "#tex3", "#cube1", "#surf2", "#vb1", "#ib1", "#decl1",
@@ -39,8 +53,10 @@ struct FakeD3dAdapter {
     D3dDisplayMode desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
     std::vector<u32> multiSampleTypes;  // maskable sample counts the adapter takes (2..16)
     u32 nonMaskableQualities = 0;       // 0: the non-maskable type is refused
-    // Every format check not listed answers D3DERR_NOTAVAILABLE; with
-    // allFormats set every check succeeds.
+    // Every format check not listed answers D3DERR_NOTAVAILABLE, and the
+    // device makes textures, cube textures and surfaces in the listed formats
+    // only; with allFormats set every check succeeds. A list without a
+    // D3DRTYPE_SURFACE entry leaves surfaces (depth, targets) unchecked.
     bool allFormats = true;
     std::vector<FakeD3dFormatSupport> formats;
     bool depthStencilMatch = true;
@@ -57,9 +73,13 @@ constexpr u32 FAKE_D3D_MAX_CALLS = 128;
 struct FakeD3dCounts {
     // 0 for a call never made; a name the layer does not have is fatal.
     u64 operator[](const std::string& call) const;
+    u64 at(const std::string& call) const { return (*this)[call]; }
+    // 1 when the call was made, as a map of the calls made would answer.
+    u64 count(const std::string& call) const { return (*this)[call] != 0; }
+    bool empty() const { return ByName().empty(); }
+    void clear();
     // The calls made at least once.
     std::map<std::string, u64> ByName() const;
-    void Clear();
     u64 byCall[FAKE_D3D_MAX_CALLS] = {};  // the fake's own numbering
 };
 
@@ -86,7 +106,8 @@ struct FakeD3d9 {
 };
 
 // The script every call reads. FakeD3dReset() frees every object and gives
-// an empty script (libraries present, no adapter).
+// an empty script (libraries present, no adapter); a pointer the code under
+// test still holds is then stale, so release (or destroy the binding) first.
 FakeD3d9& FakeD3dGet();
 void FakeD3dReset();
 // An adapter that takes everything: HAL, hardware raster and T&L, shader
@@ -103,8 +124,11 @@ constexpr u64 FakeD3dDriver(u32 a, u32 b, u32 c, u32 d) {
 // "Present", ...) fail with code; throwing makes them raise D3dException. The
 // library calls are named too ("D3d9Load", "Direct3DCreate9",
 // "CreateDXGIFactory", "DirectDrawCreate", "D3dGdiTextRows"); a failing call
-// that hands out a pointer or a count answers null or 0. Calls that cannot
-// fail (AddRef, Release, SetLOD, ...) and unknown names are fatal here.
+// that hands out a pointer or a count answers null or 0. "GetDesc" is the
+// surfaces' and the DXGI adapters'. Calls without a result (AddRef, Release,
+// SetLOD, SetPriority, PreLoad, GetLevelCount, SetGammaRamp, GetGammaRamp,
+// D3dUnload, D3dGetVersion) can only throw; failing them, and unknown names,
+// are fatal here.
 void FakeD3dFailNext(const std::string& call, u32 count, D3dResult code);
 void FakeD3dThrowNext(const std::string& call, u32 count);
 // The log lines since the last take, and empties the log.

@@ -48,7 +48,10 @@ static_assert(Fn_Count <= FAKE_D3D_MAX_CALLS);
 class Call {
 public:
     Call(const char* self, Fn fn);
-    ~Call();
+    ~Call() {
+        if (logs)
+            Finish();
+    }
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
     // Logging only: build the line only when this is true.
@@ -58,6 +61,7 @@ public:
     void Out(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The scripted failure of this call, or D3D_OK; raises a scripted fault.
     D3dResult Scripted();
+    D3dResult ScriptedNow();
     // A driver fault: the line ends "= EXCEPTION" and D3dException is raised.
     [[noreturn]] void Raise();
     D3dResult End(D3dResult result) {
@@ -66,6 +70,8 @@ public:
     }
 
 private:
+    void Begin(const char* self);
+    void Finish();
     Fn fn_;
     D3dResult result_ = D3D_OK;
     bool out_ = false;
@@ -107,6 +113,17 @@ bool LevelCopy(const Level& from, Level& to);
 bool LevelStretch(const Level& from, const D3dRect& fromRect, Level& to, const D3dRect& toRect);
 void LevelFill(Level& level, u32 argb);
 u32 LevelCountFor(u32 width, u32 height);
+u64 LevelBytes(u32 width, u32 height, u32 format);
+u64 ChainBytes(u32 width, u32 height, u32 levels, u32 format);
+
+// All the pixels and buffers the fake holds at once, as a device has a limit:
+// creation past it answers D3DERR_OUTOFVIDEOMEMORY (E_OUTOFMEMORY in system
+// memory), so sizes from files never exhaust the process.
+constexpr u64 FAKE_D3D_MEMORY = 256u << 20;
+bool MemoryFits(u64 bytes, u64 freed = 0);
+inline D3dResult OutOfMemory(u32 pool) {
+    return pool == D3DPOOL_SYSTEMMEM ? D3D_E_OUTOFMEMORY : D3DERR_OUTOFVIDEOMEMORY;
+}
 
 // --- objects ---
 enum class Kind : u32 { D3d, Device, Texture, Cube, Surface, Vb, Ib, Decl, Vs, Ps, Dxgi, DxgiAdapter, DDraw, DDraw7, Count };
@@ -126,6 +143,8 @@ public:
     char name[16] = {};
     FakeDevice* device;
     bool defaultPool = false;  // a default-pool resource: Reset fails while it lives
+    u64 held = 0;              // bytes of pixels or data
+    void Hold(u64 bytes);
     u32 AddRefCall();
     u32 ReleaseCall();
     void AddRefInner() { ++refs; }
@@ -362,6 +381,8 @@ public:
 bool FormatSupported(const FakeD3dAdapter& adapter, u32 usage, u32 resourceType, u32 format);
 bool MultiSampleSupported(const FakeD3dAdapter& adapter, u32 type, u32 quality);
 D3dResult CheckPresent(const FakeD3dAdapter& adapter, const D3dPresentParams& params);
+// The bytes of the back buffer and depth surface that settings make.
+u64 SwapBytes(const D3dPresentParams& params);
 
 // The script's state that the header does not show, with the objects alive
 // by the interface pointer the program holds.
@@ -377,8 +398,26 @@ struct State {
     FakeDevice* current = nullptr;
     std::vector<FakeD3dUpDraw> upDraws;
     bool tearing = false;  // FakeD3dReset deletes everything at once
+    u64 held = 0;          // bytes held by every object
 };
-State& S();
+// Never destroyed, so that objects released at process exit still find them.
+extern FakeD3d9& g_fake;
+extern State& g_state;
+inline State& S() {
+    return g_state;
+}
+
+// The counting path stays inline: a count, a flag and the script's slot.
+inline Call::Call(const char* self, Fn fn) : logs(!g_fake.countingOnly), fn_(fn) {
+    ++g_fake.counts.byCall[fn];
+    if (logs)
+        Begin(self);
+}
+inline D3dResult Call::Scripted() {
+    const ScriptedCall& s = g_state.scripted[fn_];
+    return s.throwLeft | s.failLeft ? ScriptedNow() : D3D_OK;
+}
+
 Obj* Find(const void* iface);
 template <class T>
 T* FindAs(const void* iface, Kind kind) {

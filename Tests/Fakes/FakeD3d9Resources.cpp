@@ -144,6 +144,19 @@ void LevelFill(Level& level, u32 argb) {
     }
 }
 
+u64 LevelBytes(u32 width, u32 height, u32 format) {
+    if (const u32 block = FormatBlockBytes(format))
+        return (u64)((width + 3) / 4) * block * ((height + 3) / 4);
+    return (u64)width * FormatBytes(format) * height;
+}
+
+u64 ChainBytes(u32 width, u32 height, u32 levels, u32 format) {
+    u64 bytes = 0;
+    for (u32 i = 0; i < levels; ++i)
+        bytes += LevelBytes(std::max(width >> i, 1u), std::max(height >> i, 1u), format);
+    return bytes;
+}
+
 u32 LevelCountFor(u32 width, u32 height) {
     u32 count = 1;
     while (width > 1 || height > 1) {
@@ -214,6 +227,7 @@ bool TextureLockable(u32 usage, u32 pool) {
 FakeSurface::FakeSurface(FakeDevice* maker, const D3dSurfaceDesc& d, bool canLock)
     : Obj(Kind::Surface, maker), desc(d), lockable(canLock), level(&own) {
     own.Make(d.width, d.height, d.format);
+    Hold(own.bytes);
     defaultPool = maker && d.pool == D3DPOOL_DEFAULT;
     Register(static_cast<D3dSurface*>(this));
 }
@@ -283,6 +297,7 @@ FakeTexture::FakeTexture(FakeDevice* maker, u32 width, u32 height, u32 count, u3
     defaultPool = pool == D3DPOOL_DEFAULT;
     for (u32 i = 0; i < count; ++i)
         levels[i].Make(std::max(width >> i, 1u), std::max(height >> i, 1u), format);
+    Hold(ChainBytes(width, height, count, format));
     surfaces.assign(count, nullptr);
     Register(static_cast<D3dTexture*>(this));
 }
@@ -429,6 +444,7 @@ FakeCube::FakeCube(FakeDevice* maker, u32 edge, u32 count, u32 use, u32 fmt, u32
     for (u32 face = 0; face < D3DCUBEMAP_FACES; ++face)
         for (u32 i = 0; i < levelCount; ++i)
             levels[face * levelCount + i].Make(std::max(edge >> i, 1u), std::max(edge >> i, 1u), format);
+    Hold(ChainBytes(edge, edge, count, format) * D3DCUBEMAP_FACES);
     Register(static_cast<D3dCubeTexture*>(this));
 }
 
@@ -536,6 +552,7 @@ D3dResult BufferData::Unlock() {
 
 FakeVb::FakeVb(FakeDevice* maker, u32 bytes, u32 use, u32 fvfWord, u32 inPool)
     : Obj(Kind::Vb, maker), buffer{bytes, use, inPool, std::unique_ptr<u8[]>(new u8[bytes]())}, fvf(fvfWord) {
+    Hold(bytes);
     defaultPool = inPool == D3DPOOL_DEFAULT;
     Register(static_cast<D3dVertexBuffer*>(this));
 }
@@ -561,6 +578,7 @@ D3dResult FakeVb::Unlock() {
 
 FakeIb::FakeIb(FakeDevice* maker, u32 bytes, u32 use, u32 fmt, u32 inPool)
     : Obj(Kind::Ib, maker), buffer{bytes, use, inPool, std::unique_ptr<u8[]>(new u8[bytes]())}, format(fmt) {
+    Hold(bytes);
     defaultPool = inPool == D3DPOOL_DEFAULT;
     Register(static_cast<D3dIndexBuffer*>(this));
 }

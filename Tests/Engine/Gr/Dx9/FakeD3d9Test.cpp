@@ -371,6 +371,108 @@ TEST_F(FakeD3d9Test, LockedLevelsAreExactSize) {
     ReleaseAll();
 }
 
+TEST_F(FakeD3d9Test, MemoryPastTheDevicesIsRefused) {
+    MakeDevice();
+    D3dTexture* t = nullptr;
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &t), D3D_E_OUTOFMEMORY);
+    EXPECT_EQ(device->CreateTexture(16385, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+    // 192 MB fit; the next 128 MB do not until they are given back.
+    D3dTexture* big = nullptr;
+    ASSERT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &big), D3D_OK);
+    D3dVertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64u << 20, 0, 0, D3DPOOL_MANAGED, &vb), D3D_OK);
+    EXPECT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &t), D3DERR_OUTOFVIDEOMEMORY);
+    big->Release();
+    ASSERT_EQ(device->CreateTexture(8192, 8192, 1, 0, D3DFMT_A8L8, D3DPOOL_MANAGED, &t), D3D_OK);
+    t->Release();
+    vb->Release();
+    ReleaseAll();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(FakeD3d9Test, AWritePastALockIsAHeapOverrun) {
+    MakeDevice();
+    D3dVertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(256, 0x208, 0, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(16, 8, &data, 0), D3D_OK);
+    EXPECT_DEATH(static_cast<volatile u8*>(data)[8] = 1, "heap-buffer-overflow");
+    vb->Unlock();
+    D3dTexture* t = nullptr;
+    ASSERT_EQ(device->CreateTexture(3, 3, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &t), D3D_OK);
+    D3dLockedRect locked;
+    ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_DEATH(static_cast<volatile u8*>(locked.bits)[8] = 1, "heap-buffer-overflow") << "one 8-byte block";
+    t->UnlockRect(0);
+    t->Release();
+    vb->Release();
+    ReleaseAll();
+}
+#endif
+
+TEST_F(FakeD3d9Test, LogLinesNameObjectsAndArguments) {
+    D3dPresentParams p = Windowed(640, 480);
+    p.flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    p.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    MakeDevice(p);
+    D3dTexture* t = nullptr;
+    ASSERT_EQ(device->CreateTexture(256, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t), D3D_OK);
+    D3dSurface* s = nullptr;
+    ASSERT_EQ(t->GetSurfaceLevel(0, &s), D3D_OK);
+    device->SetRenderTarget(0, s);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    const D3dViewport viewport = {0, 0, 300, 100, 0, 1};
+    device->SetViewport(&viewport);
+    s->Release();
+    t->Release();
+    D3dVertexBuffer* vb = nullptr;
+    device->CreateVertexBuffer(0x40000, 0x218, 0, D3DPOOL_SYSTEMMEM, &vb);
+    void* data;
+    vb->Lock(0, 64, &data, D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK);
+    vb->Unlock();
+    vb->Release();
+    const D3dVertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                         {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                         {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
+                                         D3DDECL_END};
+    D3dVertexDeclaration* decl = nullptr;
+    device->CreateVertexDeclaration(elements, &decl);
+    decl->Release();
+    p.backBufferWidth = 800;
+    p.backBufferHeight = 600;
+    p.windowed = 0;
+    p.fullScreenRefreshRate = 60;
+    p.autoDepthStencilFormat = D3DFMT_D16;
+    p.multiSampleType = 4;
+    p.flags = 0;
+    device->Reset(&p);
+    EXPECT_EQ(FakeD3dTakeLog(),
+              (std::vector<std::string>{
+                  "D3d9Load -> d3d9",
+                  "D3d9GetCreate -> Direct3DCreate9",
+                  "Direct3DCreate9 32 -> #d3d1",
+                  "#d3d1.CreateDevice 0 HAL null 0x40 {640x480 X8R8G8B8 count=0 ms=0 q=0 swap=1 wnd=null windowed=1 "
+                  "autoDepth=1 D24S8 flags=0x1 refresh=0 interval=0x80000000} -> #dev1",
+                  "#dev1.CreateTexture 256x128 1 0x1 A8R8G8B8 DEFAULT -> #tex1",
+                  "#tex1.GetSurfaceLevel 0 -> #surf3",
+                  "#dev1.SetRenderTarget 0 #surf3",
+                  "#dev1.SetRenderState ZFUNC 0x4",
+                  "#dev1.SetViewport 0 0 300 100 0 1 = INVALIDCALL",
+                  "#surf3.Release -> 0",
+                  "#tex1.Release -> 0",
+                  "#dev1.CreateVertexBuffer 262144 0x218 0x0 SYSTEMMEM -> #vb1",
+                  "#vb1.Lock 0 64 0x2800",
+                  "#vb1.Unlock",
+                  "#vb1.Release -> 0",
+                  "#dev1.CreateVertexDeclaration POSITION0 @0:FLOAT3 COLOR0 @12:D3DCOLOR TEXCOORD1 @16:FLOAT2 -> #decl1",
+                  "#decl1.Release -> 0",
+                  "#dev1.Reset {800x600 X8R8G8B8 count=0 ms=4 q=0 swap=1 wnd=null windowed=0 autoDepth=1 D16 flags=0x0 "
+                  "refresh=60 interval=0x80000000}",
+              }));
+    ReleaseAll();
+}
+
 TEST_F(FakeD3d9Test, ClearAndTheCopiesMovePixels) {
     MakeDevice(Windowed(16, 8));
     ASSERT_EQ(device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF204060, 1.0f, 0), D3D_OK);
