@@ -52,6 +52,7 @@ D3dDevice* Device() {
         params.autoDepthStencilFormat = D3DFMT_D24S8;
         D3dDevice* device = nullptr;
         d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device);
+        d3d->Release();
         if (!device)
             __builtin_trap();
         // The front end's callbacks, except that no device of its own holds the id.
@@ -88,10 +89,15 @@ void Drive(u32 id, u8 choice) {
     ++context->frameNumber;
     IDxTextureSetStages(context, 1, &id, 3.0f);
     IDxTextureResetStages(context);
+    // Rectangles as the front end's dirty rectangles of a modifiable texture
+    // come: whole blocks, or reaching the edge.
+    const u32 x = texture->width / 2 & ~3u, y = texture->height / 2 & ~3u;
     const u32 rects[3][4] = {{0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu},
-                             {texture->width / 3, texture->height / 2, texture->width / 3 + 1, texture->height},
+                             {x, y, texture->width, texture->height},
                              {texture->width, 0, texture->width + 4, 4}};
     for (const u32(&rect)[4] : rects) {
+        if (!(choice & INPUT_MODIFY))
+            break;
         DdiCmdUpdateTexture update = {{sizeof update, DDI_CMD_UPDATE_TEXTURE}, id, {rect[0], rect[1], rect[2], rect[3]}};
         IDxTextureUpdate(context, &update.hdr);
     }
@@ -120,8 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Drive(IGrTextureGetId(IGrTextureResolve(cube, "texture")), choice);
         HandleClose(cube);
     } else {
-        const u32 more = ((choice & INPUT_TRANSFER_DEVICE) ? (u32)DDI_TEXTURE_TRANSFER_DEVICE : 0u) |
-                         ((choice & INPUT_MODIFY) ? (u32)GR_TEXTURE_ENABLE_MODIFICATION : 0u);
+        // A modifiable texture keeps its bits in the front end: never both.
+        const u32 more = (choice & INPUT_MODIFY)            ? (u32)GR_TEXTURE_ENABLE_MODIFICATION
+                         : (choice & INPUT_TRANSFER_DEVICE) ? (u32)DDI_TEXTURE_TRANSFER_DEVICE
+                                                            : 0u;
         HGrTexture texture = GrTextureCreateFromFile(name, flags | more);
         Drive(IGrTextureGetId(IGrTextureResolve(texture, "texture")), choice);
         HandleClose(texture);

@@ -229,10 +229,14 @@ bool TexChooseFormat(DxContext* context, DxTexture* texture) {
     return false;
 }
 
-// Sizes and level counts that no texture has come from broken data.
+// Sizes and level counts that no texture has come from broken data; a
+// cube's faces are as high as its edge is wide, or the front end would
+// write past them.
 bool TexSaneShape(const DxTexture* texture) {
     if (!texture->width || !texture->height || texture->width > DX_TEXTURE_MAX_DIM ||
         texture->height > DX_TEXTURE_MAX_DIM || !texture->levels || texture->levels > DX_TEXTURE_MAX_LEVELS)
+        return false;
+    if (texture->m_type == DDI_TEXTURE_CUBE && texture->width != texture->height)
         return false;
     const u32 larger = std::max(texture->width, texture->height);
     return (larger >> (texture->levels - 1)) != 0;

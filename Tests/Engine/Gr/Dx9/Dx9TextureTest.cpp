@@ -36,6 +36,7 @@ struct ScriptTexture {
 
 struct Script {
     std::map<u32, ScriptTexture> textures;
+    std::vector<std::string> errors;  // log lines of severity LOG_ERROR
     std::vector<std::string> calls;  // the front end's side: "Blt 3 L1", "CubeBlt 3 F2 L0", "BltRect 3 ..."
     std::vector<u32> released;
     std::vector<u32> realised;
@@ -67,6 +68,15 @@ void WriteLevel(u32 id, u32 face, u8* dest, GR_FORMAT format, u32 pitch, u32 lev
             const u32 texel = Texel(id, face, level, x, y);
             std::memcpy(dest + (size_t)y * pitch + x * 4, &texel, 4);
         }
+}
+
+void CaptureLog(int severity, const wchar* text) {
+    if (severity != LOG_ERROR)
+        return;
+    std::string line;
+    for (; *text; ++text)
+        line.push_back(*text < 0x80 ? (char)*text : '?');
+    S().errors.push_back(line);
 }
 
 const GrDdiCallbacks& Callbacks() {
@@ -150,8 +160,10 @@ protected:
         Configure();
         MakeDevice();
         IDxSetCallbacks(Callbacks());
+        LogAddHandler(&CaptureLog);
     }
     void TearDown() override {
+        LogRemoveHandler(&CaptureLog);
         if (!m_context) {
             FakeD3dReset();
             return;
@@ -162,6 +174,8 @@ protected:
         if (m_context->device)
             m_context->device->Release();
         delete m_context;
+        // The format query made the binding: it goes before the fake's objects do.
+        IDxBindDestroy();
         if (m_d3d)
             m_d3d->Release();
         if (m_module)
@@ -286,7 +300,8 @@ protected:
                            {0, D3DRTYPE_TEXTURE, D3DFMT_DXT5},
                            {D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8},
                            {D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8},
-                           {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, D3DFMT_INTZ}};
+                           {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_TEXTURE, D3DFMT_INTZ},
+                           {D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8}};
     }
     bool HaveBinding() { return IDxBindGetD3d() != nullptr; }
 };
@@ -313,7 +328,8 @@ TEST_F(Dx9TextureQueryTest, MasksAndCapsFollowTheChecks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compat);
         m_context->adapter.compatFlags = c.compat;
-        m_context->adapter.devCaps |= GR_DEVCAP_RENDER_TARGET | GR_DEVCAP_RENDER_TARGET_ALPHA;
+        // The query clears the target bits it may set again.
+        m_context->adapter.devCaps = GR_DEVCAP_DIRECT3D9 | GR_DEVCAP_RENDER_TARGET | GR_DEVCAP_RENDER_TARGET_ALPHA;
         IDxTextureQueryFormats(m_context);
         EXPECT_EQ(State()->texSupportedFormats, c.formats);
         EXPECT_EQ(State()->texSupportedRenderTargets, c.targets);
@@ -334,27 +350,30 @@ TEST_F(Dx9TextureTest, CandidatesAreSkippedForTheDriversRestrictions) {
         std::vector<Candidate> candidates;
         GR_FORMAT chosen;
         u32 d3dFormat;
+        const char* created;  // the device's creation call
     };
     const std::vector<Candidate> dxt = {C(GR_FORMAT_DXT1), C(GR_FORMAT_DXT5)};
     const std::vector<Candidate> rt = {C(GR_FORMAT_ARGB4444), C(GR_FORMAT_ARGB8888)};
     const u32 RT = DDI_TEXTURE_RENDER_TARGET;
     const Case cases[] = {
         {"restricted DXT1 with 0x80", COMPAT_RESTRICT_DXT1, DX_TEXTURE_RESTRICT_DXT1, D3DFMT_X8R8G8B8, dxt,
-         GR_FORMAT_DXT5, D3DFMT_DXT5},
-        {"restricted DXT1 without 0x80", COMPAT_RESTRICT_DXT1, 0, D3DFMT_X8R8G8B8, dxt, GR_FORMAT_DXT1, D3DFMT_DXT1},
+         GR_FORMAT_DXT5, D3DFMT_DXT5, "0x0 DXT5 MANAGED"},
+        {"restricted DXT1 without 0x80", COMPAT_RESTRICT_DXT1, 0, D3DFMT_X8R8G8B8, dxt, GR_FORMAT_DXT1, D3DFMT_DXT1,
+         "0x0 DXT1 MANAGED"},
         {"0x80 on a driver without the restriction", 0, DX_TEXTURE_RESTRICT_DXT1, D3DFMT_X8R8G8B8, dxt,
-         GR_FORMAT_DXT1, D3DFMT_DXT1},
+         GR_FORMAT_DXT1, D3DFMT_DXT1, "0x0 DXT1 MANAGED"},
         {"16-bit target on a 32-bit display", COMPAT_RT16_NEEDS_16BIT_DISPLAY, RT, D3DFMT_X8R8G8B8, rt,
-         GR_FORMAT_ARGB8888, D3DFMT_A8R8G8B8},
+         GR_FORMAT_ARGB8888, D3DFMT_A8R8G8B8, "0x1 A8R8G8B8 DEFAULT"},
         {"16-bit target on a 16-bit display", COMPAT_RT16_NEEDS_16BIT_DISPLAY, RT, D3DFMT_R5G6B5, rt,
-         GR_FORMAT_ARGB4444, D3DFMT_A4R4G4B4},
+         GR_FORMAT_ARGB4444, D3DFMT_A4R4G4B4, "0x1 A4R4G4B4 DEFAULT"},
         {"16-bit target on an X1R5G5B5 display", COMPAT_RT16_NEEDS_16BIT_DISPLAY, RT, D3DFMT_X1R5G5B5, rt,
-         GR_FORMAT_ARGB4444, D3DFMT_A4R4G4B4},
-        {"16-bit target without the restriction", 0, RT, D3DFMT_X8R8G8B8, rt, GR_FORMAT_ARGB4444, D3DFMT_A4R4G4B4},
+         GR_FORMAT_ARGB4444, D3DFMT_A4R4G4B4, "0x1 A4R4G4B4 DEFAULT"},
+        {"16-bit target without the restriction", 0, RT, D3DFMT_X8R8G8B8, rt, GR_FORMAT_ARGB4444, D3DFMT_A4R4G4B4,
+         "0x1 A4R4G4B4 DEFAULT"},
         {"16-bit texture is never restricted", COMPAT_RT16_NEEDS_16BIT_DISPLAY, 0, D3DFMT_X8R8G8B8, rt,
-         GR_FORMAT_ARGB4444, D3DFMT_A4R4G4B4},
+         GR_FORMAT_ARGB4444, D3DFMT_A4R4G4B4, "0x0 A4R4G4B4 MANAGED"},
         {"formats without a Direct3D form", 0, 0, D3DFMT_X8R8G8B8,
-         {C(GR_FORMAT_ABGR8888), C(GR_FORMAT_AL8), C(GR_FORMAT_L8)}, GR_FORMAT_L8, D3DFMT_L8},
+         {C(GR_FORMAT_ABGR8888), C(GR_FORMAT_AL8), C(GR_FORMAT_L8)}, GR_FORMAT_L8, D3DFMT_L8, "0x0 L8 MANAGED"},
     };
     u32 id = 1;
     for (const Case& c : cases) {
@@ -365,8 +384,9 @@ TEST_F(Dx9TextureTest, CandidatesAreSkippedForTheDriversRestrictions) {
         EXPECT_EQ(texture->m_format, (u32)c.chosen);
         EXPECT_EQ(texture->bitsPerPixel, BITS[c.chosen]);
         ASSERT_NE(texture->texture, nullptr);
-        const std::vector<std::string> created = Lines(FakeD3dTakeLog(), {"CreateTexture"});
-        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(Lines(FakeD3dTakeLog(), {"CreateTexture"}),
+                  std::vector<std::string>{"#dev1.CreateTexture 8x8 1 " + std::string(c.created) + " -> #tex" +
+                                           std::to_string(id)});
         D3dSurfaceDesc desc = {};
         static_cast<D3dTexture*>(texture->texture)->GetLevelDesc(0, &desc);
         EXPECT_EQ(desc.format, c.d3dFormat);
@@ -381,6 +401,8 @@ TEST_F(Dx9TextureTest, IntzTargetIsADepthStencilTexture) {
         Create(3, {DDI_TEXTURE_2D, 256, 128, 1, DDI_TEXTURE_RENDER_TARGET, {C(GR_FORMAT_INTZ)}});
     ASSERT_NE(texture->texture, nullptr);
     EXPECT_EQ(texture->managed, 0u);
+    const std::vector<std::string> log = FakeD3dTakeLog();
+    EXPECT_EQ(Lines(log, {"Create"}), std::vector<std::string>{"#dev1.CreateTexture 256x128 1 0x2 INTZ DEFAULT -> #tex1"});
     D3dSurfaceDesc desc = {};
     static_cast<D3dTexture*>(texture->texture)->GetLevelDesc(0, &desc);
     EXPECT_EQ(desc.format, (u32)D3DFMT_INTZ);
@@ -388,7 +410,7 @@ TEST_F(Dx9TextureTest, IntzTargetIsADepthStencilTexture) {
     EXPECT_EQ(desc.pool, (u32)D3DPOOL_DEFAULT);
     // Render targets are not filled.
     EXPECT_TRUE(S().calls.empty());
-    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"LockRect"}).size(), 0u);
+    EXPECT_EQ(Lines(log, {"LockRect"}).size(), 0u);
 }
 
 // Textures the device cannot hold, and texture data no device could: the
@@ -409,6 +431,7 @@ TEST_F(Dx9TextureTest, UnusableTexturesGetThePlaceholder) {
         {"zero levels", {DDI_TEXTURE_2D, 64, 64, 0, 0, {C(GR_FORMAT_ARGB8888)}}, nullptr},
         {"more levels than the size has", {DDI_TEXTURE_2D, 16, 16, 6, 0, {C(GR_FORMAT_ARGB8888)}}, nullptr},
         {"cube without a supported candidate", {DDI_TEXTURE_CUBE, 32, 32, 6, 0, {C(GR_FORMAT_BGR888)}}, nullptr},
+        {"cube higher than wide", {DDI_TEXTURE_CUBE, 16, 32, 5, 0, {C(GR_FORMAT_ARGB8888)}}, nullptr},
     };
     u32 id = 10;
     for (const Case& c : cases) {
@@ -431,9 +454,21 @@ TEST_F(Dx9TextureTest, UnusableTexturesGetThePlaceholder) {
             EXPECT_EQ(desc.pool, (u32)D3DPOOL_MANAGED);
             EXPECT_EQ(desc.width, 4u);
         }
-        EXPECT_EQ(Lines(FakeD3dTakeLog(), {"LockRect"}).size(), 0u);
+        const std::vector<std::string> log = FakeD3dTakeLog();
+        const std::vector<std::string> created = Lines(log, {"Create"});
+        ASSERT_FALSE(created.empty());
+        EXPECT_NE(created.back().find(c.t.type == DDI_TEXTURE_2D ? "CreateTexture 4x4 1 0x0 A4R4G4B4 MANAGED -> #"
+                                                                 : "CreateCubeTexture 4 1 0x0 A4R4G4B4 MANAGED -> #"),
+                  std::string::npos)
+            << created.back();
+        EXPECT_EQ(created.size(), c.failCall ? 2u : 1u);
+        EXPECT_EQ(Lines(log, {"LockRect"}).size(), 0u);
         EXPECT_TRUE(S().calls.empty());
         EXPECT_EQ(S().realised.back(), id);
+        ASSERT_EQ(S().errors.size(), 1u);
+        EXPECT_NE(S().errors[0].find("Texture " + std::to_string(id) + ": "), std::string::npos) << S().errors[0];
+        EXPECT_NE(S().errors[0].find("a placeholder stands in"), std::string::npos) << S().errors[0];
+        S().errors.clear();
         ++id;
     }
     // Never reduced, never updated.
@@ -465,8 +500,11 @@ TEST_F(Dx9TextureTest, LevelsAndFacesAreFilledInPlace) {
     // A cube on an adapter without cube mip filtering: one level, six faces.
     m_context->adapter.devCaps &= ~(u32)GR_DEVCAP_CUBE_MIPMAP;
     S().calls.clear();
+    FakeD3dTakeLog();
     const DxTexture* cube = Create(2, {DDI_TEXTURE_CUBE, 8, 8, 4, 0, {C(GR_FORMAT_ARGB8888)}});
     ASSERT_NE(cube->texture, nullptr);
+    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"Create"}),
+              std::vector<std::string>{"#dev1.CreateCubeTexture 8 1 0x0 A8R8G8B8 MANAGED -> #cube1"});
     EXPECT_EQ(cube->levels, 1u);
     EXPECT_EQ(cube->texture->GetLevelCount(), 1u);
     EXPECT_EQ(S().calls, (std::vector<std::string>{"CubeBlt 2 F0 L0", "CubeBlt 2 F1 L0", "CubeBlt 2 F2 L0",
@@ -493,9 +531,11 @@ TEST_F(Dx9TextureTest, RenderTargetRetriesOnceThenStaysWithoutTexture) {
     FakeD3dFailNext("CreateTexture", 1, D3DERR_OUTOFVIDEOMEMORY);
     const DxTexture* second = Create(1, target);
     EXPECT_NE(second->texture, nullptr);
-    const std::vector<std::string> log = FakeD3dTakeLog();
-    EXPECT_EQ(Lines(log, {"CreateTexture"}).size(), 2u);
-    EXPECT_EQ(Lines(log, {"EvictManagedResources"}).size(), 1u);
+    EXPECT_EQ(FakeD3dTakeLog(), (std::vector<std::string>{
+                                   "#dev1.CreateTexture 64x64 1 0x1 A8R8G8B8 DEFAULT = OUTOFVIDEOMEMORY",
+                                   "#dev1.EvictManagedResources",
+                                   "#dev1.CreateTexture 64x64 1 0x1 A8R8G8B8 DEFAULT -> #tex1",
+                               }));
 
     FakeD3dFailNext("CreateTexture", 2, D3DERR_OUTOFVIDEOMEMORY);
     const DxTexture* failed = Create(2, target);
@@ -514,6 +554,12 @@ TEST_F(Dx9TextureTest, RenderTargetRetriesOnceThenStaysWithoutTexture) {
     IDxTextureSetStages(m_context, 1, &id, 1.0f);
     EXPECT_EQ(FakeD3dBoundTexture(0), nullptr);
     IDxTextureResetStages(m_context);
+}
+
+// Targets are the program's own: one no format fits stops it.
+TEST_F(Dx9TextureTest, TargetWithoutATargetFormatIsFatal) {
+    S().textures[1] = {DDI_TEXTURE_2D, 64, 64, 1, DDI_TEXTURE_RENDER_TARGET, {C(GR_FORMAT_DXT1), C(GR_FORMAT_L8)}};
+    EXPECT_DEATH(IDxTextureCreate(m_context, 1), "texSupportedRenderTargets & \\(1 << m_format\\)");
 }
 
 // ---------------------------------------------------------------------------
@@ -632,13 +678,14 @@ TEST_F(Dx9TextureTest, StagesRebindOnlyWhatChanged) {
         S().textures[id] = {DDI_TEXTURE_2D, 8, 8, 1, 0, {C(GR_FORMAT_ARGB8888)}};
     const u32 first[] = {5, 6, 7, 8};
     IDxTextureSetStages(m_context, 4, first, 10.0f);
-    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"SetTexture"}).size(), 4u);
+    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"SetTexture"}),
+              (std::vector<std::string>{"#dev1.SetTexture 3 #tex1", "#dev1.SetTexture 2 #tex2",
+                                        "#dev1.SetTexture 1 #tex3", "#dev1.SetTexture 0 #tex4"}));
     EXPECT_EQ(FakeD3dBoundTexture(3), m_context->texArray[8]->texture);
 
     const u32 second[] = {5, DDI_INVALID_ID, 7};
     IDxTextureSetStages(m_context, 3, second, 4.0f);
-    const std::vector<std::string> calls = Lines(FakeD3dTakeLog(), {"SetTexture"});
-    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(FakeD3dTakeLog(), (std::vector<std::string>{"#dev1.SetTexture 3 null", "#dev1.SetTexture 1 null"}));
     EXPECT_EQ(FakeD3dBoundTexture(0), m_context->texArray[5]->texture);
     EXPECT_EQ(FakeD3dBoundTexture(1), nullptr);
     EXPECT_EQ(FakeD3dBoundTexture(2), m_context->texArray[7]->texture);
@@ -647,8 +694,7 @@ TEST_F(Dx9TextureTest, StagesRebindOnlyWhatChanged) {
 
     IDxTextureResetStages(m_context);
     EXPECT_EQ(State()->stageCount, 0u);
-    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"SetTexture"}).size(), 2u);
-    EXPECT_EQ(FakeD3dBoundTexture(0), nullptr);
+    EXPECT_EQ(FakeD3dTakeLog(), (std::vector<std::string>{"#dev1.SetTexture 2 null", "#dev1.SetTexture 0 null"}));
 
     // Destroying a bound texture unbinds it; its id is bound anew when made again.
     IDxTextureSetStages(m_context, 1, first, 1.0f);
@@ -699,8 +745,11 @@ TEST_F(Dx9TextureTest, PreloadOfIds0And33GrowsTexArrayTo65) {
     NextFrame();
     Create(0, S().textures[0]);  // made in an earlier frame
     NextFrame();
+    FakeD3dTakeLog();
     IDxTexturePreload(m_context, &preload.cmd.hdr);
     EXPECT_EQ(m_context->texArray.Count(), 65u);
+    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"Create"}),
+              std::vector<std::string>{"#dev1.CreateTexture 8x8 1 0x0 A8R8G8B8 MANAGED -> #tex2"});
     ASSERT_NE(m_context->texArray[33], nullptr);
     EXPECT_EQ(m_context->texArray[32], nullptr);
     EXPECT_EQ(S().realised, (std::vector<u32>{0, 33}));
@@ -748,8 +797,14 @@ TEST_F(Dx9TextureTest, LodSkipDropsLevelsOfManagedTextures) {
         u32 id = 1;
         for (const Case& c : cases)
             Create(id++, c.t);
-        if (!before)
+        if (!before) {
+            FakeD3dTakeLog();
             IDxTextureSetLodSkip(m_context, 2);
+            // Not the 4 x 4 texture (#tex4), the one without lod or the target.
+            EXPECT_EQ(Lines(FakeD3dTakeLog(), {"SetLOD"}),
+                      (std::vector<std::string>{"#tex1.SetLOD 2 -> 0", "#tex2.SetLOD 1 -> 0", "#tex3.SetLOD 1 -> 0",
+                                                "#tex5.SetLOD 2 -> 0"}));
+        }
         id = 1;
         for (const Case& c : cases) {
             const DxTexture* texture = m_context->texArray[id];
@@ -812,7 +867,11 @@ TEST_F(Dx9TextureControllerTest, FourStepsDownThenOneUpAfter600Frames) {
     // product wraps to 2 GB and its eighth is 256 MB).
     const u32 frameBytes = 1500000000u;
     const u32 over = 700000000u;
+    FakeD3dTakeLog();
     Frame(frameBytes, over);
+    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"SetLOD"}),
+              (std::vector<std::string>{"#tex6.SetLOD 1 -> 0", "#tex5.SetLOD 1 -> 0", "#tex4.SetLOD 1 -> 0",
+                                        "#tex3.SetLOD 1 -> 0"}));
     const u32 overFrame = m_context->frameNumber;
     EXPECT_EQ(Skips(), (std::vector<u32>{0, 0, 1, 1, 1, 1}));  // the farthest first
     EXPECT_EQ(State()->lastOverBudgetFrame, overFrame);
@@ -821,6 +880,9 @@ TEST_F(Dx9TextureControllerTest, FourStepsDownThenOneUpAfter600Frames) {
 
     // Lowest skip first, then the farthest.
     Frame(frameBytes, over);
+    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"SetLOD"}),
+              (std::vector<std::string>{"#tex2.SetLOD 1 -> 0", "#tex1.SetLOD 1 -> 0", "#tex6.SetLOD 2 -> 1",
+                                        "#tex5.SetLOD 2 -> 1"}));
     const u32 lastOver = m_context->frameNumber;
     EXPECT_EQ(Skips(), (std::vector<u32>{1, 1, 1, 1, 2, 2}));
     EXPECT_EQ(State()->reducedCount, 6u);
@@ -835,8 +897,7 @@ TEST_F(Dx9TextureControllerTest, FourStepsDownThenOneUpAfter600Frames) {
     // Then one texture per frame, the highest skip and nearest first.
     Frame(0, 0);
     EXPECT_EQ(Skips(), (std::vector<u32>{1, 1, 1, 1, 1, 2}));
-    const std::vector<std::string> log = FakeD3dTakeLog();
-    EXPECT_EQ(Lines(log, {"SetLOD"}).size(), 1u);
+    EXPECT_EQ(Lines(FakeD3dTakeLog(), {"SetLOD"}), std::vector<std::string>{"#tex5.SetLOD 1 -> 2"});
     Frame(0, 0);
     EXPECT_EQ(Skips(), (std::vector<u32>{1, 1, 1, 1, 1, 1}));
     Frame(0, 0);
