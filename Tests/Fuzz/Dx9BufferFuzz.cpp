@@ -44,7 +44,8 @@ DxContext* Context() {
         FakeD3d9& fake = FakeD3dGet();
         fake.countingOnly = true;
         fake.adapters.push_back(FakeD3dCapableAdapter(0x10DE, 0x0400, FakeD3dDriver(6, 14, 10, 7000), "Fuzz"));
-        D3d9* d3d = D3d9GetCreate(D3d9Load())(D3D_SDK_VERSION);
+        static D3dModule* s_module = D3d9Load();
+        static D3d9* s_d3d = D3d9GetCreate(s_module)(D3D_SDK_VERSION);
         D3dPresentParams params = {};
         params.backBufferWidth = params.backBufferHeight = 16;
         params.backBufferFormat = D3DFMT_X8R8G8B8;
@@ -52,7 +53,7 @@ DxContext* Context() {
         params.swapEffect = D3DSWAPEFFECT_DISCARD;
         params.windowed = 1;
         auto* context = new DxContext{};
-        if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
+        if (s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                               &context->device) != D3D_OK)
             __builtin_trap();
         GrDdiCallbacks callbacks = *IGrDdiCallbacks();
