@@ -354,7 +354,15 @@ TEST_F(Dx9BufferTest, EndOfFrameFreesAgesAndCompacts) {
     Alloc* late = IDxBufferAlloc(&m_context, true, 12, 1, false);
     EndFrames(1);
     EXPECT_NE(late->buffer, nullptr);
-    IDxBufferEndFrame(&m_context);
+
+    // The frame number skips 0 when it wraps, and the age is counted across the wrap.
+    IDx9::DxBufferAllocator* allocator = m_context.buffers->allocator;
+    allocator->frameNumber = 0xFFFFFFFF;
+    late->fvf = D3DFVF_XYZ;
+    IDxBufferSetStream(&m_context, late);
+    EndFrames(2);
+    EXPECT_EQ(allocator->frameNumber, 2u);
+    EXPECT_NE(late->buffer, nullptr);
     FakeD3dTakeLog();
 }
 
