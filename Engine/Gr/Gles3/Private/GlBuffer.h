@@ -4,6 +4,7 @@
 // objects that remember a set's bindings; attributes from a GR_FVF word.
 #pragma once
 
+#include "Engine/Gr/BackEnd/BeGeoset.h"
 #include "Engine/Gr/BackEnd/BeSort.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
@@ -14,9 +15,7 @@ enum : u32 {
     GL_BUFFER_SHARED_LIMIT = 2 * GL_BUFFER_SHARED_BYTES / 3,  // smaller requests share
     GL_BUFFER_IDLE_FRAMES = 600,
     GL_DRAW_SORTED = BE_SORTED,  // draw flags of a transparent set, whose triangles are sorted
-    GL_SHADER_NORMAL_UNLESS_DIFFUSE = 0x80000,  // shader flags a geometry set's vertices answer to
-    GL_SHADER_NORMAL = 0x100000,
-    GL_SHADER_TANGENT_FRAME = 0x200000,
+    GL_SHADER_NORMAL_UNLESS_DIFFUSE = BE_SHADER_NORMAL_UNLESS_DIFFUSE,  // shader flags a geometry set answers to
     GL_FVF_MAX_ATTRIBUTES = 14,  // locations one format may take
 };
 

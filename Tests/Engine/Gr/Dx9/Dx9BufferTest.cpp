@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Gr/BackEnd/BeGeoset.h"
 #include "Engine/Gr/BackEnd/BeSort.h"
 #include "Engine/Gr/Dx9/Private/Dx9Buffer.h"
 #include "Engine/Gr/Gr.h"
@@ -458,11 +459,11 @@ TEST_F(Dx9BufferTest, FormatsFromGrAndShaderFlags) {
         u32 dest;
     };
     const Flags flags[] = {
-        {0x101, DX_SHADER_NORMAL_UNLESS_DIFFUSE, 0x105},
-        {0x109, DX_SHADER_NORMAL_UNLESS_DIFFUSE, 0x109},
-        {0x109, DX_SHADER_NORMAL, 0x10D},
-        {0x135, DX_SHADER_TANGENT_FRAME, 0x141},
-        {0x141, DX_SHADER_TANGENT_FRAME, 0x141},
+        {0x101, BE_SHADER_NORMAL_UNLESS_DIFFUSE, 0x105},
+        {0x109, BE_SHADER_NORMAL_UNLESS_DIFFUSE, 0x109},
+        {0x109, BE_SHADER_NORMAL, 0x10D},
+        {0x135, BE_SHADER_TANGENT_FRAME, 0x141},
+        {0x141, BE_SHADER_TANGENT_FRAME, 0x141},
     };
     u32 id = 10;
     for (const Flags& c : flags) {
