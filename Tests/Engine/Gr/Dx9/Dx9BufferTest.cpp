@@ -217,7 +217,7 @@ protected:
 TEST_F(Dx9BufferTest, AllocationsShareBuffersBelowTwoThirdsOfTheirSize) {
     Alloc* shared = IDxBufferAlloc(&m_context, true, 1, 174761, false);
     ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(shared->buffer->capacity, (u32)DX_BUFFER_SHARED_BYTES);
+    EXPECT_EQ(shared->buffer->capacity, (u32)BE_BUFFER_SHARED_BYTES);
     Alloc* dedicated = IDxBufferAlloc(&m_context, true, 1, 174762, false);
     ASSERT_NE(dedicated, nullptr);
     EXPECT_EQ(dedicated->buffer->capacity, 174762u);
