@@ -11,13 +11,6 @@ using Alloc = IDx9::DxBufferAlloc;
 
 namespace {
 
-void Detach(DxBuffer* buffer) {
-    while (Alloc* alloc = buffer->allocs.Head()) {
-        alloc->buffer = nullptr;
-        buffer->allocs.Unlink(alloc);
-    }
-}
-
 void DestroyBuffer(DxContext* context, DxBuffer* buffer) {
     // A later buffer may come at the same address: the stream must not be taken as current.
     if (buffer->vertex) {
@@ -30,7 +23,7 @@ void DestroyBuffer(DxContext* context, DxBuffer* buffer) {
             context->batch.indexBuffer = nullptr;
         buffer->index->Release();
     }
-    Detach(buffer);
+    BeBufferDetach(buffer);
     delete buffer;  // unlinks it from its lists
 }
 
@@ -79,24 +72,8 @@ DxBuffer* CreateBuffer(DxContext* context, DxBufferAllocator* allocator, bool is
     return buffer;
 }
 
-void Place(Alloc* alloc, DxBuffer* buffer, u32 offset, u32 size) {
-    alloc->buffer = buffer;
-    alloc->offset = offset;
-    alloc->size = size;
-    buffer->used += size;
-    buffer->live += size;
-    buffer->allocs.Link(alloc);
-}
-
 void FreeAlloc(DxContext* context, DxBufferAllocator* allocator, Alloc* alloc) {
-    ASSERTMSG(alloc->guardValue == BUFFER_GUARD_VALUE, "alloc->guardValue == BUFFER_GUARD_VALUE");
-    if (DxBuffer* buffer = alloc->buffer) {
-        if (alloc->size == buffer->capacity)
-            DestroyBuffer(context, buffer);
-        else
-            buffer->live -= alloc->size;
-    }
-    alloc->guardValue = BUFFER_GUARD_FREED;
+    BeBufferLeave(alloc, [context](DxBuffer* buffer) { DestroyBuffer(context, buffer); });
     alloc->~Alloc();
     allocator->pool.Free(alloc);
 }
@@ -162,25 +139,21 @@ Alloc* IDxBufferAlloc(DxContext* context, bool isVertex, u32 stride, u32 count, 
     if (perFrame)
         allocator->perFrame.Link(alloc);
 
-    if (bytes < DX_BUFFER_SHARED_LIMIT) {
+    if (bytes < BE_BUFFER_SHARED_LIMIT) {
         auto& list = allocator->kinds[isVertex ? IDx9::DX_KIND_VERTEX_SHARED : IDx9::DX_KIND_INDEX_SHARED];
-        for (DxBuffer* buffer = list.Head(); buffer; buffer = list.Next(buffer)) {
-            if (buffer->dynamic != perFrame)
-                continue;
-            const u32 gap = (stride - buffer->used % stride) % stride;
-            if ((u64)buffer->capacity - buffer->used < (u64)bytes + gap)
-                continue;
-            Place(alloc, buffer, buffer->used + gap, bytes + gap);
+        u32 gap = 0;
+        if (DxBuffer* buffer = BeBufferFindRoom(list, perFrame, stride, bytes, &gap)) {
+            BeBufferPlace(alloc, buffer, buffer->used + gap, bytes + gap);
             return alloc;
         }
-        if (DxBuffer* buffer = CreateBuffer(context, allocator, isVertex, DX_BUFFER_SHARED_BYTES, perFrame)) {
+        if (DxBuffer* buffer = CreateBuffer(context, allocator, isVertex, BE_BUFFER_SHARED_BYTES, perFrame)) {
             list.Link(buffer);
-            Place(alloc, buffer, 0, bytes);
+            BeBufferPlace(alloc, buffer, 0, bytes);
             return alloc;
         }
     } else if (DxBuffer* buffer = CreateBuffer(context, allocator, isVertex, bytes, perFrame)) {
         allocator->kinds[isVertex ? IDx9::DX_KIND_VERTEX_DEDICATED : IDx9::DX_KIND_INDEX_DEDICATED].Link(buffer);
-        Place(alloc, buffer, 0, bytes);
+        BeBufferPlace(alloc, buffer, 0, bytes);
         return alloc;
     }
     alloc->~Alloc();
@@ -265,12 +238,12 @@ void IDxBufferEndFrame(DxContext* context) {
         FreeAlloc(context, allocator, alloc);
     for (DxBuffer* buffer = allocator->buffers.Head(); buffer;) {
         DxBuffer* next = allocator->buffers.Next(buffer);
-        if (allocator->frameNumber - buffer->lastUsedFrame >= DX_BUFFER_IDLE_FRAMES) {
+        if (allocator->frameNumber - buffer->lastUsedFrame > BE_BUFFER_IDLE_FRAMES) {
             DestroyBuffer(context, buffer);
         } else if (buffer->dynamic) {
             buffer->used = buffer->live = 0;
-        } else if (buffer->used > (u64)buffer->capacity * 3 / 4 && buffer->live < buffer->capacity / 4) {
-            Detach(buffer);
+        } else if (BeBufferCompactable(buffer)) {
+            BeBufferDetach(buffer);
             buffer->used = buffer->live = 0;
             void* data = nullptr;
             const D3dResult result = buffer->vertex

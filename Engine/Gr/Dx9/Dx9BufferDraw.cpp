@@ -4,6 +4,7 @@
 // sorted back to front).
 #include <cstring>
 
+#include "Engine/Gr/BackEnd/BeGeoset.h"
 #include "Engine/Gr/BackEnd/BeSort.h"
 #include "Engine/Gr/Dx9/Private/Dx9Buffer.h"
 #include "Engine/Gr/Gr.h"
@@ -19,30 +20,13 @@ void Release(DxBufferState* state, Alloc* alloc) {
     state->allocator->perFrame.Link(alloc);
 }
 
-u32 TargetFvf(u32 source, u32 shaderFlags) {
-    u32 target = source;
-    if ((shaderFlags & DX_SHADER_NORMAL_UNLESS_DIFFUSE) && !(source & GR_FVF_DIFFUSE))
-        target |= GR_FVF_NORMAL;
-    if (shaderFlags & DX_SHADER_NORMAL)
-        target |= GR_FVF_NORMAL;
-    const u32 frameParts = GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT;
-    if ((shaderFlags & DX_SHADER_TANGENT_FRAME) &&
-        (!(source & GR_FVF_TANGENT_FRAME) || (source & frameParts) == frameParts))
-        target = (target & ~frameParts) | GR_FVF_TANGENT_FRAME;
-    return target;
-}
-
 // Past the device's bone registers (or on drivers that skin badly) the
 // processor skins: the group field of the last vertex holds the set's highest
 // group index.
 bool SkinOnProcessor(const DxContext* context, const void* vertices, u32 vertexCount, u32 source) {
     if (context->adapter.compatFlags & COMPAT_SOFTWARE_SKINNING)
         return true;
-    if (!vertexCount)
-        return false;
-    u32 group = 0;
-    std::memcpy(&group, (const u8*)vertices + (u64)(vertexCount - 1) * GrFvfGetVertexSize(source) + 12, sizeof group);
-    return (group & 0xFF) >= context->boneCapacity;
+    return vertexCount && BeGeosetLastGroup(vertices, vertexCount, GrFvfGetVertexSize(source)) >= context->boneCapacity;
 }
 
 struct Prepared {
@@ -60,7 +44,7 @@ void UploadVertices(DxContext* context, DxBufferState* state, u32 shaderFlags, c
     const void* vertices = nullptr;
     u32 source = 0;
     callbacks.GeosetGetVertices(draw.set, &vertexCount, &vertices, &source);
-    u32 target = TargetFvf(source, shaderFlags);
+    u32 target = BeGeosetTargetFvf(source, shaderFlags);
     bool perFrame = false;
     const GrMatrix* bones = nullptr;
     if ((source & GR_FVF_GROUP) && (target & GR_FVF_GROUP) && SkinOnProcessor(context, vertices, vertexCount, source)) {

@@ -14,17 +14,10 @@ using Alloc = IGles3::GlBufferAlloc;
 
 namespace {
 
-void Detach(GlBuffer* buffer) {
-    while (Alloc* alloc = buffer->allocs.Head()) {
-        alloc->buffer = nullptr;
-        buffer->allocs.Unlink(alloc);
-    }
-}
-
 void DeleteBuffer(GlBuffer* buffer) {
     glDeleteBuffers(1, &buffer->name);
     MemFree(buffer->memory);
-    Detach(buffer);
+    BeBufferDetach(buffer);
     delete buffer;  // unlinks it from its lists
 }
 
@@ -54,24 +47,8 @@ GlBuffer* CreateBuffer(IGlDeviceContext* context, GlBufferAllocator* allocator, 
     return buffer;
 }
 
-void Place(Alloc* alloc, GlBuffer* buffer, u32 offset, u32 size) {
-    alloc->buffer = buffer;
-    alloc->offset = offset;
-    alloc->size = size;
-    buffer->used += size;
-    buffer->live += size;
-    buffer->allocs.Link(alloc);
-}
-
 void FreeAlloc(GlBufferAllocator* allocator, Alloc* alloc) {
-    ASSERTMSG(alloc->guardValue == BUFFER_GUARD_VALUE, "alloc->guardValue == BUFFER_GUARD_VALUE");
-    if (GlBuffer* buffer = alloc->buffer) {
-        if (alloc->size == buffer->capacity)
-            DeleteBuffer(buffer);
-        else
-            buffer->live -= alloc->size;
-    }
-    alloc->guardValue = BUFFER_GUARD_FREED;
+    BeBufferLeave(alloc, DeleteBuffer);
     alloc->~Alloc();
     allocator->pool.Free(alloc);
 }
@@ -104,26 +81,22 @@ Alloc* GlBufferAlloc(IGlDeviceContext* context, bool vertex, u32 stride, u32 cou
     if (dynamic)
         allocator->release.Link(alloc);
 
-    if (bytes < GL_BUFFER_SHARED_LIMIT) {
+    if (bytes < BE_BUFFER_SHARED_LIMIT) {
         auto& list = allocator->classes[vertex ? IGles3::GL_CLASS_VERTEX_SHARED : IGles3::GL_CLASS_INDEX_SHARED];
-        for (GlBuffer* buffer = list.Head(); buffer; buffer = list.Next(buffer)) {
-            if (buffer->dynamic != dynamic)
-                continue;
-            const u32 padding = (stride - buffer->used % stride) % stride;
-            if ((u64)buffer->capacity - buffer->used < (u64)bytes + padding)
-                continue;
-            Place(alloc, buffer, buffer->used + padding, bytes + padding);
+        u32 padding = 0;
+        if (GlBuffer* buffer = BeBufferFindRoom(list, dynamic, stride, bytes, &padding)) {
+            BeBufferPlace(alloc, buffer, buffer->used + padding, bytes + padding);
             glBindBuffer(buffer->target, buffer->name);
             return alloc;
         }
-        GlBuffer* buffer = CreateBuffer(context, allocator, vertex, GL_BUFFER_SHARED_BYTES, dynamic);
+        GlBuffer* buffer = CreateBuffer(context, allocator, vertex, BE_BUFFER_SHARED_BYTES, dynamic);
         list.Link(buffer, LIST_LINK_AFTER);
-        Place(alloc, buffer, 0, bytes);
+        BeBufferPlace(alloc, buffer, 0, bytes);
         return alloc;
     }
     GlBuffer* buffer = CreateBuffer(context, allocator, vertex, bytes, dynamic);
     allocator->classes[vertex ? IGles3::GL_CLASS_VERTEX_DEDICATED : IGles3::GL_CLASS_INDEX_DEDICATED].Link(buffer);
-    Place(alloc, buffer, 0, bytes);
+    BeBufferPlace(alloc, buffer, 0, bytes);
     return alloc;
 }
 
@@ -178,12 +151,12 @@ void IGlBufferEndFrame(IGlDeviceContext* context) {
         FreeAlloc(allocator, alloc);
     for (GlBuffer* buffer = allocator->buffers.Head(); buffer;) {
         GlBuffer* next = allocator->buffers.Next(buffer);
-        if (allocator->frameNumber - buffer->lastDrawnFrame > GL_BUFFER_IDLE_FRAMES) {
+        if (allocator->frameNumber - buffer->lastDrawnFrame > BE_BUFFER_IDLE_FRAMES) {
             DeleteBuffer(buffer);
         } else if (buffer->dynamic) {
             buffer->used = buffer->live = 0;
-        } else if (buffer->used > (u64)buffer->capacity * 3 / 4 && buffer->live < buffer->capacity / 4) {
-            Detach(buffer);
+        } else if (BeBufferCompactable(buffer)) {
+            BeBufferDetach(buffer);
             buffer->used = buffer->live = 0;
             MemFree(buffer->memory);
             buffer->memory = nullptr;

@@ -53,19 +53,6 @@ Alloc* AllocIndices(IGlDeviceContext* context, GlVertexArray* entry, u32 count, 
     return alloc;
 }
 
-u32 DestinationFvf(u32 source, u32 shaderFlags) {
-    u32 dest = source;
-    if ((shaderFlags & GL_SHADER_NORMAL_UNLESS_DIFFUSE) && !(source & GR_FVF_DIFFUSE))
-        dest |= GR_FVF_NORMAL;
-    if (shaderFlags & GL_SHADER_NORMAL)
-        dest |= GR_FVF_NORMAL;
-    const u32 frameParts = GR_FVF_NORMAL | GR_FVF_TANGENT | GR_FVF_BITANGENT;
-    if ((shaderFlags & GL_SHADER_TANGENT_FRAME) &&
-        (!(source & GR_FVF_TANGENT_FRAME) || (source & frameParts) == frameParts))
-        dest = (dest & ~frameParts) | GR_FVF_TANGENT_FRAME;
-    return dest;
-}
-
 }  // namespace
 
 void IGlBufferPrepareDynaset(IGlDeviceContext* context, const DdiCmdBatchDraw& draw, IGlBufferDraw* out) {
@@ -150,18 +137,14 @@ void IGlBufferPrepareGeoset(IGlDeviceContext* context, u32 shaderFlags, const Dd
         const void* vertices = nullptr;
         u32 source = 0;
         callbacks.GeosetGetVertices(draw.set, &vertexCount, &vertices, &source);
-        u32 dest = DestinationFvf(source, shaderFlags);
+        u32 dest = BeGeosetTargetFvf(source, shaderFlags);
         bool dynamic = false;
         const GrMatrix* bones = nullptr;
-        if ((dest & GR_FVF_GROUP) && vertexCount) {
-            const u32 stride = GrFvfGetVertexSize(source);
-            u32 group = 0;
-            std::memcpy(&group, (const u8*)vertices + (u64)(vertexCount - 1) * stride + 12, sizeof group);
-            if ((group & 0xFF) >= context->hardwareBoneLimit) {
-                dest &= ~(u32)GR_FVF_GROUP;
-                dynamic = true;
-                callbacks.TransGetModelTransforms(draw.model, draw.part, &bones);
-            }
+        if ((dest & GR_FVF_GROUP) && vertexCount &&
+            BeGeosetLastGroup(vertices, vertexCount, GrFvfGetVertexSize(source)) >= context->hardwareBoneLimit) {
+            dest &= ~(u32)GR_FVF_GROUP;
+            dynamic = true;
+            callbacks.TransGetModelTransforms(draw.model, draw.part, &bones);
         }
         const bool software = (source & GR_FVF_GROUP) && !(dest & GR_FVF_GROUP);
         ASSERTMSG(!software || dynamic, "dynamicVertices");

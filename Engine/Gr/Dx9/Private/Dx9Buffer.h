@@ -4,20 +4,13 @@
 // the vertex declarations cached per FVF word.
 #pragma once
 
+#include "Engine/Gr/BackEnd/BeBuffer.h"
 #include "Engine/Gr/Dx9/Private/Dx9Int.h"
 
 enum : u32 {
-    BUFFER_GUARD_VALUE = 0xBFFBB0F0,
-    BUFFER_GUARD_FREED = 0xDEADBEEF,
-    DX_BUFFER_SHARED_BYTES = 0x40000,
-    DX_BUFFER_SHARED_LIMIT = 2 * DX_BUFFER_SHARED_BYTES / 3,  // smaller requests share
-    DX_BUFFER_IDLE_FRAMES = 601,                              // undrawn this long: destroyed
     DX_BUFFER_USAGE = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
     DX_LOCK_FIRST = D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK,      // a dynamic buffer's first lock in a frame
     DX_LOCK_APPEND = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK,
-    DX_SHADER_NORMAL_UNLESS_DIFFUSE = 0x80000,  // shader flags a geometry set's vertices answer to
-    DX_SHADER_NORMAL = 0x100000,
-    DX_SHADER_TANGENT_FRAME = 0x200000,
 };
 
 // The back end's own FVF bits beside Direct3D's, which only a vertex

@@ -4,19 +4,15 @@
 // objects that remember a set's bindings; attributes from a GR_FVF word.
 #pragma once
 
+#include "Engine/Gr/BackEnd/BeBuffer.h"
+#include "Engine/Gr/BackEnd/BeGeoset.h"
 #include "Engine/Gr/BackEnd/BeSort.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
 enum : u32 {
-    BUFFER_GUARD_VALUE = 0xBFFBB0F0,
-    BUFFER_GUARD_FREED = 0xDEADBEEF,
-    GL_BUFFER_SHARED_BYTES = 0x40000,
-    GL_BUFFER_SHARED_LIMIT = 2 * GL_BUFFER_SHARED_BYTES / 3,  // smaller requests share
-    GL_BUFFER_IDLE_FRAMES = 600,
+    GL_BUFFER_SHARED_BYTES = BE_BUFFER_SHARED_BYTES,
     GL_DRAW_SORTED = BE_SORTED,  // draw flags of a transparent set, whose triangles are sorted
-    GL_SHADER_NORMAL_UNLESS_DIFFUSE = 0x80000,  // shader flags a geometry set's vertices answer to
-    GL_SHADER_NORMAL = 0x100000,
-    GL_SHADER_TANGENT_FRAME = 0x200000,
+    GL_SHADER_NORMAL_UNLESS_DIFFUSE = BE_SHADER_NORMAL_UNLESS_DIFFUSE,  // shader flags a geometry set answers to
     GL_FVF_MAX_ATTRIBUTES = 14,  // locations one format may take
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Gr/BackEnd/BeGeoset.h"
 #include "Engine/Gr/BackEnd/BeSort.h"
 #include "Engine/Gr/Dx9/Private/Dx9Buffer.h"
 #include "Engine/Gr/Gr.h"
@@ -216,7 +217,7 @@ protected:
 TEST_F(Dx9BufferTest, AllocationsShareBuffersBelowTwoThirdsOfTheirSize) {
     Alloc* shared = IDxBufferAlloc(&m_context, true, 1, 174761, false);
     ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(shared->buffer->capacity, (u32)DX_BUFFER_SHARED_BYTES);
+    EXPECT_EQ(shared->buffer->capacity, (u32)BE_BUFFER_SHARED_BYTES);
     Alloc* dedicated = IDxBufferAlloc(&m_context, true, 1, 174762, false);
     ASSERT_NE(dedicated, nullptr);
     EXPECT_EQ(dedicated->buffer->capacity, 174762u);
@@ -341,12 +342,12 @@ TEST_F(Dx9BufferTest, EndOfFrameFreesAgesAndCompacts) {
     FakeD3dTakeLog();
     // The frame it was drawn in, then 600 idle frames: it survives.
     EndFrames(601);
-    EXPECT_EQ(FakeD3dTakeLog(), (Lines{"#vb1.Release"}));
+    EXPECT_EQ(FakeD3dTakeLog(), (Lines{"#vb1.Release -> 0"}));
     ASSERT_NE(drawn->buffer, nullptr);
     EXPECT_EQ(m_context.batch.vertexBuffer, drawn->buffer->vertex);
     // The 601st idle frame ends it; its allocation is detached.
     EndFrames(1);
-    EXPECT_EQ(FakeD3dTakeLog(), (Lines{"#vb2.Release"}));
+    EXPECT_EQ(FakeD3dTakeLog(), (Lines{"#vb2.Release -> 0"}));
     EXPECT_EQ(drawn->buffer, nullptr);
     EXPECT_EQ(m_context.batch.vertexBuffer, nullptr);
 
@@ -354,7 +355,15 @@ TEST_F(Dx9BufferTest, EndOfFrameFreesAgesAndCompacts) {
     Alloc* late = IDxBufferAlloc(&m_context, true, 12, 1, false);
     EndFrames(1);
     EXPECT_NE(late->buffer, nullptr);
-    IDxBufferEndFrame(&m_context);
+
+    // The frame number skips 0 when it wraps, and the age is counted across the wrap.
+    IDx9::DxBufferAllocator* allocator = m_context.buffers->allocator;
+    allocator->frameNumber = 0xFFFFFFFF;
+    late->fvf = D3DFVF_XYZ;
+    IDxBufferSetStream(&m_context, late);
+    EndFrames(2);
+    EXPECT_EQ(allocator->frameNumber, 2u);
+    EXPECT_NE(late->buffer, nullptr);
     FakeD3dTakeLog();
 }
 
@@ -450,11 +459,11 @@ TEST_F(Dx9BufferTest, FormatsFromGrAndShaderFlags) {
         u32 dest;
     };
     const Flags flags[] = {
-        {0x101, DX_SHADER_NORMAL_UNLESS_DIFFUSE, 0x105},
-        {0x109, DX_SHADER_NORMAL_UNLESS_DIFFUSE, 0x109},
-        {0x109, DX_SHADER_NORMAL, 0x10D},
-        {0x135, DX_SHADER_TANGENT_FRAME, 0x141},
-        {0x141, DX_SHADER_TANGENT_FRAME, 0x141},
+        {0x101, BE_SHADER_NORMAL_UNLESS_DIFFUSE, 0x105},
+        {0x109, BE_SHADER_NORMAL_UNLESS_DIFFUSE, 0x109},
+        {0x109, BE_SHADER_NORMAL, 0x10D},
+        {0x135, BE_SHADER_TANGENT_FRAME, 0x141},
+        {0x141, BE_SHADER_TANGENT_FRAME, 0x141},
     };
     u32 id = 10;
     for (const Flags& c : flags) {
@@ -469,31 +478,7 @@ TEST_F(Dx9BufferTest, FormatsFromGrAndShaderFlags) {
 }
 
 TEST_F(Dx9BufferTest, DeclarationsFollowTheVertexLayout) {
-    // Diffuse right after the normal, as the vertices lie in memory.
     D3dVertexElement elements[DX_DECL_MAX_ELEMENTS];
-    ASSERT_EQ(IDxFvfBuildDeclaration(0x30252, elements), 8u);
-    struct Element {
-        u16 offset;
-        u8 type;
-        u8 usage;
-        u8 usageIndex;
-    };
-    const Element expected[] = {
-        {0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0},   {12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0},
-        {24, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0},   {28, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT, 0},
-        {40, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL, 0},  {52, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0},
-        {60, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1},
-    };
-    for (u32 i = 0; i < 7; ++i) {
-        EXPECT_EQ(elements[i].stream, 0u) << i;
-        EXPECT_EQ(elements[i].offset, expected[i].offset) << i;
-        EXPECT_EQ(elements[i].type, expected[i].type) << i;
-        EXPECT_EQ(elements[i].method, D3DDECLMETHOD_DEFAULT) << i;
-        EXPECT_EQ(elements[i].usage, expected[i].usage) << i;
-        EXPECT_EQ(elements[i].usageIndex, expected[i].usageIndex) << i;
-    }
-    EXPECT_EQ(elements[7].stream, D3DDECL_END.stream);
-
     // Every format's declaration ends where the front end's vertex does.
     const u32 formats[] = {
         GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_TANGENT_FRAME | GR_FVF_TEXCOORDS(2),
@@ -509,20 +494,27 @@ TEST_F(Dx9BufferTest, DeclarationsFollowTheVertexLayout) {
     }
 
     // Plain words go to the device as they are; the others get a declaration,
-    // made once. A refused declaration sets nothing and is asked for again.
+    // made once, the diffuse colour right after the normal as the vertices
+    // lie in memory. A refused declaration sets nothing and is asked for again.
+    const std::string tangents =
+        "POSITION0 @0:FLOAT3 NORMAL0 @12:FLOAT3 COLOR0 @24:D3DCOLOR TANGENT0 @28:FLOAT3 BINORMAL0 @40:FLOAT3 "
+        "TEXCOORD0 @52:FLOAT2 TEXCOORD1 @60:FLOAT2";
+    const std::string frame =
+        "POSITION0 @0:FLOAT3 BLENDINDICES0 @12:D3DCOLOR NORMAL0 @16:D3DCOLOR TANGENT0 @20:D3DCOLOR "
+        "BINORMAL0 @24:D3DCOLOR TEXCOORD0 @28:FLOAT2";
     IDxFvfSetFormat(&m_context, 0x112);
     FakeD3dFailNext("CreateVertexDeclaration", 1, D3DERR_INVALIDCALL);
     IDxFvfSetFormat(&m_context, 0x30252);
     IDxFvfSetFormat(&m_context, 0x30252);
     IDxFvfSetFormat(&m_context, 0x30252);
-    IDxFvfSetFormat(&m_context, 0x40102);
+    IDxFvfSetFormat(&m_context, 0x48106);
     EXPECT_EQ(FakeD3dTakeLog(), (Lines{
                                     "#dev1.SetFVF 0x112",
-                                    "#dev1.CreateVertexDeclaration 8 = INVALIDCALL",
-                                    "#dev1.CreateVertexDeclaration 8 -> #decl1",
+                                    "#dev1.CreateVertexDeclaration " + tangents + " = INVALIDCALL",
+                                    "#dev1.CreateVertexDeclaration " + tangents + " -> #decl1",
                                     "#dev1.SetVertexDeclaration #decl1",
                                     "#dev1.SetVertexDeclaration #decl1",
-                                    "#dev1.CreateVertexDeclaration 6 -> #decl2",
+                                    "#dev1.CreateVertexDeclaration " + frame + " -> #decl2",
                                     "#dev1.SetVertexDeclaration #decl2",
                                 }));
     const u32 live = FakeD3dLiveObjects();

@@ -2,8 +2,12 @@
 // the Direct3D 9 back end's preparation on the recording device: uploaded,
 // cached, sorted back to front and skinned on the processor under several
 // shader flags and bone capacities, bound, released and aged.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "Engine/Gr/Gr.h"
 #include "Fuzz/FuzzInit.h"
@@ -44,7 +48,8 @@ DxContext* Context() {
         FakeD3d9& fake = FakeD3dGet();
         fake.countingOnly = true;
         fake.adapters.push_back(FakeD3dCapableAdapter(0x10DE, 0x0400, FakeD3dDriver(6, 14, 10, 7000), "Fuzz"));
-        D3d9* d3d = D3d9GetCreate(D3d9Load())(D3D_SDK_VERSION);
+        static D3dModule* s_module = D3d9Load();
+        static D3d9* s_d3d = D3d9GetCreate(s_module)(D3D_SDK_VERSION);
         D3dPresentParams params = {};
         params.backBufferWidth = params.backBufferHeight = 16;
         params.backBufferFormat = D3DFMT_X8R8G8B8;
@@ -52,7 +57,7 @@ DxContext* Context() {
         params.swapEffect = D3DSWAPEFFECT_DISCARD;
         params.windowed = 1;
         auto* context = new DxContext{};
-        if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
+        if (s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                               &context->device) != D3D_OK)
             __builtin_trap();
         GrDdiCallbacks callbacks = *IGrDdiCallbacks();
@@ -64,6 +69,37 @@ DxContext* Context() {
         return context;
     }();
     return s_context;
+}
+
+// The uploaded indices are the set's, sorted or not: whole triangles moved
+// as a block, a stray tail left in place.
+void CheckIndices(u32 set, const IDx9::DxBufferAlloc* index, bool sorted) {
+    u32 count = 0, inUse = 0;
+    const u16* indices = nullptr;
+    IGrDdiCallbacks()->GeosetGetIndices(set, &count, &indices, &inUse);
+    if (index->used != count * 2)
+        __builtin_trap();
+    void* data = nullptr;
+    if (index->buffer->index->Lock(index->offset, index->used, &data, D3DLOCK_READONLY) != D3D_OK)
+        return;  // a zero-byte allocation at the buffer's end
+    std::vector<u16> uploaded((const u16*)data, (const u16*)data + count);
+    index->buffer->index->Unlock();
+    std::vector<u16> expected(indices, indices + count);
+    if (sorted) {
+        using Triangle = std::array<u16, 3>;
+        auto triangles = [&](const std::vector<u16>& v) {
+            std::vector<Triangle> t(count / 3);
+            if (!t.empty())
+                std::memcpy(t.data(), v.data(), t.size() * sizeof(Triangle));
+            std::sort(t.begin(), t.end());
+            return t;
+        };
+        if (triangles(uploaded) != triangles(expected) ||
+            !std::equal(uploaded.end() - count % 3, uploaded.end(), expected.end() - count % 3))
+            __builtin_trap();
+    } else if (uploaded != expected) {
+        __builtin_trap();
+    }
 }
 
 void Prepare(DxContext* context, u32 set, const Config& config) {
@@ -80,6 +116,7 @@ void Prepare(DxContext* context, u32 set, const Config& config) {
         IDxBufferPrepareGeoset(context, config.shaderFlags, draw, &software, &fvf, &vertex, &index, &vertexCount);
         if (!vertex || !index)
             continue;
+        CheckIndices(set, index, config.drawFlags & BE_SORTED);
         u32 start = 0, count = 0;
         IDxBufferGetRange(vertex, &start, &count);
         IDxBufferGetRange(index, &start, &count);
