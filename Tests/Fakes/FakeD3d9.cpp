@@ -447,6 +447,11 @@ u32 FakeD3dRenderState(u32 state) {
     return device && state < FAKE_D3D_RENDER_STATES ? device->renderStates[state] : 0;
 }
 
+D3dViewport FakeD3dViewport() {
+    const FakeDevice* device = S().current;
+    return device ? device->viewport : D3dViewport{};
+}
+
 D3dBaseTexture* FakeD3dBoundTexture(u32 stage) {
     const FakeDevice* device = S().current;
     const Obj* o = device && stage < FAKE_D3D_STAGES ? device->textures[stage] : nullptr;

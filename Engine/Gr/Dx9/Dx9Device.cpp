@@ -326,8 +326,9 @@ bool DevCreateOrReset(DxContext* context, bool ownReset) {
 }
 
 // The mode-affecting part of an apply: false when the device could not be
-// built, with s_updating already cleared.
-bool DevApplyMode(DxContext* context, u32 dirty) {
+// built, with s_updating already cleared. *rebuilt tells whether the device
+// was made or reset.
+bool DevApplyMode(DxContext* context, u32 dirty, bool* rebuilt) {
     Win32Window* window = context->devWindow;
     if (window->IsIconic()) {
         if (dirty & DIRTY_PLACE) {
@@ -342,6 +343,7 @@ bool DevApplyMode(DxContext* context, u32 dirty) {
                      (OsHwnd)DevCallbacks().DeviceGetParentWindow(context->deviceId));
     DevPlaceWindow(context, dirty);
     const bool ok = DevCreateOrReset(context, true);
+    *rebuilt = ok;
     if (ok) {
         D3dSurface* backBuffer = nullptr;
         DX_ASSERT_RESULT(context->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer));
@@ -531,8 +533,9 @@ bool IDxDeviceApplySettings(DxContext* context, u32 dirty) {
         const u32 limit = DevSettingOr(context, GR_METRIC_FRAME_LIMIT, 0);
         context->frameMs = limit ? 1000 / limit : 0;
     }
+    bool rebuilt = false;
     if (dirty & DIRTY_RESET) {
-        if (!DevApplyMode(context, dirty))
+        if (!DevApplyMode(context, dirty, &rebuilt))
             return false;
     } else {
         if (dirty & DIRTY_PLACE) {
@@ -549,7 +552,10 @@ bool IDxDeviceApplySettings(DxContext* context, u32 dirty) {
             IDxDeviceApplyCursor(context);
         if (dirty & DIRTY_GAMMA)
             IDxDeviceApplyGamma(context);
-        if (dirty & DIRTY_VIEWPORT)
+        // A new or reset device draws on the whole back buffer until told otherwise.
+        if (rebuilt && context->devRenderTarget != DDI_INVALID_ID)
+            IDxDeviceRestoreTarget(context);
+        if ((dirty & DIRTY_VIEWPORT) || (rebuilt && context->devRenderTarget == DDI_INVALID_ID))
             IDxDeviceApplyViewport(context);
     }
     if (dirty & DIRTY_TRILINEAR) {
@@ -594,8 +600,9 @@ u32 IDxDeviceReset(DxContext* context) {
     if (!context->device || !context->devWindow)
         return DDI_RESULT_OK;
     DevEndScene(context);
-    if (!context->devLost && !(context->adapter.compatFlags & COMPAT_NO_RESET_COMMAND))
-        DevCreateOrReset(context, false);
+    if (!context->devLost && !(context->adapter.compatFlags & COMPAT_NO_RESET_COMMAND) &&
+        DevCreateOrReset(context, false))
+        IDxDeviceRestoreTarget(context);
     return DDI_RESULT_OK;
 }
 

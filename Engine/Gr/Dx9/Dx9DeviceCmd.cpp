@@ -384,6 +384,8 @@ u32 CmdSetRenderTarget(DxContext* context, const DdiCommand* cmd) {
     IDxDeviceHoldDepthSurface(context);
     const DdiCmdSetRenderTarget target = DdiCommandRead<DdiCmdSetRenderTarget>(cmd);
     context->devRenderTarget = target.colorTexture;
+    context->devDepthTarget = target.depthTexture;
+    context->devUseDepth = target.useDepthBuffer;
     D3dSurface* depthTarget = nullptr;
     u32 format = 0;
     u32 size[2] = {0, 0};
@@ -447,6 +449,18 @@ void IDxDeviceTransformClipPlanes(DxContext* context, const float* matrix, u32 f
     ASSERTMSG(frustumId == DDI_INVALID_ID || matrix, "frustumId == DDI_INVALID_ID || matrix");
     context->clipFrustum = frustumId;
     IDxDeviceApplyClipPlanes(context, matrix);
+}
+
+void IDxDeviceRestoreTarget(DxContext* context) {
+    if (context->devRenderTarget == DDI_INVALID_ID) {
+        IDxDeviceApplyViewport(context);
+        return;
+    }
+    const DdiCmdSetRenderTarget target = {{sizeof target, DDI_CMD_SET_RENDER_TARGET},
+                                          context->devRenderTarget,
+                                          context->devDepthTarget,
+                                          context->devUseDepth};
+    CmdSetRenderTarget(context, &target.hdr);
 }
 
 u32 IDxDeviceApplyViewport(DxContext* context) {

@@ -224,8 +224,9 @@ u32 SetRenderTarget(IGlDeviceContext* context, const DdiCommand* cmd) {
     return result;
 }
 
-// The back buffer's pixels into a render target, from the bottom-left
-// corner as far as both reach: both keep their rows bottom-up.
+// The back buffer's pixels into a render target of its size: both keep
+// their rows bottom-up. Another size is refused, as Direct3D refuses it, so
+// that no caller takes a part of the picture for the whole.
 u32 CopyBackBuffer(IGlDeviceContext* context, const DdiCommand* cmd) {
     if (!HasSurface(context))
         return DDI_RESULT_NO_DEVICE;
@@ -234,12 +235,13 @@ u32 CopyBackBuffer(IGlDeviceContext* context, const DdiCommand* cmd) {
     const u32 result = IGlTexturePrepareRenderTarget(context, copy.texture, false, &target);
     if (!target.color)
         return result;
-    if (target.format == GR_FORMAT_INTZ || copy.texture == context->renderTarget) {
+    if (target.format == GR_FORMAT_INTZ || copy.texture == context->renderTarget ||
+        target.width != context->surfaceWidth || target.height != context->surfaceHeight) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Back buffer cannot be copied into texture %u", copy.texture);
         return DDI_RESULT_UNSUPPORTED;
     }
-    const u32 width = target.width < context->surfaceWidth ? target.width : context->surfaceWidth;
-    const u32 height = target.height < context->surfaceHeight ? target.height : context->surfaceHeight;
+    const u32 width = target.width;
+    const u32 height = target.height;
     if (!context->copyFramebuffer)
         glGenFramebuffers(1, &context->copyFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -247,6 +247,8 @@ struct DxContext {
     u32 readHeight;
     u32 readFormat;
     u32 devRenderTarget;
+    u32 devDepthTarget;  // the target's depth texture id and whether it draws with depth
+    u32 devUseDepth;
     float viewport[4];
     i32 monitor;
     Win32Window* devWindow;
@@ -276,6 +278,9 @@ u32 IDxDeviceGetClipFrustum(const DxContext* context);
 void IDxDeviceTransformClipPlanes(DxContext* context, const float* matrix, u32 frustumId);
 void IDxDeviceApplyClipPlanes(DxContext* context, const float* matrix);
 u32 IDxDeviceApplyViewport(DxContext* context);
+// After a reset, which puts the device back on the whole back buffer: the
+// texture target in force set again, or the viewport on the back buffer.
+void IDxDeviceRestoreTarget(DxContext* context);
 void IDxDeviceMarkDriverError(DxContext* context);
 void IDxDeviceOnWindowEvent(const Win32WindowEvent* event, void* user);
 // The device's life and the settings that the commands share.

@@ -147,6 +147,15 @@ TEST_F(GlRenderTargetPass, UnusablePairingsAreRefusedWithALogLine) {
         GrDeviceCopyBackBuffer(device.Handle(), depth);
         EXPECT_EQ(log.Count(u"Back buffer cannot be copied"), 1u);
     }
+    {
+        // A part of the back buffer is no copy of it.
+        const u32 half[2] = {SIZE / 2, SIZE};
+        HGrTexture narrow = GrTextureCreateRenderTargetEx(half, GR_FORMAT_XRGB8888, 0);
+        LogLines log;
+        EXPECT_EQ(GrDeviceCopyBackBuffer(device.Handle(), narrow), 0);
+        EXPECT_EQ(log.Count(u"Back buffer cannot be copied"), 1u);
+        HandleClose((HHandle)narrow);
+    }
     EXPECT_EQ(Draw(device, effects.solid, {})[0] & 0xFFFFFF, 0x8040BFu) << "still drawing";
     for (HHandle handle : {(HHandle)color, (HHandle)other, (HHandle)depth})
         HandleClose(handle);
