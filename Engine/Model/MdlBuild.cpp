@@ -523,7 +523,8 @@ void BuildLights(CModel* model) {
         const u32 type = r[0] == MODEL_GEOM_LIGHT_DIRECTIONAL ? GR_LIGHT_DIRECTIONAL : GR_LIGHT_OMNI;
         const HGrLight light = GrLightCreate(type, r + 1, MdlLeFloat(r + 4));
         const float nearDist = MdlLeFloat(r + 8), farDist = MdlLeFloat(r + 12);
-        if (light && farDist != 0)
+        // A directional light has no range: one a file gives it is ignored.
+        if (light && farDist != 0 && type != GR_LIGHT_DIRECTIONAL)
             GrLightSetRange(light, nearDist, farDist);
         model->lights[i] = light;
     }
