@@ -177,10 +177,12 @@ u32 CmdSetLight(DxContext* context, const DdiCommand* cmd) {
     };
     DxLight& light = context->lights[rec.slot];
     light.type = rec.light[0];
+    // The light manager sends red first and the shaders read x as red, as on
+    // GL: reversed, lit models would show red and blue swapped.
     for (u32 i = 0; i < 3; ++i) {
         std::memcpy(&light.vector[i], &rec.light[7 + i], sizeof(float));
-        light.color[i] = word(4 - i);
-        light.ambient[i] = word(7 - i);
+        light.color[i] = word(2 + i);
+        light.ambient[i] = word(5 + i);
     }
     light.color[3] = 0.0f;
     light.ambient[3] = 0.0f;

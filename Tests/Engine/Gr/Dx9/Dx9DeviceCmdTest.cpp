@@ -106,7 +106,7 @@ TEST_F(Dx9DeviceCmd, EqualGammaRampIsNudgedSoTheDriverTakesIt) {
     EXPECT_EQ(ramp.red[64], (u16)std::floor(65535.0 * std::sqrt(64 / 255.0)));
 }
 
-TEST_F(Dx9DeviceCmd, LightStoresItsColourWordsInReverse) {
+TEST_F(Dx9DeviceCmd, LightKeepsTheLightManagersRedFirstOrder) {
     ASSERT_NE(Create(), nullptr);
     const float words[12] = {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 7.0f, 8.0f, 9.0f, 1.0f, 64.0f};
     DdiCmdSetLight light = {};
@@ -116,8 +116,8 @@ TEST_F(Dx9DeviceCmd, LightStoresItsColourWordsInReverse) {
     EXPECT_EQ(Send(DDI_CMD_SET_LIGHT, light), (u32)DDI_RESULT_OK);
     const DxLight& got = Context()->lights[5];
     EXPECT_EQ(got.type, 1u);
-    EXPECT_EQ(std::vector<float>(got.color, got.color + 4), (std::vector<float>{0.3f, 0.2f, 0.1f, 0.0f}));
-    EXPECT_EQ(std::vector<float>(got.ambient, got.ambient + 4), (std::vector<float>{0.6f, 0.5f, 0.4f, 0.0f}));
+    EXPECT_EQ(std::vector<float>(got.color, got.color + 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.0f}));
+    EXPECT_EQ(std::vector<float>(got.ambient, got.ambient + 4), (std::vector<float>{0.4f, 0.5f, 0.6f, 0.0f}));
     EXPECT_EQ(std::vector<float>(got.vector, got.vector + 3), (std::vector<float>{7.0f, 8.0f, 9.0f}));
     EXPECT_EQ(got.rangeFactor, 0.5f);
     EXPECT_EQ(got.range, 64.0f);
