@@ -87,7 +87,7 @@ u32 Dx9DdiDispatch(DdiBackEnd* backEnd, u32, void* rawContext, const DdiCommand*
             if (context && IDxDeviceCommand(context, cmd, &result))
                 return result;
             // Device commands for an index without a context find no device.
-            if (!context && cmd->type < DDI_CMD_DRAW_BATCH && cmd->type != 19)
+            if (!context && ((cmd->type < DDI_CMD_DRAW_BATCH && cmd->type != 19) || cmd->type == DDI_CMD_SET_LIGHT))
                 return DDI_RESULT_NO_DEVICE;
             return DDI_RESULT_UNKNOWN_COMMAND;
         }

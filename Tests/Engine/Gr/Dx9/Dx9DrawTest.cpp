@@ -63,6 +63,8 @@ public:
         return *(DdiCmdBatchDraw*)(m_bytes.data() + m_draws.back());
     }
     void Raw(const std::vector<u32>& words) {
+        if (words.empty())
+            return;
         const size_t at = m_bytes.size();
         m_bytes.resize(at + words.size() * 4);
         std::memcpy(m_bytes.data() + at, words.data(), words.size() * 4);
