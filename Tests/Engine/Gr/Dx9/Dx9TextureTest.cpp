@@ -968,6 +968,19 @@ TEST_F(Dx9TextureTest, ResetReleasesDefaultPoolAndRestoreMakesItAgain) {
     ASSERT_NE(m_context->texArray[1], nullptr);
     EXPECT_NE(m_context->texArray[1]->texture, nullptr);
     EXPECT_EQ(m_context->texArray[2], managed);
+
+    // Targets come back largest first, before anything else without its texture.
+    S().textures[3] = {DDI_TEXTURE_2D, 16, 16, 1, DDI_TEXTURE_RENDER_TARGET, {C(GR_FORMAT_ARGB8888)}};
+    S().textures[4] = {DDI_TEXTURE_2D, 128, 64, 1, DDI_TEXTURE_RENDER_TARGET, {C(GR_FORMAT_ARGB8888)}};
+    IDxTextureCreate(m_context, 3);
+    IDxTextureCreate(m_context, 4);
+    IDxTextureReleaseAll(m_context, false);
+    FakeD3dTakeLog();
+    IDxTextureRestore(m_context);
+    std::vector<std::string> sizes;
+    for (const std::string& line : Lines(FakeD3dTakeLog(), {"CreateTexture"}))
+        sizes.push_back(line.substr(line.find(' ') + 1, line.find(' ', line.find(' ') + 1) - line.find(' ') - 1));
+    EXPECT_EQ(sizes, (std::vector<std::string>{"128x64", "64x64", "16x16"}));
 }
 
 TEST_F(Dx9TextureTest, DestroyKeepsTheReducedCount) {
