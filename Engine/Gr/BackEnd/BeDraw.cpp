@@ -56,3 +56,33 @@ void BeDrawLayerTextures(u32 count, const i32* layers, u32 layerCount, const u32
         ids[i] = layerIds[layer];
     }
 }
+
+bool BeFogFromCommand(const DdiCmdSetFog& fog, float color[4], float range[4]) {
+    // Written so that a NaN on either side switches fog off.
+    if (!(fog.end != 0.0f && fog.start <= fog.end))
+        return false;
+    constexpr float BYTE_TO_FLOAT = 1.0f / 255.0f;
+    color[0] = (float)(fog.color >> 16 & 0xFF) * BYTE_TO_FLOAT;
+    color[1] = (float)(fog.color >> 8 & 0xFF) * BYTE_TO_FLOAT;
+    color[2] = (float)(fog.color & 0xFF) * BYTE_TO_FLOAT;
+    color[3] = 1.0f;
+    const float span = fog.end - fog.start;
+    range[0] = fog.start;
+    range[1] = fog.end;
+    range[2] = 1.0f / span;
+    range[3] = fog.end / span;
+    return true;
+}
+
+bool BeHeightFogFromCommand(const DdiCmdSetFogHeight& fog, float vector[4]) {
+    const float low = fog.height1;
+    const float high = fog.height2;
+    if (!(low < high))
+        return false;
+    const float span = high - low;
+    vector[0] = low;
+    vector[1] = 1.0f / (2.0f * span);
+    vector[2] = 1.0f / span;
+    vector[3] = high / span;
+    return true;
+}

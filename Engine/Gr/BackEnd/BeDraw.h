@@ -252,3 +252,36 @@ void BeDrawLightConstants(const Light (&lights)[32], const float accum[4], u32 d
 // for no layer, and for a layer past the texture set (layer numbers come from
 // material data), with a log line.
 void BeDrawLayerTextures(u32 count, const i32* layers, u32 layerCount, const u32* layerIds, u32* ids);
+
+// The device's fog, height fog and lights as the draws read them, from their
+// commands. A fog command whose end is 0 or below its start (or not a number)
+// switches fog off and writes nothing; start == end gives infinite factors, so
+// the fog is all or nothing.
+bool BeFogFromCommand(const DdiCmdSetFog& fog, float color[4], float range[4]);
+// Off (nothing written) unless the high height is above the low one.
+bool BeHeightFogFromCommand(const DdiCmdSetFogHeight& fog, float vector[4]);
+
+constexpr float BE_LIGHT_RANGE_MAX = 1e19f;
+
+// One light record: type, vector, colour, ambient, range factor, range.
+template <class Light>
+void BeLightFromCommand(const DdiCmdSetLight& rec, Light* light) {
+    // rec.light[i] is word i + 1, counting the light index as word 0.
+    auto word = [&rec](u32 at) {
+        float value;
+        std::memcpy(&value, &rec.light[at - 1], sizeof value);
+        return value;
+    };
+    light->type = rec.light[0];
+    // The light manager sends red first and the shaders read x as red.
+    for (u32 i = 0; i < 3; ++i) {
+        light->vector[i] = word(8 + i);
+        light->color[i] = word(2 + i);
+        light->ambient[i] = word(5 + i);
+    }
+    light->color[3] = 0.0f;
+    light->ambient[3] = 0.0f;
+    const float range = word(12);
+    light->rangeFactor = 32.0f / range;
+    light->range = range > BE_LIGHT_RANGE_MAX ? BE_LIGHT_RANGE_MAX : range;
+}

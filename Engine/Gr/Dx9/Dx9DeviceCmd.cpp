@@ -6,14 +6,12 @@
 
 #include "Base/Os/OsIme.h"
 #include "Engine/Gr/GrWindow.h"
+#include "Engine/Gr/BackEnd/BeDraw.h"
 #include "Engine/Gr/Dx9/Private/Dx9Int.h"
 
 namespace {
 
-// The float nearest 1/255: colour bytes to channels.
-constexpr float DX_BYTE_TO_FLOAT = 1.0f / 255.0f;
 constexpr u32 DX_LIGHTS = 32;
-constexpr float DX_LIGHT_RANGE_MAX = 1e19f;
 
 void CmdRelease(D3dSurface* surface) {
     if (surface)
@@ -131,64 +129,24 @@ u32 CmdGetWindow(DxContext* context, const DdiCommand* cmd) {
 
 u32 CmdSetFog(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdSetFog fog = DdiCommandRead<DdiCmdSetFog>(cmd);
-    // Written so that a NaN on either side switches fog off.
-    context->fogEnabled = fog.end != 0.0f && fog.start <= fog.end;
-    if (!context->fogEnabled)
-        return DDI_RESULT_OK;
-    // start == end gives infinite factors: the fog is all or nothing.
-    const float range = fog.end - fog.start;
-    context->fogRange[0] = fog.start;
-    context->fogRange[1] = fog.end;
-    context->fogRange[2] = 1.0f / range;
-    context->fogRange[3] = fog.end / range;
-    context->fogColor[0] = (float)(fog.color >> 16 & 0xFF) * DX_BYTE_TO_FLOAT;
-    context->fogColor[1] = (float)(fog.color >> 8 & 0xFF) * DX_BYTE_TO_FLOAT;
-    context->fogColor[2] = (float)(fog.color & 0xFF) * DX_BYTE_TO_FLOAT;
-    context->fogColor[3] = 1.0f;
-    context->fogColorArgb = fog.color;
+    context->fogEnabled = BeFogFromCommand(fog, context->fogColor, context->fogRange);
+    if (context->fogEnabled)
+        context->fogColorArgb = fog.color;
     return DDI_RESULT_OK;
 }
 
 u32 CmdSetFogHeight(DxContext* context, const DdiCommand* cmd) {
     if (context->adapter.compatFlags & COMPAT_NO_HEIGHT_FOG)
         return DDI_RESULT_OK;
-    const DdiCmdSetFogHeight fog = DdiCommandRead<DdiCmdSetFogHeight>(cmd);
-    const float low = fog.height1;
-    const float high = fog.height2;
-    context->heightFogEnabled = high > low;
-    if (!context->heightFogEnabled)
-        return DDI_RESULT_OK;
-    const float span = high - low;
-    context->heightFog[0] = low;
-    context->heightFog[1] = 1.0f / (2.0f * span);
-    context->heightFog[2] = 1.0f / span;
-    context->heightFog[3] = high / span;
+    context->heightFogEnabled =
+        BeHeightFogFromCommand(DdiCommandRead<DdiCmdSetFogHeight>(cmd), context->heightFog);
     return DDI_RESULT_OK;
 }
 
 u32 CmdSetLight(DxContext* context, const DdiCommand* cmd) {
     const DdiCmdSetLight rec = DdiCommandRead<DdiCmdSetLight>(cmd);
     ASSERTMSG(rec.slot < DX_LIGHTS, "index < 32");
-    // Words counted from the light index as word 0: rec.light[i] is word i + 1.
-    auto word = [&rec](u32 at) {
-        float value;
-        std::memcpy(&value, &rec.light[at - 1], sizeof value);
-        return value;
-    };
-    DxLight& light = context->lights[rec.slot];
-    light.type = rec.light[0];
-    // The light manager sends red first and the shaders read x as red, as on
-    // GL: reversed, lit models would show red and blue swapped.
-    for (u32 i = 0; i < 3; ++i) {
-        std::memcpy(&light.vector[i], &rec.light[7 + i], sizeof(float));
-        light.color[i] = word(2 + i);
-        light.ambient[i] = word(5 + i);
-    }
-    light.color[3] = 0.0f;
-    light.ambient[3] = 0.0f;
-    const float range = word(12);
-    light.rangeFactor = 32.0f / range;
-    light.range = range > DX_LIGHT_RANGE_MAX ? DX_LIGHT_RANGE_MAX : range;
+    BeLightFromCommand(rec, &context->lights[rec.slot]);
     return DDI_RESULT_OK;
 }
 

@@ -5,12 +5,10 @@
 #include "Base/Os/OsIme.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/GrWindow.h"
+#include "Engine/Gr/BackEnd/BeDraw.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
 namespace {
-
-// The float nearest 1/255: colour bytes to channels.
-constexpr float GL_BYTE_TO_FLOAT = 1.0f / 255.0f;
 
 bool HasContext(const IGlDeviceContext* context) {
     ASSERTMSG(context->devContext != EGL_NO_CONTEXT, "context->devContext");
@@ -112,35 +110,15 @@ u32 WindowCommand(IGlDeviceContext* context, const DdiCommand* cmd) {
 
 u32 SetFog(IGlDeviceContext* context, const DdiCommand* cmd) {
     const DdiCmdSetFog fog = DdiCommandRead<DdiCmdSetFog>(cmd);
-    context->fogOn = fog.end != 0.0f && fog.start <= fog.end;
-    if (!context->fogOn)
-        return DDI_RESULT_OK;
-    context->fogColor = fog.color;
-    context->fogColorVec[0] = (float)(fog.color >> 16 & 0xFF) * GL_BYTE_TO_FLOAT;
-    context->fogColorVec[1] = (float)(fog.color >> 8 & 0xFF) * GL_BYTE_TO_FLOAT;
-    context->fogColorVec[2] = (float)(fog.color & 0xFF) * GL_BYTE_TO_FLOAT;
-    context->fogColorVec[3] = 1.0f;
-    // start == end gives infinite factors: the fog is all or nothing.
-    const float range = fog.end - fog.start;
-    context->fogRangeVec[0] = fog.start;
-    context->fogRangeVec[1] = fog.end;
-    context->fogRangeVec[2] = 1.0f / range;
-    context->fogRangeVec[3] = fog.end / range;
+    context->fogOn = BeFogFromCommand(fog, context->fogColorVec, context->fogRangeVec);
+    if (context->fogOn)
+        context->fogColor = fog.color;
     return DDI_RESULT_OK;
 }
 
 u32 SetFogHeight(IGlDeviceContext* context, const DdiCommand* cmd) {
-    const DdiCmdSetFogHeight fog = DdiCommandRead<DdiCmdSetFogHeight>(cmd);
-    const float low = fog.height1;
-    const float high = fog.height2;
-    context->heightFogOn = low < high;
-    if (!context->heightFogOn)
-        return DDI_RESULT_OK;
-    const float span = high - low;
-    context->heightFogVec[0] = low;
-    context->heightFogVec[1] = 1.0f / (2.0f * span);
-    context->heightFogVec[2] = 1.0f / span;
-    context->heightFogVec[3] = high / span;
+    context->heightFogOn =
+        BeHeightFogFromCommand(DdiCommandRead<DdiCmdSetFogHeight>(cmd), context->heightFogVec);
     return DDI_RESULT_OK;
 }
 

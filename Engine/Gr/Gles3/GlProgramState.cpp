@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "Engine/Gr/BackEnd/BeDraw.h"
 #include "Engine/Gr/Gles3/Private/GlProgram.h"
 #include "Engine/Gr/Gles3/Private/GlShaderCache.h"
 #include "Engine/Gr/Gles3/Private/GlShaderGenTss.h"
@@ -446,25 +447,6 @@ void IGlProgramCreateAll(IGlDeviceContext* context) {
 u32 IGlSetLight(IGlDeviceContext* context, const DdiCommand* cmd) {
     const DdiCmdSetLight& rec = DdiCommandRead<DdiCmdSetLight>(cmd);
     ASSERTMSG(rec.slot < GL_LIGHTS, "index < GL_LIGHTS");
-    // rec.light[i] is the command's word 3 + i.
-    auto f = [&rec](u32 word) {
-        float value;
-        std::memcpy(&value, &rec.light[word - 3], sizeof(value));
-        return value;
-    };
-    IGlLight& light = context->lights[rec.slot];
-    light.type = rec.light[0];
-    for (u32 i = 0; i < 3; ++i)
-        light.vector[i] = f(10 + i);
-    // The light manager sends red first; the shaders read x as red.
-    for (u32 i = 0; i < 3; ++i) {
-        light.color[i] = f(4 + i);
-        light.ambient[i] = f(7 + i);
-    }
-    light.color[3] = 0.0f;
-    light.ambient[3] = 0.0f;
-    const float range = f(14);
-    light.rangeFactor = 32.0f / range;
-    light.range = range > 1e19f ? 1e19f : range;
+    BeLightFromCommand(rec, &context->lights[rec.slot]);
     return DDI_RESULT_OK;
 }
