@@ -287,8 +287,12 @@ void ImgBltRect(u8* const* destBits, const u32* destPalette, GR_FORMAT destForma
                          srcRect.x0 / sourceBlock.x};
     const RectAxis ay = {destBlock.y, sourceBlock.y, destRect.y0 / destBlock.y, destRect.y1 / destBlock.y,
                          srcRect.y0 / sourceBlock.y};
+    // A format without a mip filter (bump, depth, float, DXTN, paletted) may
+    // come from a file: its lower levels keep what they have where the
+    // rectangle only partly covers them.
+    const bool rebuild = ImgMipCanGenerate(destFormat) != 0;
     auto regen = [&](u64 x0, u64 y0, u64 x1, u64 y1, u32 level) {
-        if (x1 > x0 && y1 > y0) {
+        if (rebuild && x1 > x0 && y1 > y0) {
             const ImgRect r = {(u32)x0, (u32)y0, (u32)x1, (u32)y1};
             ImgBltRegenRect(destBits, destFormat, destDims, destPitches, destBlock, destBlockBytes, r, level);
         }

@@ -418,6 +418,37 @@ TEST(ImgBltRect, DirectLevelsThenRebuiltLevels) {
     }
 }
 
+TEST(ImgBltRect, FormatsWithoutMipFilterKeepTheirLowerLevels) {
+    // Such textures come from files and may be modified: the levels the
+    // rectangle covers whole are copied, the rest keeps its texels.
+    const struct {
+        GR_FORMAT format;
+        u32 directLevels;
+    } cases[] = {{GR_FORMAT_VU88, 3}, {GR_FORMAT_R32F, 3}, {GR_FORMAT_DXTN, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_FALSE(ImgMipCanGenerate(c.format));
+        Image src(c.format, {16, 16}, 5, 20), dst(c.format, {16, 16}, 5, 21), before(c.format, {16, 16}, 5, 21);
+        ImgBltRect(dst.bits, nullptr, c.format, {4, 4}, {16, 16}, nullptr, src.bits, nullptr, c.format,
+                   {4, 4, 12, 12}, {16, 16}, nullptr, 5, 0, nullptr);
+        ImgDims block;
+        ImgFmtGetBlockSize(&block, c.format);
+        const u32 blockBytes = block.x * block.y * ImgFmtGetBitCount(c.format) / 8;
+        for (u32 level = 0; level < 5; ++level) {
+            const u32 blocks = ((16 >> level) + block.x - 1) / block.x, pitch = blocks * blockBytes;
+            const u32 b0 = (4 / block.x) >> level, b1 = (12 / block.x) >> level;
+            for (u32 by = 0; by < blocks; ++by) {
+                for (u32 bx = 0; bx < blocks; ++bx) {
+                    const bool copied = level < c.directLevels && bx >= b0 && bx < b1 && by >= b0 && by < b1;
+                    const std::size_t at = (std::size_t)by * pitch + bx * blockBytes;
+                    ASSERT_EQ(std::memcmp(dst.bits[level] + at, (copied ? src : before).bits[level] + at, blockBytes), 0)
+                        << "level " << level << " block " << bx << "," << by;
+                }
+            }
+        }
+    }
+}
+
 TEST(ImgBltRect, BlockFormatsOnBlockBoundaries) {
     // DXT5 source to ARGB 8888 and back, one level: the converted region
     // equals the whole-image conversion there; the rest is untouched.
