@@ -183,6 +183,10 @@ void CtlEdit::Paste() {
 }
 
 void CtlEdit::SelectAll() {
+    // A running composition is the selection and the input method's to move:
+    // another selection would leave its text behind past the maximum.
+    if (m_composing)
+        return;
     m_cursor = m_text.Length();
     m_selection = 0;
     Redraw();
@@ -191,6 +195,8 @@ void CtlEdit::SelectAll() {
 }
 
 void CtlEdit::MoveCursor(u32 index, bool extend) {
+    if (m_composing)
+        return;
     // Lines found in a shown hint have no text behind them.
     m_cursor = std::min(index, m_text.Length());
     if (!extend)
@@ -425,11 +431,16 @@ bool OnPrivate(const FrameMsgHdr* hdr, CtlEdit* edit, const void* msg, void* out
         ASSERTMSG(selection, "param");
         ASSERTMSG(selection->cursor < edit->m_text.Count(), "selection.cursorIndex < m_text.Count()");
         ASSERTMSG(selection->selection < edit->m_text.Count(), "selection.selectionTermIndex < m_text.Count()");
-        edit->m_cursor = selection->cursor;
-        edit->m_selection = selection->selection;
+        // The composition's text goes first, so the indices may now lie past the end.
+        const bool composing = edit->m_composing;
+        edit->CancelComposition();
+        edit->m_cursor = std::min(selection->cursor, edit->m_text.Length());
+        edit->m_selection = std::min(selection->selection, edit->m_text.Length());
         edit->Redraw();
         edit->SyncImeSelection();
         edit->CursorMoved();
+        if (composing)
+            edit->Notify(CTL_EDIT_NOTIFY_CHANGED);
         return true;
     }
     case CTL_EDIT_MSG_SET_TEXT:

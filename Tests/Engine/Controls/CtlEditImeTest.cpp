@@ -95,6 +95,27 @@ TEST_F(CtlEditIme, TheMaximumDoesNotCountTheCompositionWhileItLasts) {
     EXPECT_EQ(Text(id), u"abc");
 }
 
+TEST_F(CtlEditIme, TheCursorStaysWithARunningComposition) {
+    // The composition is the selection: keys that would move it leave it to
+    // the input method, and typing after them still finds the room it had.
+    const FrameId id = MakeIme();
+    Compose(0, 4, true, u"kana");
+    CtlEditSetMaxLength(id, 3);
+    for (u32 key : {OS_KEY_LEFT, OS_KEY_RIGHT, OS_KEY_HOME, OS_KEY_END})
+        Press(key);
+    Ctrl(OS_KEY_A);
+    Type(u"x");
+    EXPECT_EQ(Text(id), u"x");
+    // A selection the program sets ends the composition first.
+    Compose(1, 3, true, u"xka");
+    Take();
+    CtlEditSetSelection(id, 0, 3);
+    EXPECT_EQ(Text(id), u"x");
+    EXPECT_EQ(Take(), Log({"notify 7 0"}));
+    Type(u"y");
+    EXPECT_EQ(Text(id), u"y");
+}
+
 TEST_F(CtlEditIme, RecordsThatBreakTheirOwnRulesAreDropped) {
     const FrameId id = MakeIme();
     Type(u"keep");
