@@ -31,6 +31,13 @@ constexpr unsigned TOLERANCE = 3;
 // the bodies are held by the stand-in check and the positions.
 constexpr unsigned ALLOWED_OFF = GM_WORLD_WIDTH * GM_WORLD_HEIGHT * 3 * 9 / 100;
 constexpr u32 SETTLE_MS = 500;
+// The camera eases toward where it is going at a rate a second, so that a
+// step of a quarter second takes it all the way, and pays out whatever the
+// frame system's smoothing still held back. Without it the eye of a still
+// scene was still easing, by amounts that depend on how the client's passes
+// fell between the steps, and on a loaded machine a thousandth of a unit
+// moved the first-person picture by two pixels.
+constexpr u32 REST_STEP_MS = 250;
 constexpr u32 WALK_MS = 2000;
 // How far the client's walk may be from the server's, as the server takes it.
 constexpr float WALK_TOLERANCE = 32;
@@ -68,6 +75,10 @@ void CheckGolden(const std::vector<u32>& pixels, const char* name) {
     }
 }
 
+void Rest() {
+    StepPeerClocks(2 * REST_STEP_MS, GM_WORLD_TOWN, REST_STEP_MS);
+}
+
 AgentPoint PlayerPoint() {
     AgentPoint point{};
     OnContext([&] { AgentGetPoint(&point, GM_WORLD_PLAYER_AGENT); });
@@ -94,6 +105,7 @@ void Arrival() {
     if (!GmWorldArrive())
         return;
     StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    Rest();
     const Eye eye = CameraEye();
     CHECK(std::fabs(eye.distance - OPEN_DISTANCE) < 5);
     CHECK(std::fabs(eye.pitch - OPEN_PITCH) < 0.02f);
@@ -142,6 +154,7 @@ void BackToTheWall() {
     if (!GmWorldArrive())
         return;
     StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    Rest();
     const Eye eye = CameraEye();
     CHECK(eye.distance < OPEN_DISTANCE / 2);
     CheckGolden(GmWorldCapture(), "BackToTheWall.ppm");
@@ -153,6 +166,7 @@ void OnTheHill() {
     if (!GmWorldArrive())
         return;
     StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    Rest();
     const Eye eye = CameraEye();
     CHECK(eye.pitch > OPEN_PITCH + 0.2f);
     CheckGolden(GmWorldCapture(), "OnTheHill.ppm");
@@ -166,6 +180,7 @@ void FirstPerson() {
     StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
     OnContext([] { GmCamZoom(100); });
     StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    Rest();
     const Eye eye = CameraEye();
     u32 faded = 0;
     OnContext([&] { faded = CharCliPlayerIsFaded(); });
