@@ -14,7 +14,10 @@ float DistanceTo(const GrPlane& plane, const Vec3& p) {
 }
 
 // Fails only on a definite breach, so that a NaN from odd geometry does not end the program.
+// Nor does an infinite coordinate, which leaves the centre and the distances undefined (inf - inf).
 void CheckInvariant(const GrBound& b) {
+    if (!std::isfinite(b.m_boxExtent.x + b.m_boxExtent.y + b.m_boxExtent.z))
+        return;
     const float reach = b.m_sphereRadius + TOLERANCE;
     ASSERTMSG(!(reach < b.m_boxExtent.x && reach < b.m_boxExtent.y && reach < b.m_boxExtent.z),
               "(m_sphereRadius + TOLERANCE >= m_boxExtent.x) || (m_sphereRadius + TOLERANCE >= m_boxExtent.y) || "

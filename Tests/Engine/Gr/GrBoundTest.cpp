@@ -71,6 +71,18 @@ TEST(GrBound, LargeBoundsStayInsideTheirSpheres) {
     }
 }
 
+TEST(GrBound, InfiniteCoordinatesFromDataDoNotStopTheProgram) {
+    // Every point has a coordinate at minus infinity, so every distance from
+    // the centre is NaN and the sphere stays at 0 under an infinite box.
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vec3 points[2] = {{-inf, 1, 4}, {2, -inf, -4}};
+    GrBound b;
+    b.SetPoints(2, points, sizeof(Vec3));
+    EXPECT_FALSE(std::isfinite(b.m_boxExtent.x));
+    b.SetBox(points[0], points[1]);
+    EXPECT_FALSE(std::isfinite(b.m_boxExtent.x));
+}
+
 TEST(GrBound, SetPointsMatchesABruteForceBoundAtAnyStride) {
     GrBound b;
     b.SetBox({1, 2, 3}, {4, 5, 6});
