@@ -265,7 +265,9 @@ i32 ModelGetSequenceInfo(HModel hModel, u32 index, ModelSequenceInfo* data) {
             FileDisplayName(model->m_geom->m_name, name, PATH_MAX_CHARS);
         if (!name[0])
             StrCopy(name, u"(no file)", PATH_MAX_CHARS);
-        LogMsgA(LOG_ERROR, "Attempt to query invalid sequence %d on model %S", (int)index, name);
+        // Callers may ask once per network report: a burst is one line and a count.
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Attempt to query invalid sequence %d on model %S", (int)index,
+                         name);
         index = 0;
     }
     if (!count) {

@@ -275,7 +275,8 @@ i32 ModelGetSequenceInfo(HModel model, u32 index, ModelSequenceInfo* data) {
     }
     // As the model system: an index past the sequences is logged.
     if (!found)
-        LogMsgA(LOG_ERROR, "Attempt to query invalid sequence %d on model %s", (int)index, Tag(model).c_str());
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Attempt to query invalid sequence %d on model %s", (int)index,
+                         Tag(model).c_str());
     return (i32)std::lround(data->seconds * MODEL_UNITS_PER_SECOND);
 }
 

@@ -365,6 +365,8 @@ TEST_F(MdlSeq, InvalidIndexNamesTheModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Two cases log the same text, which the throttle would take for a repeat.
+        LogThrottleFlush();
         Lines().clear();
         std::unique_ptr<CModelSkeleton> skeleton(c.skeleton ? new CModelSkeleton(c.skeleton) : nullptr);
         std::unique_ptr<CModelGeometry> geometry(c.geometry ? new CModelGeometry(c.geometry) : nullptr);
