@@ -14,6 +14,7 @@ namespace {
 struct ItemAgentRecord {
     u32 agent;
     u32 itemId;
+    u32 generation;  // of the item client when the agent came
 };
 
 void OnCreated(ItemAgentRecord* record, u32 agent) {
@@ -38,11 +39,13 @@ void OnCreated(ItemAgentRecord* record, u32 agent) {
 
 void OnDestroyed(ItemAgentRecord* record, u32 agent) {
     CItem* item = ItemFind(record->itemId);
-    if (!item)
+    if (item) {
+        if (item->agentId == agent)
+            item->agentId = 0;
+    } else if (record->generation == ItemCliGetContext()->generation) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: item agent %u lost item %u", agent,
                          record->itemId);
-    else if (item->agentId == agent)
-        item->agentId = 0;
+    }
     AvItemRelease(agent);
     delete record;
 }
@@ -63,7 +66,7 @@ void CreateItemAgent(AgentId agent, u32 itemId, u32 serverData, AgentNotifyFunc*
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: item agent %u came with server data 0x%x", agent,
                          serverData);
     *outNotify = OnEvent;
-    *outClientObject = new ItemAgentRecord{0, itemId};
+    *outClientObject = new ItemAgentRecord{0, itemId, ItemCliGetContext()->generation};
 }
 
 }  // namespace

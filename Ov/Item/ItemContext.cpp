@@ -91,6 +91,7 @@ ItemCliContext* ItemCliGetContext() {
 }
 
 void ItemCliContextClear(ItemCliContext* context) {
+    ++context->generation;
     while (!context->inventoryTable.empty())
         ItemInventoryDestroy(context->inventoryTable.begin()->second.get());
     context->ownInventory = nullptr;

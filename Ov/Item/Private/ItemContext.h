@@ -101,6 +101,9 @@ struct ItemCliContext {
     ItemClient::CInventory* ownInventory = nullptr;
     ItemMarkets markets;
     ItemName nameBuilder;
+    // Counts the clears: the item agents that outlive one (a client that
+    // starts over on leaving) end without their items.
+    u32 generation = 0;
 };
 
 // The thread's context (created on first use).

@@ -513,5 +513,17 @@ TEST_F(ItemAgents, BrokenAgentsAreLogged) {
     EXPECT_EQ(0u, ItemCliAgentGetItem(5));
 }
 
+// On leaving, the item client starts over before the agents go: their ends
+// find no items, as they must, and log nothing.
+TEST_F(ItemAgents, AgentsEndingAfterAResetLogNothing) {
+    Full(12, 10);
+    AddAgent(70, 12);
+    TakeCalls();
+    ItemCliReset();
+    FakeAgentDestroy(70);
+    EXPECT_EQ(Lines{"AvItemRelease 70"}, TakeCalls());
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 }  // namespace
 }  // namespace item_test
