@@ -155,10 +155,10 @@ FakeD3dPixels FakeD3dTexturePixels(D3dBaseTexture* texture, u32 face, u32 level)
 // The object's name in the log ("#tex3").
 std::string FakeD3dName(const void* object);
 // The current device (the last one made that lives): its render states by
-// number (0 until set), texture per stage (null when none) and viewport.
+// number (0 until set), texture per stage (null when none) and viewport (all
+// 0 without a device).
 u32 FakeD3dRenderState(u32 state);
 D3dBaseTexture* FakeD3dBoundTexture(u32 stage);
-// The current device's viewport, all 0 without a device.
 D3dViewport FakeD3dViewport();
 // Every DrawPrimitiveUP's vertices, in call order.
 struct FakeD3dUpDraw {
