@@ -229,7 +229,8 @@ bool FrameHasClass(FrameId frameId, FrameProc frameProc);
 // ---------------------------------------------------------------------------
 // UI message broadcast
 // ---------------------------------------------------------------------------
-// Game UI messages: 0x10000001 to 0x100001C1; the store's: 0x20000000 to 0x2000000D.
+// Game UI messages are 0x10000000 + n, each named in the header of the module
+// that sends it; the store's: 0x20000000 to 0x2000000D.
 void FrameRegisterMessage(FrameId frameId, u32 msgId);
 void FrameUnregisterMessage(FrameId frameId, u32 msgId);
 // Synchronous: every registered frame has received it when this returns.

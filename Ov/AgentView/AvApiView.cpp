@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr u32 UI_MSG_VIEW_AGENT = 0x10000022;
-constexpr u32 UI_MSG_VIEW_MARKER = 0x10000070;
 constexpr u32 ALLEGIANCE_NONE = 7;
 constexpr u32 CLASS_FLAG_MARKED = 0x10;
 

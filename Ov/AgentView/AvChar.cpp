@@ -23,6 +23,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -41,8 +42,6 @@ constexpr u32 SEQ_WAKE_MOVING = 0x58EF8DB8;
 constexpr u32 SEQ_WAKE_STILL = 0xC45A93E0;
 constexpr u32 APPEARANCE_FIELD_6 = 6;
 constexpr u32 MODEL_EFFECT_STATUS = 3;
-constexpr u32 UI_MSG_CHAR_CREATED = 0x10000007;
-constexpr u32 UI_MSG_CHAR_DESTROYED = 0x10000008;
 // Models whose files say so cast no shadow.
 constexpr u32 MODEL_FILE_FLAG_NO_SHADOW = 0x20;
 constexpr u8 ALLEGIANCE_WORLD = 1;
@@ -442,7 +441,7 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance
         return nullptr;
     }
     SelectOnCharCreated(agentId);
-    FrameBroadcastMessage(UI_MSG_CHAR_CREATED, (const void*)(uintptr_t)agentId, nullptr);
+    FrameBroadcastMessage(AV_UI_MSG_CHAR_CREATED, (const void*)(uintptr_t)agentId, nullptr);
     return view;
 }
 
@@ -466,5 +465,5 @@ void AvCharDestroy(u32 agentId)
 {
     if (CAvChar* view = ManagerFindChar(agentId))
         ManagerDestroyView(view);
-    FrameBroadcastMessage(UI_MSG_CHAR_DESTROYED, (const void*)(uintptr_t)agentId, nullptr);
+    FrameBroadcastMessage(AV_UI_MSG_CHAR_DESTROYED, (const void*)(uintptr_t)agentId, nullptr);
 }

@@ -21,6 +21,7 @@
 #include "Base/Rtl/RtlRandom.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Mission/MissionMsg.h"
 
@@ -38,7 +39,6 @@ constexpr u32 KEEP_SWING_PAIR = 0x20;
 constexpr u32 MODEL_EFFECT_HURT_FLASH = 8;
 constexpr u32 CLASS_FLAG_RESTLESS = 0x8000;
 constexpr u32 CLASS_FLAG_SPECIAL_IDLE = 0x200;
-constexpr u32 UI_MSG_CHAR_DYING_DONE = 0x1000008D;
 // The body stays; its shadow goes over this many seconds.
 constexpr float DEAD_SHADOW_FADE = 5.0f;
 // Squared speeds of a run (players) and of a walk at full pace.
@@ -367,7 +367,7 @@ void AvCharOnAnimationEnd(CAvChar* view, u32 animation)
             while (IAgentView::ActionChar* action = view->m_queue.m_actionQueue.Head())
                 AvCharReleaseAction(view, action);
             if (view->m_charFlags & AV_CHAR_FLAG_FOLLOWED)
-                FrameBroadcastMessage(UI_MSG_CHAR_DYING_DONE, nullptr, nullptr);
+                FrameBroadcastMessage(AV_UI_MSG_CHAR_DYING_DONE, nullptr, nullptr);
             if (view->m_shadow)
                 AvShadowFadeOut(view->m_shadow, DEAD_SHADOW_FADE);
             break;

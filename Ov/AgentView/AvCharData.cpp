@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlPool.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 using IAgentView::CCharData;
 using IAgentView::CCharStat;

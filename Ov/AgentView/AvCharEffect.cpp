@@ -22,6 +22,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Text/Text.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
 

@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Item/ItemCli.h"

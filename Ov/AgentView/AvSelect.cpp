@@ -17,6 +17,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Gr/Gr.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Download/Download.h"
 

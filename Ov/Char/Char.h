@@ -299,6 +299,7 @@ enum : u32 {
     CHAR_UI_MAP_BITS = 0x100000C7,
     CHAR_UI_QUEST_ADD = 0x1000014E,
     CHAR_UI_QUEST_DESC = 0x1000014F,
+    CHAR_UI_QUEST_ACTIVE_CLEARED = 0x10000150,
     CHAR_UI_QUEST_MARKER = 0x10000151,
     CHAR_UI_QUEST_REMOVE = 0x10000152,
     CHAR_UI_QUEST_ACTIVE = 0x10000153,
@@ -383,18 +384,29 @@ u32 CharCliAgentGetValue(u32 agent);
 // --- Players, texts, dialogs, vendors and statistics ---
 
 // UI messages of the account, player, text, dialog, vendor and statistics
-// receivers; the payload records follow.
+// receivers, and of the controlled character, bundles, buffs and morale; the
+// payload records follow.
 enum : u32 {
     UI_MSG_CHAR_ACCT_NAME_CREATE = 0x1000002A,  // payload: the CharAcctNameData
     UI_MSG_CHAR_ACCT_NAME_NAME = 0x1000002B,
     UI_MSG_CHAR_ACCT_NAME_VALUES = 0x1000002C,
     UI_MSG_CHAR_VIEW_TEXT = 0x10000028,         // payload: the text
-    UI_MSG_CHAR_TIMED_MESSAGE = 0x10000029,     // CharTimedMessageMsg
+    UI_MSG_CHAR_AGENT_NAME = 0x1000001E,        // {agent}
+    UI_MSG_CHAR_CONTROL_TAKEN = 0x10000021,     // {player}: the player now controls that character
+    UI_MSG_CHAR_AGENT_EVENT_48 = 0x10000025,
+    UI_MSG_CHAR_BUNDLE_TAKEN = 0x10000031,
+    UI_MSG_CHAR_BUNDLE_DROPPED = 0x10000032,
+    UI_MSG_CHAR_HALTED = 0x1000004F,
+    UI_MSG_CHAR_MORALE = 0x10000047,            // {agent, value}
+    UI_MSG_CHAR_BUFF_SOURCE_ADD = 0x10000062,
+    UI_MSG_CHAR_BUFF_SOURCE_REMOVE = 0x10000063,
+    UI_MSG_CHAR_BUFF_TARGET_ADD = 0x10000055,   // {agent, const buff record*}
+    UI_MSG_CHAR_BUFF_TARGET_EXTEND = 0x10000056,
+    UI_MSG_CHAR_BUFF_TARGET_REMOVE = 0x10000057,  // the buff id
     UI_MSG_CHAR_PLAYER_FLAGS = 0x10000067,      // {player, clear mask, new flags}
     UI_MSG_CHAR_PARTY_MODE = 0x10000035,        // {value}
     UI_MSG_CHAR_HENCHMAN_ADD = 0x10000036,      // {agent}
     UI_MSG_CHAR_HENCHMAN_REMOVE = 0x10000037,   // {agent}
-    UI_MSG_CHAR_PLAYER_CHAT = 0x1000007F,       // CharPlayerChatMsg
     UI_MSG_CHAR_AGENT_CHAT = 0x10000080,        // CharAgentChatMsg
     UI_MSG_CHAR_NAMED_CHAT = 0x10000081,        // CharNamedChatMsg
     UI_MSG_CHAR_PLAYER_CHAT_ALT = 0x10000082,   // CharPlayerChatMsg
@@ -424,15 +436,14 @@ enum : u32 {
     UI_MSG_CHAR_AGENT_DIALOG_TEXT = 0x1000000C,  // CharAgentDialogTextMsg
     UI_MSG_CHAR_AGENT_SPEECH = 0x10000017,      // CharAgentTextMsg
     UI_MSG_CHAR_NAMED_VALUE = 0x1000006E,       // CharValueTextMsg
-    UI_MSG_CHAR_CINEMATIC_PAIR = 0x10000071,    // two floats
-    UI_MSG_CHAR_AGENT_FLOAT_PAIR = 0x10000073,  // CharFloatPairMsg
-    UI_MSG_CHAR_POINT_FLOAT_PAIR = 0x10000074,  // CharFloatPairMsg
+    UI_MSG_CHAR_CAMERA_JITTER_AT = 0x10000074,  // CharFloatPairMsg
     UI_MSG_CHAR_SKILL_OWNED = 0x100000A5,       // {agent, skill, owned}
     UI_MSG_CHAR_AGENT_NOTICE0 = 0x10000040,     // {agent, flags bit 0, flags bit 1}
     UI_MSG_CHAR_AGENT_NOTICE1 = 0x10000041,     // {agent}
     UI_MSG_CHAR_AGENT_NOTICE2 = 0x10000042,     // {agent, flags}
     UI_MSG_CHAR_AGENT_NOTICE3 = 0x10000043,     // 3 to 5: no payload
-    UI_MSG_CHAR_NOTICE_FLAG = 0x1000014B,       // {0, 0}
+    UI_MSG_CHAR_AGENT_NOTICE4 = 0x10000044,
+    UI_MSG_CHAR_AGENT_NOTICE5 = 0x10000045,
     UI_MSG_CHAR_PROGRESS = 0x10000034,          // CharProgressMsg
     UI_MSG_CHAR_COMPASS_LIST = 0x1000009E,      // CharCompassListMsg
     UI_MSG_CHAR_COMPASS_PAIR = 0x1000009F,      // {value1, value2}

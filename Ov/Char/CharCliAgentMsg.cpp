@@ -13,14 +13,13 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Party/PartyCli.h"
 #include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 
-constexpr u32 UIMSG_CONTROLLED_RESET = 0x10000007;
-constexpr u32 UIMSG_AGENT_NAME = 0x1000001E;
 constexpr u32 POOL_SECOND = 1;
 constexpr u32 SOUND_VIEW_WORD = 4;
 
@@ -148,7 +147,7 @@ void CharCliOnAgentName(u32 agent, const wchar* name) {
     if (!changed || !CharCliDisplayFind(context, agent))
         return;
     const AgentNameMsg msg = {agent, record->name};
-    FrameBroadcastMessage(UIMSG_AGENT_NAME, &msg, nullptr);
+    FrameBroadcastMessage(UI_MSG_CHAR_AGENT_NAME, &msg, nullptr);
 }
 
 void CharCliOnAgentGauge(u32 agent, float value1, float value2) {
@@ -248,7 +247,7 @@ void CharCliOnAgentReset(u32 agent) {
         return;
     AvShow(agent, AV_SHOW_RESET, AvValues{});
     if (agent == CharCliAgentGetControlled())
-        FrameBroadcastMessage(UIMSG_CONTROLLED_RESET, (const void*)(uintptr_t)agent, nullptr);
+        FrameBroadcastMessage(AV_UI_MSG_CHAR_CREATED, (const void*)(uintptr_t)agent, nullptr);
 }
 
 void CharCliOnTeamToken(u32 token) {

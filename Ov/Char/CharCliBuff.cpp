@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/Char/Char.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void AddTarget(u32 agent, const BuffTarget& record) {
     }
     BuffTarget copy = record;
     const BuffTargetMsg msg = {agent, CharSortedInsertAt(&state->targets, at, std::move(copy))};
-    Broadcast(UIMSG_BUFF_TARGET_ADD, &msg);
+    Broadcast(UI_MSG_CHAR_BUFF_TARGET_ADD, &msg);
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ void BuffSourceAdd(u32 targetAgent, u32 agent, u32 skill, u32 value, u32 buffId)
     }
     BuffSource record = {skill, value, buffId, targetAgent};
     const BuffSourceMsg msg = {agent, CharSortedInsertAt(&state->sources, at, std::move(record))};
-    Broadcast(UIMSG_BUFF_SOURCE_ADD, &msg);
+    Broadcast(UI_MSG_CHAR_BUFF_SOURCE_ADD, &msg);
 }
 
 void BuffSourceRemove(u32 agent, u32 buffId) {
@@ -83,7 +84,7 @@ void BuffSourceRemove(u32 agent, u32 buffId) {
     }
     CharSortedRemoveAt(&state->sources, at);
     const u32 msg[2] = {agent, buffId};
-    Broadcast(UIMSG_BUFF_SOURCE_REMOVE, msg);
+    Broadcast(UI_MSG_CHAR_BUFF_SOURCE_REMOVE, msg);
 }
 
 void BuffTargetAdd(u32 agent, u32 sourceAgent, u32 skill, u32 value, u32 buffId) {
@@ -117,7 +118,7 @@ void BuffTargetExtendTimed(u32 agent, u32 word, u32 buffId, float duration) {
     target->duration = duration;
     target->startTime = TimeGetMs();
     const BuffExtendMsg msg = {buffId, word, duration};
-    Broadcast(UIMSG_BUFF_TARGET_EXTEND, &msg);
+    Broadcast(UI_MSG_CHAR_BUFF_TARGET_EXTEND, &msg);
 }
 
 void BuffTargetRemove(u32 agent, u32 buffId) {
@@ -135,7 +136,7 @@ void BuffTargetRemove(u32 agent, u32 buffId) {
     }
     CharSortedRemoveAt(&state->targets, at);
     // The message word is the id itself.
-    Broadcast(UIMSG_BUFF_TARGET_REMOVE, (const void*)(std::uintptr_t)buffId);
+    Broadcast(UI_MSG_CHAR_BUFF_TARGET_REMOVE, (const void*)(std::uintptr_t)buffId);
 }
 
 void CharCliOnBuffSourceAdd(u32 targetAgent, u32 agent, u32 skill, u32 value, u32 buffId) {

@@ -12,6 +12,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/AgentView/Api/AgentView.h"
@@ -32,10 +33,6 @@ enum : u32 {
     TIMER_FACING = 0x1,
     TIMER_MOVE = 0x2,
 };
-
-constexpr u32 UIMSG_CHAR_HALTED = 0x1000004F;
-constexpr u32 UIMSG_CONTROL_LEFT = 0x10000013;
-constexpr u32 UIMSG_CONTROL_TAKEN = 0x10000021;
 
 // The word of an NPC class that holds its flags.
 constexpr u32 NPC_CLASS_FLAGS_WORD = 4;
@@ -256,9 +253,9 @@ void OnControl(CharCliContext* context, ChCliChar* ch, u32 flags) {
         TeamTokenMatches(context, ch);
     }
     if (flags & 2)
-        Broadcast(UIMSG_CONTROL_LEFT, nullptr);
+        Broadcast(CHAR_UI_STATE_RESET, nullptr);
     if (flags & 1)
-        Broadcast(UIMSG_CONTROL_TAKEN, &number);
+        Broadcast(UI_MSG_CHAR_CONTROL_TAKEN, &number);
     AvSetViewAgent(ch->m_agent);
 }
 
@@ -446,7 +443,7 @@ void CharCliCharHalt(ChCliChar* ch) {
     ClearPath(ch);
     NoteMovement(ch);
     if (ch == CharCliGetContext()->playerControlledChar)
-        Broadcast(UIMSG_CHAR_HALTED, nullptr);
+        Broadcast(UI_MSG_CHAR_HALTED, nullptr);
 }
 
 u32 CharCliCharSetFacing(ChCliChar* ch, const Vec2& direction) {

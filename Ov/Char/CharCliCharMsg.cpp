@@ -8,15 +8,13 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Model/Model.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 
-constexpr u32 UIMSG_BUNDLE_TAKEN = 0x10000031;
-constexpr u32 UIMSG_BUNDLE_DROPPED = 0x10000032;
-constexpr u32 UIMSG_AGENT_EVENT_48 = 0x10000025;
 constexpr u32 ITEM_KIND_BUNDLE = 6;
 constexpr u32 EQUIP_SLOT_COSTUME_BODY = 7;
 constexpr u32 EQUIP_SLOT_COSTUME_HAT = 8;
@@ -86,9 +84,9 @@ void SetEquip(u32 msgId, u32 agent, u32 slot, u32 item) {
     if (slot == 0 && item != old) {
         if (IsBundle(item)) {
             const u32 payload[2] = {agent, item};
-            FrameBroadcastMessage(UIMSG_BUNDLE_TAKEN, payload, nullptr);
+            FrameBroadcastMessage(UI_MSG_CHAR_BUNDLE_TAKEN, payload, nullptr);
         } else if (IsBundle(old)) {
-            FrameBroadcastMessage(UIMSG_BUNDLE_DROPPED, &agent, nullptr);
+            FrameBroadcastMessage(UI_MSG_CHAR_BUNDLE_DROPPED, &agent, nullptr);
         }
     }
     if (slot == EQUIP_SLOT_COSTUME_BODY || slot == EQUIP_SLOT_COSTUME_HAT)
@@ -234,7 +232,7 @@ void ShowEvent(CharCliContext* context, u32 agent, u32 kind, u32 sourceAgent, u3
     }
     case 48: {
         const u32 payload[2] = {agent, value};
-        FrameBroadcastMessage(UIMSG_AGENT_EVENT_48, payload, nullptr);
+        FrameBroadcastMessage(UI_MSG_CHAR_AGENT_EVENT_48, payload, nullptr);
         return;
     }
     case 6:

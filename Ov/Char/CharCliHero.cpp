@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Item/ItemCli.h"
@@ -336,7 +337,7 @@ void CharCliOnHeroEnable(u32 hero) {
 
 void CharCliOnHeroOffers(u32 count, const HeroData* offers, u32 value) {
     const HeroOffersMsg msg = {count, offers, value};
-    Broadcast(UIMSG_HERO_OFFERS, &msg);
+    Broadcast(UI_MSG_CHAR_HERO_OFFERS, &msg);
 }
 
 void CharCliOnHeroUpdate(u32 hero, u32 value) {

@@ -4,6 +4,7 @@
 #include "CharCliContext.h"
 
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/Char/Char.h"
 
 void CharCliMoraleOnSet(u32 agent, u32 value) {
     MoraleTable& table = CharCliGetContext()->moraleTable;
@@ -15,7 +16,7 @@ void CharCliMoraleOnSet(u32 agent, u32 value) {
     }
     node->morale = value;
     const u32 msg[2] = {agent, value};
-    FrameBroadcastMessage(UIMSG_MORALE, msg, nullptr);
+    FrameBroadcastMessage(UI_MSG_CHAR_MORALE, msg, nullptr);
 }
 
 void CharCliOnMorale(u32 agent, u32 value) {

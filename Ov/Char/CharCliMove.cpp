@@ -9,13 +9,12 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Map/Map.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 
 namespace {
 
-constexpr u32 UIMSG_QUEST_ACTIVE_CLEARED = 0x10000150;
-constexpr u32 UIMSG_QUEST_ACTIVE_SET = 0x10000151;
 constexpr u32 WEAPON_KIND_BUNDLE = 6;
 
 struct UiQuestActive {
@@ -295,7 +294,7 @@ void CharCliQuestSetActive(u32 quest) {
     const bool hasPoint = !std::isinf(challenge->marker.x) || !std::isinf(challenge->marker.y);
     if (hasPoint) {
         const UiQuestActive payload = {quest, challenge->marker, challenge->mapId, challenge->flags};
-        FrameBroadcastMessage(UIMSG_QUEST_ACTIVE_SET, &payload, nullptr);
+        FrameBroadcastMessage(CHAR_UI_QUEST_MARKER, &payload, nullptr);
     }
     CharMsgSendQuestSetActive(quest, hasPoint ? 0 : 1);
 }
@@ -313,7 +312,7 @@ void CharCliQuestSendMsg18(u32 quest) {
 void CharCliQuestClearActive() {
     // No quest is 0xFFFFFFFF here: 0 is a quest id.
     CharCliGetContext()->activeChallenge = 0xFFFFFFFF;
-    FrameBroadcastMessage(UIMSG_QUEST_ACTIVE_CLEARED, nullptr, nullptr);
+    FrameBroadcastMessage(CHAR_UI_QUEST_ACTIVE_CLEARED, nullptr, nullptr);
     CharMsgSendQuestClearActive();
 }
 

@@ -11,6 +11,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ void CharCliPlayerLinkSet(u32 player, u32 value) {
     record->linkList.player = player;
     record->linkList.value = value;
     for (u32 linked : record->linkList.players)
-        BroadcastWord(UIMSG_PLAYER_LINK, linked);
+        BroadcastWord(UI_MSG_CHAR_PLAYER_LINK, linked);
 }
 
 void CharCliOnPlayerLinkSet(u32 player, u32 value) {
@@ -320,6 +321,6 @@ void CharCliOnPlayerLink(u32 player, u32 linkedPlayer) {
     record->link = linkedPlayer;
     if (PlayerRecord* linked = linkedPlayer ? CharCliDirectFind(&players, linkedPlayer) : nullptr) {
         linked->linkList.players.Add(player);
-        BroadcastWord(UIMSG_PLAYER_LINK, player);
+        BroadcastWord(UI_MSG_CHAR_PLAYER_LINK, player);
     }
 }

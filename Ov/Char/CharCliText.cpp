@@ -9,8 +9,13 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Account/Cli/AccountCli.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Comm/CommMsg.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Friend/Friend.h"
+#include "Ov/Mission/MissionClock.h"
 #include "Ov/Party/PartyCli.h"
 #include "Ov/AgentView/Api/AgentView.h"
 
@@ -100,7 +105,7 @@ void CharCliOnPlayerChat(u32 player, u32 channel) {
         text = TextAppendId(text, slot6 ? TEXT_CHAT_SUFFIX_SLOT6 : TEXT_CHAT_SUFFIX);
     }
     CharPlayerChatMsg msg{channel, text, 0};
-    FrameBroadcastMessage(UI_MSG_CHAR_PLAYER_CHAT, &msg, nullptr);
+    FrameBroadcastMessage(UI_MSG_COMM_LINE, &msg, nullptr);
     context->pendingCodedText.Clear();
 }
 
@@ -143,7 +148,7 @@ void CharCliOnViewText(const wchar* text) {
 void CharCliOnTimedMessage(const wchar* sender, const wchar* text, u32 style, u32 value) {
     CharTimedMessageMsg msg{sender && *sender ? sender : nullptr, text && *text ? text : nullptr, style, -1.0f,
                             value};
-    FrameBroadcastMessage(UI_MSG_CHAR_TIMED_MESSAGE, &msg, nullptr);
+    FrameBroadcastMessage(MISSION_UI_SCREEN_MESSAGE, &msg, nullptr);
 }
 
 void CharCliOnHint(u32 hintId, const wchar* text1, const wchar* text2, const wchar* text3, u32 value1, u32 value2,
@@ -267,12 +272,12 @@ void CharCliOnNamedValue(const wchar* text, u32 value) {
 
 void CharCliOnCinematicPair(float f1, float f2) {
     const float msg[2] = {f1, f2};
-    FrameBroadcastMessage(UI_MSG_CHAR_CINEMATIC_PAIR, msg, nullptr);
+    FrameBroadcastMessage(CIN_UI_SCREEN_SCALE, msg, nullptr);
 }
 
 void CharCliOnAgentFloatPair(float f1, float f2, u32 agent) {
     CharFloatPairMsg msg{f1, f2, {agent, 0, 0, 0}};
-    FrameBroadcastMessage(UI_MSG_CHAR_AGENT_FLOAT_PAIR, &msg, nullptr);
+    FrameBroadcastMessage(AV_UI_MSG_CHAR_SHAKE, &msg, nullptr);
 }
 
 void CharCliOnPointFloatPair(float f1, float f2, const MapPoint* point, u32 plane) {
@@ -280,7 +285,7 @@ void CharCliOnPointFloatPair(float f1, float f2, const MapPoint* point, u32 plan
     std::memcpy(&x, &point->x, sizeof(x));
     std::memcpy(&y, &point->y, sizeof(y));
     CharFloatPairMsg msg{f1, f2, {x, y, plane, point->extra}};
-    FrameBroadcastMessage(UI_MSG_CHAR_POINT_FLOAT_PAIR, &msg, nullptr);
+    FrameBroadcastMessage(UI_MSG_CHAR_CAMERA_JITTER_AT, &msg, nullptr);
 }
 
 void CharCliOnSkillOwnedQuery(u32 agent, u32 skill) {
@@ -315,7 +320,7 @@ void CharCliOnAgentNotice(u32 agent, u32 kind, u32 flags) {
 
 void CharCliOnNoticeFlag() {
     const u32 msg[2] = {0, 0};
-    FrameBroadcastMessage(UI_MSG_CHAR_NOTICE_FLAG, msg, nullptr);
+    FrameBroadcastMessage(UI_MSG_PROMOTION_WARNING, msg, nullptr);
 }
 
 void CharCliOnFilePreload(u32 fileId) {

@@ -21,11 +21,10 @@ enum : u32 {
     GADGET_STATE_UNTARGETABLE = 0x20,
 };
 
-// UI messages: a gadget's line of text and its dialog (0x100000A3, the
-// dialog option, goes through the character client).
+// UI messages: a gadget's line of text. Its dialog (UI_MSG_CHAR_DIALOG_OPEN)
+// and the dialog option (UI_MSG_CHAR_NPC_DIALOG) are the character client's.
 enum : u32 {
     GADGET_UI_AGENT_TEXT = 0x100000A4,  // GadgetTextMsg
-    GADGET_UI_DIALOG = 0x100000A6,      // GadgetTextMsg; text null when none came
 };
 struct GadgetTextMsg {
     u32 zero;

@@ -100,7 +100,7 @@ u32 OnDialogShow(const u32* record, void*) {
     const std::u16string text = std::move(context->text);
     context->text.clear();
     GadgetTextMsg msg{0, record[1], text.empty() ? nullptr : text.c_str()};
-    FrameBroadcastMessage(GADGET_UI_DIALOG, &msg, nullptr);
+    FrameBroadcastMessage(UI_MSG_CHAR_DIALOG_OPEN, &msg, nullptr);
     return 1;
 }
 

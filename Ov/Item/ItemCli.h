@@ -85,19 +85,20 @@ enum : u32 {
     ITEM_UI_ITEM_UNEQUIPPED = 0x100000F2,   // inventory, item, equip slot
     ITEM_UI_SIGNAL_F3 = 0x100000F3,         // value
     ITEM_UI_SIGNAL_F4 = 0x100000F4,         // a, b
+    ITEM_UI_MARKET_CHANGED = 0x100000F5,    // {market index}
     ITEM_UI_SLOT_REPLACED = 0x100000F7,     // item (ItemUiItemMsg)
     ITEM_UI_SLOT_EQUIPPED = 0x100000F8,     // the new item of a replacement
     ITEM_UI_SLOT_REMOVED = 0x100000F9,      // the old item of a replacement
     ITEM_UI_EQUIP_SPEC = 0x100000FA,        // inventory
     ITEM_UI_ITEM_SAME = 0x100000FB,         // item
-    ITEM_UI_SIGNAL_FD = 0x100000FD,         // a, b, three words
+    ITEM_UI_KIT_USE = 0x100000FD,           // a, b, three words
     ITEM_UI_SIGNAL_FE = 0x100000FE,
     ITEM_UI_SIGNAL_FF = 0x100000FF,
     ITEM_UI_SIGNAL_100 = 0x10000100,
     ITEM_UI_SIGNAL_101 = 0x10000101,        // value
     ITEM_UI_SIGNAL_103 = 0x10000103,        // a, b, c
     ITEM_UI_ITEM_CHANGED = 0x10000106,      // item
-    ITEM_UI_FILES_ARRIVED = 0x10000107,
+    ITEM_UI_FILES_ARRIVED = 0x10000107,     // item: the files it waited for are here
     ITEM_UI_SIGNAL_108 = 0x10000108,        // a, b, three words
     ITEM_UI_SIGNAL_109 = 0x10000109,        // a, b
     ITEM_UI_SIGNAL_10A = 0x1000010A,
@@ -251,7 +252,8 @@ void ItemCliRequestInventoryItem(u32 targetInventoryId, u32 targetItemId);
 void ItemCliSendSignal81();
 void ItemCliSendSignal82();
 // Dyes an equip slot (< 9) with a colour (< 14); the server answers with
-// item messages (0x100000F7 to 0x100000F9, then the item's data).
+// item messages (ITEM_UI_SLOT_REPLACED to ITEM_UI_SLOT_REMOVED, then the
+// item's data).
 void ItemCliRequestEquipColor(u32 equipSlot, u32 color);
 void ItemCliRequestEquipSpec(u32 inventoryId);
 void ItemCliRequestPvpItem(u32 inventoryId, u32 pvpItemIndex, u32 unlockCount, const u32* unlockIds, u32 color,

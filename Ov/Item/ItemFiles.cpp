@@ -5,6 +5,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Ov/Download/Download.h"
+#include "Ov/Item/ItemCli.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void CFileTable::OnDownloaded() {
         return;
     for (u32 item : waiting) {
         const u32 payload = item;
-        FrameBroadcastMessage(ITEM_UI_ITEM_FILES_READY, &payload, nullptr);
+        FrameBroadcastMessage(ITEM_UI_FILES_ARRIVED, &payload, nullptr);
     }
 }
 

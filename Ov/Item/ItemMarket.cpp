@@ -5,6 +5,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/Item/ItemCli.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "ItemContext.h"
 #include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Item/ItemCli.h"
 
 using namespace ItemClient;
 
@@ -472,7 +473,7 @@ u32 OnWordsAndArray(const u32* record, u32 msgId) {
 }
 
 u32 OnSignal163(const u32* record, void*) {
-    return OnWordsAndArray(record, ITEM_UI_SIGNAL_FD);
+    return OnWordsAndArray(record, ITEM_UI_KIT_USE);
 }
 
 u32 OnSignal16A(const u32* record, void*) {

@@ -203,7 +203,6 @@ bool PartyCliSearchIsIncoming(u32 entryIndex);
 enum : u32 {
     PARTY_UI_OWN_SET = 0x10000114,        // PartyUiOwnSet
     PARTY_UI_MARK = 0x10000115,           // {player id, mark, cleared player id}
-    PARTY_UI_BATTLES = 0x10000116,        // none
     PARTY_UI_LOCK_RESULT = 0x10000117,    // PartyUiResult
     PARTY_UI_LOCKED = 0x10000118,         // {1 or 0}
     PARTY_UI_NOTICE = 0x10000119,         // PartyUiResult

@@ -180,7 +180,7 @@ u32 BattleAdd(const u32* record, bool announce) {
         battles.resize(index + 1);
     battles[index] = std::move(entry);
     if (announce && type != 6)
-        Broadcast0(PARTY_UI_BATTLES);
+        Broadcast0(MISSION_UI_TOURN_ENTRIES);
     return 1;
 }
 
@@ -194,12 +194,12 @@ u32 OnBattleAddQuiet(const u32* record, void*) {
 
 u32 OnBattlesClear(const u32*, void*) {
     PartyCliGetContext()->battles.clear();
-    Broadcast0(PARTY_UI_BATTLES);
+    Broadcast0(MISSION_UI_TOURN_ENTRIES);
     return 1;
 }
 
 u32 OnBattlesShow(const u32*, void*) {
-    Broadcast0(PARTY_UI_BATTLES);
+    Broadcast0(MISSION_UI_TOURN_ENTRIES);
     return 1;
 }
 
@@ -211,7 +211,7 @@ u32 OnBattleRemove(const u32* record, void*) {
         return 1;
     }
     battles[index].reset();
-    Broadcast0(PARTY_UI_BATTLES);
+    Broadcast0(MISSION_UI_TOURN_ENTRIES);
     return 1;
 }
 
@@ -238,7 +238,7 @@ u32 OnUnlocked(const u32*, void*) {
     }
     context->battles.clear();
     context->flags &= ~(PARTY_FLAG_LOCK_PENDING | PARTY_FLAG_LOCKED);
-    Broadcast0(PARTY_UI_BATTLES);
+    Broadcast0(MISSION_UI_TOURN_ENTRIES);
     BroadcastWord(PARTY_UI_LOCKED, 0);
     PartyLockDown();
     return 1;

@@ -16,7 +16,7 @@ u32 UiAccountFeatureGetUnlockType(u32 feature);
 
 // The players of each district language (0 to 10) of a map and territory, as
 // the server last reported them, asked again at most every 31 s.
-// UI message 0x10000173 {map key, district key}: new counts arrived, or the
+// UI_MSG_DISTRICT_COUNTS {map key, district key}: new counts arrived, or the
 // query failed (the counts are then gone, and the next request asks again).
 constexpr u32 UI_MSG_DISTRICT_COUNTS = 0x10000173;
 struct UiMsgDistrictCounts {

@@ -21,7 +21,6 @@ constexpr u32 TEXT_FONT_FLAGS = 24;
 constexpr i32 TIMER_CLOCK = 0;
 constexpr float CLOCK_SECONDS = 1.0f;
 // Broadcast when the clock's preference may have changed.
-constexpr u32 UI_MSG_CLOCK_REFRESH = 0x10000142;
 enum : u32 {
     CLOCK_MODE_LOCAL = 1,
     CLOCK_MODE_SERVER = 2,
@@ -56,7 +55,7 @@ int ClockProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             FrameSetTextStyle(text, TEXT_STYLE);
             FrameSendMessage(text, CTLTEXT_MSG_SET_FONT_FLAGS, (const void*)(unsigned_ptr)TEXT_FONT_FLAGS, nullptr);
             FrameSetMouseFlags(clock, 0, 0xFFFFFFFF);
-            FrameRegisterMessage(clock, UI_MSG_CLOCK_REFRESH);
+            FrameRegisterMessage(clock, PREF_UI_MSG_VALUE);
             FrameSetTimer(clock, TIMER_CLOCK, CLOCK_SECONDS);
             Refresh(clock);
             return 1;
@@ -70,7 +69,7 @@ int ClockProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             FrameSetTimer(clock, TIMER_CLOCK, CLOCK_SECONDS);
             Refresh(clock);
             return 1;
-        case UI_MSG_CLOCK_REFRESH:
+        case PREF_UI_MSG_VALUE:
             Refresh(clock);
             return 1;
         default:

@@ -8,17 +8,7 @@
 // UI messages the client modules send the game frame, and the requests any
 // frame may send it.
 enum : u32 {
-    UI_MSG_LOADING_FINISH = 0x10000076,      // a map entry without loading screen is done
     UI_MSG_MISSION_NOTIFY = 0x1000008F,
-    UI_MSG_CHAR_CREATE_READY = 0x10000095,   // character creation may begin
-    UI_MSG_MAP_PREPARE = 0x10000098,         // UiMsgMapPrepare
-    UI_MSG_UPLOAD_SUMMARY = 0x1000009B,      // {value, ignored, map id}
-    UI_MSG_INFO = 0x100000AA,                // {coded text}
-    UI_MSG_GAME_LEFT = 0x10000110,           // {reason}
-    UI_MSG_MAP_LOAD_START = 0x10000111,      // LdFrameCreateParam's three words
-    UI_MSG_CONNECT_RESULT = 0x10000112,      // {code, seven words}
-    UI_MSG_GAME_API = 0x10000113,            // UiMsgSkillIcons
-    UI_MSG_RETRY_QUESTION = 0x1000013E,      // {value, coded text}
     UI_MSG_CONNECT_CANCELLED = 0x10000176,
     UI_MSG_EXIT_MENU = 0x10000171,
     UI_MSG_OPTIONS = 0x10000172,

@@ -16,10 +16,7 @@ u32 UiComputeFrameRate(u32 rate);
 
 // UI messages of the shell.
 enum : u32 {
-    UI_MSG_WORLD_READY = 0x10000013,          // the game view runs
     UI_MSG_GAME_SESSION = 0x10000050,         // {a, b}: a session starts (either nonzero) or ends
-    UI_MSG_WORLD_READY_2 = 0x10000070,
-    UI_MSG_CHAT_APPEND = 0x1000007F,          // {channel, text}
     UI_MSG_GAME_LEAVING = 0x1000009D,         // the game is being left
     UI_MSG_RATING_NOTICE_START = 0x10000147,
     UI_MSG_RATING_NOTICE_STOP = 0x10000148,
@@ -54,13 +51,9 @@ enum : i32 {
 i32 UiGetState();
 
 // Lines for the chat log of a game session (the root adds them): a coded
-// text (UI_MSG_CHAT_APPEND: the first two fields); text 1643 with a value;
-// the same with a name; a player's line.
-enum : u32 {
-    UI_MSG_CHAT_APPEND_VALUE = 0x10000080,   // UiMsgChatAppend
-    UI_MSG_CHAT_APPEND_NAMED = 0x10000081,   // UiMsgChatAppend
-    UI_MSG_CHAT_APPEND_PLAYER = 0x10000082,  // UiMsgChatAppendPlayer
-};
+// text (UI_MSG_COMM_LINE: the first two fields); text 1643 with a value
+// (UI_MSG_CHAR_AGENT_CHAT); the same with a name (UI_MSG_CHAR_NAMED_CHAT); a
+// player's line (UI_MSG_CHAR_PLAYER_CHAT_ALT).
 struct UiMsgChatAppend {
     u32 channel;
     const wchar* codedText;

@@ -542,7 +542,7 @@ protected:
 };
 
 // --- DirectDraw: the video-memory figure ---
-constexpr u32 DDSCAPS_LOCALVIDMEM_3DDEVICE = 0x10002000;
+constexpr u32 DDSCAPS_LOCALVIDMEM_3DDEVICE = 0x10000000 | 0x2000;  // local video memory | 3D device
 class DDraw7 : public D3dUnknown {
 public:
     virtual D3dResult GetAvailableVidMem(u32 surfaceCaps, u32* total, u32* free) = 0;

@@ -17,18 +17,34 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/FuzzInit.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
 namespace {
 
-constexpr u32 UI_MESSAGES[] = {0x10000008, 0x10000021, 0x10000022, 0x10000055, 0x10000057,
-                               0x10000070, 0x10000071, 0x10000072, 0x10000074, 0x10000076,
-                               0x1000007A, 0x1000008D, 0x1000008E, 0x100000B3, 0x100000B4};
+constexpr u32 UI_MESSAGES[] = {AV_UI_MSG_CHAR_DESTROYED,
+                               UI_MSG_CHAR_CONTROL_TAKEN,
+                               UI_MSG_VIEW_AGENT,
+                               UI_MSG_CHAR_BUFF_TARGET_ADD,
+                               UI_MSG_CHAR_BUFF_TARGET_REMOVE,
+                               UI_MSG_VIEW_MARKER,
+                               CIN_UI_SCREEN_SCALE,
+                               CIN_UI_SCREEN_EFFECT,
+                               UI_MSG_CHAR_CAMERA_JITTER_AT,
+                               CIN_UI_BEGIN,
+                               CIN_UI_END,
+                               AV_UI_MSG_CHAR_DYING_DONE,
+                               AV_UI_MSG_CHAR_RESURRECTED,
+                               UI_MSG_GAME_SELECT,
+                               UI_MSG_GAME_SELECT_PLAYER};
 constexpr u32 MESSAGES = sizeof(UI_MESSAGES) / sizeof(UI_MESSAGES[0]);
 // The message ids whose payload is a word in the pointer.
 bool WordInPointer(u32 id) {
-    return id == 0x10000008 || id == 0x10000022 || id == 0x10000057;
+    return id == AV_UI_MSG_CHAR_DESTROYED || id == UI_MSG_VIEW_AGENT || id == UI_MSG_CHAR_BUFF_TARGET_REMOVE;
 }
 
 constexpr u32 RECORD_BYTES = 1 + 24;
@@ -71,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // Unknown ids reach the view too and must be left alone.
         const u32 id = selector < MESSAGES * 16 ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
-        if (id == 0x10000055) {
+        if (id == UI_MSG_CHAR_BUFF_TARGET_ADD) {
             // The buff record lives in the message's own words.
             const struct {
                 u32 agent;

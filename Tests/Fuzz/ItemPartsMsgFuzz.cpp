@@ -27,13 +27,12 @@ void ItemPartsMsgFuzzStaticInit() {
 
 namespace {
 
-constexpr u32 UI_MARKET_CHANGED = 0x100000F5;
 constexpr u32 MARKETS = 6;
 // Past every duration the client keeps: 2^31 ms.
 constexpr u32 LONGEST_MS = 0x80000000u;
 
 int ListenerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == UI_MARKET_CHANGED) {
+    if (hdr->msgId == ITEM_UI_MARKET_CHANGED) {
         if (*(const u32*)msg >= MARKETS)
             __builtin_trap();
         return 1;
@@ -48,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!s_started) {
         FuzzFramesStart(1);
         const FrameId listener = FrameCreate(0, 0, 0, ListenerProc, nullptr, nullptr);
-        FrameRegisterMessage(listener, UI_MARKET_CHANGED);
+        FrameRegisterMessage(listener, ITEM_UI_MARKET_CHANGED);
         s_started = true;
     }
     FakeDownloadGet().busy = true;

@@ -16,6 +16,7 @@
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/FuzzInit.h"
 #include "Fuzz/FuzzReader.h"
+#include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/UiAccountFeature.h"
@@ -81,7 +82,7 @@ void Step(FuzzReader& in, FrameId selector, FrameId dialog) {
         case 3: Choose(list, in.Read(1)); break;
         case 4: Open(list); break;
         case 5: {
-            const u32 messages[] = {0x10000119, UI_MSG_CONNECT_CANCELLED, 0x10000130};
+            const u32 messages[] = {PARTY_UI_NOTICE, UI_MSG_CONNECT_CANCELLED, PARTY_UI_QUEUED};
             const u32 active = in.Read(1) & 1;
             FrameBroadcastMessage(messages[in.Read(1) % 3], &active, nullptr);
             break;

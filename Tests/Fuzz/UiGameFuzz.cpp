@@ -41,6 +41,12 @@ void UiGameFuzzStaticInit() {
 }
 
 #include "Fuzz/FuzzInit.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Mission/Manifest/MissionManifest.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Party/PartyCli.h"
 
 namespace {
 
@@ -63,11 +69,26 @@ struct Reader {
 };
 
 const u32 MESSAGES[] = {
-    UI_MSG_WORLD_READY,      UI_MSG_WORLD_READY_2,  UI_MSG_LOADING_FINISH,   UI_MSG_MISSION_NOTIFY,
-    UI_MSG_CHAR_CREATE_READY, UI_MSG_MAP_PREPARE,   UI_MSG_UPLOAD_SUMMARY,   UI_MSG_GAME_LEAVING,
-    UI_MSG_INFO,             UI_MSG_GAME_LEFT,      UI_MSG_MAP_LOAD_START,   UI_MSG_CONNECT_RESULT,
-    UI_MSG_GAME_API,         UI_MSG_RETRY_QUESTION, UI_MSG_CONNECT_MAP_549,  UI_MSG_CONNECT_KEY,
-    UI_MSG_CONNECT_OBSERVED, UI_MSG_CONNECT_OBSERVE, UI_MSG_CONNECT_DISTRICT, UI_MSG_EXIT_MENU,
+    CHAR_UI_STATE_RESET,
+    UI_MSG_VIEW_MARKER,
+    CIN_UI_BEGIN,
+    UI_MSG_MISSION_NOTIFY,
+    MISSION_UI_CHAR_CREATE_READY,
+    MISSION_UI_MAP_PREPARE,
+    MISSION_UI_SUMMARY_UPLOAD,
+    UI_MSG_GAME_LEAVING,
+    MISSION_UI_INFO,
+    MISSION_UI_GAME_LEFT,
+    MISSION_UI_MAP_LOAD_START,
+    MISSION_UI_CONNECT_RESULT,
+    MISSION_UI_SKILL_FILES,
+    PARTY_UI_QUEUE_TEXT,
+    UI_MSG_CONNECT_MAP_549,
+    UI_MSG_CONNECT_KEY,
+    UI_MSG_CONNECT_OBSERVED,
+    UI_MSG_CONNECT_OBSERVE,
+    UI_MSG_CONNECT_DISTRICT,
+    UI_MSG_EXIT_MENU,
     UI_MSG_OPTIONS,
 };
 constexpr u32 CHILD_CODES = 18;
@@ -109,22 +130,22 @@ void Broadcast(Reader& in) {
         word = in.Word();
     const bool none = in.Byte() & 1;
     switch (msgId) {
-        case UI_MSG_INFO: {
+        case MISSION_UI_INFO: {
             const CodedString text = none ? nullptr : TextFromId(words[0]);
             FrameBroadcastMessage(msgId, &text, nullptr);
             return;
         }
-        case UI_MSG_RETRY_QUESTION: {
+        case PARTY_UI_QUEUE_TEXT: {
             const UiMsgRetryQuestion record{words[0], none ? nullptr : TextFromId(words[1])};
             FrameBroadcastMessage(msgId, &record, nullptr);
             return;
         }
-        case UI_MSG_GAME_API: {
+        case MISSION_UI_SKILL_FILES: {
             const UiMsgSkillIcons record{words[0] % 8, none ? nullptr : words};
             FrameBroadcastMessage(msgId, &record, nullptr);
             return;
         }
-        case UI_MSG_MAP_PREPARE: {
+        case MISSION_UI_MAP_PREPARE: {
             u32 result = 0;
             UiMsgMapPrepare record{u"map", words[0], 0, 0, 0, 0, words[1], none ? nullptr : &result};
             FrameBroadcastMessage(msgId, &record, nullptr);

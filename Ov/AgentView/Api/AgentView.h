@@ -64,10 +64,10 @@ int AvMatchFilter(u32 agentId, u32 mask);
 // The ids of the views matching the filter mask, appended.
 void AvEnumAgents(u32 mask, TGrowArray<u32>* out);
 void AvEnumAgentsInRect(const MapRect* rect, u32 mask, TGrowArray<u32>* out);
-// The followed agent; setting it broadcasts 0x10000022 {agent}.
+// The followed agent; setting it broadcasts UI_MSG_VIEW_AGENT {agent}.
 u32 AvGetViewAgent();
 void AvSetViewAgent(u32 agentId);
-// Follows a marker instead; broadcasts 0x10000070 with AvViewMarkerMsg
+// Follows a marker instead; broadcasts UI_MSG_VIEW_MARKER with AvViewMarkerMsg
 // (nothing for a marker the character client does not know).
 struct AvViewMarkerMsg {
     u32 markerId;
@@ -88,9 +88,26 @@ u32 AvGetManualTarget();
 void AvSetTarget(u32 agent);
 u32 AvGetTarget();
 
-// ---- Character views. Creating one broadcasts 0x10000007 {agent} (the
-// allegiance from the character client); destroying broadcasts 0x10000008
-// {agent}, view or not.
+// UI messages of the views: a character view made (also the character
+// client's when its controlled agent resets) and gone {agent}, its status
+// bits, its combo stage, its shake, the followed agent's dying animation
+// ended and its resurrection; the targets (the selection's); the followed
+// agent {agent} and a followed marker (AvViewMarkerMsg).
+enum : u32 {
+    AV_UI_MSG_CHAR_CREATED = 0x10000007,
+    AV_UI_MSG_CHAR_DESTROYED = 0x10000008,
+    AV_UI_MSG_CHAR_STATUS = 0x10000009,       // AvCharStatusMsg
+    AV_UI_MSG_CHAR_COMBO_STAGE = 0x1000000A,  // AvCharComboStageMsg
+    AV_UI_TARGETS = 0x10000020,               // AvTargetsMsg
+    UI_MSG_VIEW_AGENT = 0x10000022,
+    UI_MSG_VIEW_MARKER = 0x10000070,
+    AV_UI_MSG_CHAR_SHAKE = 0x10000073,        // AvCharShakeMsg
+    AV_UI_MSG_CHAR_DYING_DONE = 0x1000008D,
+    AV_UI_MSG_CHAR_RESURRECTED = 0x1000008E,  // no payload
+};
+// ---- Character views. Creating one broadcasts AV_UI_MSG_CHAR_CREATED {agent}
+// (the allegiance from the character client); destroying broadcasts
+// AV_UI_MSG_CHAR_DESTROYED {agent}, view or not.
 void AvCharCreate(u32 agentId, u32 classId);
 void AvCharCreatePlayer(u32 agentId, u32 classId, u32 playerId);
 void AvCharDestroy(u32 agentId);
@@ -221,7 +238,7 @@ void AvCharGetProfessions(u32 agentId, u32* primary, u32* secondary);
 u32 AvCharGetAllegiance(u32 agentId);
 // The shown status word.
 u32 AvCharGetFlags(u32 agentId);
-// The value UI message 0x1000000A broadcasts.
+// The value AV_UI_MSG_CHAR_COMBO_STAGE broadcasts.
 u32 AvCharGetComboStage(u32 agentId);
 u32 AvCharGetTeamColor(u32 agentId);
 int AvCharHasMarker(u32 agentId);

@@ -218,8 +218,9 @@ u32 AvCharCarriedItemCount();
 void AvCharSetFollowed(CAvChar* view, int on);
 
 // A character view made and registered (a view the agent had is replaced);
-// broadcasts 0x10000007 {agent}. Null, with a log line, for an agent id
-// outside the character agents. Allegiance 0 asks the character client.
+// broadcasts AV_UI_MSG_CHAR_CREATED {agent}. Null, with a log line, for an
+// agent id outside the character agents. Allegiance 0 asks the character
+// client.
 CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance = 0);
 // The class record words a character view reads (null for a class the
 // character client does not know).

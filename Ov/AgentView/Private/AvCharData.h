@@ -24,7 +24,6 @@ constexpr u32 AV_CHAR_DATA_AGENT_LIMIT = 65536;
 
 // UI messages of the store and the views.
 enum : u32 {
-    AV_UI_MSG_CHAR_STATUS = 0x10000009,       // AvCharStatusMsg
     AV_UI_MSG_CHAR_LEVEL = 0x10000014,        // AvCharLevelMsg
     AV_UI_MSG_CHAR_PROFESSIONS = 0x1000001D,  // AvCharProfessionsMsg
 };

@@ -104,9 +104,7 @@ enum : u32 {
 // UI messages of the queues (the level and professions messages are the
 // data store's).
 enum : u32 {
-    AV_UI_MSG_CHAR_COMBO_STAGE = 0x1000000A,  // AvCharComboStageMsg
     AV_UI_MSG_CHAR_SKILL_DONE = 0x10000024,   // AvCharSkillDoneMsg
-    AV_UI_MSG_CHAR_SHAKE = 0x10000073,        // AvCharShakeMsg
 };
 struct AvCharComboStageMsg {
     u32 agentId;

@@ -31,12 +31,6 @@ enum : u32 {
     CHAR_STATUS_WEAPON_CODES = 0x7FFF0000,
 };
 
-// UI messages: the followed agent's dying animation ended is the
-// animation's; its resurrection is told here.
-enum : u32 {
-    AV_UI_MSG_CHAR_RESURRECTED = 0x1000008E,  // no payload
-};
-
 // A status effect (kinds 17 and 18) played on the shown data.
 void AvCharApplyStatus(CAvChar* view, u32 status);
 // The dead bit of the shown status changes to that of status.

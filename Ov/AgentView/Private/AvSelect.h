@@ -18,8 +18,7 @@ constexpr u32 SELECT_TEXTURE_FLAGS = 32;
 // The effect that marks a clicked ground point.
 constexpr u32 SELECT_CURSOR_FILE = 9097;
 
-// Told to the UI whenever the targets are set.
-constexpr u32 AV_UI_TARGETS = 0x10000020;
+// AV_UI_TARGETS, told to the UI whenever the targets are set.
 struct AvTargetsMsg {
     u32 target;  // the manual target, else the automatic one
     u32 targetChanged;

@@ -42,5 +42,3 @@ inline void MoraleTableFree(MoraleTable* table) {
 void CharCliMoraleOnSet(u32 agent, u32 value);
 void CharCliOnMorale(u32 agent, u32 value);
 void CharCliMoraleClear();
-
-enum : u32 { UIMSG_MORALE = 0x10000047 };

@@ -86,7 +86,6 @@ struct ObserverRankMsg {
     const u32* teamTokens;  // the most involved team first
 };
 enum : u32 {
-    UIMSG_PLAYER_LINK = 0x10000048,
     UIMSG_PET_ADD = 0x10000049,
     UIMSG_PET_REMOVE = 0x1000004A,
     UIMSG_PET_AI_MODE = 0x1000004B,

@@ -179,7 +179,7 @@ enum UiMsgGuild : u32 {
     UI_MSG_GUILD_STATUS1 = 0x100000DD,           // {status 1}
     UI_MSG_GUILD_STATUS2 = 0x100000DE,           // {status 2}
     UI_MSG_GUILD_RESULT = 0x100000DF,            // {request id, code}
-    UI_MSG_GUILD_308 = 0x100000E0,               // none
+    UI_MSG_GUILD_CAPE_CHANGED = 0x100000E0,      // none
 };
 // Local refusals of a request, in UI_MSG_GUILD_RESULT.
 enum : u32 {

@@ -12,6 +12,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 
@@ -607,6 +608,6 @@ u32 GuildCliOnHighMark(const u32* record, void*) {
 }
 
 u32 GuildCliOn308(const u32*, void*) {
-    GuildCliBroadcast(UI_MSG_GUILD_308, nullptr);
+    GuildCliBroadcast(UI_MSG_GUILD_CAPE_CHANGED, nullptr);
     return 1;
 }

@@ -15,12 +15,6 @@
 #include "Engine/Agent/Agent.h"
 #include "Ov/Item/ItemCli.h"
 
-// UI messages of these stores (payload: one u32).
-enum : u32 {
-    ITEM_UI_MARKET_CHANGED = 0x100000F5,  // {market index}
-    ITEM_UI_ITEM_FILES_READY = 0x10000107,  // {item id}: the files it waited for are here
-};
-
 // Limits on what the server may name: book rows (a book index is below 33),
 // market slots, and the entries staged before a commit.
 constexpr u32 ITEM_BOOK_ROWS = 33;

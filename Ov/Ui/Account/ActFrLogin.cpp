@@ -15,6 +15,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/UiGameFrame.h"
 #include "Private/ActLocal.h"
 
 namespace {
@@ -28,7 +29,6 @@ constexpr u32 OPTIONS_STYLES = 0x40000;
 constexpr u32 RATING_TEXT_STYLES = 0x4000;
 constexpr u32 RATING_TEXT_STYLE = 7;
 constexpr u32 RATING_TEXT_FLAGS = 8;
-constexpr u32 UI_MSG_OPEN_OPTIONS = 0x10000172;
 constexpr u32 EMAIL_REJECTED = 2;
 constexpr u32 EMAIL_RETURNED = 3;
 constexpr u32 TRANS_LOGIN = 1;
@@ -428,7 +428,7 @@ void OnChildNotify(FrameId frame, FrLogin* fr, const FrameMsgNotify& notify) {
             break;
         case ACT_FR_LOGIN_CHILD_OPTIONS:
             if (notify.code == CTL_BTN_NOTIFY_ACTIVATED)
-                FrameBroadcastMessage(UI_MSG_OPEN_OPTIONS, nullptr, nullptr);
+                FrameBroadcastMessage(UI_MSG_OPTIONS, nullptr, nullptr);
             break;
         case ACT_FR_LOGIN_CHILD_NOTICE:
             if (notify.code == UI_ERROR_NOTIFY_CLOSED)

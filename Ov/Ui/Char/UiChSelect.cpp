@@ -64,10 +64,6 @@ enum : u32 {
 };
 // The account's record changed; the client names no event of its own for it yet.
 constexpr u32 NET_EVENT_ACCOUNT_CHANGED = 20;
-enum : u32 {
-    UI_MSG_ACCOUNT_RIGHTS = 0x10000006,
-    UI_MSG_PROMOTION_BITS = 0x10000184,
-};
 constexpr float FADE_SECONDS = 0.25f;
 constexpr float HOVER_FADE_SECONDS = 0.5f;
 constexpr float INFO_BACKGROUND_RAISE = 36;
@@ -215,7 +211,7 @@ void CUiChSelect::OnFrameCreate(const FrameMsgCreate*) {
     if (!FrameIsValid(m_frameId) || FrameIsDestroying(m_frameId))
         return;
     FrameApplyForm(m_frameId, u"UiCharSelect");
-    FrameRegisterMessage(m_frameId, UI_MSG_ACCOUNT_RIGHTS);
+    FrameRegisterMessage(m_frameId, MISSION_UI_CHAPTER_MASKS);
     FrameRegisterMessage(m_frameId, UI_MSG_PROMOTION_BITS);
     FrameRegisterMessage(m_frameId, FRAME_MSG_NET);
     FrameSetGamepadFlags(m_frameId, GAMEPAD_FLAGS, 0);
@@ -249,7 +245,7 @@ bool CUiChSelect::HandleOwnMessage(const FrameMsgHdr* hdr, const void* msg, void
         case CHAR_SELECT_MSG_REFRESH:
             Refresh(m_sortOrder);
             break;
-        case UI_MSG_ACCOUNT_RIGHTS:
+        case MISSION_UI_CHAPTER_MASKS:
             UpdateAccount();
             break;
         case UI_MSG_PROMOTION_BITS:

@@ -221,6 +221,8 @@ enum : u32 {
     UI_CH_PURCHASE_CHILD_TITLE = 1,
     UI_CH_PURCHASE_CHILD_LINE = 2,
 };
+// The selection hears of the account's promotion bits.
+constexpr u32 UI_MSG_PROMOTION_BITS = 0x10000184;
 // The store product the offer shows for the account's access masks and
 // upgrades; UI_CH_PURCHASE_OFFER_NONE when no promotion applies.
 constexpr u32 UI_CH_PURCHASE_OFFER_NONE = 101;

@@ -213,6 +213,10 @@ enum : u32 {
 constexpr u32 UI_CTL_MSG_SET_BACKGROUND = 0x7FFFFFFF;
 // Broadcast {FrameId} after the player maximised, restored, moved or sized a window.
 constexpr u32 UI_MSG_WINDOW_MOVED = 0x10000084;
+// The options dialog's customisation page: it closed (no record), and, when
+// the current page changes, 1 in the pointer while it shows, else 0.
+constexpr u32 UI_MSG_CUSTOMIZE_END = 0x10000179;
+constexpr u32 UI_MSG_CUSTOMIZE_SHOWING = 0x1000017A;
 // The key actions that close a dialog: Escape, and the gamepad's back button.
 constexpr u32 UI_KEY_CLOSE = 9;
 constexpr u32 UI_KEY_PAD_CLOSE = 302;

@@ -10,6 +10,7 @@
 #include "Ov/Lang/Lang.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
+#include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/UiAccountFeature.h"
@@ -190,8 +191,6 @@ constexpr TextId TEXT_CONFIRM_YES = 25;
 constexpr TextId TEXT_CONFIRM_NO = 26;
 constexpr u32 WAIT_TYPES = 4;
 constexpr u32 MAP_TYPE_INTERNATIONAL_ONLY = 19;
-constexpr u32 UI_MSG_PARTY_MESSAGE = 0x10000119;
-constexpr u32 UI_MSG_PARTY_TRANSITION = 0x10000130;
 // The order in which the territories are looked at for one more choice.
 constexpr i32 OTHER_TERRITORY_ORDER[] = {0, 2, 1, 4, 3, 6, 5, TERRITORY_INTERNATIONAL};
 constexpr u32 TEXT_LANGUAGE_COUNT = 11;
@@ -207,8 +206,8 @@ public:
         const FrameId list = FrameCreate(m_frameId, LIST_STYLES, UI_DISTRICT_CHILD_LIST, UiCtlDropListProc, nullptr,
                                          nullptr);
         CtlDropListSetListHeight(list, LIST_HEIGHT);
-        for (u32 id : {UI_MSG_PARTY_MESSAGE, UI_MSG_PARTY_TRANSITION, UI_MSG_DISTRICT_COUNTS,
-                       (u32)UI_MSG_CONNECT_CANCELLED})
+        for (u32 id :
+             {(u32)PARTY_UI_NOTICE, (u32)PARTY_UI_QUEUED, UI_MSG_DISTRICT_COUNTS, (u32)UI_MSG_CONNECT_CANCELLED})
             FrameRegisterMessage(m_frameId, id);
         UpdateEnable();
     }
@@ -240,11 +239,11 @@ public:
                 ASSERTMSG(msg, "msg");
                 SetCurrent(*(const UiCtlDistrictRecord*)msg);
                 return true;
-            case UI_MSG_PARTY_MESSAGE:
+            case PARTY_UI_NOTICE:
             case UI_MSG_CONNECT_CANCELLED:
                 TravelEnded();
                 return true;
-            case UI_MSG_PARTY_TRANSITION:
+            case PARTY_UI_QUEUED:
                 if (msg && !((const PartyTransition*)msg)->active)
                     TravelEnded();
                 return true;

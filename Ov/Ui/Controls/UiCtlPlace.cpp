@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr u32 UI_MSG_CUSTOMIZE_END = 0x10000179;
-constexpr u32 UI_MSG_CUSTOMIZE_SHOWING = 0x1000017A;
 constexpr u32 TARGET_NO_CENTRE = 0x800;
 constexpr float HANDLE_HALF = 4;
 constexpr float SIZE_SLACK_SQUARED = 64;

@@ -48,7 +48,6 @@ constexpr TextId CLOCK_TEXTS[] = {78874, 78875, 78876};
 constexpr TextId SCENE_TEXTS[] = {91, 92, 51763, 57877};
 
 // The chat filter's level is broadcast as it changes.
-constexpr u32 UI_MSG_CHAT_FILTER = 0x1000013F;
 
 struct Check {
     u32 code;

@@ -108,7 +108,8 @@ int UiReconnectProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // for each window; its buttons reset every window's placement or undo the
 // changes made since it opened.
 constexpr u32 UI_MSG_CUSTOMIZE_COLLECT = 0x1000016E;  // UiCustomizeCollect*
-constexpr u32 UI_MSG_CUSTOMIZE_END = 0x10000179;      // the page closed; no record
+// {index}: the chat filter of the general options page changed.
+constexpr u32 UI_MSG_CHAT_FILTER = 0x1000013F;
 enum : u32 {
     UI_CUSTOMIZE_NO_BOX = 0x1,     // no shown/hidden box
     UI_CUSTOMIZE_NO_HANDLE = 0x2,  // no placement handle (nor reset or undo)
@@ -182,9 +183,6 @@ enum : u32 {
 // Window preferences of its place: in the game, and the pregame variant.
 constexpr u32 DLG_OPTIONS_WINDOW_GAME = 72;
 constexpr u32 DLG_OPTIONS_WINDOW_PREGAME = 73;
-// Broadcast when the current page changes: 1 in the pointer while the
-// customisation page shows, else 0.
-constexpr u32 UI_MSG_CUSTOMIZE_SHOWING = 0x1000017A;
 // The page frame that holds a page's procedure: the only item of its scroll
 // view's list, or the page itself; 0 when the dialog has no such page.
 FrameId DlgOptionsGetPage(FrameId dialog, u32 pageCode);

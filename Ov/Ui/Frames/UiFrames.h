@@ -60,8 +60,6 @@ enum : u32 {
     UI_TABARD_STYLE_OVERLAY = 0x4000,
 };
 enum : u32 { UI_TABARD_MSG_SET_CAPE = 85 };  // const UiTabardCape*
-// The own guild's cape changed.
-constexpr u32 UI_MSG_GUILD_CAPE_CHANGED = 0x100000E0;
 // The overlay drawn over capes with UI_TABARD_STYLE_OVERLAY.
 constexpr u32 UI_TABARD_OVERLAY_FILE = 107270;
 struct GuildCape;

@@ -15,12 +15,16 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Sound/Sound.h"
 #include "Net/GameLib/GmRules.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Chat/Chat.h"
+#include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Friend/Friend.h"
+#include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
+#include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
@@ -81,11 +85,13 @@ constexpr u32 MAP_TYPE_GUILD_HALL = 4;
 constexpr u32 MAP_TYPE_INTERNATIONAL = 19;
 
 const u32 s_uiMessages[] = {
-    UI_MSG_WORLD_READY,   UI_MSG_WORLD_READY_2,   UI_MSG_LOADING_FINISH,  UI_MSG_MISSION_NOTIFY,
-    UI_MSG_CHAR_CREATE_READY, UI_MSG_MAP_PREPARE, UI_MSG_UPLOAD_SUMMARY,  UI_MSG_GAME_LEAVING,
-    UI_MSG_INFO,          UI_MSG_GAME_LEFT,       UI_MSG_MAP_LOAD_START,  UI_MSG_CONNECT_RESULT,
-    UI_MSG_GAME_API,      UI_MSG_RETRY_QUESTION,  UI_MSG_GET_STATE,       UI_MSG_CONNECT_MAP_549,
-    UI_MSG_CONNECT_KEY,   UI_MSG_CONNECT_OBSERVED, UI_MSG_CONNECT_OBSERVE, UI_MSG_CONNECT_DISTRICT,
+    CHAR_UI_STATE_RESET,       UI_MSG_VIEW_MARKER,           CIN_UI_BEGIN,
+    UI_MSG_MISSION_NOTIFY,     MISSION_UI_CHAR_CREATE_READY, MISSION_UI_MAP_PREPARE,
+    MISSION_UI_SUMMARY_UPLOAD, UI_MSG_GAME_LEAVING,          MISSION_UI_INFO,
+    MISSION_UI_GAME_LEFT,      MISSION_UI_MAP_LOAD_START,    MISSION_UI_CONNECT_RESULT,
+    MISSION_UI_SKILL_FILES,    PARTY_UI_QUEUE_TEXT,          UI_MSG_GET_STATE,
+    UI_MSG_CONNECT_MAP_549,    UI_MSG_CONNECT_KEY,           UI_MSG_CONNECT_OBSERVED,
+    UI_MSG_CONNECT_OBSERVE,    UI_MSG_CONNECT_DISTRICT,
 };
 
 u32 s_instance;
@@ -408,51 +414,51 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
             ASSERTMSG(out, "state");
             *(i32*)out = UiGameComputeState(game);
             return true;
-        case UI_MSG_MAP_LOAD_START:
+        case MISSION_UI_MAP_LOAD_START:
             OnMapLoadStart(game, msg);
             return true;
-        case UI_MSG_WORLD_READY_2:
+        case UI_MSG_VIEW_MARKER:
             if (FrameGetChild(game, UI_GAME_CHILD_GAME_VIEW))
                 return true;
             [[fallthrough]];
-        case UI_MSG_WORLD_READY:
+        case CHAR_UI_STATE_RESET:
             CreateGameView(game);
             return true;
-        case UI_MSG_LOADING_FINISH:
+        case CIN_UI_BEGIN:
             if (s_missionConnectFlags & CONNECT_FLAG_NO_LOADING) {
                 if (const FrameId loading = FrameGetChild(game, UI_GAME_CHILD_LOADING))
                     UiScreenNotify(UI_SCREEN_LOADING, loading, LD_FRAME_MSG_FADE_OUT, nullptr, nullptr);
             }
             return true;
-        case UI_MSG_MAP_PREPARE:
+        case MISSION_UI_MAP_PREPARE:
             OnMapPrepare(game, (const UiMsgMapPrepare*)msg);
             return true;
-        case UI_MSG_CHAR_CREATE_READY:
+        case MISSION_UI_CHAR_CREATE_READY:
             OnCharCreateReady(game);
             return true;
         case UI_MSG_GAME_LEAVING:
             if (words)
                 OnLeaving(words);
             return true;
-        case UI_MSG_GAME_LEFT:
+        case MISSION_UI_GAME_LEFT:
             OnGameLeft(game, words ? words[0] : LEFT_REASON_NORMAL);
             return true;
-        case UI_MSG_CONNECT_RESULT:
+        case MISSION_UI_CONNECT_RESULT:
             if (words)
                 OnConnectResult(game, words);
             return true;
-        case UI_MSG_RETRY_QUESTION:
+        case PARTY_UI_QUEUE_TEXT:
             if (const auto* question = (const UiMsgRetryQuestion*)msg; question && question->text)
                 CreateBox(game, UI_GAME_CHILD_RETRY_BOX, UiGameRetryBoxProc, question->text);
             return true;
-        case UI_MSG_INFO:
+        case MISSION_UI_INFO:
             if (msg && *(const CodedString*)msg)
                 CreateBox(game, UI_GAME_CHILD_INFO_BOX, UiGameInfoBoxProc, *(const CodedString*)msg);
             return true;
-        case UI_MSG_UPLOAD_SUMMARY:
+        case MISSION_UI_SUMMARY_UPLOAD:
         case UI_MSG_MISSION_NOTIFY:
             return true;
-        case UI_MSG_GAME_API:
+        case MISSION_UI_SKILL_FILES:
             if (const auto* icons = (const UiMsgSkillIcons*)msg; icons && (icons->fileIds || !icons->count))
                 GmApiSkillIconPreload(icons->count, icons->fileIds);
             else

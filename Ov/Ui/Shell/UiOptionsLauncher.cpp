@@ -24,7 +24,7 @@ constexpr u32 KEY_OPTIONS = 141;
 constexpr u32 KEY_OPTIONS_GAME = 193;
 constexpr u32 KEY_FLAGS = FRAME_KEY_ANY_MODIFIERS;
 const u32 s_keys[] = {KEY_OPTIONS_GAME, KEY_OPTIONS, KEY_EXIT_MENU};
-const u32 s_messages[] = {UI_MSG_MAP_LOAD_START, UI_MSG_EXIT_MENU, UI_MSG_OPTIONS};
+const u32 s_messages[] = {MISSION_UI_MAP_LOAD_START, UI_MSG_EXIT_MENU, UI_MSG_OPTIONS};
 
 // The root's children of the launcher.
 constexpr u32 ROOT_CHILD_OPTIONS = 0;
@@ -213,7 +213,7 @@ int UiOptionsLauncherProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             }
             break;
         }
-        case UI_MSG_MAP_LOAD_START:
+        case MISSION_UI_MAP_LOAD_START:
             DestroyRootChild(root, ROOT_CHILD_EXIT_MENU);
             DestroyRootChild(root, ROOT_CHILD_OPTIONS);
             return 1;

@@ -17,6 +17,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Sound/Sound.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -69,10 +70,10 @@ constexpr u32 UI_SIZE_AUTO = (u32)-1;
 // arrows' middle.
 constexpr u32 CURSOR_HOT_SPOTS[FRAME_CURSORS][2] = {{0, 0}, {8, 0}, {16, 16}, {16, 16}, {16, 16}, {16, 16}};
 
-const u32 s_worldMessages[] = {UI_MSG_WORLD_READY, UI_MSG_WORLD_READY_2};
-const u32 s_rootMessages[] = {UI_MSG_WORLD_READY,  UI_MSG_WORLD_READY_2, UI_MSG_GAME_LEAVING, UI_MSG_OPEN_URL,
-                              UI_MSG_CONFIRM,      UI_MSG_CONFIRM_GET,   UI_MSG_STORED_SET,  UI_MSG_STORED_GET,
-                              UI_MSG_OPEN_URL_ASK};
+const u32 s_worldMessages[] = {CHAR_UI_STATE_RESET, UI_MSG_VIEW_MARKER};
+const u32 s_rootMessages[] = {CHAR_UI_STATE_RESET, UI_MSG_VIEW_MARKER, UI_MSG_GAME_LEAVING,
+                              UI_MSG_OPEN_URL,     UI_MSG_CONFIRM,     UI_MSG_CONFIRM_GET,
+                              UI_MSG_STORED_SET,   UI_MSG_STORED_GET,  UI_MSG_OPEN_URL_ASK};
 const u32 s_sessionMessages[] = {UI_MSG_GAME_SESSION, UI_MSG_RATING_NOTICE_START, UI_MSG_RATING_NOTICE_STOP};
 
 u32 s_count;
@@ -331,8 +332,8 @@ void OnScreenChanged(const UiMockDevice* mockDevice) {
 // UI messages; false for one the root does not take.
 bool OnUiMessage(FrameId root, u32 msgId, const void* msg, void* out) {
     switch (msgId) {
-        case UI_MSG_WORLD_READY:
-        case UI_MSG_WORLD_READY_2:
+        case CHAR_UI_STATE_RESET:
+        case UI_MSG_VIEW_MARKER:
             SetUpdating(root, false);
             // The lines held while the map loaded.
             ChatWhispersSetReady();

@@ -11,8 +11,10 @@
 #include "Ov/Chat/Chat.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
+#include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/UiServices.h"
 #include "Ov/Ui/UiShellArt.h"
@@ -42,10 +44,16 @@ constexpr u32 NOTICE_STYLES = FRAME_STYLE_POPUP;
 constexpr u32 NOTICE_LAYER = 1;
 
 // Messages that change what the chat edit line offers.
-constexpr u32 CHAT_EDIT_MESSAGES[] = {0x100000CB, 0x100000CC, 0x100000D8, 0x100000D9,
-                                      0x100000DA, 0x10000114, 0x10000123, 0x10000128};
-constexpr u32 SESSION_MESSAGES[] = {UI_MSG_CHAT_APPEND, UI_MSG_CHAT_APPEND_VALUE, UI_MSG_CHAT_APPEND_NAMED,
-                                    UI_MSG_CHAT_APPEND_PLAYER};
+constexpr u32 CHAT_EDIT_MESSAGES[] = {UI_MSG_GUILD_SET,
+                                      UI_MSG_GUILD_LEFT,
+                                      UI_MSG_GUILD_MEMBER_ADDED,
+                                      UI_MSG_GUILD_MEMBER_REMOVED,
+                                      UI_MSG_GUILD_MEMBER_UPDATED,
+                                      PARTY_UI_OWN_SET,
+                                      PARTY_UI_PLAYER_ADD,
+                                      PARTY_UI_PLAYER_REMOVE};
+constexpr u32 SESSION_MESSAGES[] = {UI_MSG_COMM_LINE, UI_MSG_CHAR_AGENT_CHAT, UI_MSG_CHAR_NAMED_CHAT,
+                                    UI_MSG_CHAR_PLAYER_CHAT_ALT};
 
 // A line without its text has nothing to show.
 template <class Line>
@@ -117,16 +125,16 @@ bool UiRootChatMessage(FrameId root, u32 msgId, const void* msg) {
         case UI_MSG_GAME_SESSION:
             OnSession(root, (const u32*)msg);
             return true;
-        case UI_MSG_CHAT_APPEND:
+        case UI_MSG_COMM_LINE:
             if (HasText<UiMsgChatAppend>(msg))
                 ChatLogAdd(((const UiMsgChatAppend*)msg)->codedText, ((const UiMsgChatAppend*)msg)->channel);
             return true;
-        case UI_MSG_CHAT_APPEND_VALUE:
-        case UI_MSG_CHAT_APPEND_NAMED:
+        case UI_MSG_CHAR_AGENT_CHAT:
+        case UI_MSG_CHAR_NAMED_CHAT:
             if (HasText<UiMsgChatAppend>(msg))
-                AppendValue(*(const UiMsgChatAppend*)msg, msgId == UI_MSG_CHAT_APPEND_NAMED);
+                AppendValue(*(const UiMsgChatAppend*)msg, msgId == UI_MSG_CHAR_NAMED_CHAT);
             return true;
-        case UI_MSG_CHAT_APPEND_PLAYER:
+        case UI_MSG_CHAR_PLAYER_CHAT_ALT:
             if (HasText<UiMsgChatAppendPlayer>(msg))
                 AppendPlayer(*(const UiMsgChatAppendPlayer*)msg);
             return true;

@@ -159,7 +159,7 @@ enum : u32 {
 constexpr u32 UI_STORE_NOTIFY_CLOSED = 7;
 
 // The loading screen's create parameter, copied from the map-load start's
-// record (UI message 0x10000111).
+// record (UI message MISSION_UI_MAP_LOAD_START).
 struct LdFrameCreateParam {
     u32 mapId = 0;
     u32 sameMapLoaded = 0;  // nonzero: the snapshot of the current map is the background

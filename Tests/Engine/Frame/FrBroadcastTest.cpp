@@ -2,11 +2,14 @@
 // broadcast again.
 #include "FrRecorder.h"
 
+#include "Ov/Account/Cli/AccountCli.h"
+
 namespace frtest {
 namespace {
 
-constexpr u32 UI_MSG = 0x10000001;
-constexpr u32 UI_OTHER = 0x10000002;
+// Two of the game's UI messages; which two does not matter to the frames.
+constexpr u32 UI_MSG = UI_MSG_ACCOUNT_FEATURE;
+constexpr u32 UI_OTHER = UI_MSG_TEMPLATE_ADDED;
 
 class FrBroadcast : public FrameTest {
 protected:

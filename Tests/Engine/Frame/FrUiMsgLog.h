@@ -34,7 +34,7 @@ inline std::string Narrow(const wchar* text) {
     return out;
 }
 
-// "0x10000087" for a message id.
+// A message id as "0x" and eight upper-case hex digits.
 inline std::string UiLogHead(u32 msgId) {
     char head[16];
     std::snprintf(head, sizeof(head), "0x%08X", msgId);
@@ -55,7 +55,7 @@ inline std::string UiLogWords(u32 msgId, const void* msg, int count) {
 }
 
 inline int UiLogListenerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId >= 0x10000001) {
+    if (hdr->msgId > 0x10000000) {
         UiLog().push_back(UiLogFormat()(hdr->msgId, msg));
         return 1;
     }

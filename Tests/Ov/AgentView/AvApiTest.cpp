@@ -1,6 +1,7 @@
 #include "AvCharFixture.h"
 #include "AvShadow.h"
 #include "FrUiMsgLog.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 
@@ -129,10 +130,10 @@ TEST_F(AvApiViews, CinematicEndStopsScriptedLoopsAndTakesTheWeaponsOut)
 TEST_F(AvApiViews, FollowingAnAgentOrAMarkerTellsTheUi)
 {
     std::string (*format)(u32, const void*) = [](u32 msgId, const void* msg) {
-        return msgId == 0x10000022 ? fr_test::UiLogHead(msgId) + " " + std::to_string((u32)(uintptr_t)msg)
-                                   : fr_test::UiLogWords(msgId, msg, 5);
+        return msgId == UI_MSG_VIEW_AGENT ? fr_test::UiLogHead(msgId) + " " + std::to_string((u32)(uintptr_t)msg)
+                                          : fr_test::UiLogWords(msgId, msg, 5);
     };
-    static constexpr u32 IDS[] = {0x10000022, 0x10000070};
+    static constexpr u32 IDS[] = {UI_MSG_VIEW_AGENT, UI_MSG_VIEW_MARKER};
     fr_test::UiLogStart(IDS, 2, format);
     Make(5);
     AvSetViewAgent(5);
@@ -142,7 +143,9 @@ TEST_F(AvApiViews, FollowingAnAgentOrAMarkerTellsTheUi)
     AvSetViewMarker(12);  // unknown: nothing to tell
     EXPECT_EQ(AvGetViewMarker(), 12u);
     EXPECT_EQ(AvGetViewAgent(), 0u);
-    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{"0x10000022 5", "0x10000070 {4, 1065353216, 1073741824, 3, 66}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{fr_test::UiLogHead(UI_MSG_VIEW_AGENT) + " 5",
+                                                              fr_test::UiLogHead(UI_MSG_VIEW_MARKER) +
+                                                                  " {4, 1065353216, 1073741824, 3, 66}"}));
     fr_test::UiLogStop();
 }
 

@@ -12,6 +12,7 @@
 #include "Fakes/FakeItemCli.h"
 #include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeSound.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "FrUiMsgLog.h"
 
 namespace {

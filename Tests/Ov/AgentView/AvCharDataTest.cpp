@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Base/Rtl/RtlLog.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "FrUiMsgLog.h"
 
 using IAgentView::CCharData;
@@ -157,7 +158,8 @@ TEST_F(AvCharDataTest, RecordsAreMadeOnUseAndReadersGiveDefaultsWithout)
     EXPECT_EQ(AvCharDataGetProfession(12, 0), 3u);
     EXPECT_EQ(AvCharDataGetProfession(12, 1), 5u);
     EXPECT_EQ(fr_test::UiLogTake(),
-              (std::vector<std::string>{"0x10000014 {12, 20}", "0x1000001D {12, 3, 5}"}));
+              (std::vector<std::string>{fr_test::UiLogHead(AV_UI_MSG_CHAR_LEVEL) + " {12, 20}",
+                                        fr_test::UiLogHead(AV_UI_MSG_CHAR_PROFESSIONS) + " {12, 3, 5}"}));
 
     // A record made later for a lower id leaves the first one where it is.
     EXPECT_TRUE(AvCharDataGet(3));
@@ -228,7 +230,8 @@ TEST_F(AvCharDataTest, StatusChangesZeroTheStatsOnDeathAndTellTheUiWhatChanged)
     AvCharDataSetStatus(9, CHAR_STATUS_DEAD | 0x1, 1);
     EXPECT_EQ(data->stats[AV_CHAR_STAT_ENERGY].value, 0.0f);
     EXPECT_EQ(data->stats[AV_CHAR_STAT_HEALTH].valueRate, 0.0f);
-    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{"0x10000009 {9, 16, 2147518610}"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (std::vector<std::string>{fr_test::UiLogHead(AV_UI_MSG_CHAR_STATUS) + " {9, 16, 2147518610}"}));
 
     // Change: still dead, so the stats set meanwhile stay; bit 0x1 is not followed.
     data->stats[AV_CHAR_STAT_HEALTH].value = 0.3f;
@@ -241,7 +244,8 @@ TEST_F(AvCharDataTest, StatusChangesZeroTheStatsOnDeathAndTellTheUiWhatChanged)
     EXPECT_EQ(data->stats[AV_CHAR_STAT_HEALTH].value, 0.0f);
     AvCharDataChangeStatus(9, 0x80 | CHAR_STATUS_DEAD | 0x80000000, 1);
     EXPECT_EQ(fr_test::UiLogTake(),
-              (std::vector<std::string>{"0x10000009 {9, 128, 144}", "0x10000009 {9, 2147483792, 2147483648}"}));
+              (std::vector<std::string>{fr_test::UiLogHead(AV_UI_MSG_CHAR_STATUS) + " {9, 128, 144}",
+                                        fr_test::UiLogHead(AV_UI_MSG_CHAR_STATUS) + " {9, 2147483792, 2147483648}"}));
     EXPECT_EQ(AvCharDataGetStatus(9), 0x80000090u);
 }
 

@@ -5,14 +5,12 @@
 #include "AvGhost.h"
 #include "AvShadow.h"
 #include "Fakes/FakeGrDevice.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "FrUiMsgLog.h"
 
 namespace {
 
 using namespace av_char_test;
-
-constexpr u32 UI_CHAR_CREATED = 0x10000007;
-constexpr u32 UI_CHAR_DESTROYED = 0x10000008;
 
 std::string FormatAgentMsg(u32 msgId, const void* msg)
 {
@@ -24,7 +22,7 @@ protected:
     void SetUp() override
     {
         CharViews::SetUp();
-        static constexpr u32 IDS[] = {UI_CHAR_CREATED, UI_CHAR_DESTROYED};
+        static constexpr u32 IDS[] = {AV_UI_MSG_CHAR_CREATED, AV_UI_MSG_CHAR_DESTROYED};
         fr_test::UiLogStart(IDS, 2, FormatAgentMsg);
     }
     void TearDown() override
@@ -64,7 +62,7 @@ TEST_F(CharView, CreationTakesTheClassBodyLevelAndAppearanceAndTheShownStatus)
     FakeCharCliGet().relations[5] = 3;
     CAvChar* view = Make(5);
     ASSERT_TRUE(view);
-    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{"0x10000007 5"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_MSG_CHAR_CREATED) + " 5"}));
     EXPECT_TRUE(view->m_model);
     EXPECT_TRUE(view->m_composite);
     EXPECT_TRUE(view->m_animSet);
@@ -120,8 +118,9 @@ TEST_F(CharView, DestroyingResetsTheDataOfAllButPartyMembers)
     AvCharDestroy(5);
     AvCharDestroy(6);
     AvCharDestroy(8);  // never had a view
-    EXPECT_EQ(fr_test::UiLogTake(),
-              (std::vector<std::string>{"0x10000008 5", "0x10000008 6", "0x10000008 8"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_MSG_CHAR_DESTROYED) + " 5",
+                                                              fr_test::UiLogHead(AV_UI_MSG_CHAR_DESTROYED) + " 6",
+                                                              fr_test::UiLogHead(AV_UI_MSG_CHAR_DESTROYED) + " 8"}));
     EXPECT_FALSE(ManagerFindChar(5));
     EXPECT_EQ(AvCharDataGetLevel(5), 255u);
     EXPECT_EQ(AvCharDataGetLevel(6), 30u);

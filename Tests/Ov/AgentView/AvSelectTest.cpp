@@ -7,7 +7,9 @@
 #include "AvCharFixture.h"
 #include "AvMapCache.h"
 #include "AvSelect.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeDownload.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 
@@ -148,16 +150,16 @@ TEST_F(AvSelectTest, OnlyAChangeIsToldAndSent) {
         std::vector<std::string> ui;
     };
     const Step steps[] = {
-        {0, 2, {{2, 0}}, {"0x10000020 {2, 1, 2, 1, 0, 0}"}},
+        {0, 2, {{2, 0}}, {fr_test::UiLogHead(AV_UI_TARGETS) + " {2, 1, 2, 1, 0, 0}"}},
         {0, 2, {}, {}},
         // A manual target: the auto target gets its mark.
-        {1, 2, {{1, 2}}, {"0x10000020 {1, 1, 2, 0, 1, 1}"}},
+        {1, 2, {{1, 2}}, {fr_test::UiLogHead(AV_UI_TARGETS) + " {1, 1, 2, 0, 1, 1}"}},
         {1, 2, {}, {}},
         // The mark moves; the effective target stays.
-        {1, 3, {{1, 3}}, {"0x10000020 {1, 0, 3, 1, 1, 0}"}},
+        {1, 3, {{1, 3}}, {fr_test::UiLogHead(AV_UI_TARGETS) + " {1, 0, 3, 1, 1, 0}"}},
         // Both one agent: no mark.
-        {3, 3, {{3, 0}}, {"0x10000020 {3, 1, 3, 0, 3, 1}"}},
-        {0, 0, {{0, 0}}, {"0x10000020 {0, 1, 0, 1, 0, 1}"}},
+        {3, 3, {{3, 0}}, {fr_test::UiLogHead(AV_UI_TARGETS) + " {3, 1, 3, 0, 3, 1}"}},
+        {0, 0, {{0, 0}}, {fr_test::UiLogHead(AV_UI_TARGETS) + " {0, 1, 0, 1, 0, 1}"}},
         {0, 0, {}, {}},
     };
     int n = 0;

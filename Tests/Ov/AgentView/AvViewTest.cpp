@@ -5,6 +5,8 @@
 
 #include "AvCoreFixture.h"
 #include "Base/Services/SvcTestLog.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/AgentView/Private/AvView.h"
 
 namespace {
 
@@ -254,30 +256,32 @@ TEST_F(AvViewTest, StateChangesReachTheOverheadTexts) {
     const AvViewStateChange change = AvViewSetState(view, AV_STATE_HOVER, 1);
     EXPECT_EQ(change.oldState, 0u);
     EXPECT_EQ(change.newState, AV_STATE_HOVER);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{
-                        "0x10000019 {7, 1, 1, L11, 2, 4278190250, 5, 256, T21, 23, 25}"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_INTEREST_SHOW) +
+                                              " {7, 1, 1, L11, 2, 4278190250, 5, 256, T21, 23, 25}"}));
     AvViewSetState(view, AV_STATE_HOVER, 1);
     EXPECT_TRUE(Ui().empty());
     // Targeted too: the display state stays 2 while hovered.
     AvViewSetState(view, AV_STATE_TARGET, 1);
     EXPECT_TRUE(Ui().empty());
     AvViewSetState(view, AV_STATE_HOVER, 0);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001B {7, 1, 1, L11, 1, 4278190250, 5, 0, 0, 0, 0}"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_INTEREST_CHANGE) +
+                                              " {7, 1, 1, L11, 1, 4278190250, 5, 0, 0, 0, 0}"}));
     AvViewSetState(view, AV_STATE_TARGET, 0);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001A 7"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_INTEREST_HIDE) + " 7"}));
 
     // Near only: filter B and near, hidden unless always.
     AvViewSetState(view, AV_STATE_FILTER_B, 1);
     EXPECT_TRUE(Ui().empty());
     AvViewSetState(view, AV_STATE_NEAR, 1);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x10000019 {7, 0, 0, L11, 0, 4278190267, 5, 0, 0, 0, 0}"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_INTEREST_SHOW) +
+                                              " {7, 0, 0, L11, 0, 4278190267, 5, 0, 0, 0, 0}"}));
     // Disabled views show nothing; an item not the follower's neither.
     AvViewSetState(view, AV_STATE_DISABLED, 1);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001A 7"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_INTEREST_HIDE) + " 7"}));
     AvViewSetState(view, AV_STATE_DISABLED, 0);
     Ui();
     AvViewSetState(view, AV_STATE_OWNERSHIP, 1);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001A 7"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_INTEREST_HIDE) + " 7"}));
 
     // Without a text there is nothing to show.
     view->m_label.text = nullptr;
@@ -285,7 +289,7 @@ TEST_F(AvViewTest, StateChangesReachTheOverheadTexts) {
     EXPECT_TRUE(Ui().empty());
     // A view of interest that goes says so.
     ManagerDestroyView(view);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000001A 7"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_INTEREST_HIDE) + " 7"}));
 }
 
 TEST_F(AvViewTest, HoverAndTargetMarksWithoutRings) {
@@ -384,11 +388,11 @@ TEST_F(AvViewTest, FloatingTextsOnlyNearEnabledAndVisibleViews) {
     Ui();
     AvViewPostNumber(view, 1, 2, 3);
     AvViewPostEvent(view, 5, 6, 7, 8);
-    EXPECT_EQ(Ui(), (std::vector<std::string>{"0x1000000F {4, 3, 0, 0, 0, 0, 0, 0, 2, 1, 0}",
-                                              "0x10000011 {4, 8, 5, 6, 7, 0, 0, 0, 0, 0, 0}"}));
+    EXPECT_EQ(Ui(), (std::vector<std::string>{fr_test::UiLogHead(AV_UI_NUMBER) + " {4, 3, 0, 0, 0, 0, 0, 0, 2, 1, 0}",
+                                              fr_test::UiLogHead(AV_UI_EVENT) + " {4, 8, 5, 6, 7, 0, 0, 0, 0, 0, 0}"}));
     const u32 b = 9;
     AvViewPostText(view, 1, u"hit", &b, 2, 3);
-    EXPECT_EQ(Ui(), std::vector<std::string>{"0x1000000D"});
+    EXPECT_EQ(Ui(), std::vector<std::string>{fr_test::UiLogHead(AV_UI_TEXT)});
     {
         SvcLogCapture log;
         AvViewPostText(view, 1, nullptr, &b, 2, 3);

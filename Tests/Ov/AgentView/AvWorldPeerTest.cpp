@@ -165,7 +165,7 @@ void TheTownSquaresScene() {
     });
     std::vector<std::string> ui;
     OnContext([&] { ui = fr_test::UiLogTake(); });
-    CHECK(ui == std::vector<std::string>{"0x10000076"});
+    CHECK(ui == std::vector<std::string>{fr_test::UiLogHead(CIN_UI_BEGIN)});
 
     // The first arrow leaves at 1.5 s and strikes 0.7 s later: the foe's
     // view loses a fifth of its health.
@@ -191,7 +191,7 @@ void TheTownSquaresScene() {
         CHECK(s_cinematicEnds == 1);
     });
     OnContext([&] { ui = fr_test::UiLogTake(); });
-    CHECK(ui == std::vector<std::string>{"0x1000007A"});
+    CHECK(ui == std::vector<std::string>{fr_test::UiLogHead(CIN_UI_END)});
 
     // Once it is over a selection change is told once (none came of the
     // target during the cinematic); the same target again sends nothing.

@@ -14,6 +14,8 @@
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeSound.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
 
 namespace {
@@ -21,14 +23,12 @@ namespace {
 using namespace char_test;
 using Lines = std::vector<std::string>;
 
-constexpr u32 UIMSG_CONTROLLED_RESET = 0x10000007;
-constexpr u32 UIMSG_AGENT_NAME = 0x1000001E;
 constexpr u32 ITEM = 9;        // an item agent
 constexpr u32 DISPLAYED = 7;   // an NPC with a display entry, owned by AGENT
 constexpr u32 NPC_CLASS = CHAR_CLASS_MONSTER_BASE + 3;
 
 std::string Format(u32 id, const void* msg) {
-    if (id == UIMSG_AGENT_NAME) {
+    if (id == UI_MSG_CHAR_AGENT_NAME) {
         const auto* words = (const u32*)msg;
         const wchar* name = *(const wchar* const*)((const char*)msg + sizeof(void*));
         return fr_test::UiLogHead(id) + " " + std::to_string(words[0]) + " \"" + fr_test::Narrow(name) + "\"";
@@ -57,7 +57,7 @@ struct AgentMsg : World {
         World::SetUp();
         FakePartyCliGet() = {};
         FakeSoundGet() = {};
-        static const u32 s_ids[] = {UIMSG_CONTROLLED_RESET, UIMSG_AGENT_NAME};
+        static const u32 s_ids[] = {AV_UI_MSG_CHAR_CREATED, UI_MSG_CHAR_AGENT_NAME};
         fr_test::UiLogStart(s_ids, arrsize(s_ids), Format);
         LogThrottleFlush();
         Errors().clear();
@@ -136,12 +136,14 @@ TEST_F(AgentMsg, ANameChangeOfADisplayedAgentIsAnnounced) {
     CharCliOnAgentName(DISPLAYED, u"Bea");
     CharCliOnAgentName(DISPLAYED, u"");     // emptied
     CharCliOnAgentName(DISPLAYED, u"");
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000001E 7 \"Ann\"", "0x1000001E 7 \"Bea\"", "0x1000001E 7 \"\""}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_AGENT_NAME) + " 7 \"Ann\"",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_AGENT_NAME) + " 7 \"Bea\"",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_AGENT_NAME) + " 7 \"\""}));
 
     // An empty first name is a change from none.
     CharCliOnAgentDisplay(8, AGENT, NPC_CLASS);
     CharCliOnAgentName(8, u"");
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000001E 8 \"\""});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_CHAR_AGENT_NAME) + " 8 \"\""});
 
     // Without a display entry the name is only kept.
     CharCliOnAgentName(12, u"Cid");
@@ -223,7 +225,7 @@ TEST_F(AgentMsg, AResetOfTheControlledAgentIsAnnounced) {
     CharCliOnAgentReset(6);
     CharCliOnAgentReset(0);
     EXPECT_EQ(Take(), (Lines{"AvShow 5 reset", "AvShow 6 reset"}));
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000007 5"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(AV_UI_MSG_CHAR_CREATED) + " 5"});
 }
 
 TEST_F(AgentMsg, AForgottenAgentLeavesEveryStore) {

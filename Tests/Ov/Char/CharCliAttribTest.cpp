@@ -96,23 +96,24 @@ TEST_F(CharCliAttribTest, RaiseAckAndSetAll) {
     CharCliOnAttribMsg59(AGENT, 18, 3, 3);
     EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{
                                         // In the order of the profession's list.
-                                        "0x1000004E {7, 1, 2}",
-                                        "0x10000030 {7, 20 0/0 -0 +1}",
-                                        "0x10000030 {7, 21 0/0 -0 +1}",
-                                        "0x10000030 {7, 17 0/0 -0 +1}",
-                                        "0x10000030 {7, 19 0/0 -0 +1}",
-                                        "0x10000030 {7, 18 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_PROFESSION) + " {7, 1, 2}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 20 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 21 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 17 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 19 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 18 0/0 -0 +1}",
                                         // The ranger's primary attribute 23 is not the warrior's.
-                                        "0x10000030 {7, 25 0/0 -0 +1}",
-                                        "0x10000030 {7, 22 0/0 -0 +1}",
-                                        "0x10000030 {7, 24 0/0 -0 +1}",
-                                        "0x10000030 {7, 18 3/3 -3 +4}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 25 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 22 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 24 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 18 3/3 -3 +4}",
                                     }));
 
     // The raise shows at once and goes out with sequence 0.
     CharCliAttribIncrease(AGENT, 18);
     EXPECT_EQ(fr_test::UiLogTake(),
-              (std::vector<std::string>{"0x1000002E {7, 6}", "0x10000030 {7, 18 4/4 -4 +5}"}));
+              (std::vector<std::string>{fr_test::UiLogHead(CHAR_UI_ATTRIB_POINTS) + " {7, 6}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 18 4/4 -4 +5}"}));
     EXPECT_EQ(s_sent, std::vector<std::string>{"15 {7, 0, 18}"});
 
     // The server's own values come before its acknowledgement; the pending
@@ -123,7 +124,7 @@ TEST_F(CharCliAttribTest, RaiseAckAndSetAll) {
                            "24:0/0-0+1 25:0/0-0+1 | 0:18,1,-4");
     fr_test::UiLogTake();
     CharCliOnAttribMsg54(AGENT, 0);
-    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{"0x1000002E {7, 6}"});
+    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{fr_test::UiLogHead(CHAR_UI_ATTRIB_POINTS) + " {7, 6}"});
     EXPECT_EQ(Dump(AGENT), "pts 6 extra 3 | 17:0/0-0+1 18:4/4-4+5 19:0/0-0+1 20:0/0-0+1 21:0/0-0+1 22:0/0-0+1 "
                            "24:0/0-0+1 25:0/0-0+1 |");
 
@@ -138,15 +139,15 @@ TEST_F(CharCliAttribTest, RaiseAckAndSetAll) {
     CharCliOnAttribMsg58(AGENT, (u32)std::size(words), words);
     CharCliOnAttribMsg54(AGENT, 0);
     EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{
-                                        "0x1000002E {7, 6}",
-                                        "0x10000030 {7, 19 2/2 -2 +3}",
-                                        "0x10000030 {7, 18 5/6 -5 +6}",
-                                        "0x10000030 {7, 20 0/0 -0 +1}",
-                                        "0x10000030 {7, 21 0/0 -0 +1}",
-                                        "0x10000030 {7, 17 0/0 -0 +1}",
-                                        "0x10000030 {7, 25 0/0 -0 +1}",
-                                        "0x10000030 {7, 22 0/0 -0 +1}",
-                                        "0x10000030 {7, 24 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_POINTS) + " {7, 6}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 19 2/2 -2 +3}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 18 5/6 -5 +6}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 20 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 21 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 17 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 25 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 22 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 24 0/0 -0 +1}",
                                     }));
     EXPECT_EQ(Dump(AGENT), "pts 6 extra 3 | 17:0/0-0+1 18:5/6-5+6 19:2/2-2+3 20:0/0-0+1 21:0/0-0+1 22:0/0-0+1 "
                            "24:0/0-0+1 25:0/0-0+1 |");
@@ -173,7 +174,7 @@ TEST_F(CharCliAttribTest, PointsBelowThePendingCostsClampThem) {
     // 5 points cannot pay 3 + 4: the second change is cut to 2 and the shown
     // points stay at 0. The UI hears the server's number.
     CharCliOnAttribMsg56(AGENT, 5);
-    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{"0x1000002E {7, 5}"});
+    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{fr_test::UiLogHead(CHAR_UI_ATTRIB_POINTS) + " {7, 5}"});
     EXPECT_EQ(Dump(AGENT).substr(0, 6), "pts 0 ");
     EXPECT_NE(Dump(AGENT).find("| 0:17,1,-3 1:17,1,-2"), std::string::npos);
 
@@ -235,9 +236,9 @@ TEST_F(CharCliAttribTest, ShownListFollowsProfessionsAndChapters) {
     CharCliOnAttribMsg59(AGENT, 18, 0, 0);
     CharCliOnAttribMsg59(AGENT, 19, 1, 1);
     EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{
-                                        "0x10000030 {7, 18 0/0 -0 +-1}",
-                                        "0x1000002D {7, 18}",
-                                        "0x10000030 {7, 19 1/1 -1 +-1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 18 0/0 -0 +-1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_HIDDEN) + " {7, 18}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 19 1/1 -1 +-1}",
                                     }));
 
     // The controlled character sees only the chapters open to the account:
@@ -256,14 +257,14 @@ TEST_F(CharCliAttribTest, ShownListFollowsProfessionsAndChapters) {
     CharCliOnProfession(AGENT, 7, 0, CHAR_PROFESSION_FLAG_PVP);
     EXPECT_EQ(Dump(AGENT), "pts 0 extra 0 | 19:1/1-1+-1 29:0/0-0+1 30:0/0-0+1 31:0/0-0+1 35:0/0-0+1 |");
     EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{
-                                        "0x1000004E {7, 7, 0}",
-                                        "0x1000002D {7, 21}",
-                                        "0x1000002D {7, 20}",
-                                        "0x1000002D {7, 18}",
-                                        "0x10000030 {7, 31 0/0 -0 +1}",
-                                        "0x10000030 {7, 35 0/0 -0 +1}",
-                                        "0x10000030 {7, 29 0/0 -0 +1}",
-                                        "0x10000030 {7, 30 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_PROFESSION) + " {7, 7, 0}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_HIDDEN) + " {7, 21}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_HIDDEN) + " {7, 20}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_HIDDEN) + " {7, 18}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 31 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 35 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 29 0/0 -0 +1}",
+                                        fr_test::UiLogHead(CHAR_UI_ATTRIB_RECORD) + " {7, 30 0/0 -0 +1}",
                                     }));
     CharCliGetContext()->playerControlledChar = nullptr;
 

@@ -5,6 +5,8 @@
 #include <bit>
 
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Char/Char.h"
 
 namespace {
 
@@ -40,14 +42,17 @@ TEST_F(BuffTest, ScriptedSequenceWithLogLines) {
     CharCliOnBuffTargetRemove(9, 31);
     CharCliOnBuffTargetRemove(6, 31);
 
-    EXPECT_EQ(TakeUi(), (Lines{
-                            "0x10000062 agent 5 skill 100 value 1 buffId 30 target 9",
-                            "0x10000055 agent 9 skill 100 value 1 buffId 30 source 5 duration 0",
-                            "0x10000055 agent 9 skill 200 value 2 buffId 31 source 0 duration 8.5",
-                            "0x10000056 buffId 31 word 77 duration 12",
-                            "0x10000063 {5, 30}",
-                            "0x10000057 word 31",
-                        }));
+    EXPECT_EQ(TakeUi(),
+              (Lines{
+                  fr_test::UiLogHead(UI_MSG_CHAR_BUFF_SOURCE_ADD) + " agent 5 skill 100 value 1 buffId 30 target 9",
+                  fr_test::UiLogHead(UI_MSG_CHAR_BUFF_TARGET_ADD) +
+                      " agent 9 skill 100 value 1 buffId 30 source 5 duration 0",
+                  fr_test::UiLogHead(UI_MSG_CHAR_BUFF_TARGET_ADD) +
+                      " agent 9 skill 200 value 2 buffId 31 source 0 duration 8.5",
+                  fr_test::UiLogHead(UI_MSG_CHAR_BUFF_TARGET_EXTEND) + " buffId 31 word 77 duration 12",
+                  fr_test::UiLogHead(UI_MSG_CHAR_BUFF_SOURCE_REMOVE) + " {5, 30}",
+                  fr_test::UiLogHead(UI_MSG_CHAR_BUFF_TARGET_REMOVE) + " word 31",
+              }));
     EXPECT_EQ(TakeErrors(),
               (Lines{
                   "BuffSourceAdd (agent 5, skill 101): BuffId exists on agent already",

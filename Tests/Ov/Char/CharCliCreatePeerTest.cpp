@@ -9,6 +9,7 @@
 #include "CharCliUiFixture.h"
 #include "CharCliUiFormat.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Item/ItemCli.h"
@@ -58,7 +59,7 @@ void Creation() {
     ConnectGame();
     OnContext([] { CharCliSendMsg96(2, 7); });
     Flush();
-    WaitForLastLine("0x1000004E {0, 7, 0}");
+    WaitForLastLine(fr_test::UiLogHead(CHAR_UI_PROFESSION) + " {0, 7, 0}");
 
     OnContext([] {
         const ColorRecord color{132, 4, 9};

@@ -20,6 +20,7 @@
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
+#include "Ov/Char/Char.h"
 #include "TestContext.h"
 
 namespace charcli_test {
@@ -66,21 +67,21 @@ inline std::string DataText(const HeroData& hero) {
 inline std::string Format(u32 id, const void* msg) {
     const std::string head = fr_test::UiLogHead(id) + " ";
     switch (id) {
-    case UIMSG_BUFF_SOURCE_ADD: {
-        const auto* add = (const BuffSourceMsg*)msg;
-        return head + Fmt("agent %u skill %u value %u buffId %u target %u", add->agent, add->record->skill,
-                          add->record->value, add->record->buffId, add->record->targetAgent);
-    }
-    case UIMSG_BUFF_TARGET_ADD: {
-        const auto* add = (const BuffTargetMsg*)msg;
-        return head + Fmt("agent %u skill %u value %u buffId %u source %u duration %g", add->agent,
-                          add->record->skill, add->record->value, add->record->buffId, add->record->sourceAgent,
-                          add->record->duration);
-    }
-    case UIMSG_BUFF_TARGET_EXTEND: {
-        const auto* extend = (const BuffExtendMsg*)msg;
-        return head + Fmt("buffId %u word %u duration %g", extend->buffId, extend->word, extend->duration);
-    }
+        case UI_MSG_CHAR_BUFF_SOURCE_ADD: {
+            const auto* add = (const BuffSourceMsg*)msg;
+            return head + Fmt("agent %u skill %u value %u buffId %u target %u", add->agent, add->record->skill,
+                              add->record->value, add->record->buffId, add->record->targetAgent);
+        }
+        case UI_MSG_CHAR_BUFF_TARGET_ADD: {
+            const auto* add = (const BuffTargetMsg*)msg;
+            return head + Fmt("agent %u skill %u value %u buffId %u source %u duration %g", add->agent,
+                              add->record->skill, add->record->value, add->record->buffId, add->record->sourceAgent,
+                              add->record->duration);
+        }
+        case UI_MSG_CHAR_BUFF_TARGET_EXTEND: {
+            const auto* extend = (const BuffExtendMsg*)msg;
+            return head + Fmt("buffId %u word %u duration %g", extend->buffId, extend->word, extend->duration);
+        }
     case UIMSG_HERO_ACTIVATE:
     case UIMSG_HERO_AI_MODE:
     case UIMSG_HERO_DEACTIVATE:
@@ -96,7 +97,7 @@ inline std::string Format(u32 id, const void* msg) {
         return head + Fmt("agent %u point %g,%g plane %u", move->agent, move->point.x, move->point.y,
                           move->point.plane);
     }
-    case UIMSG_HERO_OFFERS: {
+    case UI_MSG_CHAR_HERO_OFFERS: {
         const auto* offers = (const HeroOffersMsg*)msg;
         return head + Fmt("count %u first %u value %u", offers->count, offers->count ? offers->offers[0].hero : 0,
                           offers->value);
@@ -108,10 +109,10 @@ inline std::string Format(u32 id, const void* msg) {
             text += Fmt(" %u", rank->teamTokens[i]);
         return text;
     }
-    case UIMSG_BUFF_TARGET_REMOVE:
+    case UI_MSG_CHAR_BUFF_TARGET_REMOVE:
     case UIMSG_PET_REMOVE:
     case UIMSG_PET_RENAME:
-    case UIMSG_PLAYER_LINK:
+    case UI_MSG_CHAR_PLAYER_LINK:
         return head + Fmt("word %u", Word(msg));
     default:
         return fr_test::UiLogWords(id, msg, 2);
@@ -127,11 +128,29 @@ protected:
         // The thread's clock, which the tests step.
         TimeContextSet(1, 1000);
         static const u32 s_ids[] = {
-            UIMSG_BUFF_SOURCE_ADD, UIMSG_BUFF_SOURCE_REMOVE, UIMSG_BUFF_TARGET_ADD, UIMSG_BUFF_TARGET_EXTEND,
-            UIMSG_BUFF_TARGET_REMOVE, UIMSG_HERO_ACTIVATE, UIMSG_HERO_DATA_ADD, UIMSG_HERO_AI_MODE,
-            UIMSG_HERO_DEACTIVATE, UIMSG_HERO_DISABLE, UIMSG_HERO_ENABLE, UIMSG_HERO_UPDATE, UIMSG_HERO_TARGET,
-            UIMSG_HERO_MOVE_POINT, UIMSG_HERO_OFFERS, UIMSG_MORALE, UIMSG_PLAYER_LINK, UIMSG_PET_ADD,
-            UIMSG_PET_REMOVE, UIMSG_PET_AI_MODE, UIMSG_PET_TARGET, UIMSG_PET_RENAME, UIMSG_OBSERVER_RANK,
+            UI_MSG_CHAR_BUFF_SOURCE_ADD,
+            UI_MSG_CHAR_BUFF_SOURCE_REMOVE,
+            UI_MSG_CHAR_BUFF_TARGET_ADD,
+            UI_MSG_CHAR_BUFF_TARGET_EXTEND,
+            UI_MSG_CHAR_BUFF_TARGET_REMOVE,
+            UIMSG_HERO_ACTIVATE,
+            UIMSG_HERO_DATA_ADD,
+            UIMSG_HERO_AI_MODE,
+            UIMSG_HERO_DEACTIVATE,
+            UIMSG_HERO_DISABLE,
+            UIMSG_HERO_ENABLE,
+            UIMSG_HERO_UPDATE,
+            UIMSG_HERO_TARGET,
+            UIMSG_HERO_MOVE_POINT,
+            UI_MSG_CHAR_HERO_OFFERS,
+            UI_MSG_CHAR_MORALE,
+            UI_MSG_CHAR_PLAYER_LINK,
+            UIMSG_PET_ADD,
+            UIMSG_PET_REMOVE,
+            UIMSG_PET_AI_MODE,
+            UIMSG_PET_TARGET,
+            UIMSG_PET_RENAME,
+            UIMSG_OBSERVER_RANK,
         };
         fr_test::UiLogStart(s_ids, (u32)(sizeof(s_ids) / sizeof(s_ids[0])), Format);
         LogThrottleFlush();

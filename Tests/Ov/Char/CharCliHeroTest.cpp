@@ -5,9 +5,11 @@
 
 #include <cstring>
 
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeItemCli.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Char/Private/CharCliHero.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Char/Char.h"
 
@@ -58,22 +60,27 @@ TEST_F(HeroTest, ScriptedSequenceWithLogLines) {
 
     EXPECT_EQ(TakeUi(),
               (Lines{
-                  "0x10000039 hero 3 agent 0 level 10 flags 0 values 1 2 3 4 skills 61 62 equip 0 parts 0 0 0 0 0 \"\"",
-                  "0x10000039 hero 5 agent 0 level 20 flags 1 values 1 2 3 4 skills equip 7 parts 11 12 13 14 15 "
-                  "\"Koss\"",
-                  "0x10000038 hero 3 agent 20 inv 2 ai 1 target 0 point none",
-                  "0x1000003A hero 3 agent 20 inv 2 ai 2 target 0 point none",
-                  "0x1000003F hero 3 agent 20 inv 2 ai 2 target 33 point none",
-                  "0x100000A0 agent 20 point 100.5,-20 plane 1",
-                  "0x1000003E hero 3 agent 20 level 10 flags 0 values 1 2 3 44 skills 61 62 equip 0 parts 0 0 0 0 0 "
-                  "\"\"",
-                  "0x1000003C hero 3 agent 20 level 10 flags 1 values 1 2 3 44 skills 61 62 equip 0 parts 0 0 0 0 0 "
-                  "\"\"",
-                  "0x1000003D hero 3 agent 20 level 10 flags 0 values 1 2 3 44 skills 61 62 equip 0 parts 0 0 0 0 0 "
-                  "\"\"",
+                  fr_test::UiLogHead(UIMSG_HERO_DATA_ADD) +
+                      " hero 3 agent 0 level 10 flags 0 values 1 2 3 4 skills 61 62 equip 0 parts 0 0 0 0 0 \"\"",
+                  fr_test::UiLogHead(UIMSG_HERO_DATA_ADD) +
+                      " hero 5 agent 0 level 20 flags 1 values 1 2 3 4 skills equip 7 parts 11 12 13 14 15 "
+                      "\"Koss\"",
+                  fr_test::UiLogHead(UIMSG_HERO_ACTIVATE) + " hero 3 agent 20 inv 2 ai 1 target 0 point none",
+                  fr_test::UiLogHead(UIMSG_HERO_AI_MODE) + " hero 3 agent 20 inv 2 ai 2 target 0 point none",
+                  fr_test::UiLogHead(UIMSG_HERO_TARGET) + " hero 3 agent 20 inv 2 ai 2 target 33 point none",
+                  fr_test::UiLogHead(UIMSG_HERO_MOVE_POINT) + " agent 20 point 100.5,-20 plane 1",
+                  fr_test::UiLogHead(UIMSG_HERO_UPDATE) +
+                      " hero 3 agent 20 level 10 flags 0 values 1 2 3 44 skills 61 62 equip 0 parts 0 0 0 0 0 "
+                      "\"\"",
+                  fr_test::UiLogHead(UIMSG_HERO_DISABLE) +
+                      " hero 3 agent 20 level 10 flags 1 values 1 2 3 44 skills 61 62 equip 0 parts 0 0 0 0 0 "
+                      "\"\"",
+                  fr_test::UiLogHead(UIMSG_HERO_ENABLE) +
+                      " hero 3 agent 20 level 10 flags 0 values 1 2 3 44 skills 61 62 equip 0 parts 0 0 0 0 0 "
+                      "\"\"",
                   // The record is gone: the UI gets a copy.
-                  "0x1000003B hero 3 agent 20 inv 2 ai 2 target 33 point 100.5,-20",
-                  "0x100000B7 count 2 first 17 value 6",
+                  fr_test::UiLogHead(UIMSG_HERO_DEACTIVATE) + " hero 3 agent 20 inv 2 ai 2 target 33 point 100.5,-20",
+                  fr_test::UiLogHead(UI_MSG_CHAR_HERO_OFFERS) + " count 2 first 17 value 6",
               }));
     EXPECT_EQ(TakeErrors(), (Lines{
                                 "HeroDataAdd (hero 3, level 11): Hero already added",
@@ -129,7 +136,8 @@ TEST_F(HeroTest, ForgetLevelDisabledAndReset) {
     TakeUi();
     CharCliHeroForget(41);  // silent
     CharCliHeroForget(40);
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000003B hero 7 agent 40 inv 0 ai 0 target 0 point none"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(UIMSG_HERO_DEACTIVATE) + " hero 7 agent 40 inv 0 ai 0 target 0 point none"}));
     EXPECT_TRUE(TakeErrors().empty());
     EXPECT_EQ(CharCliHeroFindData(7)->agent, 0u);
 

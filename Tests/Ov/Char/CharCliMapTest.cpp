@@ -138,7 +138,9 @@ TEST_F(CharCliMapTest, MarksAtTheCornersStayInsideTheMap) {
     for (u32 word : *bits)
         set += (u32)__builtin_popcount(word);
     EXPECT_EQ(set, 4u + 4u + 9u);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000090", "0x10000090", "0x10000090"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(CHAR_UI_MAP_MARKED), fr_test::UiLogHead(CHAR_UI_MAP_MARKED),
+                     fr_test::UiLogHead(CHAR_UI_MAP_MARKED)}));
 }
 
 TEST_F(CharCliMapTest, BadMapMessagesAreLoggedAndKeepTheMap) {
@@ -188,7 +190,9 @@ TEST_F(CharCliMapTest, LocationBitsAndFlagPoint) {
     CharCliOnFlagPoint(&point);
     EXPECT_EQ(m_context->flagPoint.plane, 3u);
     EXPECT_EQ(fr_test::UiLogTake(),
-              (Lines{"0x100000C7", "0x100000C7", "0x100000C7", "0x100000C2 {70, 9}", "0x100000A1"}));
+              (Lines{fr_test::UiLogHead(CHAR_UI_MAP_BITS), fr_test::UiLogHead(CHAR_UI_MAP_BITS),
+                     fr_test::UiLogHead(CHAR_UI_MAP_BITS), fr_test::UiLogHead(CHAR_UI_MAP_BIT) + " {70, 9}",
+                     fr_test::UiLogHead(CHAR_UI_FLAG_POINT)}));
 }
 
 TEST_F(CharCliMapTest, MarkersByIdWithEmptySlotsSkipped) {
@@ -204,8 +208,10 @@ TEST_F(CharCliMapTest, MarkersByIdWithEmptySlotsSkipped) {
     CharCliOnMarkerWord(9, 1);
     CharCliOnMarkerDefine(CHARCLI_TABLE_LIMIT, &point, 0, 0, 0, u"far");
     EXPECT_EQ(s_errors, 1);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000091 3", "0x10000091 1", "0x10000091 3", "0x10000091 3",
-                                           "0x10000091 1"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(CHAR_UI_MARKER) + " 3", fr_test::UiLogHead(CHAR_UI_MARKER) + " 1",
+                     fr_test::UiLogHead(CHAR_UI_MARKER) + " 3", fr_test::UiLogHead(CHAR_UI_MARKER) + " 3",
+                     fr_test::UiLogHead(CHAR_UI_MARKER) + " 1"}));
 
     CharMarkerInfo info;
     u32 iterator = 0;

@@ -22,6 +22,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Net/Msg/Msg.h"
 #include "Net/Msg/MsgTestPipe.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Char/Cli/CharCliMsg.h"
 #include "TestContext.h"
@@ -69,7 +70,7 @@ protected:
         m_props.Start(0);
         m_context = CharCliGetContext();
         TimeContextSet(1, 1000);  // the thread's clock, stepped
-        static const u32 s_ids[] = {UI_MSG_CHAR_COMPASS_LIST, UIMSG_HERO_OFFERS};
+        static const u32 s_ids[] = {UI_MSG_CHAR_COMPASS_LIST, UI_MSG_CHAR_HERO_OFFERS};
         fr_test::UiLogStart(s_ids, 2, Format);
         LogThrottleFlush();
         LogLines().clear();
@@ -186,7 +187,7 @@ TEST_F(CharCliMsgDispatch, HeroRecordsAndOffers) {
     offers.Dword(8).Dword(0).Dword(0).Dword(0).Dword(0);
     Dispatch(offers);
     EXPECT_EQ(fr_test::UiLogTake(),
-              (std::vector<std::string>{fr_test::UiLogHead(UIMSG_HERO_OFFERS) +
+              (std::vector<std::string>{fr_test::UiLogHead(UI_MSG_CHAR_HERO_OFFERS) +
                                         " value 9 {5 level 20 values 1 0 6 7 flags 2} {8 level 20 values 0 0 0 0 "
                                         "flags 0}"}));
 }

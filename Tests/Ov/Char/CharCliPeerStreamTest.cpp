@@ -19,12 +19,15 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeAgent.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeFriendCli.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Comm/CommMsg.h"
 #include "Ov/Net/Cli/GcPeerGolden.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
 
@@ -66,11 +69,11 @@ std::string Format(u32 msgId, const void* msg) {
     case CHAR_UI_MARKER:
     case CHAR_UI_MAP_BITS:
     case CHAR_UI_MAP_BIT: return char_format::MapMsg(msgId, msg);
-    case UIMSG_BUFF_SOURCE_ADD:
-    case UIMSG_BUFF_SOURCE_REMOVE:
-    case UIMSG_BUFF_TARGET_ADD:
-    case UIMSG_BUFF_TARGET_EXTEND:
-    case UIMSG_BUFF_TARGET_REMOVE:
+    case UI_MSG_CHAR_BUFF_SOURCE_ADD:
+    case UI_MSG_CHAR_BUFF_SOURCE_REMOVE:
+    case UI_MSG_CHAR_BUFF_TARGET_ADD:
+    case UI_MSG_CHAR_BUFF_TARGET_EXTEND:
+    case UI_MSG_CHAR_BUFF_TARGET_REMOVE:
     case UIMSG_HERO_ACTIVATE:
     case UIMSG_HERO_DATA_ADD:
     case UIMSG_HERO_AI_MODE:
@@ -79,7 +82,8 @@ std::string Format(u32 msgId, const void* msg) {
     case UIMSG_HERO_ENABLE:
     case UIMSG_HERO_UPDATE:
     case UIMSG_HERO_TARGET:
-    case UIMSG_HERO_OFFERS: return charcli_test::Format(msgId, msg);
+    case UI_MSG_CHAR_HERO_OFFERS:
+        return charcli_test::Format(msgId, msg);
     default: return char_test::Format(msgId, msg);
     }
 }
@@ -97,20 +101,60 @@ void Create(const EventInfo*, const void*) {
     CreateBase();
     StartOnPeer();
     static constexpr u32 IDS[] = {
-        UI_MSG_CHAR_VIEW_TEXT,     CHAR_UI_ATTRIB_HIDDEN,      CHAR_UI_ATTRIB_POINTS,     CHAR_UI_ATTRIB_EXTRA,
-        CHAR_UI_ATTRIB_RECORD,     CHAR_UI_PROFESSION,         UI_MSG_ADRENALINE_GAIN,    UI_MSG_ADRENALINE,
-        UI_MSG_HOTKEY_FLAG,        UI_MSG_PENDING_USE,         UI_MSG_HOTKEY_CURRENT,     UI_MSG_RECHARGE,
-        UI_MSG_SKILL_BAR,          CHAR_UI_QUEST_ADD,          CHAR_UI_QUEST_DESC,        CHAR_UI_QUEST_MARKER,
-        CHAR_UI_QUEST_REMOVE,      CHAR_UI_QUEST_ACTIVE,       CHAR_UI_QUEST_MARKER_INIT, CHAR_UI_OBJECTIVE_ADD,
-        CHAR_UI_OBJECTIVE_DONE,    CHAR_UI_OBJECTIVE_TEXT,     CHAR_UI_MAP_MARKED,        CHAR_UI_MAP_BITS,
-        CHAR_UI_MAP_BIT,           UIMSG_BUFF_SOURCE_ADD,      UIMSG_BUFF_SOURCE_REMOVE,  UIMSG_BUFF_TARGET_ADD,
-        UIMSG_BUFF_TARGET_EXTEND,  UIMSG_BUFF_TARGET_REMOVE,   UIMSG_HERO_ACTIVATE,       UIMSG_HERO_DATA_ADD,
-        UIMSG_HERO_AI_MODE,        UIMSG_HERO_DEACTIVATE,      UIMSG_HERO_DISABLE,        UIMSG_HERO_ENABLE,
-        UIMSG_HERO_UPDATE,         UIMSG_HERO_TARGET,          UIMSG_HERO_OFFERS,         UI_MSG_CHAR_PLAYER_CHAT,
-        UI_MSG_CHAR_AGENT_CHAT,    UI_MSG_CHAR_NAMED_CHAT,     UI_MSG_CHAR_PLAYER_CHAT_ALT, UI_MSG_CHAR_HINT,
-        UI_MSG_CHAR_HINT_CLOSE,    UI_MSG_CHAR_INT_LIST_OFFER, UI_MSG_CHAR_VENDOR_REPLY,  UI_MSG_CHAR_VENDOR_RESULT,
-        UI_MSG_CHAR_VENDOR_CLOSE,  UI_MSG_CHAR_VENDOR_UNLOCK,  UI_MSG_CHAR_VENDOR_BALANCE, UI_MSG_CHAR_STAT,
-        UI_MSG_CHAR_STAT_VISIBILITY, CHAR_UI_MARKER,
+        UI_MSG_CHAR_VIEW_TEXT,
+        CHAR_UI_ATTRIB_HIDDEN,
+        CHAR_UI_ATTRIB_POINTS,
+        CHAR_UI_ATTRIB_EXTRA,
+        CHAR_UI_ATTRIB_RECORD,
+        CHAR_UI_PROFESSION,
+        UI_MSG_ADRENALINE_GAIN,
+        UI_MSG_ADRENALINE,
+        UI_MSG_HOTKEY_FLAG,
+        UI_MSG_PENDING_USE,
+        UI_MSG_HOTKEY_CURRENT,
+        UI_MSG_RECHARGE,
+        UI_MSG_SKILL_BAR,
+        CHAR_UI_QUEST_ADD,
+        CHAR_UI_QUEST_DESC,
+        CHAR_UI_QUEST_MARKER,
+        CHAR_UI_QUEST_REMOVE,
+        CHAR_UI_QUEST_ACTIVE,
+        CHAR_UI_QUEST_MARKER_INIT,
+        CHAR_UI_OBJECTIVE_ADD,
+        CHAR_UI_OBJECTIVE_DONE,
+        CHAR_UI_OBJECTIVE_TEXT,
+        CHAR_UI_MAP_MARKED,
+        CHAR_UI_MAP_BITS,
+        CHAR_UI_MAP_BIT,
+        UI_MSG_CHAR_BUFF_SOURCE_ADD,
+        UI_MSG_CHAR_BUFF_SOURCE_REMOVE,
+        UI_MSG_CHAR_BUFF_TARGET_ADD,
+        UI_MSG_CHAR_BUFF_TARGET_EXTEND,
+        UI_MSG_CHAR_BUFF_TARGET_REMOVE,
+        UIMSG_HERO_ACTIVATE,
+        UIMSG_HERO_DATA_ADD,
+        UIMSG_HERO_AI_MODE,
+        UIMSG_HERO_DEACTIVATE,
+        UIMSG_HERO_DISABLE,
+        UIMSG_HERO_ENABLE,
+        UIMSG_HERO_UPDATE,
+        UIMSG_HERO_TARGET,
+        UI_MSG_CHAR_HERO_OFFERS,
+        UI_MSG_COMM_LINE,
+        UI_MSG_CHAR_AGENT_CHAT,
+        UI_MSG_CHAR_NAMED_CHAT,
+        UI_MSG_CHAR_PLAYER_CHAT_ALT,
+        UI_MSG_CHAR_HINT,
+        UI_MSG_CHAR_HINT_CLOSE,
+        UI_MSG_CHAR_INT_LIST_OFFER,
+        UI_MSG_CHAR_VENDOR_REPLY,
+        UI_MSG_CHAR_VENDOR_RESULT,
+        UI_MSG_CHAR_VENDOR_CLOSE,
+        UI_MSG_CHAR_VENDOR_UNLOCK,
+        UI_MSG_CHAR_VENDOR_BALANCE,
+        UI_MSG_CHAR_STAT,
+        UI_MSG_CHAR_STAT_VISIBILITY,
+        CHAR_UI_MARKER,
     };
     fr_test::UiLogStart(IDS, std::size(IDS), Format);
     LogAddHandler(OnCharLog);
@@ -592,7 +636,7 @@ void Vendor() {
          {{CHARCLI_RECV_HINT, 44, (uintptr_t)u"A", (uintptr_t)u"B", (uintptr_t)u"", 3, 1, 2, 3, 5},
           {CHARCLI_RECV_HINT_CLOSE, 44}});
     Step("a hint with the client's bit",
-         {{CHARCLI_RECV_HINT, 0x10000001, (uintptr_t)u"A", (uintptr_t)u"", (uintptr_t)u"", 3, 0, 0, 0, 0}});
+         {{CHARCLI_RECV_HINT, UI_MSG_ACCOUNT_FEATURE, (uintptr_t)u"A", (uintptr_t)u"", (uintptr_t)u"", 3, 0, 0, 0, 0}});
     CheckGolden("Vendor");
 }
 

@@ -2,7 +2,9 @@
 // read through the context, the UI-message log and the error log.
 #include "CharCliEffectsFixture.h"
 
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Char/Private/CharCliPet.h"
 
 namespace {
 
@@ -21,12 +23,12 @@ TEST_F(PetTest, PetsFromTheServer) {
     CharCliOnPetRemove(40);
     PetRemoveIfAdded(40);  // silent
     EXPECT_EQ(TakeUi(), (Lines{
-                            "0x10000049 {50, 0}",
-                            "0x10000049 {40, 2}",
-                            "0x100000AD word 50",
-                            "0x1000004B {50, 1}",
-                            "0x1000004C {50, 9}",
-                            "0x1000004A word 40",
+                            fr_test::UiLogHead(UIMSG_PET_ADD) + " {50, 0}",
+                            fr_test::UiLogHead(UIMSG_PET_ADD) + " {40, 2}",
+                            fr_test::UiLogHead(UIMSG_PET_RENAME) + " word 50",
+                            fr_test::UiLogHead(UIMSG_PET_AI_MODE) + " {50, 1}",
+                            fr_test::UiLogHead(UIMSG_PET_TARGET) + " {50, 9}",
+                            fr_test::UiLogHead(UIMSG_PET_REMOVE) + " word 40",
                         }));
     EXPECT_EQ(TakeErrors(), (Lines{
                                 "PetAdd (agent 50, aiMode 1): Pet already added",
@@ -56,7 +58,9 @@ TEST_F(PetTest, MoralePerAgent) {
     CharCliOnMorale(8, 5);
     CharCliOnMorale(8, 5);
     CharCliOnMorale(16, 7);  // the same slot list as agent 8
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000047 {8, 5}", "0x10000047 {8, 5}", "0x10000047 {16, 7}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_MORALE) + " {8, 5}",
+                               fr_test::UiLogHead(UI_MSG_CHAR_MORALE) + " {8, 5}",
+                               fr_test::UiLogHead(UI_MSG_CHAR_MORALE) + " {16, 7}"}));
     EXPECT_EQ(CharCliAgentGetMorale(8), 5u);
     EXPECT_EQ(CharCliAgentGetMorale(16), 7u);
     CharCliReset();
@@ -78,11 +82,11 @@ TEST_F(PetTest, PlayerLinks) {
     CharCliOnPlayerLink(CHARCLI_TABLE_LIMIT, 1);
     CharCliOnPlayerLinkSet(CHARCLI_TABLE_LIMIT, 1);
     EXPECT_EQ(TakeUi(), (Lines{
-                            "0x10000048 word 2",
-                            "0x10000048 word 3",
-                            "0x10000048 word 2",
-                            "0x10000048 word 3",
-                            "0x10000048 word 2",
+                            fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_LINK) + " word 2",
+                            fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_LINK) + " word 3",
+                            fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_LINK) + " word 2",
+                            fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_LINK) + " word 3",
+                            fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_LINK) + " word 2",
                         }));
     EXPECT_EQ(Linked(1), (std::vector<u32>{3}));
     EXPECT_EQ(Linked(3), (std::vector<u32>{2}));
@@ -149,7 +153,7 @@ TEST_F(ObserverTest, RanksTeamsAroundTheFollowedAgent) {
     CharCliOnFollowAgent(10, 0);
     // 300: the selected agent (100) and one far (0.25); 100: the followed
     // agent; 200: near (1) and middle (0.5); 400: no character counts.
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000010E teams 300 100 200 400"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(UIMSG_OBSERVER_RANK) + " teams 300 100 200 400"}));
     ASSERT_EQ(m_context->observer.teams.Count(), 4u);
     EXPECT_EQ(m_context->observer.teams[0].teamToken, 100u);
     EXPECT_EQ(m_context->observer.teams[0].weight, 100.0f);
@@ -163,7 +167,7 @@ TEST_F(ObserverTest, RanksTeamsAroundTheFollowedAgent) {
     FakeAgentFind(13)->position = {100, 0};
     FakeCalls().clear();
     FakeAgentRunTimers(6000);
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000010E teams 100 200 300 400"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(UIMSG_OBSERVER_RANK) + " teams 100 200 300 400"}));
     EXPECT_EQ(m_context->observer.teams[2].weight, 1.25f);
     ASSERT_FALSE(FakeCalls().empty());
     EXPECT_EQ(FakeCalls().back(), "AgentTimerSchedule timer 1 at 11000");
@@ -184,7 +188,7 @@ TEST_F(ObserverTest, FollowsAMarkerOrNothing) {
     FakeCalls().clear();
     CharCliOnFollowMarker(2);
     EXPECT_EQ(FakeCalls(), (Lines{"AvSetViewMarker 2", "AgentTimerSchedule timer 1 at 5000", "AvSetTarget 0"}));
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000010E teams 100 200"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(UIMSG_OBSERVER_RANK) + " teams 100 200"}));
     EXPECT_EQ(m_context->observer.teams[1].weight, 0.25f);
 
     CharCliOnFollowMarker(3);

@@ -5,6 +5,11 @@
 #include <memory>
 
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Account/Cli/AccountCli.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Mission/MissionClock.h"
 
 namespace {
 
@@ -21,8 +26,10 @@ TEST_F(CharCliUiTest, AccountNameRecord) {
     CharCliOnAcctNameDataCreate(u"Other", others);
     CharCliOnAcctNameDataName(u"Renamed");
     CharCliOnAcctNameDataValues(others);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000002A \"Acct\" [1 2 3 4 5 6]", "0x1000002B \"Renamed\" [1 2 3 4 5 6]",
-                                           "0x1000002C \"Renamed\" [9 9 9 9 9 9]"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(UI_MSG_CHAR_ACCT_NAME_CREATE) + " \"Acct\" [1 2 3 4 5 6]",
+                     fr_test::UiLogHead(UI_MSG_CHAR_ACCT_NAME_NAME) + " \"Renamed\" [1 2 3 4 5 6]",
+                     fr_test::UiLogHead(UI_MSG_CHAR_ACCT_NAME_VALUES) + " \"Renamed\" [9 9 9 9 9 9]"}));
     ASSERT_TRUE(CharCliGetAcctNameData());
     EXPECT_EQ(0, StrCmp(CharCliGetAcctNameData()->name, u"Renamed"));
 }
@@ -50,7 +57,8 @@ TEST_F(CharCliUiTest, PlayersJoinAndLeaveKeepingTheirNames) {
     EXPECT_EQ(CharCliPlayerGetValue(5), 0u);
     EXPECT_EQ(fr_test::Narrow(CharCliPlayerGetName(5)), "?2729[7:Bo]");
     EXPECT_EQ(fr_test::Narrow(CharCliPlayerGetRawName(5)), "Bo");
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000067 {5, 0, 6}", "0x10000067 {5, 4, 3}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_FLAGS) + " {5, 0, 6}",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_FLAGS) + " {5, 4, 3}"}));
 
     // Past the table the queries answer none; past the cap the server is ignored.
     EXPECT_EQ(CharCliPlayerGetName(99), nullptr);
@@ -112,7 +120,7 @@ TEST_F(CharCliUiTest, ClassRecordsAreFoundOnlyInsideTheirTables) {
     EXPECT_EQ(wolf[CHAR_CLASS_WORD_MODEL_FILE], 1u);
     EXPECT_EQ(wolf[CHAR_CLASS_WORD_FLAGS], 5u);
     EXPECT_EQ(CharCliClassFindRecord(CHAR_CLASS_PLAYER_BASE + 2), CharCliClassGetRecord(CHAR_CLASS_PLAYER_BASE + 2));
-    for (const u32 id : {CHAR_CLASS_MONSTER_BASE + 4, CHAR_CLASS_PLAYER_BASE + 3, 0x10000001u, 0u, 0xFFFFFFFFu})
+    for (const u32 id : {CHAR_CLASS_MONSTER_BASE + 4, CHAR_CLASS_PLAYER_BASE + 3, 0x10000000u | 1, 0u, 0xFFFFFFFFu})
         EXPECT_FALSE(CharCliClassFindRecord(id)) << std::hex << id;
 }
 
@@ -121,7 +129,7 @@ TEST_F(CharCliUiTest, CodedTextFragmentsJoinIntoOneChatLine) {
     CharCliOnCodedTextAppend(u"\x100" u"ab");
     CharCliOnCodedTextAppend(u"cd");
     CharCliOnPlayerChat(2, 6);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000007F channel 6 \"?abcd?11\" player 0"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_COMM_LINE) + " channel 6 \"?abcd?11\" player 0"});
     EXPECT_EQ(m_context->pendingCodedText.Count(), 0u);
 
     // Slot 6 of the sender's look picks text 10; the alternative line appends nothing.
@@ -133,7 +141,8 @@ TEST_F(CharCliUiTest, CodedTextFragmentsJoinIntoOneChatLine) {
     CharCliOnCodedTextAppend(u"\x100" u"y");
     CharCliOnPlayerChatAlt(3, 1);
     EXPECT_EQ(fr_test::UiLogTake(),
-              (Lines{"0x1000007F channel 1 \"?x?10\" player 0", "0x10000082 channel 1 \"?y\" player 3"}));
+              (Lines{fr_test::UiLogHead(UI_MSG_COMM_LINE) + " channel 1 \"?x?10\" player 0",
+                     fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_CHAT_ALT) + " channel 1 \"?y\" player 3"}));
 }
 
 TEST_F(CharCliUiTest, IgnoredOrMalformedChatIsDropped) {
@@ -153,7 +162,7 @@ TEST_F(CharCliUiTest, IgnoredOrMalformedChatIsDropped) {
     CharCliOnNamedChat(u"Friend", u"t", 1);  // an empty text is checked here
     CharCliOnCodedTextAppend(u"\x100" u"hi");
     CharCliOnAgentChat(9, u"Npc", 3);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000080 3 \"?hi\" \"Npc\" agent 9"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_CHAR_AGENT_CHAT) + " 3 \"?hi\" \"Npc\" agent 9"});
 }
 
 TEST_F(CharCliUiTest, HintsAndTexts) {
@@ -163,8 +172,10 @@ TEST_F(CharCliUiTest, HintsAndTexts) {
     CharCliOnTimedMessage(u"", u"hello", 2, 5);
     CharCliOnViewText(u"view");
     EXPECT_EQ(fr_test::UiLogTake(),
-              (Lines{"0x100000E1 hint 7 \"a\" \"b\" \"c\" [20 30 40] 3500 ms 50", "0x100000E2 {7}",
-                     "0x10000029 null \"hello\" 2 -1 5", "0x10000028 \"view\""}));
+              (Lines{fr_test::UiLogHead(UI_MSG_CHAR_HINT) + " hint 7 \"a\" \"b\" \"c\" [20 30 40] 3500 ms 50",
+                     fr_test::UiLogHead(UI_MSG_CHAR_HINT_CLOSE) + " {7}",
+                     fr_test::UiLogHead(MISSION_UI_SCREEN_MESSAGE) + " null \"hello\" 2 -1 5",
+                     fr_test::UiLogHead(UI_MSG_CHAR_VIEW_TEXT) + " \"view\""}));
 }
 
 TEST_F(CharCliUiTest, DialogTextIsShownOnceWithTheDialog) {
@@ -172,7 +183,8 @@ TEST_F(CharCliUiTest, DialogTextIsShownOnceWithTheDialog) {
     CharCliOnDialogTextAppend(u"lo");
     CharCliOnDialogOpen(12);
     CharCliOnDialogOpen(12);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x100000A6 1 agent 12 \"Hello\"", "0x100000A6 1 agent 12 null"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_DIALOG_OPEN) + " 1 agent 12 \"Hello\"",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_DIALOG_OPEN) + " 1 agent 12 null"}));
 }
 
 TEST_F(CharCliUiTest, WordListsAreOfferedAndEmptied) {
@@ -190,8 +202,10 @@ TEST_F(CharCliUiTest, WordListsAreOfferedAndEmptied) {
     CharCliOnIntListAppend(1, words);
     CharCliOnSkillOffer(8);
     CharCliOnSkillListOffer();
-    EXPECT_EQ(fr_test::UiLogTake(),
-              (Lines{"0x100000B8 9 [1 2 3]", "0x100000B9 4 [1 2] [1 3]", "0x100000BA 8 [1] [2]", "0x10000052 0 [] []"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_INT_LIST_OFFER) + " 9 [1 2 3]",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_INT_LIST_PAIR_OFFER) + " 4 [1 2] [1 3]",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_SKILL_OFFER) + " 8 [1] [2]",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_SKILL_LIST_OFFER) + " 0 [] []"}));
 }
 
 TEST_F(CharCliUiTest, HenchmenAndRemovedAgents) {
@@ -200,7 +214,9 @@ TEST_F(CharCliUiTest, HenchmenAndRemovedAgents) {
     CharCliOnHenchmanAdd(8);
     CharCliOnAgentRemove(8);
     CharCliOnAgentRemove(8);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000036 {8}", "0x10000036 {3}", "0x10000037 {8}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_HENCHMAN_ADD) + " {8}",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_HENCHMAN_ADD) + " {3}",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_HENCHMAN_REMOVE) + " {8}"}));
     ASSERT_EQ(m_context->henchmanAgents.Count(), 1u);
     EXPECT_EQ(m_context->henchmanAgents[0], 3u);
 }
@@ -305,7 +321,7 @@ using CharCliAgentQueryDeathTest = CharCliAgentQueryTest;
 TEST_F(CharCliAgentQueryDeathTest, BrokenCallersAreFatal) {
     EXPECT_DEATH(CharCliAgentGetEquipItem(99, 0), "result");
     EXPECT_DEATH(CharCliPlayerGetRawName(CHAR_CLASS_PLAYER_BASE + 1), "playerId & CHAR_CLASS_BASE_MASK");
-    EXPECT_DEATH(CharCliClassGetRecord(0x10000001), "baseClass");
+    EXPECT_DEATH(CharCliClassGetRecord(UI_MSG_ACCOUNT_FEATURE), "baseClass");
     EXPECT_DEATH(CharCliGetStat(15), "stat < arrsize");
 }
 
@@ -328,10 +344,15 @@ TEST_F(CharCliUiTest, NoticesRewardsAndPreloads) {
     CharCliOnRewardList(2, u"won");
     CharCliOnRewardList(2, u"again");
     CharCliOnProgressValue(2, 9);
-    EXPECT_EQ(fr_test::UiLogTake(),
-              (Lines{"0x10000040 {5, 1, 1}", "0x10000042 {5, 9}", "0x10000044", "0x10000158 0 null 1 2",
-                     "0x10000158 1 [4 7 9 8] 1 2", "0x10000157 2 2 [1 2 3 4 0 0 0 0] \"won\"",
-                     "0x10000157 2 0 [] \"again\"", "0x10000034 9 f0.4"}));
+    EXPECT_EQ(
+        fr_test::UiLogTake(),
+        (Lines{fr_test::UiLogHead(UI_MSG_CHAR_AGENT_NOTICE0) + " {5, 1, 1}",
+               fr_test::UiLogHead(UI_MSG_CHAR_AGENT_NOTICE2) + " {5, 9}", fr_test::UiLogHead(UI_MSG_CHAR_AGENT_NOTICE4),
+               fr_test::UiLogHead(UI_MSG_CHAR_REWARD_NOTICE) + " 0 null 1 2",
+               fr_test::UiLogHead(UI_MSG_CHAR_REWARD_NOTICE) + " 1 [4 7 9 8] 1 2",
+               fr_test::UiLogHead(UI_MSG_CHAR_REWARD_LIST) + " 2 2 [1 2 3 4 0 0 0 0] \"won\"",
+               fr_test::UiLogHead(UI_MSG_CHAR_REWARD_LIST) + " 2 0 [] \"again\"",
+               fr_test::UiLogHead(UI_MSG_CHAR_PROGRESS) + " 9 f0.4"}));
 
     FakeDownloadGet() = {};
     CharCliOnFilePreload(30);
@@ -360,7 +381,9 @@ TEST_F(CharCliUiTest, PlayerLinksMoveBetweenLists) {
     CharCliOnPlayerLink(3, 1);  // unchanged
     CharCliOnPlayerLink(3, 4);
     CharCliOnPlayerLink(2, 9);  // to a player past the table: stored, not announced
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000048 2", "0x10000048 3", "0x10000048 3"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_LINK) + " 2",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_LINK) + " 3",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_LINK) + " 3"}));
     u32 count = 0;
     const u32* linked = CharCliPlayerGetLinkedList(3, &count);
     ASSERT_EQ(count, 1u);

@@ -103,11 +103,11 @@ TEST_F(CharCliQuestTest, QuestLogFollowsAddCreateDescRemoveDone) {
     EXPECT_EQ(mapId, CHAR_MAP_NONE);
 
     EXPECT_EQ(fr_test::UiLogTake(), (Lines{
-                                        "0x1000014E quest 73 at 10,20,3 map 12 flags 0",
-                                        "0x1000014E quest 20 at none map 880 flags 0",
-                                        "0x1000014F quest 73 at 10,20,3 map 12 flags 1",
-                                        "0x10000152 {20}",
-                                        "0x10000152 {73}",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_ADD) + " quest 73 at 10,20,3 map 12 flags 0",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_ADD) + " quest 20 at none map 880 flags 0",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_DESC) + " quest 73 at 10,20,3 map 12 flags 1",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_REMOVE) + " {20}",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_REMOVE) + " {73}",
                                     }));
     EXPECT_EQ(s_errors, 0);
 }
@@ -131,7 +131,7 @@ TEST_F(CharCliQuestTest, CreateClearsTheMarkerOfAQuestInTheLog) {
 
     // Removing an absent quest still tells the log.
     CharCliOnQuestRemove(77);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000152 {77}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(CHAR_UI_QUEST_REMOVE) + " {77}"});
 }
 
 TEST_F(CharCliQuestTest, MarkerAndObjectiveUpdatesFollowTheQuestsState) {
@@ -148,9 +148,9 @@ TEST_F(CharCliQuestTest, MarkerAndObjectiveUpdatesFollowTheQuestsState) {
     CharCliOnQuestDesc(5, u"d", u"o");
     CharCliOnQuestObjective(5, u"later");
     EXPECT_EQ(fr_test::UiLogTake(), (Lines{
-                                        "0x10000151 quest 6 at 10,20,3 map 32 flags 0",
-                                        "0x1000014F quest 5 at 10,20,3 map 31 flags 1",
-                                        "0x1000014F quest 5 at 10,20,3 map 31 flags 1",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_MARKER) + " quest 6 at 10,20,3 map 32 flags 0",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_DESC) + " quest 5 at 10,20,3 map 31 flags 1",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_DESC) + " quest 5 at 10,20,3 map 31 flags 1",
                                     }));
     CharQuestDesc desc;
     ASSERT_EQ(CharCliQuestGetDesc(5, &desc), 1);
@@ -195,8 +195,10 @@ TEST_F(CharCliQuestTest, ObjectivesStaySortedAndKeepTheirFirstDefinition) {
     CharCliOnObjectiveText(1, u"uno");
     CharCliOnObjectiveDone(3);
     CharCliOnObjectiveText(3, u"x");
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000015A {2, 0, two}", "0x1000015A {1, 4, one}", "0x1000015B {2}",
-                                           "0x1000015C {1}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(CHAR_UI_OBJECTIVE_ADD) + " {2, 0, two}",
+                                           fr_test::UiLogHead(CHAR_UI_OBJECTIVE_ADD) + " {1, 4, one}",
+                                           fr_test::UiLogHead(CHAR_UI_OBJECTIVE_DONE) + " {2}",
+                                           fr_test::UiLogHead(CHAR_UI_OBJECTIVE_TEXT) + " {1}"}));
     std::vector<std::string> seen;
     u32 iterator = 0;
     for (u32 id; (id = CharCliObjectiveEnum(&iterator)) != CHAR_ENUM_END;) {
@@ -213,7 +215,8 @@ TEST_F(CharCliQuestTest, ObjectivesStaySortedAndKeepTheirFirstDefinition) {
     CharNoteInfo note{u"x", 1};
     EXPECT_EQ(CharCliNoteEnum(&iterator, &note), 0);
     EXPECT_EQ(note.text, nullptr);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000014C {note, 3}", "0x10000013"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_NOTE_ADD) + " {note, 3}",
+                                           fr_test::UiLogHead(CHAR_UI_STATE_RESET)}));
 }
 
 TEST_F(CharCliQuestTest, NotesRewardsAndAgentValues) {
@@ -251,15 +254,15 @@ TEST_F(CharCliQuestTest, NotesRewardsAndAgentValues) {
     EXPECT_EQ(CharCliAgentGetValue(9), 0u);
 
     EXPECT_EQ(fr_test::UiLogTake(), (Lines{
-                                        "0x1000014C {a, 1}",
-                                        "0x1000014C {, 2}",
-                                        "0x1000014D",
-                                        "0x10000155 present 1 {4, 1, 3, 2}",
-                                        "0x10000155 present 0",
-                                        "0x10000159 present 1 {4, 5, 0, 6}",
-                                        "0x10000157 kind 3 won [11] [12]",
-                                        "0x10000046 {8, 1}",
-                                        "0x10000046 {8, 2}",
+                                        fr_test::UiLogHead(UI_MSG_CHAR_NOTE_ADD) + " {a, 1}",
+                                        fr_test::UiLogHead(UI_MSG_CHAR_NOTE_ADD) + " {, 2}",
+                                        fr_test::UiLogHead(UI_MSG_CHAR_NOTE_CLEAR),
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_REWARD) + " present 1 {4, 1, 3, 2}",
+                                        fr_test::UiLogHead(CHAR_UI_QUEST_REWARD) + " present 0",
+                                        fr_test::UiLogHead(CHAR_UI_FLAG_BIT) + " present 1 {4, 5, 0, 6}",
+                                        fr_test::UiLogHead(UI_MSG_CHAR_REWARD_LIST) + " kind 3 won [11] [12]",
+                                        fr_test::UiLogHead(CHAR_UI_AGENT_VALUE) + " {8, 1}",
+                                        fr_test::UiLogHead(CHAR_UI_AGENT_VALUE) + " {8, 2}",
                                     }));
 }
 

@@ -84,10 +84,10 @@ TEST_F(CharCliScoreTest, ProfessionsByAgent) {
     CharCliOnProfession(4, 11, 1, 0);
     CharCliOnProfession(4, 1, 200, 0);
     EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{
-                                        "0x1000004E {9, 3, 5}",
-                                        "0x1000004E {4, 1, 0}",
-                                        "0x1000004D {4, 6}",
-                                        "0x1000004E {4, 2, 6}",
+                                        fr_test::UiLogHead(CHAR_UI_PROFESSION) + " {9, 3, 5}",
+                                        fr_test::UiLogHead(CHAR_UI_PROFESSION) + " {4, 1, 0}",
+                                        fr_test::UiLogHead(CHAR_UI_PROFESSION_BITS) + " {4, 6}",
+                                        fr_test::UiLogHead(CHAR_UI_PROFESSION) + " {4, 2, 6}",
                                     }));
     EXPECT_EQ(CharCliProfessionGetPrimary(4), 2u);
     EXPECT_EQ(CharCliProfessionGetSecondary(4), 6u);
@@ -110,7 +110,7 @@ TEST_F(CharCliScoreTest, HistoryThenSlices) {
     Append({1, 2, 3, 4, 5, 6});
     Append({7, 8, 9, 10, 11, 12});
     CharCliOnScoreHistory(2, 0b101);
-    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{"0x1000015E"});
+    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{fr_test::UiLogHead(CHAR_UI_SCORE_HISTORY)});
     EXPECT_EQ(CharCliGetContext()->scoreList.Alloc(), 0u);
     EXPECT_EQ(Column(0, 0), (std::vector<u32>{1, 4}));
     EXPECT_EQ(Column(2, 2), (std::vector<u32>{9, 12}));
@@ -128,7 +128,8 @@ TEST_F(CharCliScoreTest, HistoryThenSlices) {
 
     // No teams: only the count advances.
     CharCliOnScoreUpdate(3, 0);
-    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{"0x1000015F {3}", "0x1000015F {4}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (std::vector<std::string>{fr_test::UiLogHead(CHAR_UI_SCORE_SLICE) + " {3}",
+                                                              fr_test::UiLogHead(CHAR_UI_SCORE_SLICE) + " {4}"}));
     EXPECT_EQ(Column(7, 0), std::vector<u32>{});
 
     // The history outlives a map change; a new history replaces it.

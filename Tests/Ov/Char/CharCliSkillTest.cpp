@@ -20,6 +20,7 @@
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeMissionCli.h"
+#include "Ov/Char/Char.h"
 #include "TestContext.h"
 
 namespace {
@@ -36,8 +37,10 @@ protected:
         CharCliContextStaticInit();
         m_props.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK);
         m_context = CharCliGetContext();
-        static constexpr u32 IDS[] = {0x10000051, 0x10000054, 0x10000058, 0x10000059, 0x1000005A, 0x1000005B,
-                                      0x1000005C, 0x1000005D, 0x1000005E, 0x1000005F, 0x10000060};
+        static constexpr u32 IDS[] = {UI_MSG_SKILL_INV_ADD,  UI_MSG_SKILL_LEARNED,   UI_MSG_ADRENALINE_GAIN,
+                                      UI_MSG_ADRENALINE,     UI_MSG_HOTKEY_FLAG,     UI_MSG_PENDING_USE,
+                                      UI_MSG_HOTKEY_CURRENT, UI_MSG_RECHARGE,        UI_MSG_SKILL_BAR,
+                                      UI_MSG_SKILL_INV,      UI_MSG_SKILL_INV_REMOVE};
         fr_test::UiLogStart(IDS, arrsize(IDS), SkillMsg);
         FakeAgentGet() = {};
         FakeAgentViewGet() = {};
@@ -71,7 +74,7 @@ TEST_F(CharCliSkillTest, LoadWithoutResetNeedsABar) {
     EXPECT_EQ(Slot(1).skill, 10u);
     EXPECT_EQ(Slot(1).copy, 1u);
     EXPECT_EQ(Slot(3).skill, 0u);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000005E {7}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_SKILL_BAR) + " {7}"});
 }
 
 // A reload without reset keeps each skill's adrenaline and recharge where the skill went.
@@ -94,7 +97,7 @@ TEST_F(CharCliSkillTest, ReloadKeepsAdrenalineAndRecharge) {
     const HotKeyState* bar = CharCliSkillBarFind(AGENT);
     EXPECT_EQ(bar->flagBits, 0u);
     EXPECT_EQ(bar->currentHotKey, CHAR_HOTKEY_NONE);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000005E {7}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_SKILL_BAR) + " {7}"});
 
     // With the reset flag everything starts afresh.
     Load({30, 10}, {0, 0}, 1);
@@ -113,10 +116,14 @@ TEST_F(CharCliSkillTest, SlotFlagsAndCurrentHotKey) {
     CharCliOnSkillMsg104(AGENT, 99, 0);  // on no slot
     CharCliOnSkillMsg105(AGENT);
     CharCliOnSkillMsg105(AGENT);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000005E {7}", "0x1000005E {7}", "0x1000005A {7, 3, 1}",
-                                            "0x1000005A {7, 1, 1}", "0x1000005C {7, 10, 0, 1}",
-                                            "0x1000005C {7, 10, 0, 0}", "0x1000005C {7, 11, 0, 1}",
-                                            "0x1000005C {7, 11, 0, 0}"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(UI_MSG_SKILL_BAR) + " {7}", fr_test::UiLogHead(UI_MSG_SKILL_BAR) + " {7}",
+                     fr_test::UiLogHead(UI_MSG_HOTKEY_FLAG) + " {7, 3, 1}",
+                     fr_test::UiLogHead(UI_MSG_HOTKEY_FLAG) + " {7, 1, 1}",
+                     fr_test::UiLogHead(UI_MSG_HOTKEY_CURRENT) + " {7, 10, 0, 1}",
+                     fr_test::UiLogHead(UI_MSG_HOTKEY_CURRENT) + " {7, 10, 0, 0}",
+                     fr_test::UiLogHead(UI_MSG_HOTKEY_CURRENT) + " {7, 11, 0, 1}",
+                     fr_test::UiLogHead(UI_MSG_HOTKEY_CURRENT) + " {7, 11, 0, 0}"}));
     EXPECT_EQ(CharCliSkillBarFind(AGENT)->flagBits, 0x0Au);
 }
 
@@ -146,13 +153,13 @@ TEST_F(CharCliSkillTest, GainStopsAtTheCostAndCatchesUpLater) {
     EXPECT_EQ(Slot(2).adrenaline, 0u);
     EXPECT_EQ(Slot(3).adrenaline, 0u);
     EXPECT_EQ(Slot(0).adrenalineShown, 0u);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000058 {7, 25}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_ADRENALINE_GAIN) + " {7, 25}"});
     EXPECT_EQ(FakeAgentViewGet().callbacks.size(), 1u);
 
     FakeAgentViewRunCallbacks();
     EXPECT_EQ(Slot(0).adrenalineShown, 50u);
     EXPECT_EQ(Slot(1).adrenalineShown, 30u);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000059 {7}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_ADRENALINE) + " {7}"});
     EXPECT_EQ(m_context->skillAdrenalineUpdateArray.Count(), 0u);
 
     // Full slots do not change: no message and no catch-up.
@@ -196,7 +203,7 @@ TEST_F(CharCliSkillTest, UseDrainsTheOthers) {
     // Skill 0 from the server is dropped.
     CharCliOnSkillMsg209(AGENT, 0, 0, 5);
     CharCliOnSkillMsg210(AGENT, 0, 0);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines(4, "0x10000059 {7}"));
+    EXPECT_EQ(fr_test::UiLogTake(), Lines(4, fr_test::UiLogHead(UI_MSG_ADRENALINE) + " {7}"));
 }
 
 TEST_F(CharCliSkillTest, RechargeStartsHoldsAndEnds) {
@@ -220,10 +227,12 @@ TEST_F(CharCliSkillTest, RechargeStartsHoldsAndEnds) {
     // A NaN time from the server leaves the slot ready.
     CharCliOnSkillMsg232(AGENT, 20, 0, 1.0f, NAN);
     EXPECT_EQ(Slot(1).rechargeEnd, CHAR_RECHARGE_READY);
-    EXPECT_EQ(fr_test::UiLogTake(),
-              (Lines{"0x10000059 {7}", "0x1000005D {7, 10, 0, 3, 3}", "0x1000005D {7, 20, 0, 0, 0}",
-                     "0x1000005D {7, 20, 0, 8, 1}", "0x1000005D {7, 20, 0, inf, inf}",
-                     "0x1000005D {7, 20, 0, 1, 0}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_ADRENALINE) + " {7}",
+                                           fr_test::UiLogHead(UI_MSG_RECHARGE) + " {7, 10, 0, 3, 3}",
+                                           fr_test::UiLogHead(UI_MSG_RECHARGE) + " {7, 20, 0, 0, 0}",
+                                           fr_test::UiLogHead(UI_MSG_RECHARGE) + " {7, 20, 0, 8, 1}",
+                                           fr_test::UiLogHead(UI_MSG_RECHARGE) + " {7, 20, 0, inf, inf}",
+                                           fr_test::UiLogHead(UI_MSG_RECHARGE) + " {7, 20, 0, 1, 0}"}));
 }
 
 // An end that would fall on 0xFFFFFFFF or 0 moves on past both.
@@ -249,8 +258,9 @@ TEST_F(CharCliSkillTest, PendingUsesCountUp) {
     CharCliOnSkillMsg226(AGENT, 10, 1);
     CharCliOnSkillMsg226(AGENT, 10, 1);
     CharCliOnSkillMsg226(AGENT, 10, 1);  // not pending: logged
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000005B {7, 10, 1, 1}", "0x1000005B {7, 10, 0, 1}",
-                                            "0x1000005B {7, 10, 1, 0}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_PENDING_USE) + " {7, 10, 1, 1}",
+                                           fr_test::UiLogHead(UI_MSG_PENDING_USE) + " {7, 10, 0, 1}",
+                                           fr_test::UiLogHead(UI_MSG_PENDING_USE) + " {7, 10, 1, 0}"}));
 }
 
 TEST_F(CharCliSkillTest, TheOwnUsesFromTheServerAreNotAddedTwice) {
@@ -299,8 +309,11 @@ TEST_F(CharCliSkillTest, InventoryCopies) {
 
     CharCliOnSkillMsg222(5);
     EXPECT_EQ(CharCliSkillIsKnown(5), 0u);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000005F", "0x10000051 {5, 2, -1}", "0x10000060 {5, 2}",
-                                            "0x10000060 {5, 1}", "0x10000060 {5, 0}"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(UI_MSG_SKILL_INV), fr_test::UiLogHead(UI_MSG_SKILL_INV_ADD) + " {5, 2, -1}",
+                     fr_test::UiLogHead(UI_MSG_SKILL_INV_REMOVE) + " {5, 2}",
+                     fr_test::UiLogHead(UI_MSG_SKILL_INV_REMOVE) + " {5, 1}",
+                     fr_test::UiLogHead(UI_MSG_SKILL_INV_REMOVE) + " {5, 0}"}));
 }
 
 TEST_F(CharCliSkillTest, ReplacementRenumbersTheControlledBar) {
@@ -318,8 +331,10 @@ TEST_F(CharCliSkillTest, ReplacementRenumbersTheControlledBar) {
     EXPECT_EQ(Slot(1).skill, 30u);
     EXPECT_EQ(Slot(1).copy, 0u);
     EXPECT_EQ(Slot(2).copy, 1u);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000051 {30, 0, -1}", "0x10000060 {10, 1}", "0x1000005E {7}",
-                                            "0x10000054 {30}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_SKILL_INV_ADD) + " {30, 0, -1}",
+                                           fr_test::UiLogHead(UI_MSG_SKILL_INV_REMOVE) + " {10, 1}",
+                                           fr_test::UiLogHead(UI_MSG_SKILL_BAR) + " {7}",
+                                           fr_test::UiLogHead(UI_MSG_SKILL_LEARNED) + " {30}"}));
 
     // Broken preconditions from the server change nothing.
     CharCliOnSkillLearned(20, 20, 0);   // same skill

@@ -21,6 +21,7 @@
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakePartyCli.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Char/Char.h"
 #include "TestContext.h"
 
 namespace {
@@ -55,9 +56,12 @@ std::vector<Words> TakeSent() {
 
 std::string FormatWords(u32 msgId, const void* msg) {
     switch (msgId) {
-    case 0x1000005B: return fr_test::UiLogWords(msgId, msg, 4);
-    case 0x1000005E: return fr_test::UiLogWords(msgId, msg, 1);
-    default: return fr_test::UiLogHead(msgId);
+        case UI_MSG_PENDING_USE:
+            return fr_test::UiLogWords(msgId, msg, 4);
+        case UI_MSG_SKILL_BAR:
+            return fr_test::UiLogWords(msgId, msg, 1);
+        default:
+            return fr_test::UiLogHead(msgId);
     }
 }
 
@@ -69,7 +73,7 @@ protected:
         CharCliContextStaticInit();
         m_props.Start(PROP_FLAG_INTERACTIVE | TEST_MANUAL_CLOCK);
         m_context = CharCliGetContext();
-        static constexpr u32 IDS[] = {0x1000004F, 0x1000005B, 0x1000005E};
+        static constexpr u32 IDS[] = {UI_MSG_CHAR_HALTED, UI_MSG_PENDING_USE, UI_MSG_SKILL_BAR};
         fr_test::UiLogStart(IDS, arrsize(IDS), FormatWords);
         FakeAgentGet() = {};
         FakeAgentViewGet() = {};
@@ -218,7 +222,9 @@ TEST_F(CharCliSkillUseTest, RepeatedUseCountsThePendingUse) {
     fr_test::UiLogTake();
     CharCliSkillUse(OWN, 1, 0, 0);
     CharCliSkillUse(OWN, 1, 0, 0);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000004F", "0x1000005B {1, 10, 1, 1}", "0x1000004F"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(UI_MSG_CHAR_HALTED), fr_test::UiLogHead(UI_MSG_PENDING_USE) + " {1, 10, 1, 1}",
+                     fr_test::UiLogHead(UI_MSG_CHAR_HALTED)}));
     EXPECT_TRUE(CharCliSkillBarIsHotKeyPending(OWN, 1));
     EXPECT_FALSE(CharCliSkillBarIsHotKeyPending(OWN, 0));
     EXPECT_EQ(CharCliSkillBarFind(OWN)->pendingUses[0].count, 2u);
@@ -268,7 +274,7 @@ TEST_F(CharCliSkillUseTest, EditsNeedAnOutpost) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], (Words{CHARMSG_SKILL_BAR_SET_HOT_KEY, HERO, 0, 40, 0}));
     EXPECT_EQ(sent[1][0], u32(CHARMSG_SKILL_BAR_LOAD));
-    EXPECT_EQ(fr_test::UiLogTake(), Lines(2, "0x1000005E {2}"));
+    EXPECT_EQ(fr_test::UiLogTake(), Lines(2, fr_test::UiLogHead(UI_MSG_SKILL_BAR) + " {2}"));
 }
 
 // Swapping moves slots with their copies and flags; one empty side sends 95.

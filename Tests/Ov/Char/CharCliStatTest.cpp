@@ -2,9 +2,11 @@
 // agent views call back, visibility and the comparisons.
 #include "CharCliUiFixture.h"
 
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCommCli.h"
 #include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ TEST_F(CharCliUiTest, FullSetPublishesOnlyShownChanges) {
     values[2] = 6;
     values[4] = 1;
     CharCliOnStats(values);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000066 2"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_CHAR_STAT) + " 2"});
     EXPECT_EQ(CharCliGetStat(2), 6u);
     EXPECT_EQ(CharCliGetStat(4), 1u);
 }
@@ -32,7 +34,8 @@ TEST_F(CharCliUiTest, AdditionsCatchUpOnceAfterTheViews) {
     EXPECT_EQ(CharCliGetStat(3), 0u);
     EXPECT_TRUE(fr_test::UiLogTake().empty());
     FakeAgentViewRunCallbacks();
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000066 3", "0x10000066 9"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(UI_MSG_CHAR_STAT) + " 3", fr_test::UiLogHead(UI_MSG_CHAR_STAT) + " 9"}));
     EXPECT_EQ(CharCliGetStat(3), 7u);
     ASSERT_EQ(FakeCommCliGet().lines.size(), 1u);
     EXPECT_EQ(FakeCommCliGet().lines[0].commType, 10u);
@@ -49,7 +52,7 @@ TEST_F(CharCliUiTest, AdditionsCatchUpOnceAfterTheViews) {
     ASSERT_EQ(FakeAgentViewGet().callbacks.size(), 1u);
     stray = FakeAgentViewGet().callbacks[0];
     FakeAgentViewRunCallbacks();
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000066 1"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_CHAR_STAT) + " 1"});
     stray();
     EXPECT_TRUE(fr_test::UiLogTake().empty());
 }
@@ -76,7 +79,10 @@ TEST_F(CharCliUiTest, SingleWordsVisibilityAndComparison) {
     CharCliOnStatD(4);
     CharCliOnStatVisibility(0x5, 0xFF);
     CharCliOnStatVisibility(0x2, 0x3);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000068", "0x1000006B", "0x1000006C {255, 5}", "0x1000006C {3, 6}"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(UI_MSG_CHAR_STAT_A), fr_test::UiLogHead(UI_MSG_CHAR_STAT_D),
+                     fr_test::UiLogHead(UI_MSG_CHAR_STAT_VISIBILITY) + " {255, 5}",
+                     fr_test::UiLogHead(UI_MSG_CHAR_STAT_VISIBILITY) + " {3, 6}"}));
     EXPECT_EQ(CharCliGetStatA(), 1u);
     EXPECT_EQ(CharCliGetStatD(), 4u);
     EXPECT_EQ(CharCliIsStatVisible(1), 1u);

@@ -5,6 +5,7 @@
 
 #include "CharCliUiFixture.h"
 
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Pref/Pref.h"
 
 extern "C" void __wrap__Z12PrefSetValuejj(PrefId pref, u32 value) {
@@ -55,7 +56,9 @@ TEST_F(CharCliTitleTest, DefineValueAndEnum) {
     CharCliOnTitleValue(3, 12);
     CharCliOnTitleValue(5, 9);   // no second name: ignored
     CharCliOnTitleValue(6, 9);   // past the table: logged and dropped
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000065 3", "0x10000065 1", "0x10000065 5", "0x10000065 3"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(UI_MSG_CHAR_TITLE) + " 3", fr_test::UiLogHead(UI_MSG_CHAR_TITLE) + " 1",
+                     fr_test::UiLogHead(UI_MSG_CHAR_TITLE) + " 5", fr_test::UiLogHead(UI_MSG_CHAR_TITLE) + " 3"}));
 
     // Titles 0, 2 and 4 were never set.
     u32 iterator = 0;
@@ -95,7 +98,7 @@ TEST_F(CharCliTitleTest, IdsPastTheCapAreDropped) {
 
 TEST_F(CharCliTitleTest, PlayerTitle) {
     CharCliOnPlayerTitle(4, 17);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000064 {4, 17}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_PLAYER_TITLE) + " {4, 17}"}));
     EXPECT_EQ(CharCliPlayerGetTitle(4), 17u);
     EXPECT_EQ(m_context->playerRecords.Count(), 5u);
 }
@@ -142,8 +145,8 @@ TEST_F(CharCliTitleTest, DeckModeSetsThePreferencesThenTells) {
                                         "flag 75 = 1",
                                         "flag 76 = 1",
                                         "flag 77 = 1",
-                                        "0x10000061 1234",
-                                        "0x1000005E {42}",
+                                        fr_test::UiLogHead(UI_MSG_CHAR_DECK_MODE) + " 1234",
+                                        fr_test::UiLogHead(UI_MSG_SKILL_BAR) + " {42}",
                                     }));
 }
 

@@ -19,6 +19,8 @@
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeFriendCli.h"
 #include "Fakes/FakeMissionCli.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Mission/MissionClock.h"
 #include "TestContext.h"
 
 namespace char_test {
@@ -37,7 +39,7 @@ inline std::string Words(const u32* words, u32 count) {
 inline std::string Format(u32 msgId, const void* msg) {
     const std::string head = fr_test::UiLogHead(msgId);
     switch (msgId) {
-        case UI_MSG_CHAR_PLAYER_CHAT:
+        case UI_MSG_COMM_LINE:
         case UI_MSG_CHAR_PLAYER_CHAT_ALT: {
             const auto* m = (const CharPlayerChatMsg*)msg;
             return head + " channel " + std::to_string(m->channel) + " " + Text(m->text) + " player " +
@@ -63,7 +65,7 @@ inline std::string Format(u32 msgId, const void* msg) {
             const auto* m = (const CharDialogOpenMsg*)msg;
             return head + " " + std::to_string(m->one) + " agent " + std::to_string(m->agent) + " " + Text(m->text);
         }
-        case UI_MSG_CHAR_TIMED_MESSAGE: {
+        case MISSION_UI_SCREEN_MESSAGE: {
             const auto* m = (const CharTimedMessageMsg*)msg;
             return head + " " + Text(m->sender) + " " + Text(m->text) + " " + std::to_string(m->style) + " " +
                    std::to_string((int)m->seconds) + " " + std::to_string(m->value);
@@ -140,21 +142,51 @@ protected:
         m_props.Start(PROP_FLAG_INTERACTIVE);
         m_context = CharCliGetContext();
         static constexpr u32 IDS[] = {
-            UI_MSG_CHAR_ACCT_NAME_CREATE, UI_MSG_CHAR_ACCT_NAME_NAME,   UI_MSG_CHAR_ACCT_NAME_VALUES,
-            UI_MSG_CHAR_VIEW_TEXT,        UI_MSG_CHAR_TIMED_MESSAGE,    UI_MSG_CHAR_PLAYER_FLAGS,
-            UI_MSG_CHAR_PARTY_MODE,       UI_MSG_CHAR_HENCHMAN_ADD,     UI_MSG_CHAR_HENCHMAN_REMOVE,
-            UI_MSG_CHAR_PLAYER_CHAT,      UI_MSG_CHAR_AGENT_CHAT,       UI_MSG_CHAR_NAMED_CHAT,
-            UI_MSG_CHAR_PLAYER_CHAT_ALT,  UI_MSG_CHAR_HINT,             UI_MSG_CHAR_HINT_CLOSE,
-            UI_MSG_CHAR_NPC_DIALOG,       UI_MSG_CHAR_DIALOG_OPEN,      UI_MSG_CHAR_INT_LIST_OFFER,
-            UI_MSG_CHAR_INT_LIST_PAIR_OFFER, UI_MSG_CHAR_SKILL_LIST_OFFER, UI_MSG_CHAR_SKILL_OFFER,
-            UI_MSG_CHAR_NOTE_ADD,         UI_MSG_CHAR_NOTE_CLEAR,       UI_MSG_CHAR_EFFECT_VALUES,
-            UI_MSG_CHAR_VENDOR_REPLY,     UI_MSG_CHAR_VENDOR_RESULT,    UI_MSG_CHAR_HERO_OFFERS,
-            UI_MSG_CHAR_VENDOR_CLOSE,     UI_MSG_CHAR_VENDOR_UNLOCK,    UI_MSG_CHAR_VENDOR_BALANCE,
-            UI_MSG_CHAR_STAT,             UI_MSG_CHAR_STAT_A,           UI_MSG_CHAR_STAT_B,
-            UI_MSG_CHAR_STAT_C,           UI_MSG_CHAR_STAT_D,           UI_MSG_CHAR_STAT_VISIBILITY,
-            UI_MSG_CHAR_AGENT_NOTICE0,    UI_MSG_CHAR_AGENT_NOTICE1,    UI_MSG_CHAR_AGENT_NOTICE2,
-            UI_MSG_CHAR_AGENT_NOTICE3,    UI_MSG_CHAR_AGENT_NOTICE3 + 1, UI_MSG_CHAR_AGENT_NOTICE3 + 2,
-            UI_MSG_CHAR_REWARD_NOTICE,    UI_MSG_CHAR_REWARD_LIST,      UI_MSG_CHAR_PROGRESS,
+            UI_MSG_CHAR_ACCT_NAME_CREATE,
+            UI_MSG_CHAR_ACCT_NAME_NAME,
+            UI_MSG_CHAR_ACCT_NAME_VALUES,
+            UI_MSG_CHAR_VIEW_TEXT,
+            MISSION_UI_SCREEN_MESSAGE,
+            UI_MSG_CHAR_PLAYER_FLAGS,
+            UI_MSG_CHAR_PARTY_MODE,
+            UI_MSG_CHAR_HENCHMAN_ADD,
+            UI_MSG_CHAR_HENCHMAN_REMOVE,
+            UI_MSG_COMM_LINE,
+            UI_MSG_CHAR_AGENT_CHAT,
+            UI_MSG_CHAR_NAMED_CHAT,
+            UI_MSG_CHAR_PLAYER_CHAT_ALT,
+            UI_MSG_CHAR_HINT,
+            UI_MSG_CHAR_HINT_CLOSE,
+            UI_MSG_CHAR_NPC_DIALOG,
+            UI_MSG_CHAR_DIALOG_OPEN,
+            UI_MSG_CHAR_INT_LIST_OFFER,
+            UI_MSG_CHAR_INT_LIST_PAIR_OFFER,
+            UI_MSG_CHAR_SKILL_LIST_OFFER,
+            UI_MSG_CHAR_SKILL_OFFER,
+            UI_MSG_CHAR_NOTE_ADD,
+            UI_MSG_CHAR_NOTE_CLEAR,
+            UI_MSG_CHAR_EFFECT_VALUES,
+            UI_MSG_CHAR_VENDOR_REPLY,
+            UI_MSG_CHAR_VENDOR_RESULT,
+            UI_MSG_CHAR_HERO_OFFERS,
+            UI_MSG_CHAR_VENDOR_CLOSE,
+            UI_MSG_CHAR_VENDOR_UNLOCK,
+            UI_MSG_CHAR_VENDOR_BALANCE,
+            UI_MSG_CHAR_STAT,
+            UI_MSG_CHAR_STAT_A,
+            UI_MSG_CHAR_STAT_B,
+            UI_MSG_CHAR_STAT_C,
+            UI_MSG_CHAR_STAT_D,
+            UI_MSG_CHAR_STAT_VISIBILITY,
+            UI_MSG_CHAR_AGENT_NOTICE0,
+            UI_MSG_CHAR_AGENT_NOTICE1,
+            UI_MSG_CHAR_AGENT_NOTICE2,
+            UI_MSG_CHAR_AGENT_NOTICE3,
+            UI_MSG_CHAR_AGENT_NOTICE3 + 1,
+            UI_MSG_CHAR_AGENT_NOTICE3 + 2,
+            UI_MSG_CHAR_REWARD_NOTICE,
+            UI_MSG_CHAR_REWARD_LIST,
+            UI_MSG_CHAR_PROGRESS,
             UI_MSG_CHAR_PLAYER_LINK,
         };
         fr_test::UiLogStart(IDS, arrsize(IDS), Format);

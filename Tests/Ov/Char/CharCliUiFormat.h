@@ -8,6 +8,7 @@
 #include "CharCliContext.h"
 #include "CharCliQuest.h"
 #include "FrUiMsgLog.h"
+#include "Ov/Char/Char.h"
 
 namespace char_format {
 
@@ -22,29 +23,37 @@ inline std::string AttribMsg(u32 msgId, const void* msg) {
     return fr_test::UiLogWords(msgId, msg, msgId == CHAR_UI_PROFESSION ? 3 : 2);
 }
 
-// Payloads of 0x10000058 and 0x1000005D carry floats after their words.
+// Payloads of UI_MSG_ADRENALINE_GAIN and UI_MSG_RECHARGE carry floats after
+// their words.
 inline std::string SkillMsg(u32 msgId, const void* msg) {
     const u32* words = (const u32*)msg;
     const float* floats = (const float*)msg;
     auto num = [](float value) { return std::isinf(value) ? std::string("inf") : std::to_string((int)value); };
     switch (msgId) {
-    case 0x10000051: return fr_test::UiLogHead(msgId) + " {" + std::to_string(words[0]) + ", " +
-                            std::to_string(words[1]) + ", " + std::to_string((i32)words[2]) + "}";
-    case 0x10000054: return fr_test::UiLogWords(msgId, msg, 1);
-    case 0x10000058: return fr_test::UiLogHead(msgId) + " {" + std::to_string(words[0]) + ", " + num(floats[1]) + "}";
-    case 0x10000059:
-    case 0x1000005E: return fr_test::UiLogWords(msgId, msg, 1);
-    case 0x1000005A: return fr_test::UiLogWords(msgId, msg, 3);
-    case 0x1000005B:
-    case 0x1000005C: return fr_test::UiLogWords(msgId, msg, 4);
-    case 0x1000005D:
-    {
-        std::string line = fr_test::UiLogWords(msgId, msg, 3);
-        line.pop_back();
-        return line + ", " + num(floats[3]) + ", " + num(floats[4]) + "}";
-    }
-    case 0x10000060: return fr_test::UiLogWords(msgId, msg, 2);
-    default: return fr_test::UiLogHead(msgId);
+        case UI_MSG_SKILL_INV_ADD:
+            return fr_test::UiLogHead(msgId) + " {" + std::to_string(words[0]) + ", " + std::to_string(words[1]) +
+                   ", " + std::to_string((i32)words[2]) + "}";
+        case UI_MSG_SKILL_LEARNED:
+            return fr_test::UiLogWords(msgId, msg, 1);
+        case UI_MSG_ADRENALINE_GAIN:
+            return fr_test::UiLogHead(msgId) + " {" + std::to_string(words[0]) + ", " + num(floats[1]) + "}";
+        case UI_MSG_ADRENALINE:
+        case UI_MSG_SKILL_BAR:
+            return fr_test::UiLogWords(msgId, msg, 1);
+        case UI_MSG_HOTKEY_FLAG:
+            return fr_test::UiLogWords(msgId, msg, 3);
+        case UI_MSG_PENDING_USE:
+        case UI_MSG_HOTKEY_CURRENT:
+            return fr_test::UiLogWords(msgId, msg, 4);
+        case UI_MSG_RECHARGE: {
+            std::string line = fr_test::UiLogWords(msgId, msg, 3);
+            line.pop_back();
+            return line + ", " + num(floats[3]) + ", " + num(floats[4]) + "}";
+        }
+        case UI_MSG_SKILL_INV_REMOVE:
+            return fr_test::UiLogWords(msgId, msg, 2);
+        default:
+            return fr_test::UiLogHead(msgId);
     }
 }
 

@@ -1,6 +1,8 @@
 // The vendor dialog's replies: the common four words, the opening flag that
 // only the first reply carries, and the word list the replies use up.
 #include "CharCliUiFixture.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Char/Char.h"
 
 namespace {
 
@@ -27,19 +29,20 @@ TEST_F(CharCliUiTest, VendorReplySequence) {
     CharCliOnVendorCost(14, 1, 2, 3);  // no reply of that kind
     CharCliOnVendorOpen(32);
     CharCliOnVendorReply(1, 0);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{
-                                        "0x100000B5 {1, 31, 7, 1} f0 [] null first 0 [0 0 0]",
-                                        "0x100000B5 {2, 31, 8, 0} f0 [] null first 0 [0 0 0]",
-                                        "0x100000B5 {3, 31, 0, 0} f1 [1 2] \"deal\" first 50 [0 0 0]",
-                                        "0x100000B5 {4, 31, 9, 0} f0 [100 101] null first 0 [0 0 0]",
-                                        "0x100000B5 {5, 31, 0, 0} f0 [] null first 0 [11 12 0]",
-                                        "0x100000B5 {6, 31, 0, 0} f0 [] null first 0 [13 0 0]",
-                                        "0x100000B5 {7, 31, 0, 0} f3 [1 2] null first 0 [0 0 0]",
-                                        "0x100000B5 {10, 31, 0, 0} f0 [5 1 6 0] null first 0 [0 0 0]",
-                                        "0x100000B5 {12, 31, 0, 0} f0 [] null first 0 [1 2 3]",
-                                        "0x100000B5 {13, 31, 0, 0} f0 [] null first 0 [1 2 0]",
-                                        "0x100000B5 {1, 32, 0, 1} f0 [] null first 0 [0 0 0]",
-                                    }));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {1, 31, 7, 1} f0 [] null first 0 [0 0 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {2, 31, 8, 0} f0 [] null first 0 [0 0 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {3, 31, 0, 0} f1 [1 2] \"deal\" first 50 [0 0 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {4, 31, 9, 0} f0 [100 101] null first 0 [0 0 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {5, 31, 0, 0} f0 [] null first 0 [11 12 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {6, 31, 0, 0} f0 [] null first 0 [13 0 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {7, 31, 0, 0} f3 [1 2] null first 0 [0 0 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {10, 31, 0, 0} f0 [5 1 6 0] null first 0 [0 0 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {12, 31, 0, 0} f0 [] null first 0 [1 2 3]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {13, 31, 0, 0} f0 [] null first 0 [1 2 0]",
+                  fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_REPLY) + " {1, 32, 0, 1} f0 [] null first 0 [0 0 0]",
+              }));
     EXPECT_EQ(m_context->accumIntList[0].Count(), 0u);
 }
 
@@ -54,8 +57,10 @@ TEST_F(CharCliUiTest, VendorRepliesThatSendNothing) {
     CharCliOnVendorClose(3);
     CharCliOnVendorUnlock(4, 5);
     CharCliOnVendorBalance(6, 7);
-    EXPECT_EQ(fr_test::UiLogTake(),
-              (Lines{"0x100000B6 {1, 2}", "0x100000BB {3}", "0x100000BC {15, 4, 5}", "0x100000BD {6, 7}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_RESULT) + " {1, 2}",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_CLOSE) + " {3}",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_UNLOCK) + " {15, 4, 5}",
+                                           fr_test::UiLogHead(UI_MSG_CHAR_VENDOR_BALANCE) + " {6, 7}"}));
 }
 
 }  // namespace

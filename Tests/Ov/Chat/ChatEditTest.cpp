@@ -184,7 +184,8 @@ TEST_F(ChatEdit, NameSetOrderAndBroadcasts) {
     ChatEditSetActive();
     ChatEditAddWhisperName(u"Me");
     ChatEditAddWhisperName(u"Wes");
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000007E Dana Fay Gus", "0x1000007E Wes Dana Fay Gus"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_CHAT_NAME_SET) + " Dana Fay Gus",
+                                           fr_test::UiLogHead(UI_MSG_CHAT_NAME_SET) + " Wes Dana Fay Gus"}));
     EXPECT_EQ(NameSet(), "Wes Dana Fay Gus");
 
     // The same names in the same order: nothing; any change: one broadcast.
@@ -193,7 +194,7 @@ TEST_F(ChatEdit, NameSetOrderAndBroadcasts) {
     FakeGuildCliGet().members[1].value3 = 1;
     ChatEditRebuildNameSet();
     ChatEditRebuildNameSet();
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000007E Wes Dana Fay Gus Hal"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_CHAT_NAME_SET) + " Wes Dana Fay Gus Hal"});
 
     // Inactive, the set stays as it was.
     ChatEditSetInactive();
@@ -213,14 +214,14 @@ TEST_F(ChatEdit, FriendEventsRebuildTheNameSet) {
     std::memcpy(added.characterName, u"Ivy Char", sizeof(u"Ivy Char"));
     std::memcpy(added.friendName, u"Ivy", sizeof(u"Ivy"));
     PostNetEvent(NET_EVENT_FRIEND, added);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000007E Ivy Char"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_CHAT_NAME_SET) + " Ivy Char"});
 
     NetFriendInfoEvent offline{};
     std::memcpy(offline.name, u"Ivy", sizeof(u"Ivy"));
     std::memcpy(offline.name2, u"Ivy Char", sizeof(u"Ivy Char"));
     offline.word = FRIEND_STATUS_OFFLINE;
     PostNetEvent(NET_EVENT_FRIEND_INFO, offline);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000007E "});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_CHAT_NAME_SET) + " "});
 
     // After the reset the edit line no longer follows the list.
     ChatEditReset();
@@ -228,7 +229,7 @@ TEST_F(ChatEdit, FriendEventsRebuildTheNameSet) {
     PostNetEvent(NET_EVENT_FRIEND_INFO, offline);
     EXPECT_EQ(fr_test::UiLogTake(), Lines{});
     ChatEditRebuildNameSet();
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000007E Ivy Char"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_CHAT_NAME_SET) + " Ivy Char"});
 }
 
 TEST_F(ChatEdit, FragmentsKeepTextAndFocus) {

@@ -302,7 +302,7 @@ TEST_F(ChatLogTest, NoticesBecomeChatLines) {
     Notice(2, 0, "Bo");
     EXPECT_EQ(std::u16string(ChatEditGetLastWhisperName()), u"Bo");
     Notice(231, 3, "a", "b");
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x1000014B {0, 0, 1}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_PROMOTION_WARNING) + " {0, 0, 1}"});
     Notice(5, 1, "", "");
     EXPECT_EQ(TakeLines(), (Lines{"10 1917[7:Mira]", "10 900118[1:7][7:Mira][8:x]", "10 900002[1:0][7:Bo][8:]",
                                   "10 900231[1:3][7:a][8:b]", "10 900005[1:1][7:][8:]"}));

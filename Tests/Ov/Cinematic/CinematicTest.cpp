@@ -269,8 +269,9 @@ TEST_F(CinematicTest, ScreenFadesTakeTheirColourRow) {
     Play(Script(0).St(12, 1, 0).U16(500).U8(3).St(12, 1, 0).U16(250).U8(10).St(11, 1, 0).U16(1000));
     TakeUi();
     Update(0);
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000007D {0.5, 0x23288CFF, 4}", "0x1000007D {0.25, 0xFF000000, 7}",
-                               "0x1000007D {1, 0xFF000000, 7}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(CIN_UI_FADE_COLOUR) + " {0.5, 0x23288CFF, 4}",
+                               fr_test::UiLogHead(CIN_UI_FADE_COLOUR) + " {0.25, 0xFF000000, 7}",
+                               fr_test::UiLogHead(CIN_UI_FADE_COLOUR) + " {1, 0xFF000000, 7}"}));
 }
 
 TEST_F(CinematicTest, CameraKeysTurnTheShortWayAndKeepTheFieldOfViewSane) {
@@ -331,7 +332,9 @@ TEST_F(CinematicTest, ARepeatCountOfTwoPlaysItsGroupThreeTimes) {
     TakeUi();
     for (int step = 0; step < 10; ++step)
         Update(1);
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000007C {0.1}", "0x1000007C {0.2}", "0x1000007C {0.1}", "0x1000007C {0.1}"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(CIN_UI_FADE_IN) + " {0.1}", fr_test::UiLogHead(CIN_UI_FADE_IN) + " {0.2}",
+                     fr_test::UiLogHead(CIN_UI_FADE_IN) + " {0.1}", fr_test::UiLogHead(CIN_UI_FADE_IN) + " {0.1}"}));
 }
 
 // ---- the client ----
@@ -341,7 +344,7 @@ TEST_F(CinematicTest, ACinematicEndsOnceItsPendingEventsHaveFired) {
     EXPECT_TRUE(CinematicCliIsPlaying());
     EXPECT_TRUE(TakeUi().empty());
     Recv({CIN_RECV_BEGIN});
-    EXPECT_EQ(TakeUi(), Lines{"0x10000076 {1}"});
+    EXPECT_EQ(TakeUi(), Lines{fr_test::UiLogHead(CIN_UI_BEGIN) + " {1}"});
     const Lines begin = TakeCalls();
     for (const char* call : {"MapPause", "AvCinematicBegin", "DownloadSetPaused 1"})
         EXPECT_TRUE(Has(begin, call)) << call;
@@ -351,7 +354,7 @@ TEST_F(CinematicTest, ACinematicEndsOnceItsPendingEventsHaveFired) {
     EXPECT_EQ(Update(1).flags, 0u);
     EXPECT_TRUE(TakeUi().empty());
     EXPECT_EQ(Update(1).flags, u32(CIN_UPDATE_ENDED));
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000007C {0.5}", "0x1000007A"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(CIN_UI_FADE_IN) + " {0.5}", fr_test::UiLogHead(CIN_UI_END)}));
     EXPECT_FALSE(CinematicCliIsPlaying());
     const Lines end = TakeCalls();
     for (const char* call : {"MapResume", "AvCinematicEnd", "DownloadSetPaused 0", "PostProcFadeOut 0",
@@ -363,7 +366,7 @@ TEST_F(CinematicTest, AStopEndsAtTheNextUpdateAndAResetTellsNoOne) {
     Play(Script(0).St(10, 1, 3000).U16(500));
     Recv({CIN_RECV_STOP});
     EXPECT_EQ(Update(0.1f).flags, u32(CIN_UPDATE_ENDED));
-    EXPECT_TRUE(Has(TakeUi(), "0x1000007A"));
+    EXPECT_TRUE(Has(TakeUi(), fr_test::UiLogHead(CIN_UI_END)));
 
     Play(Script(0).St(10, 1, 3000).U16(500));
     TakeUi();
@@ -382,7 +385,7 @@ TEST_F(CinematicTest, ANewScriptReplacesTheRunningOne) {
     TakeCalls();
     const u8 version = 0;
     Piece(&version, 1);
-    EXPECT_EQ(TakeUi(), Lines{"0x1000007A"});
+    EXPECT_EQ(TakeUi(), Lines{fr_test::UiLogHead(CIN_UI_END)});
     EXPECT_FALSE(CinematicCliIsPlaying());
     Piece(nullptr, 0);
     ASSERT_TRUE(CinematicCliIsPlaying());

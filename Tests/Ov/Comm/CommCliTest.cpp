@@ -65,7 +65,7 @@ TEST_F(CommCliShow, FillsInPlayerNames) {
     FakeCharCliGet().playerNames[7] = std::u16string(TextFormat(20, TEXT_PARAM_STR1, u"Ana", TEXT_PARAM_END));
     const std::u16string line = TextFormat(1645, TEXT_PARAM_PLAYER1, 7, TEXT_PARAM_STR2, u"hi", TEXT_PARAM_END);
     CommCliDisplayCodedText(14, line.c_str());
-    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{"0x1000007F 14"});
+    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{fr_test::UiLogHead(UI_MSG_COMM_LINE) + " 14"});
     ASSERT_EQ(Lines().size(), 1u);
     const std::u16string want =
         TextFormat(1645, TEXT_PARAM_CODED1, TextFormat(20, TEXT_PARAM_STR1, u"Ana", TEXT_PARAM_END), TEXT_PARAM_STR2,
@@ -74,7 +74,7 @@ TEST_F(CommCliShow, FillsInPlayerNames) {
     // A line without players goes out as it came.
     const std::u16string plain = TextFormat(83574, TEXT_PARAM_NUM1, 3, TEXT_PARAM_END);
     CommCliDisplayCodedText(COMM_TYPE_NOTICE, plain.c_str());
-    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{"0x1000007F 10"});
+    EXPECT_EQ(fr_test::UiLogTake(), std::vector<std::string>{fr_test::UiLogHead(UI_MSG_COMM_LINE) + " 10"});
     EXPECT_EQ(Lines().back(), plain);
     // Without the character client's lookup, a player reads as one it does not know.
     FakeCharCliGet().playerNames.clear();

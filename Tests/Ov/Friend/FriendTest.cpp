@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Base/Rtl/RtlProp.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeNetGameClient.h"
+#include "Ov/Friend/Friend.h"
 #include "FriendUiLog.h"
 #include "TestContext.h"
 
@@ -41,13 +43,13 @@ TEST_F(FriendList, LocalEntriesAreTheClientsOwn) {
     const FriendRecord* bo = FriendAdd(u"Bo Char", u"Bo", FRIEND_CATEGORY_LOCAL);
     ASSERT_TRUE(bo);
     EXPECT_EQ(FriendAdd(u"Another", u"Bo", FRIEND_CATEGORY_LOCAL_2), bo);
-    EXPECT_EQ(fr_test::UiLogTake(),
-              Lines{"0x10000087 {#1 cat 3 status 1 \"Bo\" \"Bo Char\" guid 00 extra 0}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_FRIEND_ADDED) +
+                                          " {#1 cat 3 status 1 \"Bo\" \"Bo Char\" guid 00 extra 0}"});
     EXPECT_EQ(FriendFindByCharacterName(u"Bo Char"), bo);
     EXPECT_EQ(FriendFindByName(u"Bo Char"), nullptr);
     EXPECT_EQ(FriendGetCategoryCount(FRIEND_CATEGORY_LOCAL), 1u);
     FriendRemove(bo->friendId);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000089 {1}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_FRIEND_REMOVED) + " {1}"});
     EXPECT_EQ(FriendGetCategoryCount(FRIEND_CATEGORY_LOCAL), 0u);
     EXPECT_TRUE(Calls().empty());
 }
@@ -98,7 +100,8 @@ TEST_F(FriendList, RequestsGoToTheServer) {
         fr_test::UiLogTake();
         FriendSetCategory(id, c.category);
         EXPECT_EQ(Calls(), Lines{c.call}) << c.category;
-        EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000089 {" + std::to_string(id) + "}"});
+        EXPECT_EQ(fr_test::UiLogTake(),
+                  Lines{fr_test::UiLogHead(UI_MSG_FRIEND_REMOVED) + " {" + std::to_string(id) + "}"});
         EXPECT_EQ(FriendFindByName(u"Dee"), nullptr);
     }
 

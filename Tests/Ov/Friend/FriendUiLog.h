@@ -1,8 +1,8 @@
 // The friend list's UI messages and the chat lines as text lines:
-// "0x10000087 {#3 cat 1 status 4 "Aria" "Aria Quill" guid a1 extra 0}", a
-// change with the category and status before it, the removed id, the rename's
-// name and result, and a chat line as its channel and coded words (ASCII as
-// it is, other words in hex).
+// the id in hex, then "{#3 cat 1 status 4 "Aria" "Aria Quill" guid a1 extra 0}"
+// for UI_MSG_FRIEND_ADDED, a change with the category and status before it,
+// the removed id, the rename's name and result, and a chat line as its channel
+// and coded words (ASCII as it is, other words in hex).
 #pragma once
 
 #include <cstdio>

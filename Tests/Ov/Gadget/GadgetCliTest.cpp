@@ -14,6 +14,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "FrUiMsgLog.h"
 #include "MsgClientTestKit.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Gadget/GadgetCli.h"
 #include "Ov/Gadget/GadgetMsgTable.h"
 #include "TestContext.h"
@@ -56,7 +57,7 @@ protected:
         FakeMissionCliGet() = {};
         FakeCalls().clear();
         m_props.Start(PROP_FLAG_INTERACTIVE);
-        static const u32 ids[] = {GADGET_UI_AGENT_TEXT, GADGET_UI_DIALOG};
+        static const u32 ids[] = {GADGET_UI_AGENT_TEXT, UI_MSG_CHAR_DIALOG_OPEN};
         fr_test::UiLogStart(ids, 2, FormatUi);
         LogThrottleFlush();
         ErrorLines().clear();
@@ -226,7 +227,9 @@ TEST_F(GadgetCliTest, DialogTextGathersUntilItIsShown) {
     Dispatch({GADGET_MSG_DIALOG_SHOW, 10});
     // Without text the dialog gets none.
     Dispatch({GADGET_MSG_DIALOG_SHOW, 11});
-    EXPECT_EQ((Lines{"0x100000A6 {0, 10, \"abcdef\"}", "0x100000A6 {0, 11, null}"}), TakeUi());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_CHAR_DIALOG_OPEN) + " {0, 10, \"abcdef\"}",
+                     fr_test::UiLogHead(UI_MSG_CHAR_DIALOG_OPEN) + " {0, 11, null}"}),
+              TakeUi());
 
     // The buffer stops at its cap, logged.
     const std::u16string line(TEXT_CHARS - 1, u'x');
@@ -234,12 +237,12 @@ TEST_F(GadgetCliTest, DialogTextGathersUntilItIsShown) {
         Text(GADGET_MSG_TEXT_APPEND, line);
     EXPECT_FALSE(TakeErrorLines().empty());
     Dispatch({GADGET_MSG_DIALOG_SHOW, 10});
-    EXPECT_EQ(Lines{"0x100000A6 {0, 10, 4096 characters}"}, TakeUi());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(UI_MSG_CHAR_DIALOG_OPEN) + " {0, 10, 4096 characters}"}, TakeUi());
 
     // The line of an agent and the dialog option pass through.
     Text(GADGET_MSG_AGENT_TEXT, u"Hello", {10});
     Text(GADGET_MSG_DIALOG_OPTION, u"Open", {2}, {0x12345, 0x1FFFF});
-    EXPECT_EQ(Lines{"0x100000A4 {0, 10, \"Hello\"}"}, TakeUi());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(GADGET_UI_AGENT_TEXT) + " {0, 10, \"Hello\"}"}, TakeUi());
     EXPECT_EQ((Lines{"CharCliPostDialogOption 2 Open 74565 65535"}), TakeCalls());
 }
 

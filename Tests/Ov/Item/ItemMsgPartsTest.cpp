@@ -11,7 +11,9 @@
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "MsgTestPipe.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Item/ItemMsgTable.h"
 
 namespace item_test {
@@ -185,7 +187,9 @@ TEST_F(ItemMsgParts, FilesOfGeneralDataAndPlacing) {
     EXPECT_EQ(Words{40}, FakeDownloadGet().requests[0].baseIds);
     EXPECT_EQ(Words{43}, FakeDownloadGet().requests[1].baseIds);
     FakeDownloadComplete();
-    EXPECT_EQ((Lines{"0x10000107 {12}", "0x10000107 {14}"}), TakeUi());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(ITEM_UI_FILES_ARRIVED) + " {12}",
+                     fr_test::UiLogHead(ITEM_UI_FILES_ARRIVED) + " {14}"}),
+              TakeUi());
 
     FakeCompositeGet().missingFiles[41] = {410, 411};
     Place(13, BAG_0, 0);
@@ -228,13 +232,19 @@ TEST_F(ItemMsgParts, ReplacedItemLeavesItsMarkets) {
     }
     Dispatch({0x158, 6, 5});
     EXPECT_EQ(1u, TakeErrors().size());
-    EXPECT_EQ((Lines{"0x100000F5 {0}", "0x100000F5 {3}"}), TakeUi());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {0}",
+                     fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {3}"}),
+              TakeUi());
     Dispatch({0x15F, 9, 1000, 10, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ((Lines{"0x100000F5 {0}", "0x100000F5 {3}"}), TakeUi());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {0}",
+                     fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {3}"}),
+              TakeUi());
     EXPECT_EQ(1u, Context()->markets.Get(0)->entries.size());
     // Leaving the map frees both.
     ItemCliReset();
-    EXPECT_EQ((Lines{"0x100000F5 {0}", "0x100000F5 {3}"}), TakeUi());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {0}",
+                     fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {3}"}),
+              TakeUi());
 }
 
 Words BookText(u32 row, u32 column, const char16_t* const (&texts)[4]) {

@@ -25,7 +25,7 @@ TEST(ItemNameCoded, EveryModifierBuildsWellFormedText) {
     const u32 parts[] = {0, 595u << 20 | 2, 595u << 20 | 1, 595u << 20 | 0x20000 | 6, 595u << 20 | 559 << 1};
     const u32 restrictions[] = {1, 10, 28, 44, 45, 46, 50, 51, 52};
     const u32 displays[] = {0, 0xFFFFFFFF, 0x1 | 0x200, 0x40 | 0x20 | 0x80 | 0x8};
-    const u32 flags[] = {0x1, 0x10 | 0x200000, 0x10000010 | 0x800000, 0x4000000 | 0x8000000 | 0x6 | 0x4000};
+    const u32 flags[] = {0x1, 0x10 | 0x200000, 0x10000000 | 0x10 | 0x800000, 0x4000000 | 0x8000000 | 0x6 | 0x4000};
     u32 builds = 0;
     for (u32 id = 0; id < 1024; ++id) {
         for (const auto& v : values) {

@@ -41,7 +41,7 @@ TEST_F(ItemNameTest, NameFormsFollowQuantityPrefixSuffixAndDye) {
         {"prefix and dye", {P, DYE}, 1, 0, 0, "#2354[10:#900][11:" + prefix + "][12:" + dye + "]"},
         {"prefix and dye, two", {P, DYE}, 2, 0, 0, "#2360[1:2][10:#900][11:" + prefix + "][12:" + dye + "]"},
         {"unique keeps its name", {P, S, DYE}, 1, 0, 0x10, "#900"},
-        {"unique PvP takes parts", {P}, 1, 0, 0x10000010, "#2352[10:#900][11:" + prefix + "]"},
+        {"unique PvP takes parts", {P}, 1, 0, 0x10000000 | 0x10, "#2352[10:#900][11:" + prefix + "]"},
         {"a second suffix part", {S, NamePart(Part::Suffix, s2)}, 1, 0, 0, "#2355[10:#900][11:" + suffix + "]"},
         {"an unnamed suffix part takes the place", {NamePart(Part::Suffix, unnamed), S}, 1, 0, 0, "#900"},
         {"parts hidden with the word after", {P, DYE}, 1, 0x100, 0, "#900"},
@@ -88,8 +88,8 @@ TEST_F(ItemNameTest, ColouredOutputFramesTheNameAndTheLinesByTheItemsFlags) {
         u32 lineColor, frame;
     };
     const Case cases[] = {
-        {0, 2364, 2367},          {0x10, 2371, 2371},   {0x10000010, 65820, 65820},
-        {0x400000, 2370, 2370},   {0x20000, 2368, 2368},
+        {0, 2364, 2367},        {0x10, 2371, 2371},    {0x10000000 | 0x10, 65820, 65820},
+        {0x400000, 2370, 2370}, {0x20000, 2368, 2368},
     };
     Args args;
     args.display = 0x1;

@@ -15,6 +15,7 @@
 #include "Fakes/FakeDownload.h"
 #include "ItemParts.h"
 #include "Net/Msg/MsgClientTestKit.h"
+#include "Ov/Item/ItemCli.h"
 #include "TestContext.h"
 
 namespace item_test {
@@ -25,7 +26,7 @@ class ItemPartsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_props.Start(PROP_FLAG_INTERACTIVE);
-        static const u32 ids[] = {ITEM_UI_MARKET_CHANGED, ITEM_UI_ITEM_FILES_READY};
+        static const u32 ids[] = {ITEM_UI_MARKET_CHANGED, ITEM_UI_FILES_ARRIVED};
         fr_test::UiLogStart(ids, 2, [](u32 id, const void* msg) { return fr_test::UiLogWords(id, msg, 1); });
         LogThrottleFlush();
         ErrorLines().clear();

@@ -1,6 +1,8 @@
 #include "ItemPartsFixture.h"
 
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeComposite.h"
+#include "Ov/Item/ItemCli.h"
 
 namespace item_test {
 namespace {
@@ -48,7 +50,9 @@ TEST_F(ItemFiles, NewFilesAreRequestedWholeAndWaitingItemsAnnounced) {
     EXPECT_TRUE(TakeUi().empty());
 
     FakeDownloadComplete();
-    EXPECT_EQ((Lines{"0x10000107 {4}", "0x10000107 {5}"}), TakeUi());
+    EXPECT_EQ(
+        (Lines{fr_test::UiLogHead(ITEM_UI_FILES_ARRIVED) + " {4}", fr_test::UiLogHead(ITEM_UI_FILES_ARRIVED) + " {5}"}),
+        TakeUi());
     EXPECT_EQ(1u, table.Find(10)->downloaded);
     EXPECT_EQ(1u, table.Find(11)->downloaded);
     EXPECT_TRUE(table.Waiting().empty());
@@ -77,7 +81,7 @@ TEST_F(ItemFiles, CallbackRunAtOnceLeavesNothingBehind) {
     table.EnableTracking();
     const u32 first[] = {30};
     table.Add(7, 1, first);
-    EXPECT_EQ(Lines{"0x10000107 {7}"}, TakeUi());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(ITEM_UI_FILES_ARRIVED) + " {7}"}, TakeUi());
     EXPECT_FALSE(table.IsCallbackRegistered());
     EXPECT_TRUE(table.Waiting().empty());
 
@@ -86,7 +90,7 @@ TEST_F(ItemFiles, CallbackRunAtOnceLeavesNothingBehind) {
     table.Add(8, 1, second);
     EXPECT_EQ(1u, FakeDownloadGet().completion[1].size());
     FakeDownloadComplete();
-    EXPECT_EQ(Lines{"0x10000107 {8}"}, TakeUi());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(ITEM_UI_FILES_ARRIVED) + " {8}"}, TakeUi());
 }
 
 // Clearing forgets the files, stops tracking and takes the callback back.
@@ -198,7 +202,11 @@ TEST_F(ItemMarketsTest, CommitTakesTheStagedEntries) {
     EXPECT_EQ("8: 5/1/0@500000", Entries(markets.Get(2)));
     ASSERT_TRUE(markets.Commit(0, 9));
     EXPECT_EQ("9:", Entries(markets.Get(0)));
-    EXPECT_EQ((Lines{"0x100000F5 {0}", "0x100000F5 {2}", "0x100000F5 {2}", "0x100000F5 {0}"}), TakeUi());
+    EXPECT_EQ(
+        (Lines{fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {0}", fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {2}",
+               fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {2}",
+               fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {0}"}),
+        TakeUi());
 }
 
 // An item's entry leaves every market that has it, announced in index order;
@@ -213,7 +221,9 @@ TEST_F(ItemMarketsTest, RemovingAnItemAnnouncesEachMarketItLeft) {
     }
     TakeUi();
     markets.RemoveItem(9);
-    EXPECT_EQ((Lines{"0x100000F5 {0}", "0x100000F5 {3}"}), TakeUi());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {0}",
+                     fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {3}"}),
+              TakeUi());
     // The last entry takes the removed one's place.
     EXPECT_EQ("0: 30/3/0@500000 20/2/0@500000", Entries(markets.Get(0)));
     EXPECT_EQ(3u, markets.Get(1)->entries.size());
@@ -222,7 +232,10 @@ TEST_F(ItemMarketsTest, RemovingAnItemAnnouncesEachMarketItLeft) {
 
     markets.Stage(1, 1, 0, 0);
     markets.Clear();
-    EXPECT_EQ((Lines{"0x100000F5 {0}", "0x100000F5 {1}", "0x100000F5 {3}"}), TakeUi());
+    EXPECT_EQ(
+        (Lines{fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {0}", fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {1}",
+               fr_test::UiLogHead(ITEM_UI_MARKET_CHANGED) + " {3}"}),
+        TakeUi());
     EXPECT_EQ(nullptr, markets.Get(0));
     EXPECT_EQ(0u, markets.StagedCount());
 }

@@ -17,6 +17,7 @@
 #include "Net/Msg/MsgClientTestKit.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Net/Msg/MsgTestPipe.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Item/ItemMsgTable.h"
 #include "TestContext.h"
 
@@ -27,14 +28,18 @@ using namespace msg_test;
 // Payload words of each UI message the tests watch.
 inline const std::map<u32, int>& UiWords() {
     static const std::map<u32, int> s_words = {
-        {ITEM_UI_BAG_ADDED, 3},         {ITEM_UI_BAG_COMPACTED, 2},     {ITEM_UI_BAGS_SWAPPED, 3},
-        {ITEM_UI_BAG_REMOVED, 2},       {ITEM_UI_BAG_RESIZED, 3},       {ITEM_UI_EQUIP_SET_SELECTED, 2},
-        {ITEM_UI_EQUIP_SET_WRITTEN, 2}, {ITEM_UI_GOLD, 2},              {ITEM_UI_STORAGE_GOLD, 2},
-        {ITEM_UI_ITEM_ADDED, 4},        {ITEM_UI_ITEM_EQUIPPED, 4},     {ITEM_UI_EQUIP_SET_MASK, 3},
-        {ITEM_UI_ITEM_REMOVED, 4},      {ITEM_UI_ITEM_UNEQUIPPED, 3},   {ITEM_UI_SLOT_REPLACED, 1},
-        {ITEM_UI_SLOT_EQUIPPED, 1},     {ITEM_UI_SLOT_REMOVED, 1},      {ITEM_UI_EQUIP_SPEC, 1},
-        {ITEM_UI_ITEM_SAME, 1},         {ITEM_UI_ITEM_CHANGED, 1},      {ITEM_UI_SIGNAL_EA, 2},
-        {ITEM_UI_SIGNAL_FD, 5},         {ITEM_UI_SIGNAL_FE, 0},
+        {ITEM_UI_BAG_ADDED, 3},         {ITEM_UI_BAG_COMPACTED, 2},
+        {ITEM_UI_BAGS_SWAPPED, 3},      {ITEM_UI_BAG_REMOVED, 2},
+        {ITEM_UI_BAG_RESIZED, 3},       {ITEM_UI_EQUIP_SET_SELECTED, 2},
+        {ITEM_UI_EQUIP_SET_WRITTEN, 2}, {ITEM_UI_GOLD, 2},
+        {ITEM_UI_STORAGE_GOLD, 2},      {ITEM_UI_ITEM_ADDED, 4},
+        {ITEM_UI_ITEM_EQUIPPED, 4},     {ITEM_UI_EQUIP_SET_MASK, 3},
+        {ITEM_UI_ITEM_REMOVED, 4},      {ITEM_UI_ITEM_UNEQUIPPED, 3},
+        {ITEM_UI_SLOT_REPLACED, 1},     {ITEM_UI_SLOT_EQUIPPED, 1},
+        {ITEM_UI_SLOT_REMOVED, 1},      {ITEM_UI_EQUIP_SPEC, 1},
+        {ITEM_UI_ITEM_SAME, 1},         {ITEM_UI_ITEM_CHANGED, 1},
+        {ITEM_UI_SIGNAL_EA, 2},         {ITEM_UI_KIT_USE, 5},
+        {ITEM_UI_SIGNAL_FE, 0},
     };
     return s_words;
 }
@@ -43,7 +48,7 @@ inline const std::map<u32, int>& UiWords() {
 inline std::string FormatUi(u32 msgId, const void* msg) {
     const auto found = UiWords().find(msgId);
     std::string line = fr_test::UiLogWords(msgId, msg, found == UiWords().end() ? 0 : found->second);
-    // "0x100000EE {...}" reads as "EE {...}".
+    // "ITEM_UI_ITEM_ADDED {...}" reads as "EE {...}".
     const size_t space = line.find(' ');
     const std::string head = line.substr(0, space);
     std::string shortHead = head.substr(head.size() - 3);

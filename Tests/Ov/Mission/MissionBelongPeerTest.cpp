@@ -48,8 +48,6 @@ constexpr u32 C2S_ITEM_MOVE = 0x72;
 constexpr u32 C2S_ITEM_EQUIP_BAG = 0x6B;
 constexpr u32 C2S_ITEM_PVP = 0x86;
 constexpr u32 C2S_PARTY_LOCK = 152;
-constexpr u32 UI_ITEM_REMOVED = 0x100000F1;
-constexpr u32 UI_ITEM_PLACED = 0x100000EE;
 
 HArchive s_archive;
 std::shared_ptr<const DemoWorld> s_world;
@@ -98,11 +96,12 @@ void OnTick(const EventInfo*, const void* data) {
 }
 
 // The UI messages the scenarios look for, with their first word.
-constexpr u32 UI_IDS[] = {UI_MSG_COMM_LINE, UI_ITEM_REMOVED, UI_ITEM_PLACED, PARTY_UI_NOTICE, TRADE_UI_OPENED, TRADE_UI_PARTNER_GOLD,
-                          TRADE_UI_ENDED, TRADE_UI_REQUEST_DONE, TRADE_UI_REQUEST_REFUSED};
+constexpr u32 UI_IDS[] = {UI_MSG_COMM_LINE, ITEM_UI_ITEM_REMOVED,  ITEM_UI_ITEM_ADDED,
+                          PARTY_UI_NOTICE,  TRADE_UI_OPENED,       TRADE_UI_PARTNER_GOLD,
+                          TRADE_UI_ENDED,   TRADE_UI_REQUEST_DONE, TRADE_UI_REQUEST_REFUSED};
 
 std::string Format(u32 msgId, const void* msg) {
-    if (msgId == UI_ITEM_REMOVED || msgId == UI_ITEM_PLACED)
+    if (msgId == ITEM_UI_ITEM_REMOVED || msgId == ITEM_UI_ITEM_ADDED)
         return fr_test::UiLogWords(msgId, msg, 4);  // inventory, item, bag index, slot
     if (msgId == UI_MSG_COMM_LINE) {
         const auto* line = (const CommLineMsg*)msg;
@@ -308,12 +307,13 @@ void Belongings() {
                            [](const ServerPeerCharMsg& m) { return m.msgId == C2S_ITEM_MOVE; });
     }));
     CHECK(LastRequestFields(&ServerPeerSeen::itemRequests, C2S_ITEM_MOVE) == "u32 104, u16 10, u8 5");
-    const std::string placed = "0x100000EE {1, 104, 0, 5}";
+    const std::string placed = fr_test::UiLogHead(ITEM_UI_ITEM_ADDED) + " {1, 104, 0, 5}";
     CHECK(UiSees(placed));
     {
         std::vector<std::string> lines;
         OnContext([&] { lines = fr_test::UiLogTake(); });
-        CHECK(lines == (std::vector<std::string>{"0x100000F1 {1, 104, 0, 0}", placed}));
+        CHECK(lines ==
+              (std::vector<std::string>{fr_test::UiLogHead(ITEM_UI_ITEM_REMOVED) + " {1, 104, 0, 0}", placed}));
     }
     OnContext([] {
         CHECK(ItemCliGetBagIndex(MOVED) == PACK);
@@ -361,7 +361,7 @@ void Belongings() {
         return std::any_of(seen.partyRequests.begin(), seen.partyRequests.end(),
                            [](const ServerPeerCharMsg& m) { return m.msgId == C2S_PARTY_LOCK; });
     }));
-    CHECK(UiSees("0x10000119 {2}"));
+    CHECK(UiSees(fr_test::UiLogHead(PARTY_UI_NOTICE) + " {2}"));
     {
         std::string busy;
         OnContext([&] { busy = "chat 10 " + fr_test::Narrow(PartyCliResultText(2)); });
@@ -406,8 +406,8 @@ void PartnerTrade() {
     StepClocks(partner.afterMs - 1000);
     CHECK(Requests(&ServerPeerSeen::tradeRequests, 0).empty());
     StepClocks(1500);
-    CHECK(UiSees("0x10000165 {1, " + std::to_string(partner.agent) + "}"));
-    CHECK(UiSees("0x10000163"));
+    CHECK(UiSees(fr_test::UiLogHead(TRADE_UI_OPENED) + " {1, " + std::to_string(partner.agent) + "}"));
+    CHECK(UiSees(fr_test::UiLogHead(TRADE_UI_PARTNER_GOLD)));
     const auto offered = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     for (u32 rows = 0; !rows && std::chrono::steady_clock::now() < offered;) {
         OnContext([&] {
@@ -439,7 +439,7 @@ void PartnerTrade() {
         CHECK(TradeCliGetFlags() & TRADE_FLAG_SUBMITTED);
         CHECK(TradeCliAccept());
     });
-    CHECK(UiSees("0x10000164"));
+    CHECK(UiSees(fr_test::UiLogHead(TRADE_UI_ENDED)));
     CHECK(TradeAnswered());
     OnContext([] { CHECK(!(TradeCliGetFlags() & TRADE_FLAG_OPEN)); });
     std::vector<u32> sent;

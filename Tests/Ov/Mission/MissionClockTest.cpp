@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "MissionContext.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakePartyCli.h"
 #include "Ov/Mission/MissionClock.h"
@@ -88,7 +89,9 @@ TEST_F(MissionClockTest, ClockCountsDownOrUpAndIsOnlySetBack) {
     StartClock(1, 0, 0, u"Up");
     TimeContextAdvance(61000);
     EXPECT_EQ(Remaining(), 61000u);
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000094 {0, 1, 'Time'}", "0x10000093", "0x10000094 {1, 0, 'Up'}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_CLOCK) + " {0, 1, 'Time'}",
+                               fr_test::UiLogHead(MISSION_UI_CLOCK_REMOVED),
+                               fr_test::UiLogHead(MISSION_UI_CLOCK) + " {1, 0, 'Up'}"}));
 
     // The server's elapsed time larger than the client's would move the clock
     // forward: ignored. A smaller one sets it back.
@@ -96,7 +99,7 @@ TEST_F(MissionClockTest, ClockCountsDownOrUpAndIsOnlySetBack) {
     EXPECT_EQ(Remaining(), 61000u);
     Dispatch(mission_test::Record(MISSION_MSG_CLOCK_TICK).Dword(60500));
     EXPECT_EQ(Remaining(), 60500u);
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000094 {1, 0, 'Up'}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_CLOCK) + " {1, 0, 'Up'}"}));
 
     // Stopped: the value is the elapsed time, and a tick that differs sets it.
     Dispatch(mission_test::Record(MISSION_MSG_CLOCK_STOP).Dword(30000));
@@ -107,7 +110,9 @@ TEST_F(MissionClockTest, ClockCountsDownOrUpAndIsOnlySetBack) {
     EXPECT_EQ(Remaining(), 40000u);
     Dispatch(mission_test::Record(MISSION_MSG_CLOCK_TEXT).Str(u"Overtime", 122).Dword(0));
     Dispatch(mission_test::Record(MISSION_MSG_CLOCK_REMOVE));
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000094 {1, 0, 'Up'}", "0x10000094 {0, 0, 'Overtime'}", "0x10000093"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_CLOCK) + " {1, 0, 'Up'}",
+                               fr_test::UiLogHead(MISSION_UI_CLOCK) + " {0, 0, 'Overtime'}",
+                               fr_test::UiLogHead(MISSION_UI_CLOCK_REMOVED)}));
 
     // Without a clock the clock's messages do nothing.
     Dispatch(mission_test::Record(MISSION_MSG_CLOCK_TICK).Dword(1));
@@ -161,12 +166,16 @@ TEST_F(MissionClockTest, BarsMoveByTheirRatesAndStayInRange) {
     MissionProgressBar gone;
     EXPECT_FALSE(MissionCliProgressGet(0, &gone));
     EXPECT_EQ(gone.text1, nullptr);
-    EXPECT_EQ(TakeUi(), (Lines{"0x100000AE {0}", "0x100000AE {1}", "0x100000AE {2}", "0x100000AE {3}",
-                               "0x100000B0 {0}", "0x100000B0 {0}", "0x100000AF {0}"}));
+    EXPECT_EQ(
+        TakeUi(),
+        (Lines{fr_test::UiLogHead(MISSION_UI_BAR_ADDED) + " {0}", fr_test::UiLogHead(MISSION_UI_BAR_ADDED) + " {1}",
+               fr_test::UiLogHead(MISSION_UI_BAR_ADDED) + " {2}", fr_test::UiLogHead(MISSION_UI_BAR_ADDED) + " {3}",
+               fr_test::UiLogHead(MISSION_UI_BAR_CHANGED) + " {0}", fr_test::UiLogHead(MISSION_UI_BAR_CHANGED) + " {0}",
+               fr_test::UiLogHead(MISSION_UI_BAR_REMOVING) + " {0}"}));
     EXPECT_TRUE(TakeErrors().empty());
     // The bar's id may come again.
     AddBar(0, 0.0f, 0.0f);
-    EXPECT_EQ(TakeUi(), (Lines{"0x100000AE {0}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_BAR_ADDED) + " {0}"}));
 }
 
 TEST_F(MissionClockTest, BarMessagesForAMissingOrTakenIdAreDropped) {
@@ -199,8 +208,9 @@ TEST_F(MissionClockTest, TextPiecesBuildOneMessage) {
     Dispatch(mission_test::Record(MISSION_MSG_TEXT_SHOW).Dword(0));  // an empty buffer shows an empty text
     Piece(u"To chat");
     Dispatch(mission_test::Record(MISSION_MSG_TEXT_CHAT));
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000029 'Hold the gate' null 0 -1 FF00FF00", "0x10000029 '' null 0 -1 FFFF0000",
-                               "0x100000A2 'To chat'"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_SCREEN_MESSAGE) + " 'Hold the gate' null 0 -1 FF00FF00",
+                               fr_test::UiLogHead(MISSION_UI_SCREEN_MESSAGE) + " '' null 0 -1 FFFF0000",
+                               fr_test::UiLogHead(MISSION_UI_CHAT_TEXT) + " 'To chat'"}));
 
     // A piece that would take the text past its length is dropped; one that
     // fills it exactly is taken.
@@ -215,7 +225,8 @@ TEST_F(MissionClockTest, TextPiecesBuildOneMessage) {
     EXPECT_TRUE(TakeErrors().empty());
     const Lines ui = TakeUi();
     ASSERT_EQ(ui.size(), 1u);
-    EXPECT_EQ(ui[0], "0x100000A2 '" + std::string(34 * 120, 'x') + std::string(16, 'z') + "'");
+    EXPECT_EQ(ui[0], fr_test::UiLogHead(MISSION_UI_CHAT_TEXT) + " '" + std::string(34 * 120, 'x') +
+                         std::string(16, 'z') + "'");
 }
 
 TEST_F(MissionClockTest, AnnouncementsAreWordedByTeam) {
@@ -228,35 +239,37 @@ TEST_F(MissionClockTest, AnnouncementsAreWordedByTeam) {
     const struct {
         u32 event, token;
         bool observer;
-        const char* line;  // "" for none
+        const char* payload;  // of MISSION_UI_SCREEN_MESSAGE; null for none
     } cases[] = {
-        {0, 100, false, "0x10000029 '?2628' null 0 -1 FFFF0000"},
-        {0, 200, false, ""},
-        {0, 300, false, ""},  // no party plays for the token
-        {2, 200, false, "0x10000029 '?2631' null 0 -1 FFFF0000"},
-        {2, 100, true, "0x10000029 '?2632[10:?2175]' null 0 -1 FFFF9999"},
-        {2, 200, true, "0x10000029 '?2632[10:?3]' null 0 -1 FF00FF00"},
-        {4, 100, true, "0x10000029 '?2636' null 0 -1 FFFF9999"},
-        {6, 100, false, "0x10000029 '?2639' null 0 -1 FFFF0000"},
-        {7, 0, false, "0x10000029 '?2641' null 0 -1 FFFFFFFF"},
-        {11, 100, false, "0x10000029 '?54746' null 0 -1 FFFF0000"},
-        {11, 200, false, "0x10000029 '?54745' null 0 -1 FF00FF00"},
-        {11, 200, true, "0x10000029 '?54747[10:?3]' null 0 -1 FFFFFFFF"},
-        {13, 100, false, ""},
-        {14, 0, false, "0x10000029 '?2646' '?2653' 0 -1 FFFFFFFF"},
-        {16, 100, false, "0x10000029 '?2648' '?2652[1:3]' 0 -1 FF00FF00"},
-        {18, 100, false, ""},
+        {0, 100, false, "'?2628' null 0 -1 FFFF0000"},
+        {0, 200, false, nullptr},
+        {0, 300, false, nullptr},  // no party plays for the token
+        {2, 200, false, "'?2631' null 0 -1 FFFF0000"},
+        {2, 100, true, "'?2632[10:?2175]' null 0 -1 FFFF9999"},
+        {2, 200, true, "'?2632[10:?3]' null 0 -1 FF00FF00"},
+        {4, 100, true, "'?2636' null 0 -1 FFFF9999"},
+        {6, 100, false, "'?2639' null 0 -1 FFFF0000"},
+        {7, 0, false, "'?2641' null 0 -1 FFFFFFFF"},
+        {11, 100, false, "'?54746' null 0 -1 FFFF0000"},
+        {11, 200, false, "'?54745' null 0 -1 FF00FF00"},
+        {11, 200, true, "'?54747[10:?3]' null 0 -1 FFFFFFFF"},
+        {13, 100, false, nullptr},
+        {14, 0, false, "'?2646' '?2653' 0 -1 FFFFFFFF"},
+        {16, 100, false, "'?2648' '?2652[1:3]' 0 -1 FF00FF00"},
+        {18, 100, false, nullptr},
     };
     for (const auto& c : cases) {
         MissionCliGetContext()->playerFlags = c.observer ? u32(PLAYER_FLAG_OBSERVER) : 0u;
         Announce(c.event, c.token);
-        EXPECT_EQ(TakeUi(), *c.line ? Lines{c.line} : Lines{}) << c.event << " " << c.token << " " << c.observer;
+        EXPECT_EQ(TakeUi(),
+                  c.payload ? Lines{fr_test::UiLogHead(MISSION_UI_SCREEN_MESSAGE) + " " + c.payload} : Lines{})
+            << c.event << " " << c.token << " " << c.observer;
     }
     // No mission number on maps of types 0, 3 and 16.
     FakeConstMaps()[50].words[CONST_MISSION_WORD_TYPE] = 16;
     MissionCliGetContext()->playerFlags = 0;
     Announce(17, 100);
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000029 '?2650' null 0 -1 FF00FF00"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_SCREEN_MESSAGE) + " '?2650' null 0 -1 FF00FF00"}));
     FakeConstMaps().clear();
 }
 

@@ -2,6 +2,8 @@
 // the chapter masks from the account's access bits or the server, the
 // player flags, and the messages that only pass their fields on.
 #include "MissionTestFixture.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Mission/MissionMsg.h"
 
 extern "C" void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes, const void* record) {
     const u32* words = (const u32*)record;
@@ -77,7 +79,7 @@ TEST_F(MissionContextTest, ChapterMasksFromTheAccount) {
 TEST_F(MissionContextTest, ServerMasksHoldUntilReset) {
     FakeNetGameClientGet().accessBits[NET_ACCESS_EFFECTIVE] = 1;
     ReceiveWords(MISSION_RECV_CHAPTER_MASKS, {0x7, 0x3, 0x9, 0});
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000006"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(MISSION_UI_CHAPTER_MASKS)});
     EXPECT_EQ(MissionCliGetChapterMask(), 7u);
     EXPECT_EQ(MissionCliGetPvpChapterMask(), 3u);
     EXPECT_EQ(MissionCliGetPveChapterMask(), 0xFu);
@@ -96,7 +98,8 @@ TEST_F(MissionContextTest, PlayerFlagsKeepConnectionAndObserver) {
     ReceiveWords(MISSION_RECV_PLAYER_FLAGS, {0x6});
     EXPECT_TRUE(MissionCliHasPrivilege());
     EXPECT_TRUE(MissionCliIsGameMaster());
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000008C", "0x1000008C"}));
+    EXPECT_EQ(fr_test::UiLogTake(),
+              (Lines{fr_test::UiLogHead(MISSION_UI_PLAYER_FLAGS), fr_test::UiLogHead(MISSION_UI_PLAYER_FLAGS)}));
     EXPECT_TRUE(FakeCalls().empty());
     // Path data that differ from the server's are said once a message.
     FakeMapGet().pathVerified = false;
@@ -116,16 +119,20 @@ TEST_F(MissionContextTest, MessagesThatPassTheirFieldsOn) {
     MsgTestRecord info;
     info.Str(u"Server says", 122);
     Receive(info, MISSION_RECV_INFO);
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x1000009A {0, 1}", "0x1000009A {0, 0}", "0x1000009A {0, 0}",
-                                           "0x10000099 {3}", "0x1000009B {5, 6, 7}", "0x100000C5 {12}",
-                                           "0x100000AA \"Server says\""}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(MISSION_UI_FLAG_PAIR) + " {0, 1}",
+                                           fr_test::UiLogHead(MISSION_UI_FLAG_PAIR) + " {0, 0}",
+                                           fr_test::UiLogHead(MISSION_UI_FLAG_PAIR) + " {0, 0}",
+                                           fr_test::UiLogHead(MISSION_UI_CREATE_VALUE) + " {3}",
+                                           fr_test::UiLogHead(MISSION_UI_SUMMARY_UPLOAD) + " {5, 6, 7}",
+                                           fr_test::UiLogHead(MISSION_UI_DISTRICT) + " {12}",
+                                           fr_test::UiLogHead(MISSION_UI_INFO) + " \"Server says\""}));
     EXPECT_EQ(MissionCliGetDistrictNumber(), 12);
 
     // A character made with no summary bytes still reaches the UI.
     MsgTestRecord created;
     created.Zeros(16).Str(u"Made", 20).Dword(1).Dword(0).Zeros(1024);
     Receive(created, MISSION_RECV_CHAR_CREATED);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000096 count 0"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(MISSION_UI_CHAR_CREATED) + " count 0"});
 }
 
 TEST_F(MissionContextTest, MessagesWithoutEffectAndNeighbours) {
@@ -169,7 +176,7 @@ TEST_F(MissionContextTest, MessagesWithoutEffectAndNeighbours) {
     // The creation agent's preparation is answered.
     ReceiveWords(MISSION_RECV_CREATE_PREPARED, {});
     EXPECT_EQ(Sent(), Words{{MISSION_SEND_CREATE_READY}});
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000095"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)});
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ namespace {
 
 using namespace GcScenario;
 
-constexpr u32 UI_MSG_GAME_LEFT = 0x10000110;
-constexpr u32 UI_MSG_CONNECT_RESULT = 0x10000112;
 constexpr u32 S2C_CHAR_CREATED = 392;
 constexpr u32 S2C_CHAR_CREATE_FAILED = 395;
 constexpr u32 START_MAP = 148;  // the peer's start map of a created character
@@ -47,8 +45,8 @@ std::string Format(u32 msgId, const void* msg) {
         case CHAR_UI_PROFESSION:
             return fr_test::UiLogWords(msgId, msg, 3);
         case MISSION_UI_CHAR_CREATE_FAILED:
-        case UI_MSG_GAME_LEFT:
-        case UI_MSG_CONNECT_RESULT:
+        case MISSION_UI_GAME_LEFT:
+        case MISSION_UI_CONNECT_RESULT:
             return fr_test::UiLogWords(msgId, msg, 1);
         default:
             return fr_test::UiLogHead(msgId);
@@ -79,9 +77,9 @@ void Create(const EventInfo*, const void*) {
     EventRegisterHandler(EVENT_POSTED, OnNetPosted, 0);
     StartOnPeer();
     PrefInitialize();
-    static constexpr u32 IDS[] = {MISSION_UI_CHAR_CREATE_READY, MISSION_UI_CHAR_CREATED, MISSION_UI_CHAR_CREATE_FAILED,
-                                  CHAR_UI_PROFESSION,           UI_MSG_CONNECT_RESULT,   CR_MSG_PROFESSION,
-                                  UI_MSG_GAME_LEFT};
+    static constexpr u32 IDS[] = {
+        MISSION_UI_CHAR_CREATE_READY, MISSION_UI_CHAR_CREATED, MISSION_UI_CHAR_CREATE_FAILED, CHAR_UI_PROFESSION,
+        MISSION_UI_CONNECT_RESULT,    CR_MSG_PROFESSION,       MISSION_UI_GAME_LEFT};
     fr_test::UiLogStart(IDS, std::size(IDS), Format);
     FrameRegisterMessage(FrameCreate(0, 0, 0, CreationProc, nullptr, nullptr), CHAR_UI_PROFESSION);
     MissionCliGameInit();
@@ -149,8 +147,8 @@ void Creation() {
 
     // A PvP character: the auth server names the game server that prepares it.
     OnContext([] { MissionCliRequestCharCreate(1); });
-    CHECK(WaitForLine("0x10000095"));
-    CHECK(WaitForLine("0x10000112 {0}"));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0}"));
     CHECK(WaitForRequest(0).msgId == 138);
     {
         const ServerPeerSeen seen = s_peer->Seen();
@@ -183,7 +181,8 @@ void Creation() {
     });
     std::vector<u8> summary(8, 0);
     std::memcpy(summary.data(), &appearance, sizeof(appearance));
-    CHECK(WaitForLine("0x10000096 \"Testa Name\" map " + std::to_string(START_MAP) + SummaryText(summary)));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATED) + " \"Testa Name\" map " + std::to_string(START_MAP) +
+                      SummaryText(summary)));
     const ServerPeerCreateRequest character = WaitForRequest(2);
     CHECK(character.msgId == 139 && character.name == u"Testa Name");
     CHECK(character.words == (std::vector<u32>{appearance, 0, 5}));
@@ -193,7 +192,8 @@ void Creation() {
         const u32 value[2] = {appearance, 0};
         MissionCliCreateCharacter(u"Testa Name Longer Than Twenty", value, 0);
     });
-    CHECK(WaitForLine("0x10000096 \"Testa Name Longer T\" map " + std::to_string(START_MAP) + SummaryText(summary)));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATED) + " \"Testa Name Longer T\" map " +
+                      std::to_string(START_MAP) + SummaryText(summary)));
     CHECK(WaitForRequest(3).name == u"Testa Name Longer T");
 
     // A server's summary past the record's 64 bytes is dropped with a log
@@ -206,18 +206,18 @@ void Creation() {
     CHECK(WaitLogged(u"a created character with 65 summary bytes (at most 64) is dropped"));
     CHECK(s_peer->SendGame({S2C_CHAR_CREATED, (uintptr_t)id, (uintptr_t)name.c_str(), START_MAP, 64,
                             (uintptr_t)big.data()}));
-    CHECK(WaitForLine("0x10000096 \"Server Made\" map " + std::to_string(START_MAP) +
-                      SummaryText(std::vector<u8>(64, 7))));
-    CHECK(CountLines("0x10000096 \"Server Made\"") == 1);
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATED) + " \"Server Made\" map " +
+                      std::to_string(START_MAP) + SummaryText(std::vector<u8>(64, 7))));
+    CHECK(CountLines(fr_test::UiLogHead(MISSION_UI_CHAR_CREATED) + " \"Server Made\"") == 1);
 
     // A refusal carries the server's code.
     CHECK(s_peer->SendGame({S2C_CHAR_CREATE_FAILED, 31}));
-    CHECK(WaitForLine("0x10000097 {31}"));
-    CHECK(CountLines("0x10000112") == 1);
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_FAILED) + " {31}"));
+    CHECK(CountLines(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT)) == 1);
 
     // The game screen learns when the creation's game server goes away.
     s_peer->DisconnectGame();
-    CHECK(WaitForLine("0x10000110 {7}"));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_GAME_LEFT) + " {7}"));
 
     // The next login lists the new character as it was made: its appearance
     // on its start map, not the look of a demo character.
@@ -242,14 +242,14 @@ void CreationAgain() {
     Login();
     CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
     OnContext([] { MissionCliRequestCharCreate(0); });
-    CHECK(WaitForLine("0x10000095"));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)));
     OnContext([] {
         fr_test::UiLog().clear();
         MissionCliRequestCharCreate(1);
     });
-    CHECK(WaitForLine("0x10000095"));
-    CHECK(WaitForLine("0x10000112 {0}"));
-    CHECK(CountLines("0x10000110") == 0);
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0}"));
+    CHECK(CountLines(fr_test::UiLogHead(MISSION_UI_GAME_LEFT)) == 0);
     CHECK(s_peer->Seen().createPlays == (std::vector<u32>{0, 1}));
     CHECK(s_peer->Seen().gameSessions == 2);
 }
@@ -261,8 +261,8 @@ void CreationLeft() {
     Login();
     CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
     OnContext([] { MissionCliRequestCharCreate(1); });
-    CHECK(WaitForLine("0x10000095"));
-    CHECK(WaitForLine("0x10000112 {0}"));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0}"));
     size_t linesAtOnce = 1;
     OnContext([&] {
         fr_test::UiLog().clear();
@@ -270,7 +270,7 @@ void CreationLeft() {
         linesAtOnce = fr_test::UiLog().size();
     });
     CHECK(linesAtOnce == 0);
-    CHECK(WaitForLine("0x10000110 {0}"));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_GAME_LEFT) + " {0}"));
 
     // Leaving again, with no creation, tells nothing.
     OnContext([] { MissionCliOnLeave(); });
@@ -278,9 +278,9 @@ void CreationLeft() {
         fr_test::UiLog().clear();
         MissionCliRequestCharCreate(0);
     });
-    CHECK(WaitForLine("0x10000095"));
-    CHECK(WaitForLine("0x10000112 {0}"));
-    CHECK(CountLines("0x10000110") == 0);
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0}"));
+    CHECK(CountLines(fr_test::UiLogHead(MISSION_UI_GAME_LEFT)) == 0);
     CHECK(s_peer->Seen().gameSessions == 2);
 }
 
@@ -296,10 +296,11 @@ void CreationLeftBeforeItsServer() {
         MissionCliOnLeave();
         MissionCliRequestCharCreate(0);
     });
-    CHECK(WaitForLine("0x10000112 {0}"));
-    CHECK(CountLines("0x10000112 {" + std::to_string(NET_ERR_USER_CANCELED) + "}") == 0);
-    CHECK(CountLines("0x10000095") == 1);
-    CHECK(CountLines("0x10000110") == 0);
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0}"));
+    CHECK(CountLines(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {" + std::to_string(NET_ERR_USER_CANCELED) +
+                     "}") == 0);
+    CHECK(CountLines(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)) == 1);
+    CHECK(CountLines(fr_test::UiLogHead(MISSION_UI_GAME_LEFT)) == 0);
     CHECK(s_peer->Seen().gameSessions == 1);
 }
 
@@ -311,8 +312,8 @@ void CreationRefused() {
     Login();
     CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
     OnContext([] { MissionCliRequestCharCreate(0); });
-    CHECK(WaitForLine("0x10000112 {" + std::to_string(PLAY_REFUSED) + "}"));
-    CHECK(CountLines("0x10000095") == 0);
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {" + std::to_string(PLAY_REFUSED) + "}"));
+    CHECK(CountLines(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)) == 0);
     CHECK(s_peer->Seen().gameSessions == 0);
 }
 

@@ -41,7 +41,7 @@ using namespace GcScenario;
 constexpr u32 C2S_AUTH_PLAY_TARGET = 37;
 constexpr u32 C2S_AUTH_PLAY = 41;
 // The game screen's line of a connect that succeeded.
-const std::string CONNECTED = "0x10000112 {0}";
+const std::string CONNECTED = fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0}";
 constexpr u32 TOWN = 1;
 constexpr u32 HARBOUR = 2;
 // The peer's one character (its id as the peer's script names it).

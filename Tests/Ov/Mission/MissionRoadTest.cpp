@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Mission/MissionMsg.h"
 
 extern "C" void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes, const void* record) {
     const u32* words = (const u32*)record;
@@ -21,7 +23,7 @@ using namespace mission_test;
 using MissionRoadTest = MissionTest;
 using Calls = std::vector<std::string>;
 
-const Lines CONNECTED = {"0x10000112 {0, 0, 0, 0, 0, 0, 0, 0}"};
+const Lines CONNECTED = {fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0, 0, 0, 0, 0, 0, 0, 0}"};
 const u8 CHAR_ID[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 Calls TakeRoad() {
@@ -65,7 +67,7 @@ TEST_F(MissionRoadTest, AMapChangeConnectsToTheServerItNames) {
     EXPECT_TRUE(MissionCliIsChangingMap());
     PostPlay(0, 1, 1);
     EXPECT_EQ(TakeRoad(), (Calls{"play 1 1 0 -3 -1", "connect 1 1 address 16777343 55 0 0"}));
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000111 {1, 0, 1}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(MISSION_UI_MAP_LOAD_START) + " {1, 0, 1}"});
     PostConnect(0);
     EXPECT_TRUE(MissionCliIsConnected());
     EXPECT_FALSE(MissionCliIsChangingMap());
@@ -171,7 +173,8 @@ TEST_F(MissionRoadTest, AConnectOrderDuringAConnectWaitsEvenPastAFailure) {
     // The running connect fails: the order starts all the same.
     PostConnect(NET_ERR_GAME_CONNECT_FAILED);
     EXPECT_EQ(TakeRoad(), Calls{"connect 5 2 address 33554559 66 0 0"});
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000112 {5, 0, 0, 0, 0, 0, 0, 0}", "0x10000111 {2, 0, 1}"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {5, 0, 0, 0, 0, 0, 0, 0}",
+                                           fr_test::UiLogHead(MISSION_UI_MAP_LOAD_START) + " {2, 0, 1}"}));
     MapInfo(2, MISSION_MAP_GAME);
     EXPECT_TRUE(Sent().empty());  // no connect has finished yet
     PostConnect(0);
@@ -210,20 +213,34 @@ TEST_F(MissionRoadTest, RequestResults) {
         Lines ui;
     };
     const Case cases[] = {
-        {"result 20 after the first map is told", [] { MissionCliConnectFirst(nullptr); }, 20, {"play default"},
-         {"0x10000112 {20, 16777343, 0, 0, 0, 0, 0, 9}"}},
+        {"result 20 after the first map is told",
+         [] { MissionCliConnectFirst(nullptr); },
+         20,
+         {"play default"},
+         {fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {20, 16777343, 0, 0, 0, 0, 0, 9}"}},
         {"result 20 after a map by game type goes to an outpost",
-         [] { MissionCliRedirect(5, 7, 2, 0, 0xFFFFFFFF); }, 20, {"play 5 7 0 2 -1", "play 1 0 0 -3 -1"}, {}},
+         [] { MissionCliRedirect(5, 7, 2, 0, 0xFFFFFFFF); },
+         20,
+         {"play 5 7 0 2 -1", "play 1 0 0 -3 -1"},
+         {}},
         {"result 20 after a key goes to an outpost",
          [] {
              const u8 key[16] = {};
              MissionCliConnectMap(2, key);
          },
-         20, {"play 2 0 0 -3 -1", "play 1 0 0 -3 -1"}, {}},
-        {"a cancelled request says nothing", [] { MissionCliRedirect(5, 7, 2, 0, 0xFFFFFFFF); }, 1,
-         {"play 5 7 0 2 -1"}, {}},
-        {"other failures are told", [] { MissionCliRedirect(5, 7, 2, 0, 0xFFFFFFFF); }, 13, {"play 5 7 0 2 -1"},
-         {"0x10000112 {13, 16777343, 0, 0, 0, 0, 0, 9}"}},
+         20,
+         {"play 2 0 0 -3 -1", "play 1 0 0 -3 -1"},
+         {}},
+        {"a cancelled request says nothing",
+         [] { MissionCliRedirect(5, 7, 2, 0, 0xFFFFFFFF); },
+         1,
+         {"play 5 7 0 2 -1"},
+         {}},
+        {"other failures are told",
+         [] { MissionCliRedirect(5, 7, 2, 0, 0xFFFFFFFF); },
+         13,
+         {"play 5 7 0 2 -1"},
+         {fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {13, 16777343, 0, 0, 0, 0, 0, 9}"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,7 +324,8 @@ TEST_F(MissionRoadTest, ALossWithReasonSevenKeepsTheRecordOthersDeleteIt) {
         EXPECT_EQ(HasResumeFile(), c.kept);
         EXPECT_FALSE(MissionCliIsConnected());
         EXPECT_EQ(MissionCliGetMap(), MISSION_MAPS);
-        EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000110 {" + std::to_string(c.reason) + "}"});
+        EXPECT_EQ(fr_test::UiLogTake(),
+                  Lines{fr_test::UiLogHead(MISSION_UI_GAME_LEFT) + " {" + std::to_string(c.reason) + "}"});
         EXPECT_EQ(FakeCalls().size(), 6u);
         // The timer went with the connection.
         MissionCliDeleteResumeRecord();
@@ -373,7 +391,7 @@ TEST_F(MissionRoadTest, ResumeConnectsToTheRecordsMap) {
     // The guild client starts over before the connect.
     EXPECT_EQ(FakeCalls(), std::vector<std::string>{"GuildCliReset"});
     EXPECT_EQ(TakeRoad(), Calls{"connect 1 1 address 16777343 55 0 0"});
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000111 {1, 0, 0}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(MISSION_UI_MAP_LOAD_START) + " {1, 0, 0}"});
 }
 
 TEST_F(MissionRoadTest, LeavingTheGameResetsTheClientsInOrder) {
@@ -410,7 +428,7 @@ TEST_F(MissionRoadTest, LossesOfConnectionsTheClientNoLongerHolds) {
     EXPECT_FALSE(MissionCliIsConnected());
     EXPECT_TRUE(fr_test::UiLogTake().empty());
     EventTestFireTimers(1);
-    EXPECT_EQ(fr_test::UiLogTake(), Lines{"0x10000110 {0}"});
+    EXPECT_EQ(fr_test::UiLogTake(), Lines{fr_test::UiLogHead(MISSION_UI_GAME_LEFT) + " {0}"});
     PostLost(1);
     EXPECT_TRUE(fr_test::UiLogTake().empty());
 
@@ -442,8 +460,8 @@ TEST_F(MissionRoadTest, TheMapLoadGoesToTheUi) {
     FileIdToPath(0x20001, name);
     const float angle = 2.0f * 64 * std::numbers::pi_v<float> / 255.0f;
     char expected[160];
-    std::snprintf(expected, sizeof(expected), "0x10000098 %s map 1 kind 0 at 2048,1024 angle %.4f load 1",
-                  fr_test::Narrow(name).c_str(), angle);
+    std::snprintf(expected, sizeof(expected), "%s %s map 1 kind 0 at 2048,1024 angle %.4f load 1",
+                  fr_test::UiLogHead(MISSION_UI_MAP_PREPARE).c_str(), fr_test::Narrow(name).c_str(), angle);
     auto instance = [](u32 mapId, float x, u32 file = 0x20001) {
         MsgTestRecord record;
         record.Dword(9).Dword(mapId).Dword(MISSION_MAP_OUTPOST).Dword(4).Dword(2).Dword(0).Dword(file);

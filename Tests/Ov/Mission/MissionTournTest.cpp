@@ -4,6 +4,7 @@
 #include "MissionPartsFixture.h"
 
 #include "MissionContext.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeConstTables.h"
 #include "Fakes/FakePartyCli.h"
 #include "Ov/Mission/MissionTourn.h"
@@ -89,7 +90,7 @@ protected:
 TEST_F(MissionTournTest, ABatchKeepsTheOldListUntilItEnds) {
     Add({.id = 3});
     Add({.id = 8});
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000160", "0x10000160"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_LIST), fr_test::UiLogHead(MISSION_UI_TOURN_LIST)}));
     Entry(MISSION_MSG_TOURN_ENTRY_ADD, 3, 1, 1);
     TakeUi();
 
@@ -104,7 +105,8 @@ TEST_F(MissionTournTest, ABatchKeepsTheOldListUntilItEnds) {
     EXPECT_TRUE(TakeUi().empty());
 
     Msg(MISSION_MSG_TOURN_BATCH_END, 0);
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000116", "0x10000160"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES), fr_test::UiLogHead(MISSION_UI_TOURN_LIST)}));
     EXPECT_EQ(MissionCliTournGetCount(), 2u);
     EXPECT_EQ(ListIds(), (std::vector<u32>{5, 6}));
     EXPECT_EQ(MissionCliTournGet(5)->kind, 1u);
@@ -114,7 +116,7 @@ TEST_F(MissionTournTest, ABatchKeepsTheOldListUntilItEnds) {
     Msg(MISSION_MSG_TOURN_REMOVE, 5);
     EXPECT_EQ(ListIds(), (std::vector<u32>{6}));
     EXPECT_EQ(MissionCliTournGetCount(), 1u);
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000160"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_LIST)}));
     EXPECT_TRUE(TakeErrors().empty());
 }
 
@@ -204,7 +206,10 @@ TEST_F(MissionTournTest, RoundCommitsTakeTheWaitingMatches) {
     Commit(5, 1, 0);
     Commit(4, 1, 0);
     EXPECT_EQ(MissionCliTournGetMatchCount(4, 1), 0u);
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000160", "0x10000161 {4, 2}", "0x10000161 {4, 2}", "0x10000161 {4, 1}"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_LIST), fr_test::UiLogHead(MISSION_UI_TOURN_ROUND) + " {4, 2}",
+                     fr_test::UiLogHead(MISSION_UI_TOURN_ROUND) + " {4, 2}",
+                     fr_test::UiLogHead(MISSION_UI_TOURN_ROUND) + " {4, 1}"}));
 
     Msg(MISSION_MSG_TOURN_ROUNDS_CLEAR, 4);
     EXPECT_EQ(MissionCliTournGetMatchCount(4, 2), 0u);
@@ -252,7 +257,7 @@ TEST_F(MissionTournTest, EntriesAreFoundByKeyAndRemovedByValue) {
     Dispatch(mission_test::Record(MISSION_MSG_TOURN_ENTRY_REMOVE).Dword(3).Dword(0));
     EXPECT_FALSE(MissionCliTournHasEntry(3));
     EXPECT_TRUE(MissionCliTournHasEntry(4));
-    EXPECT_EQ(TakeUi(), Lines(6, "0x10000116"));
+    EXPECT_EQ(TakeUi(), Lines(6, fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES)));
 }
 
 TEST_F(MissionTournTest, NoticeCountsDownToTheNearestEnteredTournament) {
@@ -267,29 +272,35 @@ TEST_F(MissionTournTest, NoticeCountsDownToTheNearestEnteredTournament) {
     Entry(MISSION_MSG_TOURN_ENTRY_ADD, 3, 1, 1);
     Entry(MISSION_MSG_TOURN_ENTRY_ADD, 7, 1, 1);
     Entry(MISSION_MSG_TOURN_ENTRY_ADD, 8, 1, 2);  // an entry state that takes no part
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000116", "0x1000013D '?59884[10:?903]' 4 3 500", "0x10000116",
-                               "0x1000013D '?59884[10:?903]' 4 3 500", "0x10000116",
-                               "0x1000013D '?59884[10:?903]' 4 3 500"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES),
+                               fr_test::UiLogHead(MISSION_UI_TOURN_NOTICE) + " '?59884[10:?903]' 4 3 500",
+                               fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES),
+                               fr_test::UiLogHead(MISSION_UI_TOURN_NOTICE) + " '?59884[10:?903]' 4 3 500",
+                               fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES),
+                               fr_test::UiLogHead(MISSION_UI_TOURN_NOTICE) + " '?59884[10:?903]' 4 3 500"}));
     TimeContextAdvance(100000);
     Entry(MISSION_MSG_TOURN_ENTRY_ADD, 6, 1, 4);
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000116", "0x1000013D '?59901[10:?906][12:?73499[1:4][2:5]][1:4][2:5]' 4 6 100"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES),
+                               fr_test::UiLogHead(MISSION_UI_TOURN_NOTICE) +
+                                   " '?59901[10:?906][12:?73499[1:4][2:5]][1:4][2:5]' 4 6 100"}));
 
     // Time past the event counts as 0 remaining; a tie keeps the lower id.
     TimeContextAdvance(400000);
     MissionCliTournUpdateNotice();
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000013D '?59884[10:?903]' 4 3 0"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_NOTICE) + " '?59884[10:?903]' 4 3 0"}));
 
     // On a map of another type nothing changes, even with a notice shown.
     MissionCliGetContext()->mapId = MAP_OTHER;
     Dispatch(mission_test::Record(MISSION_MSG_TOURN_ENTRY_REMOVE).Dword(6).Dword(0));
     Dispatch(mission_test::Record(MISSION_MSG_TOURN_ENTRY_REMOVE).Dword(3).Dword(0));
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000116", "0x10000116"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES), fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES)}));
 
     // The last qualifying entry gone: the notice is taken down, once.
     MissionCliGetContext()->mapId = MAP_TOURNEY;
     MissionCliTournUpdateNotice();
     MissionCliTournUpdateNotice();
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000013D '' 0 0 0"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_NOTICE) + " '' 0 0 0"}));
 }
 
 TEST_F(MissionTournTest, AStateTwoNoticeFollowsThePartyQueue) {
@@ -313,9 +324,9 @@ TEST_F(MissionTournTest, AStateTwoNoticeFollowsThePartyQueue) {
         Entry(MISSION_MSG_TOURN_ENTRY_ADD, 3, 1, c.entryState, u"Ash");
         TakeUi();
         MissionCliTournUpdateNotice();
-        EXPECT_EQ(TakeUi(), (Lines{std::string("0x1000013D '?") + c.text +
-                                   "[1:4][2:5][10:?903][8:Ash][12:?73499[1:4][2:5]]' " + std::to_string(c.kind) +
-                                   " 3 50"}))
+        EXPECT_EQ(TakeUi(),
+                  (Lines{std::string(fr_test::UiLogHead(MISSION_UI_TOURN_NOTICE) + " '?") + c.text +
+                         "[1:4][2:5][10:?903][8:Ash][12:?73499[1:4][2:5]]' " + std::to_string(c.kind) + " 3 50"}))
             << c.entryState << c.queueState << c.queued << c.leader;
         Dispatch(mission_test::Record(MISSION_MSG_TOURN_ENTRY_REMOVE).Dword(3).Dword(0));
     }

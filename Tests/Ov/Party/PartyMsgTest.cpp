@@ -3,6 +3,10 @@
 #include "PartyTestFixture.h"
 
 #include "Base/Rtl/RtlArray.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionTourn.h"
+#include "Ov/Party/PartyCli.h"
 
 namespace {
 
@@ -35,17 +39,17 @@ TEST_F(PartyMsgTest, OwnPartyAndItsMembersAsTheUiSeesThem) {
     Msg(0x1C1, {PARTY_OWN});
     Msg(0x1DB, {4, 2});
     EXPECT_EQ(TakeUi(), (Lines{
-                            "0x10000114 {4, 1}",
-                            "0x10000122",
-                            "0x10000123 {0, player 11 mark 0 flags 1}",
-                            "0x1000011B {0, agent 201 'Aidan' 1 2}",
-                            "0x1000011E {0, agent 301 owner 11 hero 2 7}",
-                            "0x1000011E {0, agent 301 owner 11 hero 2 7}",
-                            "0x1000011F {0, 301, 11, 2}",
-                            "0x1000011E {0, agent 302 owner 11 hero 0 7}",
-                            "0x1000011C {0, 201}",
-                            "0x1000011D {0}",
-                            "0x10000132 {0, 2}",
+                            fr_test::UiLogHead(PARTY_UI_OWN_SET) + " {4, 1}",
+                            fr_test::UiLogHead(PARTY_UI_LEADER),
+                            fr_test::UiLogHead(PARTY_UI_PLAYER_ADD) + " {0, player 11 mark 0 flags 1}",
+                            fr_test::UiLogHead(PARTY_UI_HENCHMAN_ADD) + " {0, agent 201 'Aidan' 1 2}",
+                            fr_test::UiLogHead(PARTY_UI_HERO_ADD) + " {0, agent 301 owner 11 hero 2 7}",
+                            fr_test::UiLogHead(PARTY_UI_HERO_ADD) + " {0, agent 301 owner 11 hero 2 7}",
+                            fr_test::UiLogHead(PARTY_UI_HERO_REMOVE) + " {0, 301, 11, 2}",
+                            fr_test::UiLogHead(PARTY_UI_HERO_ADD) + " {0, agent 302 owner 11 hero 0 7}",
+                            fr_test::UiLogHead(PARTY_UI_HENCHMAN_REMOVE) + " {0, 201}",
+                            fr_test::UiLogHead(PARTY_UI_HENCHMEN_CLEAR) + " {0}",
+                            fr_test::UiLogHead(PARTY_UI_EXTRA_COUNT) + " {0, 2}",
                         }));
     EXPECT_EQ(TakeCalls(), (Lines{"AvCharRefreshPartyAll", "AvCharRefreshParty 201", "AvCharRefreshParty 301",
                                   "AvCharRefreshParty 301", "AvCharRefreshParty 301", "AvCharRefreshParty 302",
@@ -68,12 +72,12 @@ TEST_F(PartyMsgTest, PlayerRowFlagsAndRemoval) {
     EXPECT_TRUE(PartyCliIsPlayerFlag1(9, 11));  // a missing party reads as set
     Msg(0x1D0, {4, 11});
     EXPECT_EQ(TakeUi(), (Lines{
-                            "0x10000126 {0, player 11 mark 0 flags 0}",
-                            "0x10000124 {0, player 11 mark 0 flags 1}",
-                            "0x10000127 {0, player 12 mark 0 flags 5}",
-                            "0x10000125 {0, player 12 mark 0 flags 1}",
-                            "0x10000129 {0, player 12 mark 0 flags 3}",
-                            "0x10000128 {0, 11}",
+                            fr_test::UiLogHead(PARTY_UI_PLAYER_ABSENT) + " {0, player 11 mark 0 flags 0}",
+                            fr_test::UiLogHead(PARTY_UI_PLAYER_PRESENT) + " {0, player 11 mark 0 flags 1}",
+                            fr_test::UiLogHead(PARTY_UI_PLAYER_FLAG2_ON) + " {0, player 12 mark 0 flags 5}",
+                            fr_test::UiLogHead(PARTY_UI_PLAYER_FLAG2_OFF) + " {0, player 12 mark 0 flags 1}",
+                            fr_test::UiLogHead(PARTY_UI_PLAYER_FLAG1) + " {0, player 12 mark 0 flags 3}",
+                            fr_test::UiLogHead(PARTY_UI_PLAYER_REMOVE) + " {0, 11}",
                         }));
     u32 position = 0;
     EXPECT_TRUE(PartyCliFindPlayer(PARTY_OWN, 12, &position));
@@ -98,7 +102,9 @@ TEST_F(PartyMsgTest, BattleListMessages) {
     Msg(0x1B6, {});
     Battle(0x1B3, 4, 1);
     Msg(0x1B7, {4});
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000116", "0x10000116", "0x10000116"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES), fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES),
+                     fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES)}));
     EXPECT_EQ(PartyCliGetBattle(4), nullptr);
     EXPECT_EQ(PartyCliGetBattle(2)->type, 6u);
     // Adds stop once the list has 20 slots.
@@ -128,8 +134,11 @@ TEST_F(PartyMsgTest, InvitationListsLinkAndUnlinkByList) {
     Msg(0x1C9, {8});
     EXPECT_EQ(InvitesIn(), std::vector<u32>{9});
     EXPECT_EQ(InvitesOut(), std::vector<u32>{});
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000120 {7}", "0x10000120 {9}", "0x10000121 {8}", "0x10000131 {7, 2}",
-                               "0x10000131 {8, 3}"}));
+    EXPECT_EQ(
+        TakeUi(),
+        (Lines{fr_test::UiLogHead(PARTY_UI_INVITE_IN) + " {7}", fr_test::UiLogHead(PARTY_UI_INVITE_IN) + " {9}",
+               fr_test::UiLogHead(PARTY_UI_INVITE_OUT) + " {8}", fr_test::UiLogHead(PARTY_UI_INVITE_UNLINK) + " {7, 2}",
+               fr_test::UiLogHead(PARTY_UI_INVITE_UNLINK) + " {8, 3}"}));
     EXPECT_EQ(TakeErrors(), Lines{});
 }
 
@@ -219,7 +228,9 @@ TEST_F(PartyMsgTest, QueueStateTwiceSendsNothingTheSecondTimeButSetsTheFlags) {
     TakeCalls();
     Msg(0x1D9, {});  // nothing changes from 0 to 0
     Dispatch(Rec(0x1D9).W(3).W(1).S(u"Queued", 122));
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000012A {1}", "0x10000130 {1}", "0x1000012D {'Queued', 1, 0}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(PARTY_UI_MEMBERSHIP_LOCK) + " {1}",
+                               fr_test::UiLogHead(PARTY_UI_QUEUED) + " {1}",
+                               fr_test::UiLogHead(PARTY_UI_QUEUE_NOTICE) + " {'Queued', 1, 0}"}));
     EXPECT_EQ(FakeMissionCliGet().tournNoticeUpdates, 1u);
     EXPECT_TRUE(PartyCliCheckQueueState());
     Context()->flags |= PARTY_FLAG_STATUS_PENDING | PARTY_FLAG_QUEUE_PENDING;
@@ -254,20 +265,20 @@ TEST_F(PartyMsgTest, NoticesFlagsAndResults) {
     Msg(0x1E5, {8});  // past the queue texts: the general text
     Msg(0x1E6, {7});
     EXPECT_EQ(TakeUi(), (Lines{
-                            "0x10000122",
-                            "0x1000011A {1}",
-                            "0x1000012B",
-                            "0x1000012F",
-                            "0x1000012D {'Soon', 1, 9}",
-                            "0x10000119 {5, '?2584'}",
-                            "0x1000012C {81, '?2599'}",
-                            "0x10000117 {0, '?59896'}",
-                            "0x100000AA 'Welcome'",
-                            "0x1000013A {43, 8, '?2599'}",
-                            "0x1000013A {81, 8, 'Off you go'}",
-                            "0x1000013A {81, 1, '?2620'}",
-                            "0x1000013A {81, 8, '?2599'}",
-                            "0x1000013E {7, '?51804'}",
+                            fr_test::UiLogHead(PARTY_UI_LEADER),
+                            fr_test::UiLogHead(PARTY_UI_MISSION_MODE) + " {1}",
+                            fr_test::UiLogHead(PARTY_UI_SERVER_NOTICE),
+                            fr_test::UiLogHead(PARTY_UI_REDIRECT),
+                            fr_test::UiLogHead(PARTY_UI_QUEUE_NOTICE) + " {'Soon', 1, 9}",
+                            fr_test::UiLogHead(PARTY_UI_NOTICE) + " {5, '?2584'}",
+                            fr_test::UiLogHead(PARTY_UI_STATUS_RESULT) + " {81, '?2599'}",
+                            fr_test::UiLogHead(PARTY_UI_LOCK_RESULT) + " {0, '?59896'}",
+                            fr_test::UiLogHead(MISSION_UI_INFO) + " 'Welcome'",
+                            fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {43, 8, '?2599'}",
+                            fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {81, 8, 'Off you go'}",
+                            fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {81, 1, '?2620'}",
+                            fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {81, 8, '?2599'}",
+                            fr_test::UiLogHead(PARTY_UI_QUEUE_TEXT) + " {7, '?51804'}",
                         }));
     EXPECT_EQ(TakeChat(), (Lines{"10 '?2584'", "10 '?59896'"}));
     EXPECT_TRUE(PartyCliIsLeader());
@@ -285,7 +296,8 @@ TEST_F(PartyMsgTest, FormationDataIsKeptAndGivenWithoutAskingAgain) {
     Dispatch(rec.W(2).W(1).W(2).W(3).W(4).W(5).W(6));
     PartyCliRequestFormationData();
     EXPECT_EQ(TakeSent(), std::vector<Words>{});
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000012E {5 6 7 | 1,2,3 4,5,6}", "0x1000012E {5 6 7 | 1,2,3 4,5,6}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(PARTY_UI_FORMATION) + " {5 6 7 | 1,2,3 4,5,6}",
+                               fr_test::UiLogHead(PARTY_UI_FORMATION) + " {5 6 7 | 1,2,3 4,5,6}"}));
 }
 
 TEST_F(PartyMsgTest, SearchListingsAndJoinRequests) {
@@ -306,19 +318,20 @@ TEST_F(PartyMsgTest, SearchListingsAndJoinRequests) {
     EXPECT_FALSE(PartyCliSearchIsIncoming(5000));
     Msg(0x1DD, {3, 4});
     Msg(0x1E0, {4});
-    EXPECT_EQ(TakeUi(), (Lines{
-                            "0x10000133 {entry 3, 0} B1 D3 E4 F5 G6 'Join us' 'Ana' K10",
-                            "0x10000133 {entry 4, 0} B1 D3 E4 F5 G6 'Vanquish' 'Ana' K10",
-                            "0x10000136 {entry 3, 0} B1 D3 E4 F5 G6 'Join us now' 'Ana' K10",
-                            "0x10000136 {entry 3, 1} B1 D11 E12 F5 G6 'Join us now' 'Ana' K10",
-                            "0x10000136 {entry 3, 4} B1 D11 E12 F8 G6 'Join us now' 'Ana' K10",
-                            "0x10000134 {3}",
-                            "0x10000139 {4}",
-                            "0x10000137 {4}",
-                            "0x10000138 {4}",
-                            "0x10000138 {4}",
-                            "0x10000135 {4}",
-                        }));
+    EXPECT_EQ(TakeUi(),
+              (Lines{
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_ADD) + " {entry 3, 0} B1 D3 E4 F5 G6 'Join us' 'Ana' K10",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_ADD) + " {entry 4, 0} B1 D3 E4 F5 G6 'Vanquish' 'Ana' K10",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_CHANGE) + " {entry 3, 0} B1 D3 E4 F5 G6 'Join us now' 'Ana' K10",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_CHANGE) + " {entry 3, 1} B1 D11 E12 F5 G6 'Join us now' 'Ana' K10",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_CHANGE) + " {entry 3, 4} B1 D11 E12 F8 G6 'Join us now' 'Ana' K10",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_OWN) + " {3}",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_OUTGOING) + " {4}",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_INCOMING) + " {4}",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_CLEAR) + " {4}",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_CLEAR) + " {4}",
+                  fr_test::UiLogHead(PARTY_UI_SEARCH_REMOVE) + " {4}",
+              }));
     EXPECT_FALSE(PartyCliSearchIsIncoming(4));
     u32 cursor = 0;
     EXPECT_EQ(PartyCliSearchNext(&cursor)->index, 3u);
@@ -336,8 +349,9 @@ TEST_F(PartyMsgTest, MessagesThroughTheChannelDecoder) {
     MsgTestPipe pipe(MSG_CHANNEL_GAME);
     ASSERT_EQ(pipe.Open(), 1u);
     ASSERT_EQ(pipe.Feed(wire.bytes), 1u);
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000114 {4, 1}", "0x10000122", "0x10000123 {0, player 11 mark 0 flags 1}",
-                               "0x1000011B {0, agent 201 'Aidan' 1 2}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(PARTY_UI_OWN_SET) + " {4, 1}", fr_test::UiLogHead(PARTY_UI_LEADER),
+                               fr_test::UiLogHead(PARTY_UI_PLAYER_ADD) + " {0, player 11 mark 0 flags 1}",
+                               fr_test::UiLogHead(PARTY_UI_HENCHMAN_ADD) + " {0, agent 201 'Aidan' 1 2}"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The party client's requests: the local checks that send them or refuse
 // them with a result code, what they send, and the result texts.
 #include "PartyTestFixture.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Party/PartyCli.h"
 
 namespace {
 
@@ -39,7 +41,8 @@ TEST_F(PartyRequestTest, LockRequestsAreCheckedLeaderThenLockThenFlight) {
         EXPECT_EQ(TakeSent(), std::vector<Words>{}) << what;
         const std::string text = c.code == 2 ? "'?2599'" : c.code == 43 ? "'?2599'" : "'?2610'";
         EXPECT_EQ(TakeChat(), Lines{"10 " + text}) << what;
-        EXPECT_EQ(TakeUi(), Lines{"0x10000119 {" + Num(c.code) + ", " + text + "}"}) << what;
+        EXPECT_EQ(TakeUi(), Lines{fr_test::UiLogHead(PARTY_UI_NOTICE) + " {" + Num(c.code) + ", " + text + "}"})
+            << what;
     }
 }
 
@@ -63,7 +66,8 @@ TEST_F(PartyRequestTest, BattleRequestsNeedAnEntryTheLeaderAndALockedUnqueuedPar
     TakeUi();
     PartyCliRequestBattle(0, u"Go");  // index 0 names no entry
     PartyCliRequestBattle(3, u"Go");  // a missing entry
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000013A {43, 8, '?2599'}", "0x1000013A {43, 8, '?2599'}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {43, 8, '?2599'}",
+                               fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {43, 8, '?2599'}"}));
     EXPECT_EQ(TakeChat(), Lines{});  // queue refusals stay out of the chat
     PartyCliRequestBattle(2, u"Go");
     PartyCliRequestBattle(2, u"Go");
@@ -73,7 +77,7 @@ TEST_F(PartyRequestTest, BattleRequestsNeedAnEntryTheLeaderAndALockedUnqueuedPar
     EXPECT_EQ(sent[0][1], 2u);
     EXPECT_EQ(sent[0].size(), 2u + 64 / 2);  // the text's whole field
     EXPECT_EQ(sent[0][2], u32('G') | u32('o') << 16);
-    EXPECT_EQ(TakeUi(), Lines{"0x1000013A {2, 8, '?2599'}"});
+    EXPECT_EQ(TakeUi(), Lines{fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {2, 8, '?2599'}"});
     EXPECT_EQ(Context()->flags & PARTY_FLAG_QUEUE_PENDING, 0u);  // the refusal clears the flight
 }
 
@@ -102,7 +106,7 @@ TEST_F(PartyRequestTest, MapRequestsSend165Or166AndNeedNoLock) {
     EXPECT_EQ(Context()->flags & PARTY_FLAG_QUEUE_PENDING, 0u);
     PartyCliRequestMapEx(12, 70000, 0x101);
     EXPECT_EQ(TakeSent(), (std::vector<Words>{{165, 1}, {166, 12, 70000, 1}}));
-    EXPECT_EQ(TakeUi(), Lines{"0x1000013A {2, 8, '?2599'}"});
+    EXPECT_EQ(TakeUi(), Lines{fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {2, 8, '?2599'}"});
     Msg(0x1E5, {0});
     Msg(0x1D9, {1, 0});
     PartyCliRequestMap(1);  // queued
@@ -112,8 +116,9 @@ TEST_F(PartyRequestTest, MapRequestsSend165Or166AndNeedNoLock) {
     EXPECT_EQ(TakeSent(), std::vector<Words>{});
     const Lines ui = TakeUi();
     ASSERT_GE(ui.size(), 2u);
-    EXPECT_NE(std::find(ui.begin(), ui.end(), "0x1000013A {43, 8, '?2599'}"), ui.end());
-    EXPECT_EQ(ui.back(), "0x1000013A {56, 8, '?2610'}");
+    EXPECT_NE(std::find(ui.begin(), ui.end(), fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {43, 8, '?2599'}"),
+              ui.end());
+    EXPECT_EQ(ui.back(), fr_test::UiLogHead(PARTY_UI_QUEUE_RESULT) + " {56, 8, '?2610'}");
 }
 
 TEST_F(PartyRequestTest, RedirectNeedsTheOfferTheLeaderNoFlightAndNoQueue) {
@@ -181,7 +186,7 @@ TEST_F(PartyRequestTest, MissionStatusRequestIsRefusedWhileAQueueOrStatusRequest
     PartyCliMissionStatusRequest();
     PartyCliMissionStatusRequest();
     EXPECT_EQ(TakeSent(), std::vector<Words>{{163}});
-    EXPECT_EQ(TakeUi(), Lines{"0x10000119 {43, '?2599'}"});
+    EXPECT_EQ(TakeUi(), Lines{fr_test::UiLogHead(PARTY_UI_NOTICE) + " {43, '?2599'}"});
     Msg(0x1D6, {81});
     PartyCliMissionStatusRequest();
     EXPECT_EQ(TakeSent(), std::vector<Words>{{163}});

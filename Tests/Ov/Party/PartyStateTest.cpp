@@ -4,6 +4,9 @@
 #include "PartyTestFixture.h"
 
 #include "Base/Rtl/RtlArray.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Mission/MissionTourn.h"
+#include "Ov/Party/PartyCli.h"
 
 namespace {
 
@@ -68,8 +71,11 @@ TEST_F(PartyStateTest, MarksReportTheNewestRemainingMarkWhenTheNewestIsCleared) 
     PartyCliSetPlayerMark(13, 0);  // the newest: the next newest is reported
     PartyCliSetPlayerMark(11, 0);  // an older one: nothing newer to report
     PartyCliSetPlayerMark(77, 5);  // not in the party: nothing
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000115 {11, 1, 0}", "0x10000115 {12, 2, 0}", "0x10000115 {13, 3, 0}",
-                               "0x10000115 {12, 2, 13}", "0x10000115 {0, 0, 11}"}));
+    EXPECT_EQ(
+        TakeUi(),
+        (Lines{fr_test::UiLogHead(PARTY_UI_MARK) + " {11, 1, 0}", fr_test::UiLogHead(PARTY_UI_MARK) + " {12, 2, 0}",
+               fr_test::UiLogHead(PARTY_UI_MARK) + " {13, 3, 0}", fr_test::UiLogHead(PARTY_UI_MARK) + " {12, 2, 13}",
+               fr_test::UiLogHead(PARTY_UI_MARK) + " {0, 0, 11}"}));
     EXPECT_EQ(PartyCliGetMarkedPlayer(0)->playerId, 12u);
     EXPECT_EQ(PartyCliGetMarkedPlayer(1), nullptr);
 }
@@ -162,7 +168,9 @@ TEST_F(PartyStateTest, MinionsJoinAPartyOncePerAgent) {
     PartyCliRemoveMinion(6, 999);  // not there: only the view is refreshed
     PartyCliRemoveMinion(7, 402);  // no party: nothing
     PartyCliAddMinion(0x10000, 403);  // a party id no message can name
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000013B {6, agent 401}", "0x1000013B {6, agent 402}", "0x1000013C {6, 401}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(PARTY_UI_MINION_ADD) + " {6, agent 401}",
+                               fr_test::UiLogHead(PARTY_UI_MINION_ADD) + " {6, agent 402}",
+                               fr_test::UiLogHead(PARTY_UI_MINION_REMOVE) + " {6, 401}"}));
     EXPECT_EQ(TakeCalls(), (Lines{"AvCharRefreshParty 401", "AvCharRefreshParty 402", "AvCharRefreshParty 401",
                                   "AvCharRefreshParty 999"}));
     EXPECT_EQ(PartyCliGetMinionCount(6), 1u);
@@ -179,8 +187,12 @@ TEST_F(PartyStateTest, MembershipLockCountsLocksAndTheQueue) {
     EXPECT_TRUE(PartyCliIsMembershipLocked());
     Msg(0x1D9, {0, 0});  // unqueued: 1 -> 0
     EXPECT_FALSE(PartyCliIsMembershipLocked());
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000012A {1}", "0x10000118 {1}", "0x10000130 {1}", "0x10000116", "0x10000118 {0}",
-                               "0x10000130 {0}", "0x1000012A {0}"}));
+    EXPECT_EQ(
+        TakeUi(),
+        (Lines{fr_test::UiLogHead(PARTY_UI_MEMBERSHIP_LOCK) + " {1}", fr_test::UiLogHead(PARTY_UI_LOCKED) + " {1}",
+               fr_test::UiLogHead(PARTY_UI_QUEUED) + " {1}", fr_test::UiLogHead(MISSION_UI_TOURN_ENTRIES),
+               fr_test::UiLogHead(PARTY_UI_LOCKED) + " {0}", fr_test::UiLogHead(PARTY_UI_QUEUED) + " {0}",
+               fr_test::UiLogHead(PARTY_UI_MEMBERSHIP_LOCK) + " {0}"}));
     // A count at 0 cannot go down: the message changes nothing.
     Msg(0x1B9, {});
     Msg(0x1BA, {});

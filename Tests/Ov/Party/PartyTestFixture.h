@@ -24,6 +24,7 @@
 #include "Net/Msg/Msg.h"
 #include "Net/Msg/MsgTestPipe.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionTourn.h"
 #include "Ov/Party/PartyMsgTable.h"
 #include "TestContext.h"
 
@@ -48,7 +49,7 @@ inline std::string Player(const PartyUiPlayer* m) {
 inline std::string FormatUi(u32 msgId, const void* msg) {
     const std::string head = fr_test::UiLogHead(msgId);
     switch (msgId) {
-        case PARTY_UI_BATTLES:
+        case MISSION_UI_TOURN_ENTRIES:
         case PARTY_UI_LEADER:
         case PARTY_UI_SERVER_NOTICE:
         case PARTY_UI_REDIRECT: return head;

@@ -125,7 +125,7 @@ protected:
 TEST_F(TradeCliTest, ATradeRunsFromTheAskThroughOffersToItsEnd) {
     Recv({TRADE_RECV_ASKED, PARTNER});
     EXPECT_EQ(TakeSent(), (std::vector<Words>{{TRADE_SEND_REPLY, PARTNER}}));
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000165 {1, 42}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(TRADE_UI_OPENED) + " {1, 42}"}));
     EXPECT_EQ(TradeCliGetFlags(), TRADE_FLAG_OPEN);
 
     // The quantity goes as a byte; the row joins the offer only when the
@@ -135,7 +135,8 @@ TEST_F(TradeCliTest, ATradeRunsFromTheAskThroughOffersToItsEnd) {
     EXPECT_TRUE(OwnItems().empty());
     Answer(TRADE_REPLY_ACCEPTED);
     EXPECT_EQ(OwnItems(), (std::vector<TradeItem>{{7, 3}}));
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000104 {7}", "0x1000016B"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(TRADE_UI_OWN_ITEM_ADDED) + " {7}", fr_test::UiLogHead(TRADE_UI_REQUEST_DONE)}));
 
     ASSERT_TRUE(TradeCliSubmitOffer(500));
     EXPECT_EQ(TradeCliGetFlags(), TRADE_FLAG_OPEN | TRADE_FLAG_SUBMITTED);
@@ -155,7 +156,10 @@ TEST_F(TradeCliTest, ATradeRunsFromTheAskThroughOffersToItsEnd) {
     Answer(TRADE_REPLY_ACCEPTED);
     EXPECT_EQ(TakeSent(), (std::vector<Words>{{TRADE_SEND_SUBMIT_OFFER, 500}, {TRADE_SEND_ACCEPT}}));
     Recv({TRADE_RECV_ENDED});
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000016B", "0x10000163", "0x1000016B", "0x10000105 {7}", "0x10000164"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(TRADE_UI_REQUEST_DONE), fr_test::UiLogHead(TRADE_UI_PARTNER_GOLD),
+                     fr_test::UiLogHead(TRADE_UI_REQUEST_DONE), fr_test::UiLogHead(TRADE_UI_OWN_ITEM_REMOVED) + " {7}",
+                     fr_test::UiLogHead(TRADE_UI_ENDED)}));
     EXPECT_EQ(TradeCliGetFlags(), 0u);
     EXPECT_FALSE(TradeCliIsPending());
     EXPECT_TRUE(OwnItems(&gold).empty());
@@ -219,7 +223,9 @@ TEST_F(TradeCliTest, RefusalsUndoWhatTheRequestSetAtOnce) {
     Answer(TRADE_REPLY_REFUSED);
     EXPECT_TRUE(OwnItems().empty());
     EXPECT_EQ(TradeCliGetContext()->argA, 0u);
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000016A", "0x1000016A", "0x1000016A"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(TRADE_UI_REQUEST_REFUSED), fr_test::UiLogHead(TRADE_UI_REQUEST_REFUSED),
+                     fr_test::UiLogHead(TRADE_UI_REQUEST_REFUSED)}));
     EXPECT_FALSE(TradeCliIsPending());
 }
 
@@ -234,7 +240,8 @@ TEST_F(TradeCliTest, RemovalTakesTheMatchingRowOnly) {
     EXPECT_EQ(TakeSent().back(), (Words{TRADE_SEND_REMOVE_ITEM, 7, 2}));
     Answer(TRADE_REPLY_ACCEPTED);
     EXPECT_EQ(OwnItems(), (std::vector<TradeItem>{{8, 1}, {7, 5}}));
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000105 {7}", "0x1000016B"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(TRADE_UI_OWN_ITEM_REMOVED) + " {7}",
+                               fr_test::UiLogHead(TRADE_UI_REQUEST_DONE)}));
 
     // The row changed while the removal was out: nothing is removed, the
     // request still ends.
@@ -242,7 +249,7 @@ TEST_F(TradeCliTest, RemovalTakesTheMatchingRowOnly) {
     TradeCliGetContext()->own.items[0].quantity = 4;
     Answer(TRADE_REPLY_ACCEPTED);
     EXPECT_EQ(OwnItems(), (std::vector<TradeItem>{{8, 4}, {7, 5}}));
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000016B"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(TRADE_UI_REQUEST_DONE)}));
     EXPECT_FALSE(TradeCliIsPending());
 }
 
@@ -252,7 +259,7 @@ TEST_F(TradeCliTest, ReplyThreeKeepsTheRequestPending) {
     Answer(TRADE_REPLY_WAIT);
     EXPECT_TRUE(TradeCliIsPending());
     EXPECT_FALSE(TradeCliOfferItem(8, 1));
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000168"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(TRADE_UI_REPLY_WAIT)}));
     Answer(9);  // unknown codes change nothing
     EXPECT_TRUE(TradeCliIsPending());
     Answer(TRADE_REPLY_ACCEPTED);
@@ -266,8 +273,14 @@ TEST_F(TradeCliTest, EndingsWithdrawEveryOwnItemFirst) {
         Lines ui;
     };
     const Case cases[] = {
-        {{TRADE_RECV_ENDED}, {"0x10000105 {7}", "0x10000105 {8}", "0x10000105 {9}", "0x10000164"}},
-        {{TRADE_RECV_REPLY, TRADE_REPLY_OVER}, {"0x10000105 {7}", "0x10000105 {8}", "0x10000105 {9}", "0x10000162"}},
+        {{TRADE_RECV_ENDED},
+         {fr_test::UiLogHead(TRADE_UI_OWN_ITEM_REMOVED) + " {7}",
+          fr_test::UiLogHead(TRADE_UI_OWN_ITEM_REMOVED) + " {8}",
+          fr_test::UiLogHead(TRADE_UI_OWN_ITEM_REMOVED) + " {9}", fr_test::UiLogHead(TRADE_UI_ENDED)}},
+        {{TRADE_RECV_REPLY, TRADE_REPLY_OVER},
+         {fr_test::UiLogHead(TRADE_UI_OWN_ITEM_REMOVED) + " {7}",
+          fr_test::UiLogHead(TRADE_UI_OWN_ITEM_REMOVED) + " {8}",
+          fr_test::UiLogHead(TRADE_UI_OWN_ITEM_REMOVED) + " {9}", fr_test::UiLogHead(TRADE_UI_OVER)}},
     };
     for (const Case& c : cases) {
         Open();
@@ -300,7 +313,10 @@ TEST_F(TradeCliTest, PartnerRevisionsClearTheirOffer) {
     EXPECT_TRUE(PartnerItems().empty());
     EXPECT_EQ(TradeCliGetFlags(), TRADE_FLAG_OPEN);  // 7 takes it back
     Recv({TRADE_RECV_NOTICE});
-    EXPECT_EQ(TakeUi(), (Lines{"0x1000016B", "0x10000163", "0x10000167", "0x10000167", "0x10000166"}));
+    EXPECT_EQ(TakeUi(),
+              (Lines{fr_test::UiLogHead(TRADE_UI_REQUEST_DONE), fr_test::UiLogHead(TRADE_UI_PARTNER_GOLD),
+                     fr_test::UiLogHead(TRADE_UI_PARTNER_OFFER_CLEARED),
+                     fr_test::UiLogHead(TRADE_UI_PARTNER_OFFER_CLEARED), fr_test::UiLogHead(TRADE_UI_SERVER_NOTICE)}));
 }
 
 TEST_F(TradeCliTest, OutOfProtocolMessagesAreDroppedWithALine) {
@@ -314,7 +330,7 @@ TEST_F(TradeCliTest, OutOfProtocolMessagesAreDroppedWithALine) {
     EXPECT_TRUE(TakeUi().empty());
     EXPECT_EQ(TakeErrors().size(), 1u);
     Recv({TRADE_RECV_OFFER_COUNT, TRADE_STATUS_OFFER_COUNT, 5});
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000169 {5}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(TRADE_UI_OFFER_COUNT) + " {5}"}));
 
     // A message on a thread without the client's record.
     void* record = PropGet(PROP_SLOT_TRADE);
@@ -375,7 +391,7 @@ TEST_F(TradeCliTest, AskThroughTheChannelIsAnswered) {
     const std::vector<u8> wire = {TRADE_RECV_ASKED, 0, PARTNER, 0, 0, 0};
     ASSERT_EQ(pipe.Feed(wire), 1u);
     EXPECT_EQ(TakeSent(), (std::vector<Words>{{TRADE_SEND_REPLY, PARTNER}}));
-    EXPECT_EQ(TakeUi(), (Lines{"0x10000165 {1, 42}"}));
+    EXPECT_EQ(TakeUi(), (Lines{fr_test::UiLogHead(TRADE_UI_OPENED) + " {1, 42}"}));
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include "Engine/Controls/CtlText.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Ui/Controls/UiCtlPointer.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Controls/UiTip.h"
 
 namespace {
 
-constexpr u32 UI_MSG_TEST = 0x10000042;
+constexpr u32 UI_MSG_TEST = UI_MSG_CHAR_AGENT_NOTICE2;
 
 std::u16string Coded(FrameId textFrame) {
     TGrowArray<wchar> coded;

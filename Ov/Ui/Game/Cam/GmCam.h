@@ -45,7 +45,8 @@ enum : u32 {
     GM_CAM_BUTTON_ROTATE = 0x4,  // the drag turns yaw and pitch
 };
 
-// A buff on the controlled character, as UI message 0x10000055 reports it.
+// A buff on the controlled character, as UI_MSG_CHAR_BUFF_TARGET_ADD reports
+// it.
 struct GmCamBuff {
     u32 skillId;
     u32 word;

@@ -82,10 +82,10 @@ public:
         ASSERTMSG(msg->createParam, "msg.createParam");
         m_context = (CrContext*)msg->createParam;
         Build();
-        FrameRegisterMessage(m_frameId, CR_UI_MSG_ACCOUNT_RIGHTS);
+        FrameRegisterMessage(m_frameId, MISSION_UI_CHAPTER_MASKS);
     }
     bool HandleOwnMessage(const FrameMsgHdr* hdr, const void*, void*, int* result) {
-        if (hdr->msgId != CR_UI_MSG_ACCOUNT_RIGHTS)
+        if (hdr->msgId != MISSION_UI_CHAPTER_MASKS)
             return false;
         Build();
         *result = 1;

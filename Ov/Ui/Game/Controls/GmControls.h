@@ -114,7 +114,7 @@ struct SkillListExpandedMsg {
     u32 groupKey;
     u32 expanded;
 };
-// The record of UI message 0x1000011E: a player now drives that agent.
+// The record of UI message PARTY_UI_HERO_ADD: a player now drives that agent.
 struct SkillListPlayerAgent {
     u32 agent;
     u32 playerId;
@@ -415,7 +415,7 @@ enum : u32 {
     GM_SK_LIST_NOTIFY_MAY_DRAG = FRAME_NOTIFY_EX + 1,   // out u32, preset 0
     GM_SK_LIST_NOTIFY_SELECTED = FRAME_NOTIFY_EX + 2,   // const GmSkListEntry*
 };
-// The record of UI message 0x10000196: the sealed-deck choice.
+// The record of UI message UI_MSG_SEALED_DECK_CHOICE: the sealed-deck choice.
 constexpr u32 UI_MSG_SEALED_DECK_CHOICE = 0x10000196;
 struct GmSkListSealedChoice {
     u32 seed;

@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "GmCtlSkillImage.h"
 #include "GmCtlTextureCache.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
@@ -33,15 +34,8 @@ constexpr u32 ALL_MOUSE_FLAGS = 0x7F;
 
 // The character views' and the item client's broadcasts that can change a
 // requirement.
-enum : u32 {
-    UI_MSG_CHAR_FLAGS = 0x10000009,  // {agent, flags, changed mask}
-    UI_MSG_CHAR_STATE = 0x1000000A,
-    UI_MSG_TARGETS = 0x10000020,
-    UI_MSG_ITEM_EQUIPPED = 0x100000EF,  // {inventory, item, slot}
-    UI_MSG_ITEM_UNEQUIPPED = 0x100000F2,
-};
-const u32 REQUIREMENT_MESSAGES[] = {UI_MSG_CHAR_FLAGS, UI_MSG_CHAR_STATE, UI_MSG_TARGETS, UI_MSG_ITEM_EQUIPPED,
-                                    UI_MSG_ITEM_UNEQUIPPED};
+const u32 REQUIREMENT_MESSAGES[] = {AV_UI_MSG_CHAR_STATUS, AV_UI_MSG_CHAR_COMBO_STAGE, AV_UI_TARGETS,
+                                    ITEM_UI_ITEM_EQUIPPED, ITEM_UI_ITEM_UNEQUIPPED};
 
 struct MsgCharFlags {
     u32 agent, flags, changed;
@@ -417,14 +411,14 @@ void OnUiMessage(Record* rec, u32 msgId, const void* msg) {
     ASSERTMSG(rec->styles & GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS,
               "GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS");
     switch (msgId) {
-        case UI_MSG_CHAR_FLAGS: {
+        case AV_UI_MSG_CHAR_STATUS: {
             const u32 agent = msg ? ((const MsgCharFlags*)msg)->agent : 0;
             if (agent && agent == AvGetTarget())
                 UpdateRequirements(rec);
             break;
         }
-        case UI_MSG_ITEM_EQUIPPED:
-        case UI_MSG_ITEM_UNEQUIPPED: {
+        case ITEM_UI_ITEM_EQUIPPED:
+        case ITEM_UI_ITEM_UNEQUIPPED: {
             if (!msg)
                 break;
             const MsgItemSlot& slot = *(const MsgItemSlot*)msg;
@@ -555,11 +549,11 @@ int Controls::SkillImage::FrameProc(const FrameMsgHdr* hdr, const void* msg, voi
             EvaluateOverlays(rec);
             break;
         case GM_CTL_SKILL_IMAGE_MSG_SKILL: SetSkill(rec, (u32)(unsigned_ptr)msg); break;
-        case UI_MSG_CHAR_FLAGS:
-        case UI_MSG_CHAR_STATE:
-        case UI_MSG_TARGETS:
-        case UI_MSG_ITEM_EQUIPPED:
-        case UI_MSG_ITEM_UNEQUIPPED:
+        case AV_UI_MSG_CHAR_STATUS:
+        case AV_UI_MSG_CHAR_COMBO_STAGE:
+        case AV_UI_TARGETS:
+        case ITEM_UI_ITEM_EQUIPPED:
+        case ITEM_UI_ITEM_UNEQUIPPED:
         case PREF_UI_MSG_FLAG: OnUiMessage(rec, hdr->msgId, msg); break;
         default: break;
     }

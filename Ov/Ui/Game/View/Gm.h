@@ -40,8 +40,8 @@ void GmViewSetHudVisibility(FrameId view, u32 showType, u32 shown);
 bool GmViewDestroyChild(FrameId view, u32 code);
 
 // ---- Pointer, selection and item commands.
-// UI message 0x100000B3 {flags, agent} selects an agent, 0x100000B4 {flags,
-// player} the player's character; any window selects an agent this way.
+// UI_MSG_GAME_SELECT {flags, agent} selects an agent, UI_MSG_GAME_SELECT_PLAYER
+// {flags, player} the player's character; any window selects an agent this way.
 constexpr u32 UI_MSG_GAME_SELECT = 0x100000B3;
 constexpr u32 UI_MSG_GAME_SELECT_PLAYER = 0x100000B4;
 struct UiMsgGameSelect {
@@ -51,8 +51,17 @@ struct UiMsgGameSelect {
         FLAG_NO_INTERACT = 0x4,
     };
     u32 flags;
-    u32 agent;  // the player for 0x100000B4
+    u32 agent;  // the player for UI_MSG_GAME_SELECT_PLAYER
 };
+// The compass's commander toggles and the skill templates' window.
+constexpr u32 UI_MSG_HERO_COMMANDER_TOGGLE = 0x100001A0;  // {hero}
+constexpr u32 UI_MSG_PET_COMMANDER_TOGGLE = 0x100001B7;   // {agent}
+constexpr u32 UI_MSG_TEMPLATE_CLOSE = 0x100001BC;         // {kind}
+constexpr u32 UI_MSG_TEMPLATE_IS_OPEN = 0x100001BD;       // {kind, out}
+constexpr u32 UI_MSG_TEMPLATE_LOAD = 0x100001BE;          // {which, agent}
+constexpr u32 UI_MSG_TEMPLATE_MANAGE = 0x100001BF;        // {which}
+constexpr u32 UI_MSG_TEMPLATE_SAVE = 0x100001C0;          // {which, agent}
+
 // What interacting with the agent would do: its world action (0 .. 5, 1 in
 // place of 0, 2, 3 and 5 when call is set), or GM_WORLD_ACTION_NONE (6).
 // selectFlags never has FLAG_NO_INTERACT, nor a double click without a click.

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr u32 ITEM_MESSAGES[] = {GM_UI_MSG_KIT_USE, GM_UI_MSG_KIT_PENDING, GM_UI_MSG_ITEM_TO_SLOT};
+constexpr u32 ITEM_MESSAGES[] = {ITEM_UI_KIT_USE, GM_UI_MSG_KIT_PENDING, GM_UI_MSG_ITEM_TO_SLOT};
 
 // A drop soon after a trade may be an item the player meant to trade.
 constexpr u32 TRADE_RECENT_MS = 60000;
@@ -172,7 +172,7 @@ void GmViewRegisterItemMessages(FrameId view) {
 
 int GmViewOnItemUiMessage(FrameId view, u32 msgId, const void* msg) {
     switch (msgId) {
-        case GM_UI_MSG_KIT_USE: {
+        case ITEM_UI_KIT_USE: {
             u32 request[5];
             if (GmViewRead(msg, &request))
                 GmViewKitPrompt(view, request);

@@ -19,6 +19,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
+#include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
 
@@ -69,16 +70,6 @@ enum : u32 {
 };
 // The compass's party command of the cancel key: every flag is taken back.
 constexpr u32 COMPASS_COMMAND_CANCEL = 8;
-
-enum : u32 {
-    UI_MSG_HERO_COMMANDER_TOGGLE = 0x100001A0,  // {hero}
-    UI_MSG_PET_COMMANDER_TOGGLE = 0x100001B7,   // {agent}
-    UI_MSG_TEMPLATE_CLOSE = 0x100001BC,         // {kind}
-    UI_MSG_TEMPLATE_IS_OPEN = 0x100001BD,       // {kind, out}
-    UI_MSG_TEMPLATE_LOAD = 0x100001BE,          // {which, agent}
-    UI_MSG_TEMPLATE_MANAGE = 0x100001BF,        // {which}
-    UI_MSG_TEMPLATE_SAVE = 0x100001C0,          // {which, agent}
-};
 
 // The template dialogs' kinds of keys 209 to 213.
 enum : u32 {

@@ -7,33 +7,29 @@
 #include "Engine/Frame/FrameLayout.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
 
 namespace {
 
-enum : u32 {
-    UI_MSG_AGENT_VIEW_GONE = 0x10000008,       // the agent in the pointer
-    UI_MSG_WALK_PLAYER = 0x10000021,           // {player}
-    UI_MSG_VIEW_AGENT = 0x10000022,            // the agent in the pointer
-    UI_MSG_BUFF_ADDED = 0x10000055,            // {agent, const buff record*}
-    UI_MSG_BUFF_REMOVED = 0x10000057,          // the buff id
-    UI_MSG_VIEW_MARKER = 0x10000070,           // AvViewMarkerMsg
-    UI_MSG_CAMERA_JITTER = 0x10000071,         // {amplitude, seconds}
-    UI_MSG_CAMERA_SHAKE = 0x10000072,          // {amplitude, period, seconds}
-    UI_MSG_CAMERA_JITTER_AT = 0x10000074,      // {strength, seconds, x, y}
-    UI_MSG_CINEMATIC_BEGIN = 0x10000076,
-    UI_MSG_CINEMATIC_END = 0x1000007A,
-    UI_MSG_PLAYER_DEFEATED = 0x1000008D,
-    UI_MSG_PLAYER_REVIVED = 0x1000008E,
-};
-
 constexpr u32 UI_MESSAGES[] = {
-    UI_MSG_AGENT_VIEW_GONE,  UI_MSG_WALK_PLAYER,     UI_MSG_VIEW_AGENT,         UI_MSG_BUFF_ADDED,
-    UI_MSG_BUFF_REMOVED,     UI_MSG_VIEW_MARKER,     UI_MSG_CAMERA_JITTER,      UI_MSG_CAMERA_SHAKE,
-    UI_MSG_CAMERA_JITTER_AT, UI_MSG_CINEMATIC_BEGIN, UI_MSG_CINEMATIC_END,      UI_MSG_PLAYER_DEFEATED,
-    UI_MSG_PLAYER_REVIVED,   UI_MSG_GAME_SELECT,     UI_MSG_GAME_SELECT_PLAYER,
+    AV_UI_MSG_CHAR_DESTROYED,
+    UI_MSG_CHAR_CONTROL_TAKEN,
+    UI_MSG_VIEW_AGENT,
+    UI_MSG_CHAR_BUFF_TARGET_ADD,
+    UI_MSG_CHAR_BUFF_TARGET_REMOVE,
+    UI_MSG_VIEW_MARKER,
+    CIN_UI_SCREEN_SCALE,
+    CIN_UI_SCREEN_EFFECT,
+    UI_MSG_CHAR_CAMERA_JITTER_AT,
+    CIN_UI_BEGIN,
+    CIN_UI_END,
+    AV_UI_MSG_CHAR_DYING_DONE,
+    AV_UI_MSG_CHAR_RESURRECTED,
+    UI_MSG_GAME_SELECT,
+    UI_MSG_GAME_SELECT_PLAYER,
 };
 
 // The shake weakens with the distance from the followed agent.
@@ -105,10 +101,10 @@ void GmViewRegisterUiMessages(FrameId view) {
 
 int GmViewOnUiMessage(u32 msgId, const void* msg) {
     switch (msgId) {
-        case UI_MSG_AGENT_VIEW_GONE:
+        case AV_UI_MSG_CHAR_DESTROYED:
             GmCamOnAgentRemoved(Word(msg));
             return 1;
-        case UI_MSG_WALK_PLAYER: {
+        case UI_MSG_CHAR_CONTROL_TAKEN: {
             u32 player = 0;
             if (GmViewRead(msg, &player))
                 GmWalkSetPlayer(player);
@@ -117,7 +113,7 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
         case UI_MSG_VIEW_AGENT:
             GmCamSetAgent(Word(msg));
             return 1;
-        case UI_MSG_BUFF_ADDED: {
+        case UI_MSG_CHAR_BUFF_TARGET_ADD: {
             BuffAddedMsg added{};
             if (!GmViewRead(msg, &added) || !added.record)
                 return 1;
@@ -126,7 +122,7 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
             GmCamOnBuffAdded({added.record[0], added.record[1], added.record[2], added.record[3]});
             return 1;
         }
-        case UI_MSG_BUFF_REMOVED:
+        case UI_MSG_CHAR_BUFF_TARGET_REMOVE:
             GmCamOnBuffRemoved(Word(msg));
             return 1;
         case UI_MSG_VIEW_MARKER: {
@@ -135,31 +131,31 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
                 GmCamSetMarker(marker);
             return 1;
         }
-        case UI_MSG_CAMERA_JITTER: {
+        case CIN_UI_SCREEN_SCALE: {
             float words[2] = {};
             if (GmViewRead(msg, &words))
                 GmCamSetJitter(words[0], words[1]);
             return 1;
         }
-        case UI_MSG_CAMERA_SHAKE: {
+        case CIN_UI_SCREEN_EFFECT: {
             float words[3] = {};
             if (GmViewRead(msg, &words))
                 GmCamShake(words[0], words[1], words[2]);
             return 1;
         }
-        case UI_MSG_CAMERA_JITTER_AT:
+        case UI_MSG_CHAR_CAMERA_JITTER_AT:
             JitterAt(msg);
             return 1;
-        case UI_MSG_CINEMATIC_BEGIN:
+        case CIN_UI_BEGIN:
             OnCinematicBegin();
             return 1;
-        case UI_MSG_CINEMATIC_END:
+        case CIN_UI_END:
             OnCinematicEnd();
             return 1;
-        case UI_MSG_PLAYER_DEFEATED:
+        case AV_UI_MSG_CHAR_DYING_DONE:
             GmCamSetMode(GM_CAM_MODE_DEATH, 1);
             return 1;
-        case UI_MSG_PLAYER_REVIVED:
+        case AV_UI_MSG_CHAR_RESURRECTED:
             GmCamSetMode(GM_CAM_MODE_DEATH, 0);
             GmWalkStopKeys();
             GmWalkStopAutoRun();

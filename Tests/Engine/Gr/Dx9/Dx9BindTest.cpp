@@ -13,6 +13,13 @@
 
 namespace {
 
+// The surface caps word as the fake logs it.
+std::string CapsText(u32 caps) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%x", caps);
+    return text;
+}
+
 constexpr u32 NVIDIA = 0x10DE;
 constexpr u32 INTEL = 0x8086;
 constexpr u32 AMD = 0x1002;
@@ -219,7 +226,7 @@ TEST_F(Dx9Bind, CreationAndDestructionCallTheLayerInOrder) {
         "DDrawGetCreate -> DirectDrawCreate",
         "DirectDrawCreate -> #ddraw1",
         "#ddraw1.QueryDraw7 -> #ddraw7_1",
-        "#ddraw7_1.GetAvailableVidMem 0x10002000 -> 134217728",
+        "#ddraw7_1.GetAvailableVidMem " + CapsText(DDSCAPS_LOCALVIDMEM_3DDEVICE) + " -> 134217728",
         "#ddraw7_1.Release -> 0",
         "#ddraw1.Release -> 0",
         "D3dUnload ddraw",

@@ -4,10 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
+
+// The surface caps word as the fake logs it.
+std::string CapsText(u32 caps) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%x", caps);
+    return text;
+}
 
 D3dPresentParams Windowed(u32 width, u32 height) {
     D3dPresentParams p = {};
@@ -139,7 +148,9 @@ TEST_F(FakeD3d9Test, LibrariesAndCreationFollowTheScript) {
     EXPECT_NE(std::find(log.begin(), log.end(), "CreateDXGIFactory = E_FAIL"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "#dxgiad1.GetDesc -> 0x10de:0x0400 268435456 0 805306368"),
               log.end());
-    EXPECT_NE(std::find(log.begin(), log.end(), "#ddraw7_1.GetAvailableVidMem 0x10002000 -> 305419896"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "#ddraw7_1.GetAvailableVidMem " + CapsText(DDSCAPS_LOCALVIDMEM_3DDEVICE) + " -> 305419896"),
+              log.end());
 }
 
 TEST_F(FakeD3d9Test, TheNextCallsFailOrThrowAsScripted) {

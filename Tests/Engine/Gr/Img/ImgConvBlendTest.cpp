@@ -37,8 +37,8 @@ struct BlendCase {
 TEST(ImgConvBlend, GeneralRuleTable) {
     const BlendCase cases[] = {
         {GR_FORMAT_ARGB8888, GR_FORMAT_ARGB8888, 0xFF0000FF, 0x80FF0000, 0xFF880077, "half red over blue: weight 8"},
-        {GR_FORMAT_ARGB8888, GR_FORMAT_ARGB8888, 0x100000FF, 0x08FF0000, 0x100000FF, "alpha 8: weight 0"},
-        {GR_FORMAT_ARGB8888, GR_FORMAT_ARGB8888, 0x100000FF, 0x06FF0000, 0x100000FF, "alpha below the destination's"},
+        {GR_FORMAT_ARGB8888, GR_FORMAT_ARGB8888, 0x10'0000FF, 0x08FF0000, 0x10'0000FF, "alpha 8: weight 0"},
+        {GR_FORMAT_ARGB8888, GR_FORMAT_ARGB8888, 0x10'0000FF, 0x06FF0000, 0x10'0000FF, "alpha below the destination's"},
         {GR_FORMAT_ARGB8888, GR_FORMAT_ARGB8888, 0x000000FF, 0x08FF0000, 0x080000FF, "weight 0 still raises alpha"},
         {GR_FORMAT_ARGB8888, GR_FORMAT_ARGB8888, 0x800000FF, 0xF7123456, 0xF7123456, "alpha 247 replaces the colour"},
         {GR_FORMAT_XRGB8888, GR_FORMAT_ARGB8888, 0xFF0000FF, 0x80FF0000, 0xFF880077, "XRGB from ARGB: as ARGB"},

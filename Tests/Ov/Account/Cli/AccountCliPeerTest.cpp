@@ -14,6 +14,8 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Net/Cli/GcPeerGolden.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
@@ -53,7 +55,7 @@ void Step(const std::string& label, const std::vector<Message>& messages) {
         CHECK(s_peer->SendGame(message));
     const std::u16string text = u"-- " + std::u16string(label.begin(), label.end());
     CHECK(s_peer->SendGame({ACCOUNTCLI_S2C_TEXT, (uintptr_t)text.c_str()}));
-    const std::string want = "0x100000C6 \"-- " + label + "\"";
+    const std::string want = fr_test::UiLogHead(UI_MSG_ACCOUNT_TEXT) + " \"-- " + label + "\"";
     WaitForLastLine(want);
 }
 
@@ -80,7 +82,7 @@ void StepClock(u32 seconds) {
 
 // Absolute times as offsets from the frozen start, so the log holds still.
 std::string Relative(const std::string& line) {
-    if (line.rfind("0x1000014A", 0) != 0)
+    if (line.rfind(fr_test::UiLogHead(UI_MSG_PROMOTION_STARTED), 0) != 0)
         return line;
     const size_t comma = line.rfind(", ");
     const u32 end = (u32)std::stoul(line.substr(comma + 2));

@@ -11,6 +11,7 @@
 
 #include "AccountCliUiLog.h"
 #include "Base/Rtl/RtlProp.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Account/Cli/AccountCli.h"
 #include "TestContext.h"
 #include "TestFile.h"
@@ -75,7 +76,7 @@ TEST_F(AccountCliTemplateTest, SaveCleansTheName) {
     EXPECT_EQ(ReadFile(m_skills / "MyBuild.txt"), "OQAAAAAAAAAAAAAA");
     EXPECT_EQ(fs::status(m_skills / "MyBuild.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(m_skills).permissions(), fs::perms::owner_all);
-    EXPECT_EQ(UiLogTake(), Lines{"0x10000002 1"});
+    EXPECT_EQ(UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_TEMPLATE_ADDED) + " 1"});
     EXPECT_EQ(std::u16string(AccountCliTemplateGetName(1)), u"MyBuild");
 
     // Nothing usable left, or a name that tries to leave its folder.
@@ -104,7 +105,7 @@ TEST_F(AccountCliTemplateTest, SaveCleansTheName) {
     // Saving again under the same name in another case replaces the record's data.
     UiLogTake();
     ASSERT_TRUE(AccountCliTemplateSaveSkill(0, u"mybuild", Skill(2, 446), nullptr));
-    EXPECT_EQ(UiLogTake(), Lines{"0x10000005 1"});
+    EXPECT_EQ(UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_TEMPLATE_CHANGED) + " 1"});
     EXPECT_NE(ReadFile(m_skills / "MyBuild.txt"), "OQAAAAAAAAAAAAAA");
     EXPECT_FALSE(fs::exists(m_skills / "mybuild.txt"));
     AccountTemplateDataSkill data;
@@ -202,7 +203,8 @@ TEST_F(AccountCliTemplateTest, RenameAndDelete) {
     EXPECT_EQ(error, ACCOUNT_TEMPLATE_ERROR_NONE);
     EXPECT_FALSE(fs::exists(m_skills / "One.txt"));
     EXPECT_EQ(ReadFile(m_skills / "Sub/Three.txt"), "OQAAAAAAAAAAAAAA");
-    EXPECT_EQ(UiLogTake(), (Lines{"0x10000002 3", "0x10000003 1"}));
+    EXPECT_EQ(UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_TEMPLATE_ADDED) + " 3",
+                                  fr_test::UiLogHead(UI_MSG_TEMPLATE_REMOVED) + " 1"}));
 
     // A template renamed before it was ever read keeps its contents.
     AccountCliTemplateUnload(ACCOUNT_TEMPLATE_TYPE_SKILL);
@@ -226,7 +228,7 @@ TEST_F(AccountCliTemplateTest, RenameAndDelete) {
     EXPECT_TRUE(AccountCliTemplateDelete(three, &error));
     EXPECT_EQ(error, ACCOUNT_TEMPLATE_ERROR_NONE);
     EXPECT_FALSE(fs::exists(m_skills / "Sub/Three.txt"));
-    EXPECT_EQ(UiLogTake(), Lines{"0x10000003 " + std::to_string(three)});
+    EXPECT_EQ(UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_TEMPLATE_REMOVED) + " " + std::to_string(three)});
 }
 
 TEST_F(AccountCliTemplateTest, LoadUnloadReusesIds) {
@@ -234,17 +236,19 @@ TEST_F(AccountCliTemplateTest, LoadUnloadReusesIds) {
         WriteFile(m_skills / name, "OQAAAAAAAAAAAAAA");
     AccountCliTemplateLoad(ACCOUNT_TEMPLATE_TYPE_SKILL);
     AccountCliTemplateLoad(ACCOUNT_TEMPLATE_TYPE_SKILL);
-    EXPECT_EQ(UiLogTake(), Lines{"0x10000004 0"});
+    EXPECT_EQ(UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_TEMPLATE_LOADED) + " 0"});
     EXPECT_EQ(List(u""), (std::map<std::u16string, u32>{{u"A", 1}, {u"B", 2}, {u"C", 3}}));
 
     AccountCliTemplateUnload(ACCOUNT_TEMPLATE_TYPE_SKILL);
     EXPECT_FALSE(AccountCliTemplateIsReady(ACCOUNT_TEMPLATE_TYPE_SKILL));
-    EXPECT_EQ(UiLogTake(), (Lines{"0x10000003 1", "0x10000003 2", "0x10000003 3"}));
+    EXPECT_EQ(UiLogTake(), (Lines{fr_test::UiLogHead(UI_MSG_TEMPLATE_REMOVED) + " 1",
+                                  fr_test::UiLogHead(UI_MSG_TEMPLATE_REMOVED) + " 2",
+                                  fr_test::UiLogHead(UI_MSG_TEMPLATE_REMOVED) + " 3"}));
     EXPECT_TRUE(List(u"").empty());
 
     // Freed 1, 2, 3: the scan takes 3 first.
     AccountCliTemplateLoad(ACCOUNT_TEMPLATE_TYPE_SKILL);
-    EXPECT_EQ(UiLogTake(), Lines{"0x10000004 0"});
+    EXPECT_EQ(UiLogTake(), Lines{fr_test::UiLogHead(UI_MSG_TEMPLATE_LOADED) + " 0"});
     EXPECT_EQ(List(u""), (std::map<std::u16string, u32>{{u"A", 3}, {u"B", 2}, {u"C", 1}}));
 
     // Equipment templates live in their own folder.

@@ -2,6 +2,8 @@
 // its message handlers on a clock the test sets.
 #include "AccountCliFixture.h"
 
+#include "Engine/Frame/FrUiMsgLog.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Const/Const.h"
 
 namespace accountcli_test {
@@ -16,8 +18,10 @@ TEST_F(AccountCliFeatureTest, UpdatesKeepIdsSortedAndReplaceTheirEntry) {
     Recv({ACCOUNTCLI_S2C_FEATURE, 3, 2, 0});
     Recv({ACCOUNTCLI_S2C_FEATURE, 7, 1, 4});  // used > count
     Recv({ACCOUNTCLI_S2C_FEATURE, 3, 6, 2});
-    EXPECT_EQ((Lines{"0x10000001 {9, 5, 1}", "0x10000001 {3, 2, 0}", "0x10000001 {7, 1, 4}",
-                     "0x10000001 {3, 6, 2}"}),
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_ACCOUNT_FEATURE) + " {9, 5, 1}",
+                     fr_test::UiLogHead(UI_MSG_ACCOUNT_FEATURE) + " {3, 2, 0}",
+                     fr_test::UiLogHead(UI_MSG_ACCOUNT_FEATURE) + " {7, 1, 4}",
+                     fr_test::UiLogHead(UI_MSG_ACCOUNT_FEATURE) + " {3, 6, 2}"}),
               UiLogTake());
     std::vector<i32> ids;
     for (const AccountCliFeature& feature : Context().features)
@@ -36,21 +40,19 @@ TEST_F(AccountCliPromotionTest, StartMarksThePassedThresholds) {
     struct Case {
         u32 duration, remaining;
         u32 warned;
-        const char* line;
+        const char* payload;  // of UI_MSG_PROMOTION_STARTED
     };
     const Case cases[] = {
-        {3600, 480, 0x07, "0x1000014A {4, 480, 480, 800000480}"},   // 8 minutes: 45, 30, 10 passed
-        {3600, 3000, 0x00, "0x1000014A {4, 3000, 3000, 800003000}"},
-        {3600, 2000, 0x01, "0x1000014A {4, 2000, 2000, 800002000}"},
-        {100, 480, 0x0F, "0x1000014A {4, 100, 480, 800000480}"},     // the display ends first
-        {3600, 20, 0x3F, "0x1000014A {4, 20, 20, 800000020}"},
-        {3600, 0, 0x3F, "0x1000014A {4, 0, 0, 800000000}"},
+        {3600, 480, 0x07, "{4, 480, 480, 800000480}"},  // 8 minutes: 45, 30, 10 passed
+        {3600, 3000, 0x00, "{4, 3000, 3000, 800003000}"}, {3600, 2000, 0x01, "{4, 2000, 2000, 800002000}"},
+        {100, 480, 0x0F, "{4, 100, 480, 800000480}"},  // the display ends first
+        {3600, 20, 0x3F, "{4, 20, 20, 800000020}"},       {3600, 0, 0x3F, "{4, 0, 0, 800000000}"},
     };
     for (const Case& c : cases) {
         Recv({ACCOUNTCLI_S2C_PROMOTION_START, 4, c.duration, c.remaining});
         ASSERT_EQ(1u, Context().promotions.size());
         EXPECT_EQ(c.warned, Context().promotions[0].warned) << c.remaining;
-        EXPECT_EQ(Lines{c.line}, UiLogTake());
+        EXPECT_EQ(Lines{fr_test::UiLogHead(UI_MSG_PROMOTION_STARTED) + " " + c.payload}, UiLogTake());
     }
     EXPECT_EQ(4u, AccountCliGetPromotion());
 }
@@ -80,17 +82,21 @@ TEST_F(AccountCliPromotionTest, UpdatesAnnounceEachCrossedThresholdOnce) {
     Recv({ACCOUNTCLI_S2C_PROMOTION_UPDATE, 5, 9000});
     EXPECT_EQ(3600u, Context().promotions[0].duration);
     EXPECT_EQ(START + 3600, Context().promotions[0].displayEnd);
-    EXPECT_EQ(Lines{"0x1000014B {5, 2600, 0}"}, UiLogTake());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(UI_MSG_PROMOTION_WARNING) + " {5, 2600, 0}"}, UiLogTake());
     Recv({ACCOUNTCLI_S2C_PROMOTION_UPDATE, 5, 9000});
     EXPECT_EQ(Lines{}, UiLogTake());
     SetNow(START + 3100);
     Recv({ACCOUNTCLI_S2C_PROMOTION_UPDATE, 5, 3600});
-    EXPECT_EQ((Lines{"0x1000014B {5, 500, 0}", "0x1000014B {5, 500, 0}"}), UiLogTake());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_PROMOTION_WARNING) + " {5, 500, 0}",
+                     fr_test::UiLogHead(UI_MSG_PROMOTION_WARNING) + " {5, 500, 0}"}),
+              UiLogTake());
     // Shorter than the display: the countdown follows it.
     Recv({ACCOUNTCLI_S2C_PROMOTION_UPDATE, 5, 45});
     EXPECT_EQ(45u, Context().promotions[0].duration);
     EXPECT_EQ(START + 3145, Context().promotions[0].displayEnd);
-    EXPECT_EQ((Lines{"0x1000014B {5, 45, 0}", "0x1000014B {5, 45, 0}"}), UiLogTake());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_PROMOTION_WARNING) + " {5, 45, 0}",
+                     fr_test::UiLogHead(UI_MSG_PROMOTION_WARNING) + " {5, 45, 0}"}),
+              UiLogTake());
     EXPECT_EQ(0x1Fu, Context().promotions[0].warned);
     // Not in the list: nothing.
     Recv({ACCOUNTCLI_S2C_PROMOTION_UPDATE, 6, 10});
@@ -105,11 +111,13 @@ TEST_F(AccountCliPromotionTest, EndingTheFirstRearmsTheNext) {
     EXPECT_EQ(Lines{}, UiLogTake());
     SetNow(START + 100);
     Recv({ACCOUNTCLI_S2C_PROMOTION_END, 1});
-    EXPECT_EQ((Lines{"0x10000149 {1}", "0x1000014A {2, 1200, 7100, 800007200}"}), UiLogTake());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_PROMOTION_ENDED) + " {1}",
+                     fr_test::UiLogHead(UI_MSG_PROMOTION_STARTED) + " {2, 1200, 7100, 800007200}"}),
+              UiLogTake());
     EXPECT_EQ(START + 1300, Context().promotions[0].displayEnd);
     EXPECT_EQ(2u, AccountCliGetPromotion());
     Recv({ACCOUNTCLI_S2C_PROMOTION_END, 2});
-    EXPECT_EQ(Lines{"0x10000149 {2}"}, UiLogTake());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(UI_MSG_PROMOTION_ENDED) + " {2}"}, UiLogTake());
     EXPECT_EQ(ACCOUNT_PROMOTIONS, AccountCliGetPromotion());
 }
 
@@ -119,7 +127,9 @@ TEST_F(AccountCliPromotionTest, ANextPromotionWhoseEndHasPassedShowsNothingLeft)
     UiLogTake();
     SetNow(START + 500);
     Recv({ACCOUNTCLI_S2C_PROMOTION_END, 1});
-    EXPECT_EQ((Lines{"0x10000149 {1}", "0x1000014A {2, 60, 0, 800000060}"}), UiLogTake());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_PROMOTION_ENDED) + " {1}",
+                     fr_test::UiLogHead(UI_MSG_PROMOTION_STARTED) + " {2, 60, 0, 800000060}"}),
+              UiLogTake());
 }
 
 TEST_F(AccountCliPromotionTest, PromotionIdsOutOfRangeAreDropped) {
@@ -141,7 +151,7 @@ TEST_F(AccountCliFeatureTest, TextIsBroadcastAsItCame) {
     const std::u16string text = u"Double experience weekend";
     std::copy(text.begin(), text.end(), (char16_t*)(record.data() + 1));
     Recv(record);
-    EXPECT_EQ(Lines{"0x100000C6 \"Double experience weekend\""}, UiLogTake());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(UI_MSG_ACCOUNT_TEXT) + " \"Double experience weekend\""}, UiLogTake());
 }
 
 TEST_F(AccountCliFeatureTest, ResetKeepsOnlyTemplatesAndCommittedUnlocks) {

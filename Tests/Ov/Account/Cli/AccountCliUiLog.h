@@ -1,7 +1,8 @@
 // The account client's UI messages as text lines (Engine/Frame/FrUiMsgLog.h):
-// "0x10000001 {7, 3, 1}" for a payload of words, "0x10000002 5" for a value
-// passed as the message word, the text itself for 0x100000C6 and the decoded
-// text of an unlock's description for 0x100000C0.
+// the id in hex, then "{7, 3, 1}" for a payload of words (UI_MSG_ACCOUNT_FEATURE),
+// "5" for a value passed as the message word (UI_MSG_TEMPLATE_ADDED), the text
+// itself for UI_MSG_ACCOUNT_TEXT and the decoded text of an unlock's
+// description for UI_MSG_PVP_UNLOCKED.
 #pragma once
 
 #include "Engine/Frame/FrUiMsgLog.h"

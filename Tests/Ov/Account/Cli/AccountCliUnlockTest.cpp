@@ -3,7 +3,9 @@
 // out-of-range values.
 #include "AccountCliFixture.h"
 
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeItemCli.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Const/Const.h"
 
 namespace accountcli_test {
@@ -45,7 +47,10 @@ TEST_F(AccountCliUnlockTest, HeroBits) {
     Recv({ACCOUNTCLI_S2C_HERO_BITS, 3, 0xF0, 0x1, 0x80000000});
     Recv({ACCOUNTCLI_S2C_HERO_BITS, 1, 0x3});  // fewer words: the higher heroes go
     EXPECT_EQ((AccountCliBits{0x3}), Context().unlocks.heroBits);
-    EXPECT_EQ((Lines{"0x100000BE {40, 2, 300, 400}", "0x100000A7 {40}", "0x100000BF", "0x100000BF"}), UiLogTake());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_HERO_UNLOCKED) + " {40, 2, 300, 400}",
+                     fr_test::UiLogHead(UI_MSG_HERO_UNLOCK_REMOVED) + " {40}", fr_test::UiLogHead(UI_MSG_HERO_UNLOCKS),
+                     fr_test::UiLogHead(UI_MSG_HERO_UNLOCKS)}),
+              UiLogTake());
 }
 
 TEST_F(AccountCliUnlockTest, SkillBits) {
@@ -61,14 +66,19 @@ TEST_F(AccountCliUnlockTest, SkillBits) {
     EXPECT_EQ(1u, words);  // trailing zero words go
     Recv({ACCOUNTCLI_S2C_SKILL_BITS, 2, 0, 0x10});
     EXPECT_EQ((AccountCliBits{0, 0x10}), Context().unlocks.skillBits);
-    EXPECT_EQ((Lines{"0x100000C3 {3435}", "0x100000A9 {3435}", "0x100000C4"}), UiLogTake());
+    EXPECT_EQ(
+        (Lines{fr_test::UiLogHead(UI_MSG_SKILL_UNLOCKED) + " {3435}",
+               fr_test::UiLogHead(UI_MSG_SKILL_UNLOCK_REMOVED) + " {3435}", fr_test::UiLogHead(UI_MSG_SKILL_UNLOCKS)}),
+        UiLogTake());
 }
 
 TEST_F(AccountCliUnlockTest, SetChangesValuesInPlaceOrInANewRange) {
     ConstItemPvpGetUnlock(9);
     const u32 recordWord = ConstItemPvpGetUnlock(9)->id;
     Recv({ACCOUNTCLI_S2C_PVP_UNLOCK, 9, 0, 2, 10, 20});
-    EXPECT_EQ((Lines{"0x100000C0 {9, \"Sundering\", 15, " + std::to_string(recordWord) + "}"}), UiLogTake());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_PVP_UNLOCKED) + " {9, \"Sundering\", 15, " + std::to_string(recordWord) +
+                     "}"}),
+              UiLogTake());
     ASSERT_EQ(1u, FakeItemCliDescribeGet().calls.size());
     EXPECT_EQ(1u, FakeItemCliDescribeGet().calls[0].flags);
     EXPECT_EQ((std::vector<u32>{10, 20}), FakeItemCliDescribeGet().calls[0].values);
@@ -93,7 +103,7 @@ TEST_F(AccountCliUnlockTest, RemoveOnlyWhatIsHeld) {
     Recv({ACCOUNTCLI_S2C_PVP_UNLOCK_REMOVE, 34});
     EXPECT_EQ(Lines{}, UiLogTake());
     Recv({ACCOUNTCLI_S2C_PVP_UNLOCK_REMOVE, 33});
-    EXPECT_EQ(Lines{"0x100000A8 {33}"}, UiLogTake());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(UI_MSG_PVP_UNLOCK_REMOVED) + " {33}"}, UiLogTake());
     EXPECT_TRUE(Pvp().bits.empty() && Pvp().entries.empty());
 }
 
@@ -104,7 +114,7 @@ TEST_F(AccountCliUnlockTest, CommitReplacesTheListWithTheTransfer) {
     Recv({ACCOUNTCLI_S2C_PVP_UNLOCK_PENDING, 7, 2, 70, 71});
     EXPECT_EQ((std::vector<u32>{5}), Indices());  // nothing changes before the commit
     Recv({ACCOUNTCLI_S2C_PVP_UNLOCK_COMMIT});
-    EXPECT_EQ(Lines{"0x100000FC"}, UiLogTake());
+    EXPECT_EQ(Lines{fr_test::UiLogHead(UI_MSG_PVP_UNLOCKS_COMMITTED)}, UiLogTake());
     EXPECT_EQ((AccountCliBits{1u << 3 | 1u << 7}), Pvp().bits);
     EXPECT_EQ((std::vector<u32>{3, 7}), Indices());
     EXPECT_EQ((std::vector<u32>{70, 71}), Values(7));
@@ -127,7 +137,10 @@ TEST_F(AccountCliUnlockTest, ATransferOutOfOrderIsSortedAndItsLastRepeatHolds) {
     // Lookups by bisection find every one of them.
     Recv({ACCOUNTCLI_S2C_PVP_UNLOCK_REMOVE, 300});
     Recv({ACCOUNTCLI_S2C_PVP_UNLOCK_REMOVE, 0});
-    EXPECT_EQ((Lines{"0x100000FC", "0x100000A8 {300}", "0x100000A8 {0}"}), UiLogTake());
+    EXPECT_EQ((Lines{fr_test::UiLogHead(UI_MSG_PVP_UNLOCKS_COMMITTED),
+                     fr_test::UiLogHead(UI_MSG_PVP_UNLOCK_REMOVED) + " {300}",
+                     fr_test::UiLogHead(UI_MSG_PVP_UNLOCK_REMOVED) + " {0}"}),
+              UiLogTake());
     EXPECT_EQ((std::vector<u32>{12}), Indices());
 }
 

@@ -132,15 +132,32 @@ void Create(const EventInfo*, const void*) {
     CreateBase();
     StartOnPeer();
     static constexpr u32 IDS[] = {
-        UI_MSG_ACCOUNT_TEXT,         UI_MSG_GUILD_ALLIANCE_SHOWN, UI_MSG_GUILD_ALLIANCE_GONE,
-        UI_MSG_GUILD_ALLIANCE_CLEARED, UI_MSG_GUILD_SET,          UI_MSG_GUILD_LEFT,
-        UI_MSG_GUILD_HELD_LOCATIONS, UI_MSG_GUILD_DATA_READY,     UI_MSG_GUILD_RANK,
-        UI_MSG_GUILD_FULL,           UI_MSG_GUILD_SHORT,          UI_MSG_GUILD_STATUS3,
-        UI_MSG_GUILD_EVENT,          UI_MSG_GUILD_FACTION,        UI_MSG_GUILD_INVITE_ADDED,
-        UI_MSG_GUILD_INVITE_REMOVED, UI_MSG_GUILD_FEATURE_LEVEL,  UI_MSG_GUILD_MEMBER_ADDED,
-        UI_MSG_GUILD_MEMBER_REMOVED, UI_MSG_GUILD_MEMBER_UPDATED, UI_MSG_GUILD_HALL_MAP,
-        UI_MSG_GUILD_ANNOUNCEMENT,   UI_MSG_GUILD_STATUS1,        UI_MSG_GUILD_STATUS2,
-        UI_MSG_GUILD_RESULT,         UI_MSG_GUILD_308,
+        UI_MSG_ACCOUNT_TEXT,
+        UI_MSG_GUILD_ALLIANCE_SHOWN,
+        UI_MSG_GUILD_ALLIANCE_GONE,
+        UI_MSG_GUILD_ALLIANCE_CLEARED,
+        UI_MSG_GUILD_SET,
+        UI_MSG_GUILD_LEFT,
+        UI_MSG_GUILD_HELD_LOCATIONS,
+        UI_MSG_GUILD_DATA_READY,
+        UI_MSG_GUILD_RANK,
+        UI_MSG_GUILD_FULL,
+        UI_MSG_GUILD_SHORT,
+        UI_MSG_GUILD_STATUS3,
+        UI_MSG_GUILD_EVENT,
+        UI_MSG_GUILD_FACTION,
+        UI_MSG_GUILD_INVITE_ADDED,
+        UI_MSG_GUILD_INVITE_REMOVED,
+        UI_MSG_GUILD_FEATURE_LEVEL,
+        UI_MSG_GUILD_MEMBER_ADDED,
+        UI_MSG_GUILD_MEMBER_REMOVED,
+        UI_MSG_GUILD_MEMBER_UPDATED,
+        UI_MSG_GUILD_HALL_MAP,
+        UI_MSG_GUILD_ANNOUNCEMENT,
+        UI_MSG_GUILD_STATUS1,
+        UI_MSG_GUILD_STATUS2,
+        UI_MSG_GUILD_RESULT,
+        UI_MSG_GUILD_CAPE_CHANGED,
     };
     UiLogStart(IDS, std::size(IDS), Format);
     LogAddHandler(OnGuildLog);
@@ -161,7 +178,7 @@ void Step(const std::string& label, const std::vector<Message>& messages) {
         CHECK(s_peer->SendGame(message));
     const std::u16string text = u"-- " + std::u16string(label.begin(), label.end());
     CHECK(s_peer->SendGame({ACCOUNTCLI_S2C_TEXT, (uintptr_t)text.c_str()}));
-    const std::string want = "0x100000C6 \"-- " + label + "\"";
+    const std::string want = fr_test::UiLogHead(UI_MSG_ACCOUNT_TEXT) + " \"-- " + label + "\"";
     WaitForLastLine(want);
 }
 

@@ -5,6 +5,7 @@
 #include "MissionTestFixture.h"
 
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeComposite.h"
 #include "Fakes/FakeDownload.h"
 #include "Ov/Composite/Api/Composite.h"
@@ -219,7 +220,7 @@ TEST_F(MissionManifestTest, TheEnteredGameMapIsFetchedThenReportedWithItsSkillFi
 
     FakeDownloadComplete();
     EXPECT_EQ(Sent(), (Words{{MISSION_SEND_MANIFEST_DONE}}));
-    EXPECT_EQ(fr_test::UiLogTake(), (Lines{"0x10000113 11 901"}));
+    EXPECT_EQ(fr_test::UiLogTake(), (Lines{fr_test::UiLogHead(MISSION_UI_SKILL_FILES) + " 11 901"}));
     EXPECT_TRUE(MissionManifestIsMapComplete(GAME_MAP));
     EXPECT_EQ(SavedCache().versions[GAME_MAP], 42u);
 }

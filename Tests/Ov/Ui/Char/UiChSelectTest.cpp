@@ -508,7 +508,7 @@ TEST_F(UiChSelect, PromotionBitsOpenTheStoreOfferOnlyWhenTheStoreIsWanted) {
         Net(NET_EVENT_SHOP_PROMOTION_BITS, &event, sizeof(event));
         EXPECT_EQ(Child(UI_CH_SELECT_CHILD_PURCHASE) != 0, c.panel);
         u32 answer[3] = {9, 9, 9};
-        FrameSendMessage(m_screen, 0x10000184, nullptr, answer);
+        FrameSendMessage(m_screen, UI_MSG_PROMOTION_BITS, nullptr, answer);
         EXPECT_EQ(answer[1], c.answer);
     }
 }

@@ -16,6 +16,7 @@
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "FrInputFixture.h"
+#include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/UiAccountFeature.h"
@@ -343,7 +344,7 @@ TEST_F(UiCtlDistrict, TheMoreEntryOpensTheDialogWhoseAnswerIsTravelledTo) {
     EXPECT_EQ(s_travels[0].territory, 2);
     EXPECT_FALSE(FrameIsEnabled(list));
     const u32 inactive = 0;
-    FrameBroadcastMessage(0x10000130, &inactive, nullptr);
+    FrameBroadcastMessage(PARTY_UI_QUEUED, &inactive, nullptr);
     EXPECT_TRUE(FrameIsEnabled(list));
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/Controls/CtlScroll.h"
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "FrInputFixture.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 
 namespace {

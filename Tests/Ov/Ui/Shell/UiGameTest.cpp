@@ -30,6 +30,9 @@
 #include "Fakes/FakeOsInput.h"
 #include "Fakes/FakeText.h"
 #include "TestContext.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Mission/MissionMsg.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsExe.h"
@@ -122,8 +125,8 @@ public:
     void Play(CharacterInfo character = {}) { Pregame(PREGAME_NOTIFY_PLAY, UI_FRIEND_STATUS_ONLINE, &character); }
     // The map the game enters: loading screen, then the game view.
     static void Enter() {
-        Send(UI_MSG_MAP_LOAD_START, {7, 0, 0});
-        Send(UI_MSG_WORLD_READY);
+        Send(MISSION_UI_MAP_LOAD_START, {7, 0, 0});
+        Send(CHAR_UI_STATE_RESET);
     }
     static std::vector<u32> Codes(FrameId parent) {
         std::vector<u32> codes;
@@ -150,21 +153,29 @@ TEST_F(UiGame, StateFollowsTheScreensOfASession) {
         {"the pregame opens at its login", [](UiGame&) {}, UI_STATE_PREGAME_LOGIN},
         {"the login screen closes", [](UiGame& t) { FrameDestroy(FrameGetChild(t.Child(5), 0)); },
          UI_STATE_PREGAME_CHAR_SELECT},
-        {"a map load starts", [](UiGame&) { Send(UI_MSG_MAP_LOAD_START, {7, 0, 0}); }, UI_STATE_LOADING},
-        {"the world is ready; the loading screen still fades", [](UiGame&) { Send(UI_MSG_WORLD_READY); },
+        {"a map load starts",
+         [](UiGame&) {
+             Send(MISSION_UI_MAP_LOAD_START, {7, 0, 0});
+         },
+         UI_STATE_LOADING},
+        {"the world is ready; the loading screen still fades", [](UiGame&) { Send(CHAR_UI_STATE_RESET); },
          UI_STATE_GAME},
-        {"the player leaves", [](UiGame&) { Send(UI_MSG_GAME_LEAVING, {1, 1}); }, UI_STATE_GAME_LEAVING},
-        {"the game was left for the selection", [](UiGame&) { Send(UI_MSG_GAME_LEFT, {0}); },
+        {"the player leaves",
+         [](UiGame&) {
+             Send(UI_MSG_GAME_LEAVING, {1, 1});
+         },
+         UI_STATE_GAME_LEAVING},
+        {"the game was left for the selection", [](UiGame&) { Send(MISSION_UI_GAME_LEFT, {0}); },
          UI_STATE_PREGAME_CHAR_SELECT},
         {"the PvP/PvE choice is open", [](UiGame&) { FakeUiPregameGet().state = 3; },
          UI_STATE_PREGAME_CHAR_CREATE_PREPARE},
         {"creation is prepared: a map load is not for it",
          [](UiGame& t) {
              t.Pregame(PREGAME_NOTIFY_CHAR_CREATE, 1);
-             Send(UI_MSG_MAP_LOAD_START, {7, 0, 0});
+             Send(MISSION_UI_MAP_LOAD_START, {7, 0, 0});
          },
          UI_STATE_PREGAME_CHAR_CREATE_PREPARE},
-        {"creation begins", [](UiGame&) { Send(UI_MSG_CHAR_CREATE_READY); }, UI_STATE_CHAR_CREATE},
+        {"creation begins", [](UiGame&) { Send(MISSION_UI_CHAR_CREATE_READY); }, UI_STATE_CHAR_CREATE},
         {"the pregame opens none of its screens",
          [](UiGame& t) {
              FrameDestroy(t.Child(UI_GAME_CHILD_CHAR_CREATE));
@@ -172,7 +183,10 @@ TEST_F(UiGame, StateFollowsTheScreensOfASession) {
          },
          UI_STATE_PREGAME},
         {"an unknown answer of the pregame", [](UiGame&) { FakeUiPregameGet().state = 42; }, UI_STATE_NONE},
-        {"the store", [](UiGame& t) { t.Pregame(PREGAME_NOTIFY_STORE, 0, std::vector<u32>{1, 2, 3}.data()); },
+        {"the store",
+         [](UiGame& t) {
+             t.Pregame(PREGAME_NOTIFY_STORE, 0, std::vector<u32>{1, 2, 3}.data());
+         },
          UI_STATE_STORE},
     };
     for (const Stage& stage : stages) {
@@ -200,34 +214,34 @@ TEST_F(UiGame, AScreenBeingDestroyedDoesNotCount) {
 
 TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
     // No loading screen although the map entry has one.
-    Send(UI_MSG_WORLD_READY);
+    Send(CHAR_UI_STATE_RESET);
     EXPECT_FALSE(Child(UI_GAME_CHILD_GAME_VIEW));
     EXPECT_EQ(UiGetState(), UI_STATE_PREGAME_LOGIN);
     // A second report once the game view runs.
     Enter();
     const FrameId view = Child(UI_GAME_CHILD_GAME_VIEW);
-    Send(UI_MSG_WORLD_READY);
-    Send(UI_MSG_WORLD_READY_2);
+    Send(CHAR_UI_STATE_RESET);
+    Send(UI_MSG_VIEW_MARKER);
     EXPECT_EQ(Child(UI_GAME_CHILD_GAME_VIEW), view);
     // An entry without loading screen needs none.
-    Send(UI_MSG_GAME_LEFT, {0});
+    Send(MISSION_UI_GAME_LEFT, {0});
     u32 result = 1;
     UiMsgMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 1, &result};
-    FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
+    FrameBroadcastMessage(MISSION_UI_MAP_PREPARE, &prepare, nullptr);
     EXPECT_EQ(result, 1u);
-    Send(UI_MSG_WORLD_READY);
+    Send(CHAR_UI_STATE_RESET);
     EXPECT_EQ(UiGetState(), UI_STATE_GAME);
     // A district outside the languages is not remembered.
-    Send(UI_MSG_GAME_LEFT, {0});
+    Send(MISSION_UI_GAME_LEFT, {0});
     FakeMissionCliGet().map = 12;
     FakeMissionCliGet().districtLanguage = LANGUAGES;
     PrefSetValue(PREF_VALUE_DISTRICT_LANGUAGE_A, 4);
-    Send(UI_MSG_WORLD_READY);
+    Send(CHAR_UI_STATE_RESET);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_DISTRICT_LANGUAGE_A), 4u);
-    Send(UI_MSG_GAME_LEFT, {0});
+    Send(MISSION_UI_GAME_LEFT, {0});
     FakeMissionCliGet().districtLanguage = 3;
     FakeNetGameClientGet().territory = 2;
-    Send(UI_MSG_WORLD_READY);
+    Send(CHAR_UI_STATE_RESET);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_DISTRICT_LANGUAGE_A), 3u);
     EXPECT_EQ(PrefGetValue(PREF_VALUE_DISTRICT_NON_INTERNATIONAL_B), 2u);
 }
@@ -257,7 +271,7 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
         FakeCalls().clear();
         u32 result = 7;
         UiMsgMapPrepare prepare{u"Maps/Town", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, c.withResult ? &result : nullptr};
-        FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
+        FrameBroadcastMessage(MISSION_UI_MAP_PREPARE, &prepare, nullptr);
         EXPECT_EQ(result, c.result);
         std::vector<std::string> calls;
         for (const std::string& call : FakeCalls()) {
@@ -270,12 +284,12 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
     Enter();
     FakeMapGet().created = 1;
     FakeCalls().clear();
-    Send(UI_MSG_GAME_LEFT, {0});
+    Send(MISSION_UI_GAME_LEFT, {0});
     EXPECT_EQ(CallsOf("AvClearAll").size() + CallsOf("MapDestroy").size(), 2u);
     EXPECT_FALSE(MapIsCreated());
     FakeCalls().clear();
     Enter();
-    Send(UI_MSG_GAME_LEFT, {0});
+    Send(MISSION_UI_GAME_LEFT, {0});
     EXPECT_TRUE(CallsOf("MapDestroy").empty());
 }
 
@@ -334,12 +348,12 @@ TEST_F(UiGame, SessionTellsTheNeighbouringClients) {
         {"the game is left for the selection",
          [](UiGame&) {
              Enter();
-             Send(UI_MSG_GAME_LEFT, {0});
+             Send(MISSION_UI_GAME_LEFT, {0});
          },
          {"CompositeDestroy", "FriendSetMyStatus 0"}},
         {"logged out by the server", [](UiGame& t) {
              t.Play();
-             Send(UI_MSG_CONNECT_RESULT, {1});
+             Send(MISSION_UI_CONNECT_RESULT, {1});
          },
          {"mission character ", "FriendSetMyStatus 1", "ChatShutdown", "FriendSetMyStatus 0"}},
     };
@@ -399,7 +413,7 @@ TEST_F(UiGame, ConnectResults) {
         ASSERT_TRUE(Child(UI_GAME_CHILD_WAIT_CONNECT));
         EXPECT_FALSE(FrameIsEnabled(Child(UI_GAME_CHILD_PREGAME)));
         FakeCalls().clear();
-        Send(UI_MSG_CONNECT_RESULT, {c.code});
+        Send(MISSION_UI_CONNECT_RESULT, {c.code});
         EXPECT_EQ(Codes(game), c.children);
         EXPECT_EQ(UiGetState(), c.state);
         EXPECT_EQ(FakeNetGameClientGet().logouts, c.logouts);
@@ -435,7 +449,7 @@ TEST_F(UiGame, GameLeftOffersReconnectionOrGoesBack) {
         Enter();
         Send(UI_MSG_GAME_LEAVING, {c.leaving[0], c.leaving[1]});
         FakeMissionCliGet().canReconnect = c.canReconnect;
-        Send(UI_MSG_GAME_LEFT, {c.reason});
+        Send(MISSION_UI_GAME_LEFT, {c.reason});
         EXPECT_EQ(Codes(game), c.children);
         EXPECT_EQ(UiGetState(), c.state);
     }
@@ -443,7 +457,7 @@ TEST_F(UiGame, GameLeftOffersReconnectionOrGoesBack) {
     UiGameReturnToSelection(game);
     Enter();
     FakeMissionCliGet().travelPending = true;
-    Send(UI_MSG_GAME_LEFT, {7});
+    Send(MISSION_UI_GAME_LEFT, {7});
     EXPECT_EQ(Codes(game), std::vector<u32>{UI_GAME_CHILD_LOADING});
 }
 
@@ -464,7 +478,7 @@ TEST_F(UiGame, ReconnectOfferAnswers) {
         Enter();
         FakeMissionCliGet().canReconnect = true;
         FakeMissionCliGet().reconnectResult = c.reconnectResult;
-        Send(UI_MSG_GAME_LEFT, {7});
+        Send(MISSION_UI_GAME_LEFT, {7});
         FakeCalls().clear();
         FrameNotifyParent(Child(UI_GAME_CHILD_RECONNECT), c.answer, 0, nullptr);
         EXPECT_EQ(Codes(game), c.children);
@@ -541,7 +555,7 @@ TEST_F(UiGame, ACreatedCharacterEntersItsStartMap) {
     UiGameReturnToSelection(game);
     FakeUiPregameGet().state = 3;  // the PvP/PvE choice
     Pregame(PREGAME_NOTIFY_CHAR_CREATE, 1);
-    Send(UI_MSG_CHAR_CREATE_READY);
+    Send(MISSION_UI_CHAR_CREATE_READY);
     ASSERT_TRUE(Child(UI_GAME_CHILD_CHAR_CREATE));
     FakeMissionCliGet().connected = false;
     FakeCalls().clear();
@@ -577,7 +591,7 @@ TEST_F(UiGame, ReconnectCountdownHoldsYesForThreeSeconds) {
     UiGameReturnToSelection(game);
     Play();
     FakeMissionCliGet().canReconnect = true;
-    Send(UI_MSG_CONNECT_RESULT, {5});
+    Send(MISSION_UI_CONNECT_RESULT, {5});
     const FrameId box = Child(UI_GAME_CHILD_RECONNECT);
     ASSERT_TRUE(box);
     const FrameId yes = FrameGetChild(box, UI_RECONNECT_CHILD_YES);
@@ -599,9 +613,9 @@ TEST_F(UiGame, ReconnectCountdownHoldsYesForThreeSeconds) {
     EXPECT_FALSE(FrameGetChild(box, UI_RECONNECT_CHILD_TIMER));
     EXPECT_TRUE(FrameIsEnabled(yes));
     // Without a countdown Yes is there at once.
-    Send(UI_MSG_GAME_LEFT, {0});
+    Send(MISSION_UI_GAME_LEFT, {0});
     Enter();
-    Send(UI_MSG_GAME_LEFT, {7});
+    Send(MISSION_UI_GAME_LEFT, {7});
     const FrameId offer = Child(UI_GAME_CHILD_RECONNECT);
     ASSERT_TRUE(offer);
     EXPECT_FALSE(FrameGetChild(offer, UI_RECONNECT_CHILD_TIMER));
@@ -655,7 +669,7 @@ TEST_F(UiGame, OptionsKeysFollowTheState) {
     EXPECT_FALSE(FrameGetChild(root, 0));
     EXPECT_EQ(UiGetState(), UI_STATE_GAME_LEAVING);
     // A map load closes both; while it loads neither opens.
-    Send(UI_MSG_MAP_LOAD_START, {7, 0, 0});
+    Send(MISSION_UI_MAP_LOAD_START, {7, 0, 0});
     press(options);
     press(exitMenu);
     EXPECT_FALSE(FrameGetChild(root, 0));
@@ -731,15 +745,21 @@ TEST_F(UiGame, DownloadModeFollowsTwoFramesAfterAScreenChange) {
         std::vector<std::string> after1, after2;  // the mode set after one and after two frames
     };
     const Stage stages[] = {
-        {"a map load", [] { Send(UI_MSG_MAP_LOAD_START, {7, 0, 0}); }, {}, {"DownloadSetMode 3"}},
+        {"a map load",
+         [] {
+             Send(MISSION_UI_MAP_LOAD_START, {7, 0, 0});
+         },
+         {},
+         {"DownloadSetMode 3"}},
         {"the selection", [this] { UiGameReturnToSelection(game); }, {}, {"DownloadSetMode 1"}},
         {"the map's preparation, at once",
          [] {
              u32 result = 1;
              UiMsgMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, &result};
-             FrameBroadcastMessage(UI_MSG_MAP_PREPARE, &prepare, nullptr);
+             FrameBroadcastMessage(MISSION_UI_MAP_PREPARE, &prepare, nullptr);
          },
-         {"DownloadSetMode 4"}, {"DownloadSetMode 4"}},
+         {"DownloadSetMode 4"},
+         {"DownloadSetMode 4"}},
     };
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.what);

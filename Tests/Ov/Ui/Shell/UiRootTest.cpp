@@ -41,6 +41,9 @@
 #include "Ov/Ui/UiLanguage.h"
 #include "Ov/Ui/UiServices.h"
 #include "TestContext.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Party/PartyCli.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tools/UiData/UiData.h"
 #include "UiShellLocal.h"
@@ -269,7 +272,7 @@ TEST_F(UiRoot, RootHoldsTheGameFrameAndTheWindowButtons) {
     EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
     EXPECT_EQ(FakeDownloadGet().pollFilesCalls, 1u);
     EXPECT_EQ(FakeNetGameClientGet().flushIntervals, std::vector<u32>{1000});
-    FrameBroadcastMessage(UI_MSG_WORLD_READY, nullptr, nullptr);
+    FrameBroadcastMessage(CHAR_UI_STATE_RESET, nullptr, nullptr);
     EventTestDispatch(EVENT_TICK, sizeof(ms), &ms);
     EventTestDispatch(EVENT_FRAME, sizeof(ms), &ms, frameData);
     EXPECT_EQ(FakeDownloadGet().pollFilesCalls, 1u);
@@ -604,7 +607,7 @@ TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
     FakeCharCliGet().playerNames[5] = u"\x100" u"Mira";
     const UiMsgChatAppend plain = {3, u"hello", nullptr, nullptr};
     // Before a session the lines have no log to go to.
-    FrameBroadcastMessage(UI_MSG_CHAT_APPEND, &plain, nullptr);
+    FrameBroadcastMessage(UI_MSG_COMM_LINE, &plain, nullptr);
     EXPECT_TRUE(FakeChatGet().lines.empty());
     const u32 session[2] = {0, 1};
     FrameBroadcastMessage(UI_MSG_GAME_SESSION, session, nullptr);
@@ -623,15 +626,30 @@ TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
         u32 channel;
         std::u16string line;  // empty: none
     } cases[] = {
-        {UI_MSG_CHAT_APPEND, &plain, false, 3, u"hello"},
-        {UI_MSG_CHAT_APPEND_VALUE, &value, false, 4, u"\x100" u"1643[10:v][11:t]"},
-        {UI_MSG_CHAT_APPEND_NAMED, &named, false, 4, u"\x100" u"1643[10:\x100" u"2067[7:v][8:Ann]][11:t]"},
-        {UI_MSG_CHAT_APPEND_NAMED, &unnamed, false, 4, u"\x100" u"1643[10:v][11:t]"},
-        {UI_MSG_CHAT_APPEND_NAMED, &noText, false, 0, u""},
-        {UI_MSG_CHAT_APPEND_PLAYER, &player, false, 11, u"\x100" u"1643[10:\x100" u"Mira][11:t]"},
-        {UI_MSG_CHAT_APPEND_PLAYER, &player, true, 11, u"\x100" u"1644[10:\x100" u"Mira][11:t]"},
-        {UI_MSG_CHAT_APPEND_PLAYER, &unknown, true, 6, u"\x100" u"1643[10:][11:t]"},
-        {UI_MSG_CHAT_APPEND_PLAYER, nullptr, false, 0, u""},
+        {UI_MSG_COMM_LINE, &plain, false, 3, u"hello"},
+        {UI_MSG_CHAR_AGENT_CHAT, &value, false, 4,
+         u"\x100"
+         u"1643[10:v][11:t]"},
+        {UI_MSG_CHAR_NAMED_CHAT, &named, false, 4,
+         u"\x100"
+         u"1643[10:\x100"
+         u"2067[7:v][8:Ann]][11:t]"},
+        {UI_MSG_CHAR_NAMED_CHAT, &unnamed, false, 4,
+         u"\x100"
+         u"1643[10:v][11:t]"},
+        {UI_MSG_CHAR_NAMED_CHAT, &noText, false, 0, u""},
+        {UI_MSG_CHAR_PLAYER_CHAT_ALT, &player, false, 11,
+         u"\x100"
+         u"1643[10:\x100"
+         u"Mira][11:t]"},
+        {UI_MSG_CHAR_PLAYER_CHAT_ALT, &player, true, 11,
+         u"\x100"
+         u"1644[10:\x100"
+         u"Mira][11:t]"},
+        {UI_MSG_CHAR_PLAYER_CHAT_ALT, &unknown, true, 6,
+         u"\x100"
+         u"1643[10:][11:t]"},
+        {UI_MSG_CHAR_PLAYER_CHAT_ALT, nullptr, false, 0, u""},
     };
     for (const auto& c : cases) {
         FakeChatGet().lines.clear();
@@ -651,8 +669,8 @@ TEST_F(UiRoot, ChatLogFollowsTheSessionAndTakesTheLinesOfUiMessages) {
     FakeCalls().clear();
     FrameBroadcastMessage(UI_MSG_GAME_LEAVING, nullptr, nullptr);
     EXPECT_EQ(FakeMissionCliGet().leaves, 1u);
-    FrameBroadcastMessage(UI_MSG_WORLD_READY, nullptr, nullptr);
-    FrameBroadcastMessage(0x10000123, nullptr, nullptr);
+    FrameBroadcastMessage(CHAR_UI_STATE_RESET, nullptr, nullptr);
+    FrameBroadcastMessage(PARTY_UI_PLAYER_ADD, nullptr, nullptr);
     UiDestroy();
     const std::vector<std::string> want = {"ChatWhispersSetNotReady", "ChatWhispersSetReady", "ChatEditRebuildNameSet", "ChatShutdown"};
     std::vector<std::string> chat;
@@ -841,7 +859,7 @@ TEST_F(UiRoot, PostProcessingStartsWithTheRecordAndStopsWithTheUi) {
     }
 }
 
-// The confirmation box of UI message 0x10000183: asked only for a nonzero
+// The confirmation box of UI message UI_MSG_CONFIRM: asked only for a nonzero
 // value; yes leaves the game with the chapter masks to be asked again.
 TEST_F(UiRoot, ConfirmationBoxYesLeavesTheGame) {
     ASSERT_EQ(Create(), 1u);

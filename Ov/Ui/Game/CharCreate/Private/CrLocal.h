@@ -171,8 +171,6 @@ enum : u32 {
     CR_CHAPTER_CHILD_AD = 1,
     CR_PAGE_NOTIFY_NEXT = 7,
 };
-// The UI message of a change of the account's rights.
-constexpr u32 CR_UI_MSG_ACCOUNT_RIGHTS = 0x10000006;
 constexpr float CR_CARD_WHOLE[4] = {0, 0, 1, 1};
 // The card selector of a page, and its cards: a picture from an art file,
 // greyed for a closed card; adding a card hands the material over.

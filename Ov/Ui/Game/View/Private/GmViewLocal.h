@@ -122,7 +122,6 @@ enum : u32 {
 };
 // The item commands' UI messages.
 enum : u32 {
-    GM_UI_MSG_KIT_USE = 0x100000FD,      // {word, item, a, b, c}
     GM_UI_MSG_KIT_PENDING = 0x10000102,  // {word, kit item}
     GM_UI_MSG_ITEM_TO_SLOT = 0x100001A5,  // {item, bag, slot, split}
 };
@@ -146,10 +145,11 @@ void GmViewCursorStep();
 u32 GmViewGetCursorArt();
 // The zoom of a wheel turn in notches, fractions included; 0 below a notch.
 float GmViewWheelNotches(float delta);
-// UI messages 0x100000B3 and 0x100000B4.
+// UI messages UI_MSG_GAME_SELECT and UI_MSG_GAME_SELECT_PLAYER.
 void GmViewOnSelect(u32 msgId, const void* msg);
-// The item commands' UI messages (0x100000FD, 0x10000102, 0x100001A5) and
-// the notifications of the view's item windows; 1 when they were.
+// The item commands' UI messages (ITEM_UI_KIT_USE, GM_UI_MSG_KIT_PENDING,
+// GM_UI_MSG_ITEM_TO_SLOT) and the notifications of the view's item windows; 1
+// when they were.
 void GmViewRegisterItemMessages(FrameId view);
 int GmViewOnItemUiMessage(FrameId view, u32 msgId, const void* msg);
 int GmViewOnItemNotify(FrameId view, const FrameMsgNotify& notify);

@@ -25,6 +25,8 @@
 #include "FrInputFixture.h"
 #include "GmCtlSkillImage.h"
 #include "GmCtlTextureCache.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -290,7 +292,7 @@ TEST_F(GmCtlSkillImage, TheReadyGlowShowsOnlyWhenNothingElseDoes) {
     EXPECT_FALSE(Child(id, GM_CTL_SKILL_CHILD_READY));
     FakeAgentViewGet().target = FOE;
     FakeAgentViewGet().chars[FOE].stateByte = 1;
-    FrameBroadcastMessage(0x1000000A, nullptr, nullptr);
+    FrameBroadcastMessage(AV_UI_MSG_CHAR_COMBO_STAGE, nullptr, nullptr);
     EXPECT_TRUE(Child(id, GM_CTL_SKILL_CHILD_READY));
     Send(id, GM_CTL_SKILL_IMAGE_MSG_READY, 0);
     EXPECT_FALSE(Child(id, GM_CTL_SKILL_CHILD_READY));
@@ -414,10 +416,10 @@ TEST_F(GmCtlSkillImage, AWeaponTakenUpInTheAgentsHandMeetsTheNeed) {
     // Another inventory's or another slot's change is not this agent's weapon.
     FakeItemCliInventoryGet().equipped[0] = axe;
     const u32 otherInventory[3] = {45, axe, 0}, otherSlot[3] = {inventory, axe, 1}, hand[3] = {inventory, axe, 0};
-    FrameBroadcastMessage(0x100000EF, otherInventory, nullptr);
-    FrameBroadcastMessage(0x100000EF, otherSlot, nullptr);
+    FrameBroadcastMessage(ITEM_UI_ITEM_EQUIPPED, otherInventory, nullptr);
+    FrameBroadcastMessage(ITEM_UI_ITEM_EQUIPPED, otherSlot, nullptr);
     EXPECT_TRUE(Child(id, GM_CTL_SKILL_CHILD_REQUIREMENTS));
-    FrameBroadcastMessage(0x100000EF, hand, nullptr);
+    FrameBroadcastMessage(ITEM_UI_ITEM_EQUIPPED, hand, nullptr);
     EXPECT_FALSE(Child(id, GM_CTL_SKILL_CHILD_REQUIREMENTS)) << "nothing is left to show";
 }
 

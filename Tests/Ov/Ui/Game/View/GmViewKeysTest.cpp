@@ -25,6 +25,7 @@
 #include "FrInputFixture.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
+#include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
 #include "Tests/Ov/Ui/UiFrameDeliver.h"
@@ -39,13 +40,6 @@ enum : u32 {
     CHILD_CHAT = 13,
     CHILD_COMPASS = 14,
     CHILD_WEAPON_BAR = 126,
-    UI_SELECT = 0x100000B3,
-    UI_SELECT_PLAYER = 0x100000B4,
-    UI_TEMPLATE_IS_OPEN = 0x100001BD,
-    UI_TEMPLATE_LOAD = 0x100001BE,
-    UI_TEMPLATE_SAVE = 0x100001C0,
-    UI_HERO_COMMANDER = 0x100001A0,
-    UI_PET_COMMANDER = 0x100001B7,
 };
 constexpr u32 SELECT_NO_INTERACT = 0x4;
 
@@ -67,15 +61,15 @@ int ProbeProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     char line[64];
     const u32* words = (const u32*)msg;
     switch (hdr->msgId) {
-        case UI_SELECT:
-        case UI_SELECT_PLAYER:
-        case UI_TEMPLATE_LOAD:
-        case UI_TEMPLATE_SAVE:
+        case UI_MSG_GAME_SELECT:
+        case UI_MSG_GAME_SELECT_PLAYER:
+        case UI_MSG_TEMPLATE_LOAD:
+        case UI_MSG_TEMPLATE_SAVE:
             std::snprintf(line, sizeof(line), "%X %u %u", hdr->msgId & 0xFFF, words[0], words[1]);
             Received().push_back(line);
             return 1;
-        case UI_HERO_COMMANDER:
-        case UI_PET_COMMANDER:
+        case UI_MSG_HERO_COMMANDER_TOGGLE:
+        case UI_MSG_PET_COMMANDER_TOGGLE:
             std::snprintf(line, sizeof(line), "%X %u", hdr->msgId & 0xFFF, words[0]);
             Received().push_back(line);
             return 1;
@@ -122,7 +116,8 @@ protected:
         for (u32 code : {CHILD_CHAT, CHILD_COMPASS, CHILD_WEAPON_BAR})
             FrameCreate(m_view, 0, code, ChildProc, nullptr, nullptr);
         m_probe = FrameCreate(m_screen, 0, 2, ProbeProc, nullptr, nullptr);
-        for (u32 id : {UI_SELECT, UI_SELECT_PLAYER, UI_TEMPLATE_LOAD, UI_TEMPLATE_SAVE, UI_HERO_COMMANDER, UI_PET_COMMANDER})
+        for (u32 id : {UI_MSG_GAME_SELECT, UI_MSG_GAME_SELECT_PLAYER, UI_MSG_TEMPLATE_LOAD, UI_MSG_TEMPLATE_SAVE,
+                       UI_MSG_HERO_COMMANDER_TOGGLE, UI_MSG_PET_COMMANDER_TOGGLE})
             FrameRegisterMessage(m_probe, id);
         FakeCalls().clear();
         FakeGmDialogsGet().calls.clear();

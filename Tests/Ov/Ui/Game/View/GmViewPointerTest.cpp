@@ -24,6 +24,7 @@
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
@@ -487,7 +488,7 @@ TEST_F(GmViewPointer, KitsAskWhereTheItemCouldBeLostAndDeclineWhatTheyCannotTake
         const u32 pending[2] = {1, KIT};
         FrameBroadcastMessage(GM_UI_MSG_KIT_PENDING, pending, nullptr);
         const u32 request[5] = {0, ITEM, 7, 8, 9};
-        FrameBroadcastMessage(GM_UI_MSG_KIT_USE, request, nullptr);
+        FrameBroadcastMessage(ITEM_UI_KIT_USE, request, nullptr);
         if (c.call) {
             EXPECT_TRUE(Has(c.call));
         }

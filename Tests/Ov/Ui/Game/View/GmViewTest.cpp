@@ -22,6 +22,7 @@
 #include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
+#include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
@@ -196,10 +197,10 @@ TEST_F(GmView, AMapThatOpensWithACinematicHoldsTheSceneAndHudUntilItStarts) {
     Create(GM_VIEW_CREATE_CINEMATIC);
     EXPECT_EQ(GmViewGetState().flags & 0x40020u, 0x40020u);
     EXPECT_FALSE(FrameIsShown(Child(16)));
-    FrameBroadcastMessage(0x10000076, nullptr, nullptr);
+    FrameBroadcastMessage(CIN_UI_BEGIN, nullptr, nullptr);
     EXPECT_EQ(GmViewGetState().flags & GM_VIEW_FLAG_SCENE_HELD, 0u);
     EXPECT_FALSE(FrameIsShown(Child(16)));
-    FrameBroadcastMessage(0x1000007A, nullptr, nullptr);
+    FrameBroadcastMessage(CIN_UI_END, nullptr, nullptr);
     EXPECT_TRUE(FrameIsShown(Child(16)));
     EXPECT_EQ(GmViewGetState().flags & GM_VIEW_FLAG_CAPTION_AFTER_CINEMATIC, 0u);
 }

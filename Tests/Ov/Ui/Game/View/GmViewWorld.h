@@ -27,6 +27,7 @@
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFile.h"
 #include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -109,7 +110,7 @@ inline int GmWorldGameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             AvResetAll();
             return 1;
         }
-        case UI_MSG_WORLD_READY:
+        case CHAR_UI_STATE_RESET:
             if (!world.view) {
                 world.view = g_gmViewScreenRow.create(hdr->frameId, CONTROL_GAME_VIEW, FRAME_STYLE_FILL_PARENT,
                                                       (void*)(unsigned_ptr)world.loadValue);
@@ -173,7 +174,7 @@ inline void GmWorldCreate(const EventInfo*, const void*) {
     CompositeDataLoad();
     GmWorldState& world = GmWorld();
     world.game = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, GmWorldGameProc, nullptr, u"Game");
-    for (u32 msgId : {(u32)MISSION_UI_MAP_PREPARE, (u32)UI_MSG_WORLD_READY, (u32)FRAME_MSG_FRAME_END})
+    for (u32 msgId : {(u32)MISSION_UI_MAP_PREPARE, (u32)CHAR_UI_STATE_RESET, (u32)FRAME_MSG_FRAME_END})
         FrameRegisterMessage(world.game, msgId);
     MissionCliGameInit();
     MissionCliSetCharacterId(GM_WORLD_CHARACTER_ID);
