@@ -32,6 +32,12 @@
 #     one line is allowed.
 #  6. Where the tree has docs/ARCHITECTURE.md, its module table is the one
 #     Tools/CheckWalls/ModuleTable.sh writes.
+#  7. A UI message id (0x1000XXXX, above 0x10000000 itself) is written as a
+#     number once: on the line of a header outside Tests/, Tools/ and bench/
+#     that names it ("NAME = 0x1000XXXX," or ";", or "#define NAME 0x1000XXXX").
+#     Anywhere else, comments and strings included, code uses the name, and no
+#     second line names the same id. A value of that form that is no UI message
+#     is written otherwise (a named flag, "0x10000000 | 0x2000").
 #
 # Usage: Tools/CheckWalls/CheckWalls.sh [--layers] [tree]   (default: the tree that holds this script)
 #   --layers  prints "<module> <top layer> <inner layer or ->" for every module, and checks nothing
@@ -130,6 +136,9 @@ sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
   tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' || true
   echo "@standins"
   tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -Hn 'StandIn' || true
+  echo "@uimsg"
+  # Sorted, so that the first name of an id is the same in every tree.
+  sort <<<"$sources" | tr '\n' '\0' | xargs -0 -r grep -HnE '0[xX]1000[0-9A-Fa-f]{4}' || true
 } | awk -v mode=$mode '
 function globToRegex(glob,   r) {
   r = glob
@@ -471,6 +480,61 @@ section == "@standins" {
   if (match(text, /[A-Za-z0-9_]*StandIn[A-Za-z0-9_]*/))
     breach(file ":" substr(rest, 1, c2 - 1), "names " substr(text, RSTART, RLENGTH) \
            ": a stand-in lives in <module>/StandIn, never in a real library")
+  next
+}
+# The UI message ids of one line: each 0x1000XXXX that is a whole number (a
+# u suffix allowed) and not 0x10000000, upper case, into uiIds[1..]; their count.
+function uiMsgIds(text,   n, c, before, after) {
+  n = 0
+  split("", uiIds)
+  while (match(text, /0[xX]1000[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/)) {
+    before = RSTART > 1 ? substr(text, RSTART - 1, 1) : ""
+    after = substr(text, RSTART + RLENGTH)
+    sub(/^[uU]/, "", after)
+    c = toupper(substr(text, RSTART + 2, 8))
+    if (before !~ /[0-9A-Za-z_.]/ && substr(after, 1, 1) !~ /[0-9A-Za-z_]/ && c != "10000000")
+      uiIds[++n] = c
+    text = substr(text, RSTART + RLENGTH)
+  }
+  return n
+}
+# The name a header line gives a UI message id, or "" when the line names none.
+function uiMsgName(file, text,   t) {
+  if (file !~ /\.(h|hpp|inl)$/ || inTestsToolsBench(file))
+    return ""
+  t = text
+  if (match(t, /^[ \t]*#[ \t]*define[ \t]+[A-Z][A-Z0-9_]*[ \t]+0[xX]1000[0-9A-Fa-f]+[uU]?([ \t]|$)/)) {
+    sub(/^[ \t]*#[ \t]*define[ \t]+/, "", t)
+    sub(/[ \t].*/, "", t)
+    return t
+  }
+  if (t !~ /^[ \t]*((constexpr|const|static|inline)[ \t]+)*([A-Za-z_][A-Za-z0-9_:]*[ \t]+)?[A-Z][A-Z0-9_]*[ \t]*=[ \t]*0[xX]1000[0-9A-Fa-f]+[uU]?[ \t]*[,;]/)
+    return ""
+  sub(/[ \t]*=.*/, "", t)
+  sub(/.*[ \t]/, "", t)
+  return t
+}
+function checkUiMsg(file, where, text,   n, name, i) {
+  n = uiMsgIds(text)
+  if (!n)
+    return
+  name = n == 1 ? uiMsgName(file, text) : ""
+  if (name == "") {
+    for (i = 1; i <= n; ++i)
+      breach(where, "UI message 0x" uiIds[i] " as a number: use the name its header gives it")
+    return
+  }
+  if (uiIds[1] in uiMsgNamedAt)
+    breach(where, name " names UI message 0x" uiIds[1] " again: " uiMsgNamedAt[uiIds[1]] " names it")
+  else
+    uiMsgNamedAt[uiIds[1]] = name " (" where ")"
+}
+section == "@uimsg" {
+  c1 = index($0, ":")
+  file = substr($0, 1, c1 - 1)
+  rest = substr($0, c1 + 1)
+  c2 = index(rest, ":")
+  checkUiMsg(file, file ":" substr(rest, 1, c2 - 1), substr(rest, c2 + 1))
   next
 }
 function topOf(path) {

@@ -176,6 +176,24 @@ expect "tests and tools include one another in a cycle" pass "" \
   'Tools/Peer/Peer.h=#include "Tests/Engine/Frame/FrameTest.h"' \
   'Tests/Engine/Frame/FrameTest.h=#include "Tools/Peer/Peer.h"'
 
+# UI message ids: one header line names each, everything else uses the name.
+expect "a UI message named once and used by name, beside flags of that form" pass "walls: no breach" \
+  'Ov/Chat/Chat.h=enum : u32 {\n    CHAT_UI_MSG_LINE = 0x10000021,  // {channel}\n};\nconstexpr u32 CHAT_FLAG_HIGH = 0x10000000;' \
+  'Ov/Chat/Chat.cpp=u32 caps = 0x10000000 | 0x2000;\nu32 wide = 0x100000210;\nu32 id = CHAT_UI_MSG_LINE;'
+expect "a second name for a UI message id" fail \
+  "Ov/Ui/Ui.h:3: UI_MSG_WALK_PLAYER names UI message 0x10000021 again: CHAT_UI_MSG_LINE (Ov/Chat/Chat.h:3) names it" \
+  'Ov/Chat/Chat.h=constexpr u32 CHAT_UI_MSG_LINE = 0x10000021;' 'Ov/Ui/Ui.h=constexpr u32 UI_MSG_WALK_PLAYER = 0x10000021;'
+expect "a UI message id as a number outside its header line" fail \
+  "Ov/Ui/UiApi.cpp:1: UI message 0x1000002A as a number" \
+  'Ov/Chat/Chat.h=constexpr u32 CHAT_UI_MSG_LINE = 0x1000002A;' 'Ov/Ui/UiApi.cpp=case 0x1000002a: break;'
+expect "a UI message id in a comment and in a test's string" fail \
+  "Ov/Chat/Chat.cpp:1: UI message 0x10000021 as a number
+Tests/Ov/Chat/ChatTest.cpp:1: UI message 0x10000021 as a number" \
+  'Ov/Chat/Chat.h=constexpr u32 CHAT_UI_MSG_LINE = 0x10000021;' 'Ov/Chat/Chat.cpp=// broadcasts 0x10000021 {channel}' \
+  'Tests/Ov/Chat/ChatTest.cpp=EXPECT_EQ(log[0], "0x10000021 {7}");'
+expect "a test names a UI message id of its own" fail "Tests/Ov/Chat/ChatTest.h:1: UI message 0x10000021 as a number" \
+  'Tests/Ov/Chat/ChatTest.h=constexpr u32 UI_MSG_LINE = 0x10000021;'
+
 if out=$("$check" --layers "$clean") &&
    grep -qx 'Ov/Ui/Game/Controls Ov kit' <<<"$out" && grep -qx 'Ov/Ui/Game/Interact Ov screens' <<<"$out" &&
    grep -qx 'Engine/Model Engine -' <<<"$out" && ! grep -q StandIn <<<"$out"; then
