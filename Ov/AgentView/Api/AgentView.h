@@ -88,23 +88,128 @@ u32 AvGetManualTarget();
 void AvSetTarget(u32 agent);
 u32 AvGetTarget();
 
-// UI messages of the views: a character view made (also the character
-// client's when its controlled agent resets) and gone {agent}, its status
-// bits, its combo stage, its shake, the followed agent's dying animation
-// ended and its resurrection; the targets (the selection's); the followed
-// agent {agent} and a followed marker (AvViewMarkerMsg).
+// ---- UI messages of the views and their records: a character view made
+// (also the character client's when its controlled agent resets) and gone
+// {agent}; the floating texts and numbers; the interest in a view, shown,
+// changed and hidden (AV_UI_INTEREST_HIDE passes the agent id itself); the
+// data store's status, level and professions; attacks, skills and health
+// changes; the queues' combo stage, finished skill and shake; the targets,
+// whenever they are set; the followed agent {agent} and a followed marker
+// (AvViewMarkerMsg); the followed agent's dying animation ended and its
+// resurrection; an item the own character picked up {item id}.
 enum : u32 {
     AV_UI_MSG_CHAR_CREATED = 0x10000007,
     AV_UI_MSG_CHAR_DESTROYED = 0x10000008,
-    AV_UI_MSG_CHAR_STATUS = 0x10000009,       // AvCharStatusMsg
-    AV_UI_MSG_CHAR_COMBO_STAGE = 0x1000000A,  // AvCharComboStageMsg
-    AV_UI_TARGETS = 0x10000020,               // AvTargetsMsg
+    AV_UI_MSG_CHAR_STATUS = 0x10000009,        // AvCharStatusMsg
+    AV_UI_MSG_CHAR_COMBO_STAGE = 0x1000000A,   // AvCharComboStageMsg
+    AV_UI_MSG_CHAR_HEALTH_LOST = 0x1000000B,   // AvCharHealthLostMsg
+    AV_UI_TEXT = 0x1000000D,                   // AvTextMsg
+    AV_UI_NUMBER = 0x1000000F,                 // AvNumberMsg
+    AV_UI_EVENT = 0x10000011,                  // AvNumberMsg
+    AV_UI_MSG_CHAR_LEVEL = 0x10000014,         // AvCharLevelMsg
+    AV_UI_INTEREST_SHOW = 0x10000019,          // AvInterestMsg: the view became shown
+    AV_UI_INTEREST_HIDE = 0x1000001A,          // the agent id
+    AV_UI_INTEREST_CHANGE = 0x1000001B,        // AvInterestMsg
+    AV_UI_MSG_CHAR_PROFESSIONS = 0x1000001D,   // AvCharProfessionsMsg
+    AV_UI_MSG_CHAR_HURT_UNSEEN = 0x1000001F,   // AvCharHurtUnseenMsg
+    AV_UI_TARGETS = 0x10000020,                // AvTargetsMsg
     UI_MSG_VIEW_AGENT = 0x10000022,
+    AV_UI_MSG_CHAR_SKILL_DONE = 0x10000024,    // AvCharSkillDoneMsg
+    AV_UI_MSG_CHAR_SKILL_STOPPED = 0x10000026, // AvCharSkillStoppedMsg
+    AV_UI_MSG_CHAR_SKILL_STARTED = 0x10000027, // AvCharSkillStartedMsg
     UI_MSG_VIEW_MARKER = 0x10000070,
-    AV_UI_MSG_CHAR_SHAKE = 0x10000073,        // AvCharShakeMsg
+    AV_UI_MSG_CHAR_SHAKE = 0x10000073,         // AvCharShakeMsg
     AV_UI_MSG_CHAR_DYING_DONE = 0x1000008D,
-    AV_UI_MSG_CHAR_RESURRECTED = 0x1000008E,  // no payload
+    AV_UI_MSG_CHAR_RESURRECTED = 0x1000008E,   // no payload
+    AV_UI_ITEM_PICKED_UP = 0x100000F6,
 };
+struct AvInterestMsg {
+    u32 agent;
+    u32 show;
+    u32 showAgain;
+    const wchar* text;  // coded
+    u32 displayState;  // 2 hovered, 1 targeted, 0 neither
+    u32 color;
+    u32 extra;
+    u32 hovered;  // 256 when hovered
+    const wchar* targetText;
+    u32 targetColor;
+    u32 targetExtra;
+};
+
+struct AvTextMsg {
+    u32 agent;
+    u32 a;
+    const wchar* text;
+    u32 b;
+    u32 c;
+    u32 d;
+};
+
+// AV_UI_NUMBER and AV_UI_EVENT: numbered words; a skill's name (word 2 of
+// its record) travels as a pointer of its own.
+struct AvNumberMsg {
+    u32 words[11];
+    const wchar* name;
+};
+
+struct AvCharStatusMsg {
+    u32 agentId;
+    u32 status;   // the bits of CHAR_STATUS_UI_MASK
+    u32 changed;  // of those
+};
+struct AvCharLevelMsg {
+    u32 agentId;
+    u32 level;
+};
+struct AvCharProfessionsMsg {
+    u32 agentId;
+    u32 primary;
+    u32 secondary;
+};
+
+struct AvCharHealthLostMsg {
+    u32 points;
+    u32 skillId;
+};
+struct AvCharHurtUnseenMsg {
+    u32 color;  // 0xFFFF8080
+    u32 one;
+};
+struct AvCharSkillStoppedMsg {
+    u32 agentId;
+    u32 skillId;
+};
+struct AvCharSkillStartedMsg {
+    u32 agentId;
+    u32 skillId;
+    float impact;     // or the activation seconds
+    float animation;  // or the activation seconds
+};
+
+struct AvCharComboStageMsg {
+    u32 agentId;
+    u32 stage;
+};
+struct AvCharSkillDoneMsg {
+    u32 agentId;
+    u32 skillId;
+};
+struct AvCharShakeMsg {
+    float strength;  // 16
+    float seconds;   // 0.25
+    u32 agentId;
+};
+
+struct AvTargetsMsg {
+    u32 target;  // the manual target, else the automatic one
+    u32 targetChanged;
+    u32 autoTarget;
+    u32 autoChanged;
+    u32 manual;
+    u32 manualChanged;
+};
+
 // ---- Character views. Creating one broadcasts AV_UI_MSG_CHAR_CREATED {agent}
 // (the allegiance from the character client); destroying broadcasts
 // AV_UI_MSG_CHAR_DESTROYED {agent}, view or not.

@@ -10,32 +10,6 @@
 
 class CAvChar;
 
-// UI messages of attacks, skills and health changes.
-enum : u32 {
-    AV_UI_MSG_CHAR_HEALTH_LOST = 0x1000000B,     // AvCharHealthLostMsg
-    AV_UI_MSG_CHAR_HURT_UNSEEN = 0x1000001F,     // AvCharHurtUnseenMsg
-    AV_UI_MSG_CHAR_SKILL_STOPPED = 0x10000026,   // AvCharSkillStoppedMsg
-    AV_UI_MSG_CHAR_SKILL_STARTED = 0x10000027,   // AvCharSkillStartedMsg
-};
-struct AvCharHealthLostMsg {
-    u32 points;
-    u32 skillId;
-};
-struct AvCharHurtUnseenMsg {
-    u32 color;  // 0xFFFF8080
-    u32 one;
-};
-struct AvCharSkillStoppedMsg {
-    u32 agentId;
-    u32 skillId;
-};
-struct AvCharSkillStartedMsg {
-    u32 agentId;
-    u32 skillId;
-    float impact;     // or the activation seconds
-    float animation;  // or the activation seconds
-};
-
 // Flags of a hit (the damage effect's flags word and AvCharShowHit's).
 enum : u32 {
     AV_HIT_CRITICAL = 0x1,

@@ -22,26 +22,6 @@ constexpr u32 CHAR_STATUS_UI_MASK = 0x80008892;
 // The character client's agent ids stay below this; larger ones are dropped.
 constexpr u32 AV_CHAR_DATA_AGENT_LIMIT = 65536;
 
-// UI messages of the store and the views.
-enum : u32 {
-    AV_UI_MSG_CHAR_LEVEL = 0x10000014,        // AvCharLevelMsg
-    AV_UI_MSG_CHAR_PROFESSIONS = 0x1000001D,  // AvCharProfessionsMsg
-};
-struct AvCharStatusMsg {
-    u32 agentId;
-    u32 status;   // the bits of CHAR_STATUS_UI_MASK
-    u32 changed;  // of those
-};
-struct AvCharLevelMsg {
-    u32 agentId;
-    u32 level;
-};
-struct AvCharProfessionsMsg {
-    u32 agentId;
-    u32 primary;
-    u32 secondary;
-};
-
 namespace IAgentView {
 
 // Fractions of the maximum; the fraction shown is min(cap, value).

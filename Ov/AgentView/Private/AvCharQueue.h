@@ -101,25 +101,6 @@ enum : u32 {
     EFFECT_DAMAGE_FLAG_NO_FLINCH = 0x10000,
 };
 
-// UI messages of the queues (the level and professions messages are the
-// data store's).
-enum : u32 {
-    AV_UI_MSG_CHAR_SKILL_DONE = 0x10000024,   // AvCharSkillDoneMsg
-};
-struct AvCharComboStageMsg {
-    u32 agentId;
-    u32 stage;
-};
-struct AvCharSkillDoneMsg {
-    u32 agentId;
-    u32 skillId;
-};
-struct AvCharShakeMsg {
-    float strength;  // 16
-    float seconds;   // 0.25
-    u32 agentId;
-};
-
 // The queues every character view holds (CAvChar embeds it as m_queue).
 // Actions live in m_actionQueue until they play; blocking ones wait in
 // m_actionSidelineQueue for their trigger.

@@ -39,8 +39,6 @@ enum : u32 {
     AV_GADGET_ACTION_PROJECTILE = 11,
     AV_GADGET_ACTION_CALLBACK = 12,
 };
-// The UI hears of an item the own character picked up: {item id}.
-constexpr u32 AV_UI_ITEM_PICKED_UP = 0x100000F6;
 
 class CAvGadget : public CAvAgent {
 public:

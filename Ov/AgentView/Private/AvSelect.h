@@ -18,16 +18,6 @@ constexpr u32 SELECT_TEXTURE_FLAGS = 32;
 // The effect that marks a clicked ground point.
 constexpr u32 SELECT_CURSOR_FILE = 9097;
 
-// AV_UI_TARGETS, told to the UI whenever the targets are set.
-struct AvTargetsMsg {
-    u32 target;  // the manual target, else the automatic one
-    u32 targetChanged;
-    u32 autoTarget;
-    u32 autoChanged;
-    u32 manual;
-    u32 manualChanged;
-};
-
 void SelectInitialize();
 void SelectShutdown();
 // Per frame; the automatic target is looked for every other frame.

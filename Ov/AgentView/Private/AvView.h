@@ -71,17 +71,6 @@ enum : u32 {
     AV_FILTER_PENALTY_ALLEGIANCE_6 = 0x8000000,
 };
 
-// UI messages of the views. The floating texts and the interest messages
-// pass a record; AV_UI_INTEREST_HIDE passes the agent id itself.
-enum : u32 {
-    AV_UI_TEXT = 0x1000000D,             // AvTextMsg
-    AV_UI_NUMBER = 0x1000000F,           // AvNumberMsg
-    AV_UI_EVENT = 0x10000011,            // AvNumberMsg
-    AV_UI_INTEREST_SHOW = 0x10000019,    // AvInterestMsg: the view became shown
-    AV_UI_INTEREST_HIDE = 0x1000001A,    // the agent id
-    AV_UI_INTEREST_CHANGE = 0x1000001B,  // AvInterestMsg
-};
-
 constexpr float AV_NEAR_DISTANCE = 1500.0f;
 constexpr float AV_FADE_START = 4750.0f;
 constexpr float AV_FADE_END = 5000.0f;
@@ -100,36 +89,6 @@ struct AvViewLabel {
 struct AvSelectStyle {
     u32 color;  // ARGB
     u32 art;
-};
-
-struct AvInterestMsg {
-    u32 agent;
-    u32 show;
-    u32 showAgain;
-    const wchar* text;  // coded
-    u32 displayState;  // 2 hovered, 1 targeted, 0 neither
-    u32 color;
-    u32 extra;
-    u32 hovered;  // 256 when hovered
-    const wchar* targetText;
-    u32 targetColor;
-    u32 targetExtra;
-};
-
-struct AvTextMsg {
-    u32 agent;
-    u32 a;
-    const wchar* text;
-    u32 b;
-    u32 c;
-    u32 d;
-};
-
-// AV_UI_NUMBER and AV_UI_EVENT: numbered words; a skill's name (word 2 of
-// its record) travels as a pointer of its own.
-struct AvNumberMsg {
-    u32 words[11];
-    const wchar* name;
 };
 
 class CAvAgent {

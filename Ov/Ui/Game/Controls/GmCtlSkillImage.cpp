@@ -37,9 +37,6 @@ constexpr u32 ALL_MOUSE_FLAGS = 0x7F;
 const u32 REQUIREMENT_MESSAGES[] = {AV_UI_MSG_CHAR_STATUS, AV_UI_MSG_CHAR_COMBO_STAGE, AV_UI_TARGETS,
                                     ITEM_UI_ITEM_EQUIPPED, ITEM_UI_ITEM_UNEQUIPPED};
 
-struct MsgCharFlags {
-    u32 agent, flags, changed;
-};
 struct MsgItemSlot {
     u32 inventory, item, slot;
 };
@@ -412,7 +409,7 @@ void OnUiMessage(Record* rec, u32 msgId, const void* msg) {
               "GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS");
     switch (msgId) {
         case AV_UI_MSG_CHAR_STATUS: {
-            const u32 agent = msg ? ((const MsgCharFlags*)msg)->agent : 0;
+            const u32 agent = msg ? ((const AvCharStatusMsg*)msg)->agentId : 0;
             if (agent && agent == AvGetTarget())
                 UpdateRequirements(rec);
             break;
