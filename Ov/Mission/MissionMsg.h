@@ -312,13 +312,14 @@ enum : u32 {
     MISSION_UI_CONNECT_RESULT = 0x10000112,
 };
 // The map load that the game UI runs while it handles MISSION_UI_MAP_PREPARE:
-// it sets *result nonzero when the map loaded.
+// it sets *result nonzero when the map loaded. The camera looks at the
+// position along the angle.
 struct MissionUiMapPrepare {
     const wchar* mapFileName;
     u32 mapId;
     u32 mapKind;
     float x, y;
-    float angle;  // radians
-    u32 loadValue;
+    float angle;      // radians
+    u32 loadValue;    // the entry's connect flags; bit 0: no loading screen
     u32* result;
 };

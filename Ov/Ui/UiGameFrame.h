@@ -1,5 +1,5 @@
-// The game frame's UI messages: what the client modules send it and the
-// requests any frame may send it.
+// The game frame's UI messages: the requests any frame may send it. What the
+// client modules send it is named in their own headers.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
@@ -18,29 +18,4 @@ enum : u32 {
     UI_MSG_CONNECT_OBSERVED = 0x1000017D,
     UI_MSG_CONNECT_OBSERVE = 0x1000017E,
     UI_MSG_CONNECT_DISTRICT = 0x1000017F,    // {map, territory, language, district}
-};
-// The map preparation of the mission client: the game frame loads the map
-// and writes whether it did to *result. The camera looks at the position
-// along the angle; the load value is the entry's connect flags.
-struct UiMsgMapPrepare {
-    const wchar* mapFileName;
-    u32 mapId;
-    u32 mapKind;
-    float x, y;
-    float angle;  // radians
-    u32 loadValue;  // bit 0: no loading screen
-    u32* result;
-};
-
-// The skill icons a map's files named, loaded ahead of the windows that show
-// them.
-struct UiMsgSkillIcons {
-    u32 count;
-    const u32* fileIds;
-};
-
-// The mission client's question whether to try the connection again.
-struct UiMsgRetryQuestion {
-    u32 value;
-    CodedString text;
 };

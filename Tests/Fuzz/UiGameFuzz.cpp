@@ -136,18 +136,18 @@ void Broadcast(Reader& in) {
             return;
         }
         case PARTY_UI_QUEUE_TEXT: {
-            const UiMsgRetryQuestion record{words[0], none ? nullptr : TextFromId(words[1])};
+            const PartyUiQueueText record{words[0], none ? nullptr : TextFromId(words[1])};
             FrameBroadcastMessage(msgId, &record, nullptr);
             return;
         }
         case MISSION_UI_SKILL_FILES: {
-            const UiMsgSkillIcons record{words[0] % 8, none ? nullptr : words};
+            const MissionUiSkillFiles record{words[0] % 8, none ? nullptr : words};
             FrameBroadcastMessage(msgId, &record, nullptr);
             return;
         }
         case MISSION_UI_MAP_PREPARE: {
             u32 result = 0;
-            UiMsgMapPrepare record{u"map", words[0], 0, 0, 0, 0, words[1], none ? nullptr : &result};
+            MissionUiMapPrepare record{u"map", words[0], 0, 0, 0, 0, words[1], none ? nullptr : &result};
             FrameBroadcastMessage(msgId, &record, nullptr);
             return;
         }

@@ -25,7 +25,8 @@ enum : u32 {
     MISSION_SEND_MANIFEST_REQUEST = 0x93,  // u16 map id: its manifest, please
 };
 
-// UI message of a game map's manifest: the files of skills it fetched.
+// UI message of a game map's manifest: the files of skills it fetched, whose
+// icons the game frame loads ahead of the windows that show them.
 constexpr u32 MISSION_UI_SKILL_FILES = 0x10000113;
 struct MissionUiSkillFiles {
     u32 count;

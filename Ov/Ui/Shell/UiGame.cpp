@@ -212,15 +212,10 @@ void OnMapLoadStart(FrameId game, const void* msg) {
     UiGameSetDownloadModeLater(game, UI_GAME_DOWNLOAD_LOADING);
 }
 
-// The mission client hands its map load over in its own record.
-static_assert(sizeof(UiMsgMapPrepare) == sizeof(MissionUiMapPrepare) &&
-              offsetof(UiMsgMapPrepare, angle) == offsetof(MissionUiMapPrepare, angle) &&
-              offsetof(UiMsgMapPrepare, result) == offsetof(MissionUiMapPrepare, result));
-
 // The mission client's map loads while the loading screen shows; once it
 // has, the world takes its size, its sounds start, and a first picture of it
 // is drawn from the entry's camera so that the first frame is not empty.
-void OnMapPrepare(FrameId game, const UiMsgMapPrepare* prepare) {
+void OnMapPrepare(FrameId game, const MissionUiMapPrepare* prepare) {
     FrameUnregisterMessage(game, FRAME_MSG_TICK);
     s_downloadModeFrameCount = 0;
     DownloadSetMode(UI_GAME_DOWNLOAD_MAP);
@@ -431,7 +426,7 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
             }
             return true;
         case MISSION_UI_MAP_PREPARE:
-            OnMapPrepare(game, (const UiMsgMapPrepare*)msg);
+            OnMapPrepare(game, (const MissionUiMapPrepare*)msg);
             return true;
         case MISSION_UI_CHAR_CREATE_READY:
             OnCharCreateReady(game);
@@ -448,7 +443,7 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
                 OnConnectResult(game, words);
             return true;
         case PARTY_UI_QUEUE_TEXT:
-            if (const auto* question = (const UiMsgRetryQuestion*)msg; question && question->text)
+            if (const auto* question = (const PartyUiQueueText*)msg; question && question->text)
                 CreateBox(game, UI_GAME_CHILD_RETRY_BOX, UiGameRetryBoxProc, question->text);
             return true;
         case MISSION_UI_INFO:
@@ -459,7 +454,7 @@ bool OnUiMessage(FrameId game, u32 msgId, const void* msg, void* out) {
         case UI_MSG_MISSION_NOTIFY:
             return true;
         case MISSION_UI_SKILL_FILES:
-            if (const auto* icons = (const UiMsgSkillIcons*)msg; icons && (icons->fileIds || !icons->count))
+            if (const auto* icons = (const MissionUiSkillFiles*)msg; icons && (icons->fileIds || !icons->count))
                 GmApiSkillIconPreload(icons->count, icons->fileIds);
             else
                 LogMsgA(LOG_ERROR, "A skill icon list without its ids is dropped");

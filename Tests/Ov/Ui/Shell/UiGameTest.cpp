@@ -226,7 +226,7 @@ TEST_F(UiGame, WorldReadyOrderThatDoesNotFitIsLoggedAndDropped) {
     // An entry without loading screen needs none.
     Send(MISSION_UI_GAME_LEFT, {0});
     u32 result = 1;
-    UiMsgMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 1, &result};
+    MissionUiMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 1, &result};
     FrameBroadcastMessage(MISSION_UI_MAP_PREPARE, &prepare, nullptr);
     EXPECT_EQ(result, 1u);
     Send(CHAR_UI_STATE_RESET);
@@ -270,7 +270,7 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
         FakeMapGet().viewTarget = {4, 5, 6};
         FakeCalls().clear();
         u32 result = 7;
-        UiMsgMapPrepare prepare{u"Maps/Town", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, c.withResult ? &result : nullptr};
+        MissionUiMapPrepare prepare{u"Maps/Town", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, c.withResult ? &result : nullptr};
         FrameBroadcastMessage(MISSION_UI_MAP_PREPARE, &prepare, nullptr);
         EXPECT_EQ(result, c.result);
         std::vector<std::string> calls;
@@ -755,7 +755,7 @@ TEST_F(UiGame, DownloadModeFollowsTwoFramesAfterAScreenChange) {
         {"the map's preparation, at once",
          [] {
              u32 result = 1;
-             UiMsgMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, &result};
+             MissionUiMapPrepare prepare{u"map", 1, MISSION_MAP_OUTPOST, 0, 0, 0, 0, &result};
              FrameBroadcastMessage(MISSION_UI_MAP_PREPARE, &prepare, nullptr);
          },
          {"DownloadSetMode 4"},
