@@ -45,11 +45,7 @@ u32 Word(const void* msg) {
 }
 
 void JitterAt(const void* msg) {
-    struct {
-        float strength;
-        float seconds;
-        u32 words[4];
-    } shake;
+    CharFloatPairMsg shake;  // f1 the strength, f2 the seconds
     if (!GmViewRead(msg, &shake))
         return;
     const u32 agent = AvGetViewAgent();
@@ -62,10 +58,10 @@ void JitterAt(const void* msg) {
     std::memcpy(&x, &shake.words[0], sizeof(x));
     std::memcpy(&y, &shake.words[1], sizeof(y));
     const float distance = std::hypot(at[0] - x, at[1] - y);
-    const float amplitude = shake.strength - distance * JITTER_FALLOFF;
+    const float amplitude = shake.f1 - distance * JITTER_FALLOFF;
     // Not finite or not positive: no jitter.
     if (amplitude > 0 && std::isfinite(amplitude))
-        GmCamSetJitter(amplitude, shake.seconds);
+        GmCamSetJitter(amplitude, shake.f2);
 }
 
 void OnCinematicBegin() {
