@@ -97,6 +97,31 @@ else
 fi
 sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
 
+# The path helpers both awk programs below share. isModule[] holds the module
+# folders, and their StandIn folders as well.
+PATHS_AWK='
+function dirOf(path) {
+  return sub(/\/[^\/]*$/, "", path) ? path : ""
+}
+function baseOf(path) {
+  sub(/.*\//, "", path)
+  return path
+}
+# The deepest module folder that holds path; a StandIn folder counts as its parent.
+function moduleOf(path,   best, m) {
+  if (path in moduleCache)
+    return moduleCache[path]
+  best = ""
+  for (m in isModule)
+    if (index(path "/", m "/") == 1 && length(m) > length(best))
+      best = m
+  if (best ~ /\/StandIn$/)
+    best = moduleOf(dirOf(best))
+  moduleCache[path] = best
+  return best
+}
+'
+
 # Check 7: every backticked name in a prose cell of Tools/CheckWalls/Modules.txt
 # names something that exists. Prints one line per name that names nothing.
 #   Ov::<Name>          a library that some ov_add_library makes
@@ -127,23 +152,7 @@ proseCells() {
     echo "$files"
     echo "@desc"
     grep -vE '^[[:space:]]*(#|$|@owns)' "$desc" || true
-  } | awk -v desc="$desc" '
-function dirOf(path) {
-  return sub(/\/[^\/]*$/, "", path) ? path : ""
-}
-function baseOf(path) {
-  sub(/.*\//, "", path)
-  return path
-}
-function moduleOf(path,   best, m) {
-  best = ""
-  for (m in isModule)
-    if (index(path "/", m "/") == 1 && length(m) > length(best))
-      best = m
-  if (best ~ /\/StandIn$/)
-    best = moduleOf(dirOf(best))
-  return best
-}
+  } | awk -v desc="$desc" "$PATHS_AWK"'
 function isFolder(path) {
   sub(/\/$/, "", path)
   return path in folder
@@ -377,38 +386,18 @@ END {
   tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' || true
   echo "@standins"
   tr '\n' '\0' <<<"$sources" | xargs -0 -r grep -Hn 'StandIn' || true
-} | awk -v mode=$mode '
+} | awk -v mode=$mode "$PATHS_AWK"'
 function globToRegex(glob,   r) {
   r = glob
   gsub(/\./, "\\.", r)
   gsub(/\*/, ".*", r)
   return "^" r "$"
 }
-function dirOf(path) {
-  return sub(/\/[^\/]*$/, "", path) ? path : ""
-}
-function baseOf(path) {
-  sub(/.*\//, "", path)
-  return path
-}
 function under(path, place) {
   return path == place || index(path, place "/") == 1
 }
 function inTestsToolsBench(file) {
   return under(file, "Tests") || under(file, "Tools") || under(file, "bench")
-}
-# The deepest module folder that holds path; a StandIn folder counts as its parent.
-function moduleOf(path,   best, m) {
-  if (path in moduleCache)
-    return moduleCache[path]
-  best = ""
-  for (m in isModule)
-    if (index(path "/", m "/") == 1 && length(m) > length(best))
-      best = m
-  if (best ~ /\/StandIn$/)
-    best = moduleOf(dirOf(best))
-  moduleCache[path] = best
-  return best
 }
 # What a path counts as for the inner layers and the cycles: its module, or
 # itself outside any.

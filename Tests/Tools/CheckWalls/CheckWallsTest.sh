@@ -59,15 +59,21 @@ verdict() { # name, pass|fail, lines the output must hold ("" for none), exit st
   fi
 }
 
-expect_one() { # name, pass|fail, lines the output must hold ("" for none), then file=content pairs
-  local name=$1 want=$2 text=$3 dir out pair
-  shift 3
-  dir=$(mktemp -d)
-  cp -R "$clean/." "$dir"
+plant() { # tree, then file=content pairs: each content added to its file
+  local dir=$1 pair
+  shift
   for pair in "$@"; do
     mkdir -p "$dir/$(dirname "${pair%%=*}")"
     printf '%b\n' "${pair#*=}" >>"$dir/${pair%%=*}"
   done
+}
+
+expect_one() { # name, pass|fail, lines the output must hold ("" for none), then file=content pairs
+  local name=$1 want=$2 text=$3 dir out
+  shift 3
+  dir=$(mktemp -d)
+  cp -R "$clean/." "$dir"
+  plant "$dir" "$@"
   out=$("$check" "$dir" 2>&1)
   verdict "$name" "$want" "$text" $? "$out"
   rm -rf "$dir"
@@ -262,14 +268,11 @@ table_case "a file prefix of two modules is reported" pass \
 # line of Net/Msg in Modules.txt and the files it adds; the table is written
 # again, so a failure is the prose cell's alone.
 prose_one() { # name, pass|fail, lines the output must hold, the line of Net/Msg, then file=content pairs
-  local name=$1 want=$2 text=$3 line=$4 dir out pair
+  local name=$1 want=$2 text=$3 line=$4 dir out
   shift 4
   dir=$(mktemp -d)
   cp -R "$documented/." "$dir"
-  for pair in "$@"; do
-    mkdir -p "$dir/$(dirname "${pair%%=*}")"
-    printf '%b\n' "${pair#*=}" >>"$dir/${pair%%=*}"
-  done
+  plant "$dir" "$@"
   LINE=$line awk '/^Net\/Msg / { print ENVIRON["LINE"]; next } { print }' "$dir/Tools/CheckWalls/Modules.txt" >"$dir/line"
   mv "$dir/line" "$dir/Tools/CheckWalls/Modules.txt"
   "$table" "$dir" 2>/dev/null
@@ -298,16 +301,13 @@ prose_case "prose: a file prefix no file bears" fail "Tools/CheckWalls/Modules.t
 
 # The clients stand in an order: each includes only those before it.
 order_one() { # name, pass|fail, lines the output must hold, then file=content pairs
-  local name=$1 want=$2 text=$3 dir out pair
+  local name=$1 want=$2 text=$3 dir out
   shift 3
   dir=$(mktemp -d)
   cp -R "$clean/." "$dir"
   sed -i 's|^clients Ov$|clients ordered Ov Ov/Lang Ov/Chat|' "$dir/Tools/CheckWalls/InnerLayers.txt"
   mod "$dir" Ov/Lang Lang.h
-  for pair in "$@"; do
-    mkdir -p "$dir/$(dirname "${pair%%=*}")"
-    printf '%b\n' "${pair#*=}" >>"$dir/${pair%%=*}"
-  done
+  plant "$dir" "$@"
   out=$("$check" "$dir" 2>&1)
   verdict "$name" "$want" "$text" $? "$out"
   rm -rf "$dir"
