@@ -364,6 +364,68 @@ inline void BeBoneRows(u32 count, const float (*bones)[16], TGrowArray<float>* r
                 (*rows)[b * 12 + r * 4 + c] = bones[b][c * 4 + r];
 }
 
+// The vertex-shader constants below read a register map of one entry per
+// built-in, (register count << 16) | first register, all ones where the
+// shader does not read it; upload(entry, values) sends them.
+
+// grModelColor, where the shader reads it.
+template <class Entry, class Upload>
+void BeDrawModelColorConstant(const Entry* registerMap, u32 color, Upload upload) {
+    const Entry entry = registerMap[BE_CONST_MODEL_COLOR];
+    if (entry == (Entry)-1)
+        return;
+    float value[4];
+    BeModelColor(color, value);
+    upload(entry, value);
+}
+
+// grTime in all four components, where the shader reads it.
+template <class Entry, class Upload>
+void BeDrawTimeConstant(const Entry* registerMap, Upload upload) {
+    const Entry entry = registerMap[BE_CONST_TIME];
+    if (entry == (Entry)-1)
+        return;
+    const float seconds = BeTimeSeconds(TimeGetFileTime());
+    const float value[4] = {seconds, seconds, seconds, seconds};
+    upload(entry, value);
+}
+
+// A view state's matrices, and the camera's position with w 1.
+inline void BeDrawViewMatrices(const GrDdiCallbacks& callbacks, u32 viewState, float view[16], float proj[16],
+                               float cameraPos[4]) {
+    Vec3 eye{};
+    callbacks.TransGetViewStateMatrices(viewState, view, proj, &eye);
+    cameraPos[0] = eye.x;
+    cameraPos[1] = eye.y;
+    cameraPos[2] = eye.z;
+    cameraPos[3] = 1.0f;
+}
+
+// The draw's world matrix: its model part's first bone, the identity for
+// vertices transformed on the processor. Its bones go to grBones where the
+// shader reads them, three registers a bone at most as the entry allows.
+template <class Entry, class Upload>
+void BeDrawWorld(const GrDdiCallbacks& callbacks, const DdiCmdBatchDraw& draw, bool softwareTransformed,
+                 Entry boneEntry, float world[16], Upload upload) {
+    static const float s_identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(world, s_identity, sizeof s_identity);
+    if (softwareTransformed)
+        return;
+    u32 count = 0;
+    const float (*bones)[16] = nullptr;
+    callbacks.TransGetModelMatrices4x4(draw.model, draw.part, &count, &bones);
+    ASSERTMSG(count && bones, "groupCount");
+    std::memcpy(world, bones[0], sizeof s_identity);
+    if (boneEntry == (Entry)-1)
+        return;
+    TGrowArray<float> rows;
+    BeBoneRows(count, bones, &rows);
+    u32 registers = (u32)boneEntry >> 16;
+    if (registers > count * 3)
+        registers = count * 3;
+    upload((Entry)(registers << 16 | ((u32)boneEntry & 0xFFFF)), rows.Ptr());
+}
+
 // The pass walk: every run of consecutive items in draw order that share one
 // shader record is drawn completely with pass 0, then with pass 1, up to the
 // shader's last pass, before the next run starts. applyPass(item, pass,

@@ -80,12 +80,8 @@ void IDxDrawSetLightConstants(DxContext* context) {
 }
 
 void IDxDrawSetModelColor(DxContext* context, u32 color) {
-    const u32 entry = MapEntry(context, BE_CONST_MODEL_COLOR);
-    if (entry == DX_REGISTER_UNUSED)
-        return;
-    float value[4];
-    BeModelColor(color, value);
-    IDxSetVertexConstant(context, entry, value);
+    BeDrawModelColorConstant(context->batch.registerMap, color,
+                             [context](u32 entry, const float* value) { IDxSetVertexConstant(context, entry, value); });
 }
 
 void IDxDrawSetHaze(DxContext* context) {
@@ -95,12 +91,8 @@ void IDxDrawSetHaze(DxContext* context) {
 }
 
 void IDxDrawSetTime(DxContext* context) {
-    const u32 entry = MapEntry(context, BE_CONST_TIME);
-    if (entry == DX_REGISTER_UNUSED)
-        return;
-    const float seconds = BeTimeSeconds(TimeGetFileTime());
-    const float value[4] = {seconds, seconds, seconds, seconds};
-    IDxSetVertexConstant(context, entry, value);
+    BeDrawTimeConstant(context->batch.registerMap,
+                       [context](u32 entry, const float* value) { IDxSetVertexConstant(context, entry, value); });
 }
 
 namespace {
@@ -125,12 +117,7 @@ void IDxDrawSetTransforms(DxContext* context, const IDxDrawItem& item, const Ddi
     if (draw.view != batch.viewState) {
         float view[16];
         float proj[16];
-        Vec3 eye{};
-        callbacks.TransGetViewStateMatrices(draw.view, view, proj, &eye);
-        batch.cameraPos[0] = eye.x;
-        batch.cameraPos[1] = eye.y;
-        batch.cameraPos[2] = eye.z;
-        batch.cameraPos[3] = 1.0f;
+        BeDrawViewMatrices(callbacks, draw.view, view, proj, batch.cameraPos);
         const bool ownClip = (context->adapter.compatFlags & COMPAT_NO_USER_CLIP_PLANES) != 0;
         if (context->clipPlaneCount && ownClip) {
             ASSERTMSG(context->clipPlaneCount == 1 && context->clipPlanes.Count() >= 4, "context->clipPlanes == 1");
@@ -151,23 +138,9 @@ void IDxDrawSetTransforms(DxContext* context, const IDxDrawItem& item, const Ddi
     UploadMatrix(context, BE_CONST_VIEW, batch.view);
     UploadMatrix(context, BE_CONST_PROJECTION, batch.projection);
     UploadMatrix(context, BE_CONST_VIEW_PROJ, batch.viewProj);
-    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (!item.softwareTransformed) {
-        u32 count = 0;
-        const float (*bones)[16] = nullptr;
-        callbacks.TransGetModelMatrices4x4(draw.model, draw.part, &count, &bones);
-        ASSERTMSG(count && bones, "groupCount");
-        std::memcpy(world, bones[0], sizeof(world));
-        const u32 entry = MapEntry(context, BE_CONST_BONES);
-        if (entry != DX_REGISTER_UNUSED) {
-            TGrowArray<float> rows;
-            BeBoneRows(count, bones, &rows);
-            u32 registers = entry >> 16;
-            if (registers > count * 3)
-                registers = count * 3;
-            IDxSetVertexConstants(context, registers << 16 | (entry & 0xFFFF), rows.Ptr());
-        }
-    }
+    float world[16];
+    BeDrawWorld(callbacks, draw, item.softwareTransformed != 0, MapEntry(context, BE_CONST_BONES), world,
+                [context](u32 entry, const float* rows) { IDxSetVertexConstants(context, entry, rows); });
     IDxSetVertexConstant(context, MapEntry(context, BE_CONST_CAMERA_POSITION), batch.cameraPos);
     UploadMatrix(context, BE_CONST_WORLD, world);
     float worldView[16];

@@ -120,12 +120,8 @@ void IGlDrawSetLightConstants(IGlDeviceContext* context) {
 }
 
 void IGlDrawSetModelColor(IGlDeviceContext* context, u32 color) {
-    i32 entry = MapEntry(context, BE_CONST_MODEL_COLOR);
-    if (entry == NOT_MAPPED)
-        return;
-    float value[4];
-    BeModelColor(color, value);
-    IGlSetVertexUniform(context, entry, value);
+    BeDrawModelColorConstant(context->batch.registerMap, color,
+                             [context](i32 entry, const float* value) { IGlSetVertexUniform(context, entry, value); });
 }
 
 void IGlDrawSetHaze(IGlDeviceContext* context) {
@@ -135,12 +131,8 @@ void IGlDrawSetHaze(IGlDeviceContext* context) {
 }
 
 void IGlDrawSetTime(IGlDeviceContext* context) {
-    i32 entry = MapEntry(context, BE_CONST_TIME);
-    if (entry == NOT_MAPPED)
-        return;
-    const float seconds = BeTimeSeconds(TimeGetFileTime());
-    const float value[4] = {seconds, seconds, seconds, seconds};
-    IGlSetVertexUniform(context, entry, value);
+    BeDrawTimeConstant(context->batch.registerMap,
+                       [context](i32 entry, const float* value) { IGlSetVertexUniform(context, entry, value); });
 }
 
 namespace {
@@ -163,12 +155,7 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
     if (draw.view != batch.viewState) {
         float view[16];
         float proj[16];
-        Vec3 eye{};
-        callbacks->TransGetViewStateMatrices(draw.view, view, proj, &eye);
-        batch.cameraPos[0] = eye.x;
-        batch.cameraPos[1] = eye.y;
-        batch.cameraPos[2] = eye.z;
-        batch.cameraPos[3] = 1.0f;
+        BeDrawViewMatrices(*callbacks, draw.view, view, proj, batch.cameraPos);
         if (context->clipPlanes) {
             ASSERTMSG(context->clipPlanes == 1, "context->clipPlanes == 1");
             IGlMatrixClipIntoProjection(proj, view, context->clipPlaneArray.Ptr());
@@ -185,24 +172,9 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
     UploadMatrix(context, BE_CONST_VIEW, batch.view);
     UploadMatrix(context, BE_CONST_PROJECTION, batch.projection);
     UploadMatrix(context, BE_CONST_VIEW_PROJ, batch.viewProj);
-    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (!item.softwareTransformed) {
-        u32 count = 0;
-        const float (*bones)[16] = nullptr;
-        callbacks->TransGetModelMatrices4x4(draw.model, draw.part, &count, &bones);
-        ASSERTMSG(count && bones, "groupCount");
-        std::memcpy(world, bones[0], sizeof(world));
-        i32 entry = MapEntry(context, BE_CONST_BONES);
-        if (entry != NOT_MAPPED) {
-            // Three rows of the 3 x 4 form per bone: the columns of the 4 x 4.
-            TGrowArray<float> rows;
-            BeBoneRows(count, bones, &rows);
-            u32 registers = (u32)entry >> 16;
-            if (registers > count * 3)
-                registers = count * 3;
-            IGlSetVertexUniforms(context, (i32)((registers << 16) | ((u32)entry & 0xFFFF)), rows.Ptr());
-        }
-    }
+    float world[16];
+    BeDrawWorld(*callbacks, draw, item.softwareTransformed, MapEntry(context, BE_CONST_BONES), world,
+                [context](i32 entry, const float* rows) { IGlSetVertexUniforms(context, entry, rows); });
     IGlSetVertexUniform(context, MapEntry(context, BE_CONST_CAMERA_POSITION), batch.cameraPos);
     UploadMatrix(context, BE_CONST_WORLD, world);
     // Many draws share a world (static props, the identity): their products
