@@ -206,7 +206,7 @@ struct MsgHandlerRow {
 };
 
 // A client module's handler array, indexed by id - FIRST: fill in every
-// entry, then each row's handler in order. Built as a constant, so an id
+// entry, then each row's handler in order. In a constant initialiser an id
 // outside the span fails the build.
 template <u32 FIRST, u32 N>
 constexpr std::array<MsgHandler, N> MsgHandlersFromRows(MsgHandler fill, std::initializer_list<MsgHandlerRow> rows) {
