@@ -4,24 +4,10 @@
 
 namespace {
 
-constexpr char s_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr u8 END_MARKER = 127;
-
-struct DecodeTable {
-    u8 value[128];
-    constexpr DecodeTable() : value() {
-        for (u8& v : value)
-            v = END_MARKER;
-        for (u32 i = 0; i < 64; ++i)
-            value[(u8)s_alphabet[i]] = (u8)i;
-        value[(u8)'-'] = 63;  // the URL-safe spelling of '/'
-    }
-};
-constexpr DecodeTable s_decode;
+constexpr u32 END_MARKER = BASE64_NOT_DIGIT;
 
 u32 Value(char ch) {
-    const u8 c = (u8)ch;
-    return c < 128 ? s_decode.value[c] : END_MARKER;
+    return ch == '-' ? 63 : Base64DigitValue((u8)ch);  // the URL-safe spelling of '/'
 }
 
 }  // namespace
@@ -36,16 +22,16 @@ u32 Base64Encode(u32 srcBytes, const void* src, u32 dstChars, char* dst) {
     u32 remain = srcBytes;
     for (; remain >= 3; remain -= 3, in += 3) {
         const u32 bits = (u32)in[0] << 16 | (u32)in[1] << 8 | in[2];
-        *out++ = s_alphabet[bits >> 18];
-        *out++ = s_alphabet[(bits >> 12) & 63];
-        *out++ = s_alphabet[(bits >> 6) & 63];
-        *out++ = s_alphabet[bits & 63];
+        *out++ = BASE64_ALPHABET[bits >> 18];
+        *out++ = BASE64_ALPHABET[(bits >> 12) & 63];
+        *out++ = BASE64_ALPHABET[(bits >> 6) & 63];
+        *out++ = BASE64_ALPHABET[bits & 63];
     }
     if (remain) {
         const u32 bits = (u32)in[0] << 16 | (remain == 2 ? (u32)in[1] << 8 : 0);
-        *out++ = s_alphabet[bits >> 18];
-        *out++ = s_alphabet[(bits >> 12) & 63];
-        *out++ = remain == 2 ? s_alphabet[(bits >> 6) & 63] : '=';
+        *out++ = BASE64_ALPHABET[bits >> 18];
+        *out++ = BASE64_ALPHABET[(bits >> 12) & 63];
+        *out++ = remain == 2 ? BASE64_ALPHABET[(bits >> 6) & 63] : '=';
         *out++ = '=';
     }
     *out++ = 0;

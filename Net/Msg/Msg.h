@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlArray.h"
@@ -195,6 +196,24 @@ template <u32 N>
 constexpr std::array<MsgHandler, N> MsgHandlersNotHandled() {
     std::array<MsgHandler, N> handlers{};
     handlers.fill(MsgRecvNotHandled);
+    return handlers;
+}
+
+// A received message's entry in a client module's handler array.
+struct MsgHandlerRow {
+    u32 msgId;
+    MsgHandler handler;
+};
+
+// A client module's handler array, indexed by id - FIRST: fill in every
+// entry, then each row's handler in order. In a constant initialiser an id
+// outside the span fails the build.
+template <u32 FIRST, u32 N>
+constexpr std::array<MsgHandler, N> MsgHandlersFromRows(MsgHandler fill, std::initializer_list<MsgHandlerRow> rows) {
+    std::array<MsgHandler, N> handlers{};
+    handlers.fill(fill);
+    for (const MsgHandlerRow& row : rows)
+        handlers[row.msgId - FIRST] = row.handler;
     return handlers;
 }
 

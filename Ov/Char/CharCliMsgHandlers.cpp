@@ -580,219 +580,215 @@ u32 OnTitleDefine(const u32* record, void*) {
     return 1;
 }
 
-//----------------------------------------------------------------------------
-constexpr std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> MakeHandlers() {
-    std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> h{};
-    auto at = [&h](u32 id) -> MsgHandler& { return h[id - CHARCLI_MSG_RECV_FIRST]; };
-    at(CHARCLI_RECV_ACCT_NAME_DATA_CREATE) = OnAcctNameDataCreate;
-    at(CHARCLI_RECV_ACCT_NAME_DATA_NAME) = OnAcctNameDataName;
-    at(CHARCLI_RECV_ACCT_NAME_DATA_VALUES) = OnAcctNameDataValues;
-    at(CHARCLI_RECV_VIEW_TEXT) = OnViewText;
-    at(CHARCLI_RECV_PARTY_VALUE) = Words<CharCliOnPartyValue>;
-    at(CHARCLI_RECV_AGENT_SCALE_PAIR) = Words<CharCliOnAgentScalePair>;
-    at(CHARCLI_RECV_ATTRIB_ACK) = Words<CharCliOnAttribMsg54>;
-    at(CHARCLI_RECV_ATTRIB_CREATE) = Words<CharCliOnAttribMsg55>;
-    at(CHARCLI_RECV_ATTRIB_POINTS_AVAIL) = Words<CharCliOnAttribMsg56>;
-    at(CHARCLI_RECV_ATTRIB_EXTRA) = Words<CharCliOnAttribMsg57>;
-    at(CHARCLI_RECV_ATTRIB_SET_ALL) = OnAttribSetAll;
-    at(CHARCLI_RECV_ATTRIB_SET) = Words<CharCliOnAttribMsg59>;
-    at(CHARCLI_RECV_PLAYER_FLAGS) = Words<CharCliOnPlayerFlags>;
-    at(CHARCLI_RECV_TIMED_MESSAGE) = OnTimedMessage;
-    at(CHARCLI_RECV_AGENT_REMOVE) = Words<CharCliOnAgentRemove>;
-    at(CHARCLI_RECV_BUFF_SOURCE_ADD) = Words<CharCliOnBuffSourceAdd>;
-    at(CHARCLI_RECV_BUFF_SOURCE_REMOVE) = Words<CharCliOnBuffSourceRemove>;
-    at(CHARCLI_RECV_BUFF_TARGET_ADD) = Words<CharCliOnBuffTargetAdd>;
-    at(CHARCLI_RECV_BUFF_TARGET_ADD_TIMED) = Words<CharCliOnBuffTargetAddTimed>;
-    at(CHARCLI_RECV_BUFF_TARGET_EXTEND_TIMED) = Words<CharCliOnBuffTargetExtendTimed>;
-    at(CHARCLI_RECV_BUFF_TARGET_REMOVE) = Words<CharCliOnBuffTargetRemove>;
-    at(CHARCLI_RECV_CINEMATIC_PAIR) = Words<CharCliOnCinematicPair>;
-    at(CHARCLI_RECV_AGENT_FLOAT_PAIR) = Words<CharCliOnAgentFloatPair>;
-    at(CHARCLI_RECV_POINT_FLOAT_PAIR) = OnPointFloatPair;
-    at(CHARCLI_RECV_AGENT_VIEW_BYTE) = Words<CharCliOnAgentViewByte>;
-    at(CHARCLI_RECV_QUEST_ADD) = OnQuestAdd;
-    at(CHARCLI_RECV_QUEST_DONE) = Words<CharCliOnQuestDone>;
-    at(CHARCLI_RECV_QUEST_DONE_BITS) = WordList<CharCliOnQuestDoneBits>;
-    at(CHARCLI_RECV_QUEST_DESC) = OnQuestDesc;
-    at(CHARCLI_RECV_QUEST_MARKER_INIT) = QuestMarker<CharCliOnQuestMarkerInit>;
-    at(CHARCLI_RECV_QUEST_REWARD) = Words<CharCliOnQuestReward>;
-    at(CHARCLI_RECV_QUEST_CREATE) = OnQuestCreate;
-    at(CHARCLI_RECV_QUEST_MARKER) = QuestMarker<CharCliOnQuestMarker>;
-    at(CHARCLI_RECV_QUEST_REMOVE) = Words<CharCliOnQuestRemove>;
-    at(CHARCLI_RECV_QUEST_ACTIVE) = QuestMarker<CharCliOnQuestActive>;
-    at(CHARCLI_RECV_QUEST_OBJECTIVE) = NumberText<CharCliOnQuestObjective, TEXT_CHARS>;
-    at(CHARCLI_RECV_NPC_DEFINE) = OnNpcDefine;
-    at(CHARCLI_RECV_NPC_MODELS) = OnNpcModels;
-    at(CHARCLI_RECV_PLAYER_NAME) = NumberText<CharCliOnPlayerName, NAME_CHARS>;
-    at(CHARCLI_RECV_PLAYER_JOIN) = OnPlayerJoin;
-    at(CHARCLI_RECV_PLAYER_REMOVE) = Words<CharCliOnPlayerRemove>;
-    at(CHARCLI_RECV_CLIENT_FLAGS) = Words<CharCliOnClientFlags>;
-    at(CHARCLI_RECV_CONTROLLED_PAIR) = Words<CharCliOnControlledPair>;
-    at(CHARCLI_RECV_CODED_TEXT_APPEND) = Text<CharCliOnCodedTextAppend, LINE_CHARS>;
-    at(CHARCLI_RECV_PLAYER_CHAT) = Words<CharCliOnPlayerChat>;
-    at(CHARCLI_RECV_AGENT_CHAT) = OnAgentChat;
-    at(CHARCLI_RECV_NAMED_CHAT) = OnNamedChat;
-    at(CHARCLI_RECV_PLAYER_CHAT_ALT) = Words<CharCliOnPlayerChatAlt>;
-    at(CHARCLI_RECV_AI_MODE) = Words<CharCliOnAiMode>;
-    at(CHARCLI_RECV_AI_TARGET) = Words<CharCliOnAiTarget>;
-    at(CHARCLI_RECV_SKILL_BAR_FLAG) = Words<CharCliOnSkillMsg100>;
-    at(CHARCLI_RECV_SKILL_BAR_FLAGS) = Words<CharCliOnSkillMsg101>;
-    at(CHARCLI_RECV_HERO_MOVE_TO_POINT) = OnHeroMoveToPoint;
-    at(CHARCLI_RECV_FLAG_POINT) = OnFlagPoint;
-    at(CHARCLI_RECV_SKILL_BAR_CURRENT) = Words<CharCliOnSkillMsg104>;
-    at(CHARCLI_RECV_SKILL_BAR_CURRENT_CLEAR) = Words<CharCliOnSkillMsg105>;
-    at(CHARCLI_RECV_FILE_PRELOAD) = Words<CharCliOnFilePreload>;
-    at(CHARCLI_RECV_PROGRESS_VALUE) = Words<CharCliOnProgressValue>;
-    at(CHARCLI_RECV_QUEST_REWARD_ALT) = Words<CharCliOnQuestRewardAlt>;
-    at(CHARCLI_RECV_EQUIP_WEAPONS) = Words<CharCliOnEquipWeapons>;
-    at(CHARCLI_RECV_EQUIP_ALL) = OnEquipAll;
-    at(CHARCLI_RECV_EQUIP_SLOT) = Words<CharCliOnEquipSlot>;
-    at(CHARCLI_RECV_PARTY_MODE) = Words<CharCliOnPartyMode>;
-    at(CHARCLI_RECV_HENCHMAN_ADD) = Words<CharCliOnHenchmanAdd>;
-    at(CHARCLI_RECV_HERO_ACTIVATE) = Words<CharCliOnHeroActivate>;
-    at(CHARCLI_RECV_HERO_DATA) = OnHeroData;
-    at(CHARCLI_RECV_HERO_DATA_FULL) = OnHeroDataFull;
-    at(CHARCLI_RECV_HERO_DEACTIVATE) = Words<CharCliOnHeroDeactivate>;
-    at(CHARCLI_RECV_HERO_DISABLE) = Words<CharCliOnHeroDisable>;
-    at(CHARCLI_RECV_HERO_ENABLE) = Words<CharCliOnHeroEnable>;
-    at(CHARCLI_RECV_HERO_OFFERS) = OnHeroOffers;
-    at(CHARCLI_RECV_HERO_UPDATE) = Words<CharCliOnHeroUpdate>;
-    at(CHARCLI_RECV_HINT) = OnHint;
-    at(CHARCLI_RECV_HINT_CLOSE) = Words<CharCliOnHintClose>;
-    at(CHARCLI_RECV_CONTEXT_WORD_124) = Words<CharCliOnContextWord124>;
-    at(CHARCLI_RECV_CONTEXT_WORD_125) = Words<CharCliOnContextWord125>;
-    at(CHARCLI_RECV_NPC_DIALOG) = OnNpcDialog;
-    at(CHARCLI_RECV_DIALOG_TEXT_APPEND) = Text<CharCliOnDialogTextAppend, LINE_CHARS>;
-    at(CHARCLI_RECV_DIALOG_OPEN) = Words<CharCliOnDialogOpen>;
-    at(CHARCLI_RECV_SKILL_OWNED_QUERY) = Words<CharCliOnSkillOwnedQuery>;
-    at(CHARCLI_RECV_AGENT_NOTICE) = Words<CharCliOnAgentNotice>;
-    at(CHARCLI_RECV_INT_LIST_APPEND) = WordList<CharCliOnIntListAppend>;
-    at(CHARCLI_RECV_INT_LIST_OFFER) = Words<CharCliOnIntListOffer>;
-    at(CHARCLI_RECV_INT_LIST_PAIR_OFFER) = Words<CharCliOnIntListPairOffer>;
-    at(CHARCLI_RECV_AGENT_VIEW_135) = OnAgentView135;
-    at(CHARCLI_RECV_AGENT_VIEW_136) = Words<CharCliOnAgentView136>;
-    at(CHARCLI_RECV_AGENT_VIEW_137) = OnAgentView137;
-    at(CHARCLI_RECV_MAP_INIT_DATA) = WordList<CharCliOnMapInitData>;
-    at(CHARCLI_RECV_MAP_INIT_BEGIN) = Words<CharCliOnMapInitBegin>;
-    at(CHARCLI_RECV_MAP_MARK) = Words<CharCliOnMapMark>;
-    at(CHARCLI_RECV_MARKER_DEFINE) = OnMarkerDefine;
-    at(CHARCLI_RECV_MARKER_REMOVE) = Words<CharCliOnMarkerRemove>;
-    at(CHARCLI_RECV_MARKER_BYTE) = Words<CharCliOnMarkerByte>;
-    at(CHARCLI_RECV_MARKER_WORD) = Words<CharCliOnMarkerWord>;
-    at(CHARCLI_RECV_COMPASS_LIST) = OnCompassList;
-    at(CHARCLI_RECV_COMPASS_PAIR) = Words<CharCliOnCompassPair>;
-    at(CHARCLI_RECV_AGENT_VALUE_SET) = Words<CharCliOnAgentValueSet>;
-    at(CHARCLI_RECV_MAP_BITS_LOAD) = OnMapBitsLoad;
-    at(CHARCLI_RECV_MAP_BITS_SET) = Words<CharCliOnMapBitsSet>;
-    at(CHARCLI_RECV_REWARD_NOTICE) = Words<CharCliOnRewardNotice>;
-    at(CHARCLI_RECV_REWARD_LIST) = NumberText<CharCliOnRewardList, TEXT_CHARS>;
-    at(CHARCLI_RECV_REWARD_LIST_APPEND) = OnRewardListAppend;
-    at(CHARCLI_RECV_MAP_BIT_SET) = Words<CharCliOnMapBitSet>;
-    at(CHARCLI_RECV_AGENT_WORD) = Words<CharCliOnAgentWord>;
-    at(CHARCLI_RECV_AGENT_NAME) = OnAgentName;
-    at(CHARCLI_RECV_MORALE) = Words<CharCliOnMorale>;
-    at(CHARCLI_RECV_AGENT_GAUGE) = Words<CharCliOnAgentGauge>;
-    at(CHARCLI_RECV_AGENT_DIALOG_TEXT) = OnAgentDialogText;
-    at(CHARCLI_RECV_AGENT_EVENT) = OnAgentEvent;
-    at(CHARCLI_RECV_AGENT_EVENT_SOURCED) = OnAgentEventSourced;
-    at(CHARCLI_RECV_AGENT_VIEW_POINT) = OnAgentViewPoint;
-    at(CHARCLI_RECV_AGENT_FLOAT) = OnAgentFloat;
-    at(CHARCLI_RECV_AGENT_FLOAT_VALUED) = OnAgentFloatValued;
-    at(CHARCLI_RECV_AGENT_MOVE_TO) = OnAgentMoveTo;
-    at(CHARCLI_RECV_AGENT_SPEECH) = NumberText<CharCliOnAgentSpeech, LINE_CHARS>;
-    at(CHARCLI_RECV_AGENT_APPEARANCE) = Words<CharCliOnAgentAppearance>;
-    at(CHARCLI_RECV_AGENT_ANIM) = Words<CharCliOnAgentAnim>;
-    at(CHARCLI_RECV_SOUND_AT) = OnSoundAt;
-    at(CHARCLI_RECV_AGENT_SOUND) = Words<CharCliOnAgentSound>;
-    at(CHARCLI_RECV_AGENT_DISPLAY) = Words<CharCliOnAgentDisplay>;
-    at(CHARCLI_RECV_STATE_RESET) = Words<CharCliOnStateReset>;
-    at(CHARCLI_RECV_FOLLOW_AGENT) = Words<CharCliOnFollowAgent>;
-    at(CHARCLI_RECV_FOLLOW_MARKER) = OnFollowMarker;
-    at(CHARCLI_RECV_AGENT_CLASS) = Words<CharCliOnAgentClass>;
-    at(CHARCLI_RECV_PLAYER_NAME_OVERRIDE) = Text<CharCliOnPlayerNameOverride, NAME_CHARS>;
-    at(CHARCLI_RECV_PLAYER_LINK_SET) = Words<CharCliOnPlayerLinkSet>;
-    at(CHARCLI_RECV_PLAYER_LINK) = Words<CharCliOnPlayerLink>;
-    at(CHARCLI_RECV_PET_ADD) = OnPetAdd;
-    at(CHARCLI_RECV_PET_REMOVE) = Words<CharCliOnPetRemove>;
-    at(CHARCLI_RECV_PET_RENAME) = NumberText<CharCliOnPetRename, NAME_CHARS>;
-    at(CHARCLI_RECV_PREF_DATA) = OnPrefData;
-    at(CHARCLI_RECV_PROFESSION_BITS) = Words<CharCliOnProfessionBits>;
-    at(CHARCLI_RECV_PROFESSION) = Words<CharCliOnProfession>;
-    at(CHARCLI_RECV_NOTICE_FLAG) = Words<CharCliOnNoticeFlag>;
-    at(CHARCLI_RECV_NOTE_LIST_ADD) = TextNumber<CharCliOnNoteListAdd, TEXT_CHARS>;
-    at(CHARCLI_RECV_NOTE_LIST_CLEAR) = Words<CharCliOnNoteListClear>;
-    at(CHARCLI_RECV_OBJECTIVE_ADD) = OnObjectiveAdd;
-    at(CHARCLI_RECV_OBJECTIVE_DONE) = Words<CharCliOnObjectiveDone>;
-    at(CHARCLI_RECV_OBJECTIVE_TEXT) = NumberText<CharCliOnObjectiveText, TEXT_CHARS>;
-    at(CHARCLI_RECV_AGENT_RESET) = Words<CharCliOnAgentReset>;
-    at(CHARCLI_RECV_SCORE_LIST_APPEND) = WordList<CharCliOnScoreListAppend>;
-    at(CHARCLI_RECV_SCORE_NOTICE) = OnScoreNotice;
-    at(CHARCLI_RECV_SCORE_HISTORY) = Words<CharCliOnScoreHistory>;
-    at(CHARCLI_RECV_SCORE_UPDATE) = Words<CharCliOnScoreUpdate>;
-    at(CHARCLI_RECV_VENDOR_REPLY) = Words<CharCliOnVendorReply>;
-    at(CHARCLI_RECV_VENDOR_OPEN) = Words<CharCliOnVendorOpen>;
-    at(CHARCLI_RECV_VENDOR_QUOTE) = NumberText<CharCliOnVendorQuote, LINE_CHARS>;
-    at(CHARCLI_RECV_VENDOR_RESULT) = Words<CharCliOnVendorResult>;
-    at(CHARCLI_RECV_VENDOR_ITEMS) = OnVendorItems;
-    at(CHARCLI_RECV_VENDOR_PRICE) = Words<CharCliOnVendorPrice>;
-    at(CHARCLI_RECV_VENDOR_STATE) = Words<CharCliOnVendorState>;
-    at(CHARCLI_RECV_VENDOR_LIST) = Words<CharCliOnVendorList>;
-    at(CHARCLI_RECV_VENDOR_FLAGS) = Words<CharCliOnVendorFlags>;
-    at(CHARCLI_RECV_VENDOR_CLOSE) = Words<CharCliOnVendorClose>;
-    at(CHARCLI_RECV_VENDOR_COST) = Words<CharCliOnVendorCost>;
-    at(CHARCLI_RECV_VENDOR_UNLOCK) = Words<CharCliOnVendorUnlock>;
-    at(CHARCLI_RECV_ADRENALINE_GAIN) = Words<CharCliOnSkillMsg207>;
-    at(CHARCLI_RECV_ADRENALINE_CLEAR) = Words<CharCliOnSkillMsg208>;
-    at(CHARCLI_RECV_ADRENALINE_SET) = Words<CharCliOnSkillMsg209>;
-    at(CHARCLI_RECV_ADRENALINE_USE) = Words<CharCliOnSkillMsg210>;
-    at(CHARCLI_RECV_SKILL_BITS) = WordList<CharCliOnSkillBits>;
-    at(CHARCLI_RECV_SKILL_LIST_OFFER) = Words<CharCliOnSkillListOffer>;
-    at(CHARCLI_RECV_SKILL_CAPTURE_DONE) = Words<CharCliOnSkillCaptureDone>;
-    at(CHARCLI_RECV_SKILL_LEARNED) = Words<CharCliOnSkillLearned>;
-    at(CHARCLI_RECV_INT_LIST_APPEND_SHORT) = WordList<CharCliOnIntListAppend>;
-    at(CHARCLI_RECV_INT_LIST_APPEND2) = WordList<CharCliOnIntListAppend2>;
-    at(CHARCLI_RECV_SKILL_BAR_SLOT) = Words<CharCliOnSkillMsg217>;
-    at(CHARCLI_RECV_SKILL_BAR) = OnSkillBar;
-    at(CHARCLI_RECV_SKILL_INV_BITS) = WordList<CharCliOnSkillMsg219>;
-    at(CHARCLI_RECV_SKILL_INV_ADD) = Words<CharCliOnSkillMsg220>;
-    at(CHARCLI_RECV_SKILL_INV_SET) = Words<CharCliOnSkillMsg221>;
-    at(CHARCLI_RECV_SKILL_INV_REMOVE) = Words<CharCliOnSkillMsg222>;
-    at(CHARCLI_RECV_DECK_MODE) = Words<CharCliOnDeckMode>;
-    at(CHARCLI_RECV_INT_LIST_APPEND_SEL) = OnIntListAppendSel;
-    at(CHARCLI_RECV_SKILL_OFFER) = Words<CharCliOnSkillOffer>;
-    at(CHARCLI_RECV_PENDING_USE_DONE) = Words<CharCliOnSkillMsg226>;
-    at(CHARCLI_RECV_PENDING_USE_DONE_ALT) = Words<CharCliOnSkillMsg226>;
-    at(CHARCLI_RECV_SKILL_OTHER) = Words<CharCliOnSkillOther>;
-    at(CHARCLI_RECV_RECHARGE_START) = Words<CharCliOnSkillMsg229>;
-    at(CHARCLI_RECV_RECHARGE_END) = Words<CharCliOnSkillMsg230>;
-    at(CHARCLI_RECV_RECHARGE_HOLD) = Words<CharCliOnSkillMsg231>;
-    at(CHARCLI_RECV_RECHARGE_START_EX) = Words<CharCliOnSkillMsg232>;
-    at(CHARCLI_RECV_STATS) = OnStats;
-    at(CHARCLI_RECV_STAT_A) = Words<CharCliOnStatA>;
-    at(CHARCLI_RECV_STAT_B) = Words<CharCliOnStatB>;
-    at(CHARCLI_RECV_STAT_C) = Words<CharCliOnStatC>;
-    at(CHARCLI_RECV_STAT_D) = Words<CharCliOnStatD>;
-    at(CHARCLI_RECV_STAT_ADD) = Words<CharCliOnStatAdd>;
-    at(CHARCLI_RECV_STAT_VISIBILITY) = Words<CharCliOnStatVisibility>;
-    at(CHARCLI_RECV_AGENT_FLAGS_A) = Words<CharCliOnAgentFlagsA>;
-    at(CHARCLI_RECV_AGENT_FLAGS_B) = Words<CharCliOnAgentFlagsB>;
-    at(CHARCLI_RECV_TEAM_TOKEN) = Words<CharCliOnTeamToken>;
-    at(CHARCLI_RECV_TITLE_TRACK) = OnTitleTrack;
-    at(CHARCLI_RECV_PLAYER_TITLE) = Words<CharCliOnPlayerTitle>;
-    at(CHARCLI_RECV_TITLE_VALUE) = Words<CharCliOnTitleValue>;
-    at(CHARCLI_RECV_TITLE_DEFINE) = OnTitleDefine;
-    at(CHARCLI_RECV_VENDOR_BALANCE) = Words<CharCliOnVendorBalance>;
-    at(CHARCLI_RECV_AGENT_FORGET) = Words<CharCliOnAgentForget>;
-    at(CHARCLI_RECV_INT_LIST_APPEND2_LONG) = WordList<CharCliOnIntListAppend2>;
-    at(CHARCLI_RECV_FLAG_BITS) = WordList<CharCliOnFlagBits>;
-    at(CHARCLI_RECV_FLAG_BIT) = Words<CharCliOnFlagBit>;
-    at(CHARCLI_RECV_EFFECT_VALUES) = Words<CharCliOnEffectValues>;
-    at(CHARCLI_RECV_NAMED_VALUE) = TextNumber<CharCliOnNamedValue, NAME_CHARS>;
-    // The ids without a row.
-    for (u32 id : {79u, 85u, 127u})
-        at(id) = MsgRecvNotHandled;
-    return h;
-}
-
 }  // namespace
 
-constinit const std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> g_charCliMsgHandlers = MakeHandlers();
+constinit const std::array<MsgHandler, CHARCLI_MSG_RECV_SPAN> g_charCliMsgHandlers =
+    MsgHandlersFromRows<CHARCLI_MSG_RECV_FIRST, CHARCLI_MSG_RECV_SPAN>(nullptr, {
+        {CHARCLI_RECV_ACCT_NAME_DATA_CREATE, OnAcctNameDataCreate},
+        {CHARCLI_RECV_ACCT_NAME_DATA_NAME, OnAcctNameDataName},
+        {CHARCLI_RECV_ACCT_NAME_DATA_VALUES, OnAcctNameDataValues},
+        {CHARCLI_RECV_VIEW_TEXT, OnViewText},
+        {CHARCLI_RECV_PARTY_VALUE, Words<CharCliOnPartyValue>},
+        {CHARCLI_RECV_AGENT_SCALE_PAIR, Words<CharCliOnAgentScalePair>},
+        {CHARCLI_RECV_ATTRIB_ACK, Words<CharCliOnAttribMsg54>},
+        {CHARCLI_RECV_ATTRIB_CREATE, Words<CharCliOnAttribMsg55>},
+        {CHARCLI_RECV_ATTRIB_POINTS_AVAIL, Words<CharCliOnAttribMsg56>},
+        {CHARCLI_RECV_ATTRIB_EXTRA, Words<CharCliOnAttribMsg57>},
+        {CHARCLI_RECV_ATTRIB_SET_ALL, OnAttribSetAll},
+        {CHARCLI_RECV_ATTRIB_SET, Words<CharCliOnAttribMsg59>},
+        {CHARCLI_RECV_PLAYER_FLAGS, Words<CharCliOnPlayerFlags>},
+        {CHARCLI_RECV_TIMED_MESSAGE, OnTimedMessage},
+        {CHARCLI_RECV_AGENT_REMOVE, Words<CharCliOnAgentRemove>},
+        {CHARCLI_RECV_BUFF_SOURCE_ADD, Words<CharCliOnBuffSourceAdd>},
+        {CHARCLI_RECV_BUFF_SOURCE_REMOVE, Words<CharCliOnBuffSourceRemove>},
+        {CHARCLI_RECV_BUFF_TARGET_ADD, Words<CharCliOnBuffTargetAdd>},
+        {CHARCLI_RECV_BUFF_TARGET_ADD_TIMED, Words<CharCliOnBuffTargetAddTimed>},
+        {CHARCLI_RECV_BUFF_TARGET_EXTEND_TIMED, Words<CharCliOnBuffTargetExtendTimed>},
+        {CHARCLI_RECV_BUFF_TARGET_REMOVE, Words<CharCliOnBuffTargetRemove>},
+        {CHARCLI_RECV_CINEMATIC_PAIR, Words<CharCliOnCinematicPair>},
+        {CHARCLI_RECV_AGENT_FLOAT_PAIR, Words<CharCliOnAgentFloatPair>},
+        {CHARCLI_RECV_POINT_FLOAT_PAIR, OnPointFloatPair},
+        {CHARCLI_RECV_AGENT_VIEW_BYTE, Words<CharCliOnAgentViewByte>},
+        {CHARCLI_RECV_QUEST_ADD, OnQuestAdd},
+        {CHARCLI_RECV_QUEST_DONE, Words<CharCliOnQuestDone>},
+        {CHARCLI_RECV_QUEST_DONE_BITS, WordList<CharCliOnQuestDoneBits>},
+        {CHARCLI_RECV_QUEST_DESC, OnQuestDesc},
+        {CHARCLI_RECV_QUEST_MARKER_INIT, QuestMarker<CharCliOnQuestMarkerInit>},
+        {CHARCLI_RECV_QUEST_REWARD, Words<CharCliOnQuestReward>},
+        {CHARCLI_RECV_QUEST_CREATE, OnQuestCreate},
+        {CHARCLI_RECV_QUEST_MARKER, QuestMarker<CharCliOnQuestMarker>},
+        {CHARCLI_RECV_QUEST_REMOVE, Words<CharCliOnQuestRemove>},
+        {CHARCLI_RECV_QUEST_ACTIVE, QuestMarker<CharCliOnQuestActive>},
+        {CHARCLI_RECV_QUEST_OBJECTIVE, NumberText<CharCliOnQuestObjective, TEXT_CHARS>},
+        {CHARCLI_RECV_NPC_DEFINE, OnNpcDefine},
+        {CHARCLI_RECV_NPC_MODELS, OnNpcModels},
+        {CHARCLI_RECV_PLAYER_NAME, NumberText<CharCliOnPlayerName, NAME_CHARS>},
+        {CHARCLI_RECV_PLAYER_JOIN, OnPlayerJoin},
+        {CHARCLI_RECV_PLAYER_REMOVE, Words<CharCliOnPlayerRemove>},
+        {CHARCLI_RECV_CLIENT_FLAGS, Words<CharCliOnClientFlags>},
+        {CHARCLI_RECV_CONTROLLED_PAIR, Words<CharCliOnControlledPair>},
+        {CHARCLI_RECV_CODED_TEXT_APPEND, Text<CharCliOnCodedTextAppend, LINE_CHARS>},
+        {CHARCLI_RECV_PLAYER_CHAT, Words<CharCliOnPlayerChat>},
+        {CHARCLI_RECV_AGENT_CHAT, OnAgentChat},
+        {CHARCLI_RECV_NAMED_CHAT, OnNamedChat},
+        {CHARCLI_RECV_PLAYER_CHAT_ALT, Words<CharCliOnPlayerChatAlt>},
+        {CHARCLI_RECV_AI_MODE, Words<CharCliOnAiMode>},
+        {CHARCLI_RECV_AI_TARGET, Words<CharCliOnAiTarget>},
+        {CHARCLI_RECV_SKILL_BAR_FLAG, Words<CharCliOnSkillMsg100>},
+        {CHARCLI_RECV_SKILL_BAR_FLAGS, Words<CharCliOnSkillMsg101>},
+        {CHARCLI_RECV_HERO_MOVE_TO_POINT, OnHeroMoveToPoint},
+        {CHARCLI_RECV_FLAG_POINT, OnFlagPoint},
+        {CHARCLI_RECV_SKILL_BAR_CURRENT, Words<CharCliOnSkillMsg104>},
+        {CHARCLI_RECV_SKILL_BAR_CURRENT_CLEAR, Words<CharCliOnSkillMsg105>},
+        {CHARCLI_RECV_FILE_PRELOAD, Words<CharCliOnFilePreload>},
+        {CHARCLI_RECV_PROGRESS_VALUE, Words<CharCliOnProgressValue>},
+        {CHARCLI_RECV_QUEST_REWARD_ALT, Words<CharCliOnQuestRewardAlt>},
+        {CHARCLI_RECV_EQUIP_WEAPONS, Words<CharCliOnEquipWeapons>},
+        {CHARCLI_RECV_EQUIP_ALL, OnEquipAll},
+        {CHARCLI_RECV_EQUIP_SLOT, Words<CharCliOnEquipSlot>},
+        {CHARCLI_RECV_PARTY_MODE, Words<CharCliOnPartyMode>},
+        {CHARCLI_RECV_HENCHMAN_ADD, Words<CharCliOnHenchmanAdd>},
+        {CHARCLI_RECV_HERO_ACTIVATE, Words<CharCliOnHeroActivate>},
+        {CHARCLI_RECV_HERO_DATA, OnHeroData},
+        {CHARCLI_RECV_HERO_DATA_FULL, OnHeroDataFull},
+        {CHARCLI_RECV_HERO_DEACTIVATE, Words<CharCliOnHeroDeactivate>},
+        {CHARCLI_RECV_HERO_DISABLE, Words<CharCliOnHeroDisable>},
+        {CHARCLI_RECV_HERO_ENABLE, Words<CharCliOnHeroEnable>},
+        {CHARCLI_RECV_HERO_OFFERS, OnHeroOffers},
+        {CHARCLI_RECV_HERO_UPDATE, Words<CharCliOnHeroUpdate>},
+        {CHARCLI_RECV_HINT, OnHint},
+        {CHARCLI_RECV_HINT_CLOSE, Words<CharCliOnHintClose>},
+        {CHARCLI_RECV_CONTEXT_WORD_124, Words<CharCliOnContextWord124>},
+        {CHARCLI_RECV_CONTEXT_WORD_125, Words<CharCliOnContextWord125>},
+        {CHARCLI_RECV_NPC_DIALOG, OnNpcDialog},
+        {CHARCLI_RECV_DIALOG_TEXT_APPEND, Text<CharCliOnDialogTextAppend, LINE_CHARS>},
+        {CHARCLI_RECV_DIALOG_OPEN, Words<CharCliOnDialogOpen>},
+        {CHARCLI_RECV_SKILL_OWNED_QUERY, Words<CharCliOnSkillOwnedQuery>},
+        {CHARCLI_RECV_AGENT_NOTICE, Words<CharCliOnAgentNotice>},
+        {CHARCLI_RECV_INT_LIST_APPEND, WordList<CharCliOnIntListAppend>},
+        {CHARCLI_RECV_INT_LIST_OFFER, Words<CharCliOnIntListOffer>},
+        {CHARCLI_RECV_INT_LIST_PAIR_OFFER, Words<CharCliOnIntListPairOffer>},
+        {CHARCLI_RECV_AGENT_VIEW_135, OnAgentView135},
+        {CHARCLI_RECV_AGENT_VIEW_136, Words<CharCliOnAgentView136>},
+        {CHARCLI_RECV_AGENT_VIEW_137, OnAgentView137},
+        {CHARCLI_RECV_MAP_INIT_DATA, WordList<CharCliOnMapInitData>},
+        {CHARCLI_RECV_MAP_INIT_BEGIN, Words<CharCliOnMapInitBegin>},
+        {CHARCLI_RECV_MAP_MARK, Words<CharCliOnMapMark>},
+        {CHARCLI_RECV_MARKER_DEFINE, OnMarkerDefine},
+        {CHARCLI_RECV_MARKER_REMOVE, Words<CharCliOnMarkerRemove>},
+        {CHARCLI_RECV_MARKER_BYTE, Words<CharCliOnMarkerByte>},
+        {CHARCLI_RECV_MARKER_WORD, Words<CharCliOnMarkerWord>},
+        {CHARCLI_RECV_COMPASS_LIST, OnCompassList},
+        {CHARCLI_RECV_COMPASS_PAIR, Words<CharCliOnCompassPair>},
+        {CHARCLI_RECV_AGENT_VALUE_SET, Words<CharCliOnAgentValueSet>},
+        {CHARCLI_RECV_MAP_BITS_LOAD, OnMapBitsLoad},
+        {CHARCLI_RECV_MAP_BITS_SET, Words<CharCliOnMapBitsSet>},
+        {CHARCLI_RECV_REWARD_NOTICE, Words<CharCliOnRewardNotice>},
+        {CHARCLI_RECV_REWARD_LIST, NumberText<CharCliOnRewardList, TEXT_CHARS>},
+        {CHARCLI_RECV_REWARD_LIST_APPEND, OnRewardListAppend},
+        {CHARCLI_RECV_MAP_BIT_SET, Words<CharCliOnMapBitSet>},
+        {CHARCLI_RECV_AGENT_WORD, Words<CharCliOnAgentWord>},
+        {CHARCLI_RECV_AGENT_NAME, OnAgentName},
+        {CHARCLI_RECV_MORALE, Words<CharCliOnMorale>},
+        {CHARCLI_RECV_AGENT_GAUGE, Words<CharCliOnAgentGauge>},
+        {CHARCLI_RECV_AGENT_DIALOG_TEXT, OnAgentDialogText},
+        {CHARCLI_RECV_AGENT_EVENT, OnAgentEvent},
+        {CHARCLI_RECV_AGENT_EVENT_SOURCED, OnAgentEventSourced},
+        {CHARCLI_RECV_AGENT_VIEW_POINT, OnAgentViewPoint},
+        {CHARCLI_RECV_AGENT_FLOAT, OnAgentFloat},
+        {CHARCLI_RECV_AGENT_FLOAT_VALUED, OnAgentFloatValued},
+        {CHARCLI_RECV_AGENT_MOVE_TO, OnAgentMoveTo},
+        {CHARCLI_RECV_AGENT_SPEECH, NumberText<CharCliOnAgentSpeech, LINE_CHARS>},
+        {CHARCLI_RECV_AGENT_APPEARANCE, Words<CharCliOnAgentAppearance>},
+        {CHARCLI_RECV_AGENT_ANIM, Words<CharCliOnAgentAnim>},
+        {CHARCLI_RECV_SOUND_AT, OnSoundAt},
+        {CHARCLI_RECV_AGENT_SOUND, Words<CharCliOnAgentSound>},
+        {CHARCLI_RECV_AGENT_DISPLAY, Words<CharCliOnAgentDisplay>},
+        {CHARCLI_RECV_STATE_RESET, Words<CharCliOnStateReset>},
+        {CHARCLI_RECV_FOLLOW_AGENT, Words<CharCliOnFollowAgent>},
+        {CHARCLI_RECV_FOLLOW_MARKER, OnFollowMarker},
+        {CHARCLI_RECV_AGENT_CLASS, Words<CharCliOnAgentClass>},
+        {CHARCLI_RECV_PLAYER_NAME_OVERRIDE, Text<CharCliOnPlayerNameOverride, NAME_CHARS>},
+        {CHARCLI_RECV_PLAYER_LINK_SET, Words<CharCliOnPlayerLinkSet>},
+        {CHARCLI_RECV_PLAYER_LINK, Words<CharCliOnPlayerLink>},
+        {CHARCLI_RECV_PET_ADD, OnPetAdd},
+        {CHARCLI_RECV_PET_REMOVE, Words<CharCliOnPetRemove>},
+        {CHARCLI_RECV_PET_RENAME, NumberText<CharCliOnPetRename, NAME_CHARS>},
+        {CHARCLI_RECV_PREF_DATA, OnPrefData},
+        {CHARCLI_RECV_PROFESSION_BITS, Words<CharCliOnProfessionBits>},
+        {CHARCLI_RECV_PROFESSION, Words<CharCliOnProfession>},
+        {CHARCLI_RECV_NOTICE_FLAG, Words<CharCliOnNoticeFlag>},
+        {CHARCLI_RECV_NOTE_LIST_ADD, TextNumber<CharCliOnNoteListAdd, TEXT_CHARS>},
+        {CHARCLI_RECV_NOTE_LIST_CLEAR, Words<CharCliOnNoteListClear>},
+        {CHARCLI_RECV_OBJECTIVE_ADD, OnObjectiveAdd},
+        {CHARCLI_RECV_OBJECTIVE_DONE, Words<CharCliOnObjectiveDone>},
+        {CHARCLI_RECV_OBJECTIVE_TEXT, NumberText<CharCliOnObjectiveText, TEXT_CHARS>},
+        {CHARCLI_RECV_AGENT_RESET, Words<CharCliOnAgentReset>},
+        {CHARCLI_RECV_SCORE_LIST_APPEND, WordList<CharCliOnScoreListAppend>},
+        {CHARCLI_RECV_SCORE_NOTICE, OnScoreNotice},
+        {CHARCLI_RECV_SCORE_HISTORY, Words<CharCliOnScoreHistory>},
+        {CHARCLI_RECV_SCORE_UPDATE, Words<CharCliOnScoreUpdate>},
+        {CHARCLI_RECV_VENDOR_REPLY, Words<CharCliOnVendorReply>},
+        {CHARCLI_RECV_VENDOR_OPEN, Words<CharCliOnVendorOpen>},
+        {CHARCLI_RECV_VENDOR_QUOTE, NumberText<CharCliOnVendorQuote, LINE_CHARS>},
+        {CHARCLI_RECV_VENDOR_RESULT, Words<CharCliOnVendorResult>},
+        {CHARCLI_RECV_VENDOR_ITEMS, OnVendorItems},
+        {CHARCLI_RECV_VENDOR_PRICE, Words<CharCliOnVendorPrice>},
+        {CHARCLI_RECV_VENDOR_STATE, Words<CharCliOnVendorState>},
+        {CHARCLI_RECV_VENDOR_LIST, Words<CharCliOnVendorList>},
+        {CHARCLI_RECV_VENDOR_FLAGS, Words<CharCliOnVendorFlags>},
+        {CHARCLI_RECV_VENDOR_CLOSE, Words<CharCliOnVendorClose>},
+        {CHARCLI_RECV_VENDOR_COST, Words<CharCliOnVendorCost>},
+        {CHARCLI_RECV_VENDOR_UNLOCK, Words<CharCliOnVendorUnlock>},
+        {CHARCLI_RECV_ADRENALINE_GAIN, Words<CharCliOnSkillMsg207>},
+        {CHARCLI_RECV_ADRENALINE_CLEAR, Words<CharCliOnSkillMsg208>},
+        {CHARCLI_RECV_ADRENALINE_SET, Words<CharCliOnSkillMsg209>},
+        {CHARCLI_RECV_ADRENALINE_USE, Words<CharCliOnSkillMsg210>},
+        {CHARCLI_RECV_SKILL_BITS, WordList<CharCliOnSkillBits>},
+        {CHARCLI_RECV_SKILL_LIST_OFFER, Words<CharCliOnSkillListOffer>},
+        {CHARCLI_RECV_SKILL_CAPTURE_DONE, Words<CharCliOnSkillCaptureDone>},
+        {CHARCLI_RECV_SKILL_LEARNED, Words<CharCliOnSkillLearned>},
+        {CHARCLI_RECV_INT_LIST_APPEND_SHORT, WordList<CharCliOnIntListAppend>},
+        {CHARCLI_RECV_INT_LIST_APPEND2, WordList<CharCliOnIntListAppend2>},
+        {CHARCLI_RECV_SKILL_BAR_SLOT, Words<CharCliOnSkillMsg217>},
+        {CHARCLI_RECV_SKILL_BAR, OnSkillBar},
+        {CHARCLI_RECV_SKILL_INV_BITS, WordList<CharCliOnSkillMsg219>},
+        {CHARCLI_RECV_SKILL_INV_ADD, Words<CharCliOnSkillMsg220>},
+        {CHARCLI_RECV_SKILL_INV_SET, Words<CharCliOnSkillMsg221>},
+        {CHARCLI_RECV_SKILL_INV_REMOVE, Words<CharCliOnSkillMsg222>},
+        {CHARCLI_RECV_DECK_MODE, Words<CharCliOnDeckMode>},
+        {CHARCLI_RECV_INT_LIST_APPEND_SEL, OnIntListAppendSel},
+        {CHARCLI_RECV_SKILL_OFFER, Words<CharCliOnSkillOffer>},
+        {CHARCLI_RECV_PENDING_USE_DONE, Words<CharCliOnSkillMsg226>},
+        {CHARCLI_RECV_PENDING_USE_DONE_ALT, Words<CharCliOnSkillMsg226>},
+        {CHARCLI_RECV_SKILL_OTHER, Words<CharCliOnSkillOther>},
+        {CHARCLI_RECV_RECHARGE_START, Words<CharCliOnSkillMsg229>},
+        {CHARCLI_RECV_RECHARGE_END, Words<CharCliOnSkillMsg230>},
+        {CHARCLI_RECV_RECHARGE_HOLD, Words<CharCliOnSkillMsg231>},
+        {CHARCLI_RECV_RECHARGE_START_EX, Words<CharCliOnSkillMsg232>},
+        {CHARCLI_RECV_STATS, OnStats},
+        {CHARCLI_RECV_STAT_A, Words<CharCliOnStatA>},
+        {CHARCLI_RECV_STAT_B, Words<CharCliOnStatB>},
+        {CHARCLI_RECV_STAT_C, Words<CharCliOnStatC>},
+        {CHARCLI_RECV_STAT_D, Words<CharCliOnStatD>},
+        {CHARCLI_RECV_STAT_ADD, Words<CharCliOnStatAdd>},
+        {CHARCLI_RECV_STAT_VISIBILITY, Words<CharCliOnStatVisibility>},
+        {CHARCLI_RECV_AGENT_FLAGS_A, Words<CharCliOnAgentFlagsA>},
+        {CHARCLI_RECV_AGENT_FLAGS_B, Words<CharCliOnAgentFlagsB>},
+        {CHARCLI_RECV_TEAM_TOKEN, Words<CharCliOnTeamToken>},
+        {CHARCLI_RECV_TITLE_TRACK, OnTitleTrack},
+        {CHARCLI_RECV_PLAYER_TITLE, Words<CharCliOnPlayerTitle>},
+        {CHARCLI_RECV_TITLE_VALUE, Words<CharCliOnTitleValue>},
+        {CHARCLI_RECV_TITLE_DEFINE, OnTitleDefine},
+        {CHARCLI_RECV_VENDOR_BALANCE, Words<CharCliOnVendorBalance>},
+        {CHARCLI_RECV_AGENT_FORGET, Words<CharCliOnAgentForget>},
+        {CHARCLI_RECV_INT_LIST_APPEND2_LONG, WordList<CharCliOnIntListAppend2>},
+        {CHARCLI_RECV_FLAG_BITS, WordList<CharCliOnFlagBits>},
+        {CHARCLI_RECV_FLAG_BIT, Words<CharCliOnFlagBit>},
+        {CHARCLI_RECV_EFFECT_VALUES, Words<CharCliOnEffectValues>},
+        {CHARCLI_RECV_NAMED_VALUE, TextNumber<CharCliOnNamedValue, NAME_CHARS>},
+        // The ids without a row.
+        {79, MsgRecvNotHandled},
+        {85, MsgRecvNotHandled},
+        {127, MsgRecvNotHandled},
+    });

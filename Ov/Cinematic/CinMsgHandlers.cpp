@@ -107,23 +107,16 @@ u32 Handle(const u32* record, void*) {
     return HANDLER(context, reader, record[0]);
 }
 
-constexpr u32 Slot(u32 id) {
-    return id - CIN_MSG_RECV_FIRST;
-}
-
-constexpr std::array<MsgHandler, CIN_MSG_RECV_SPAN> MakeHandlers() {
-    std::array<MsgHandler, CIN_MSG_RECV_SPAN> handlers{};
-    handlers[Slot(CIN_RECV_STOP)] = Handle<OnStop>;
-    handlers[Slot(CIN_RECV_PAIR)] = Handle<OnPair>;
-    handlers[Slot(CIN_RECV_START_TRACK)] = Handle<OnStartTrack>;
-    handlers[Slot(CIN_RECV_BEGIN_EMPTY)] = Handle<OnBeginEmpty>;
-    handlers[Slot(CIN_RECV_BIND)] = Handle<OnBind>;
-    handlers[Slot(CIN_RECV_BEGIN)] = Handle<OnBegin>;
-    handlers[Slot(CIN_RECV_PIECE)] = Handle<OnPiece>;
-    handlers[Slot(CIN_RECV_END)] = Handle<OnEnd>;
-    return handlers;
-}
-
 }  // namespace
 
-constinit const std::array<MsgHandler, CIN_MSG_RECV_SPAN> g_cinMsgHandlers = MakeHandlers();
+constinit const std::array<MsgHandler, CIN_MSG_RECV_SPAN> g_cinMsgHandlers =
+    MsgHandlersFromRows<CIN_MSG_RECV_FIRST, CIN_MSG_RECV_SPAN>(nullptr, {
+        {CIN_RECV_STOP, Handle<OnStop>},
+        {CIN_RECV_PAIR, Handle<OnPair>},
+        {CIN_RECV_START_TRACK, Handle<OnStartTrack>},
+        {CIN_RECV_BEGIN_EMPTY, Handle<OnBeginEmpty>},
+        {CIN_RECV_BIND, Handle<OnBind>},
+        {CIN_RECV_BEGIN, Handle<OnBegin>},
+        {CIN_RECV_PIECE, Handle<OnPiece>},
+        {CIN_RECV_END, Handle<OnEnd>},
+    });

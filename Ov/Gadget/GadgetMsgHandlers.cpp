@@ -190,30 +190,23 @@ u32 OnSetState(const u32* record, void*) {
     return 1;
 }
 
-constexpr u32 At(u32 msgId) {
-    return msgId - GADGET_MSG_RECV_FIRST;
-}
-
-constexpr std::array<MsgHandler, GADGET_MSG_RECV_SPAN> MakeHandlers() {
-    std::array<MsgHandler, GADGET_MSG_RECV_SPAN> handlers = MsgHandlersNotHandled<GADGET_MSG_RECV_SPAN>();
-    handlers[At(GADGET_MSG_GADGET_SET)] = OnGadgetSet;
-    handlers[At(GADGET_MSG_GADGET_NO_VIEW)] = OnGadgetNoView;
-    handlers[At(GADGET_MSG_AGENT_TEXT)] = OnAgentText;
-    handlers[At(GADGET_MSG_DIALOG_OPTION)] = OnDialogOption;
-    handlers[At(GADGET_MSG_TEXT_APPEND)] = OnTextAppend;
-    handlers[At(GADGET_MSG_DIALOG_SHOW)] = OnDialogShow;
-    handlers[At(GADGET_MSG_LAUNCH)] = OnLaunch;
-    handlers[At(GADGET_MSG_PROP_ANIMATE)] = OnPropAnimate;
-    handlers[At(GADGET_MSG_PROP_COLOR)] = OnPropColor;
-    handlers[At(GADGET_MSG_PROP_TEAM_COLOR)] = OnPropTeamColor;
-    handlers[At(GADGET_MSG_PROP_BLOCKERS)] = OnPropBlockers;
-    handlers[At(GADGET_MSG_SET_COLOR)] = OnSetColor;
-    handlers[At(GADGET_MSG_SET_NAME)] = OnSetName;
-    handlers[At(GADGET_MSG_SET_TEAM)] = OnSetTeam;
-    handlers[At(GADGET_MSG_SET_STATE)] = OnSetState;
-    return handlers;
-}
-
 }  // namespace
 
-constinit const std::array<MsgHandler, GADGET_MSG_RECV_SPAN> g_gadgetMsgHandlers = MakeHandlers();
+constinit const std::array<MsgHandler, GADGET_MSG_RECV_SPAN> g_gadgetMsgHandlers =
+    MsgHandlersFromRows<GADGET_MSG_RECV_FIRST, GADGET_MSG_RECV_SPAN>(MsgRecvNotHandled, {
+        {GADGET_MSG_GADGET_SET, OnGadgetSet},
+        {GADGET_MSG_GADGET_NO_VIEW, OnGadgetNoView},
+        {GADGET_MSG_AGENT_TEXT, OnAgentText},
+        {GADGET_MSG_DIALOG_OPTION, OnDialogOption},
+        {GADGET_MSG_TEXT_APPEND, OnTextAppend},
+        {GADGET_MSG_DIALOG_SHOW, OnDialogShow},
+        {GADGET_MSG_LAUNCH, OnLaunch},
+        {GADGET_MSG_PROP_ANIMATE, OnPropAnimate},
+        {GADGET_MSG_PROP_COLOR, OnPropColor},
+        {GADGET_MSG_PROP_TEAM_COLOR, OnPropTeamColor},
+        {GADGET_MSG_PROP_BLOCKERS, OnPropBlockers},
+        {GADGET_MSG_SET_COLOR, OnSetColor},
+        {GADGET_MSG_SET_NAME, OnSetName},
+        {GADGET_MSG_SET_TEAM, OnSetTeam},
+        {GADGET_MSG_SET_STATE, OnSetState},
+    });

@@ -502,73 +502,66 @@ u32 OnSignal169(const u32* record, void*) {
     return 1;
 }
 
-constexpr u32 At(u32 msgId) {
-    return msgId - ITEM_MSG_RECV_FIRST;
-}
-
-constexpr std::array<MsgHandler, ITEM_MSG_RECV_SPAN> MakeHandlers() {
-    std::array<MsgHandler, ITEM_MSG_RECV_SPAN> handlers = MsgHandlersNotHandled<ITEM_MSG_RECV_SPAN>();
-    // Records, inventories, bags, equip sets and the messages passed on.
-    handlers[At(ITEM_MSG_SIGNAL_136)] = OnSignal136;
-    handlers[At(ITEM_MSG_SIGNAL_137)] = OnSignal137;
-    handlers[At(ITEM_MSG_QUANTITY)] = OnQuantity;
-    handlers[At(ITEM_MSG_CUSTOMIZED)] = OnCustomized;
-    handlers[At(ITEM_MSG_SIGNAL_13C)] = OnSignal13C;
-    handlers[At(ITEM_MSG_IGNORED_13D)] = OnIgnore;
-    handlers[At(ITEM_MSG_PLACE)] = OnPlace;
-    handlers[At(ITEM_MSG_BAG_CREATE)] = OnBagCreate;
-    handlers[At(ITEM_MSG_GOLD_ADD)] = OnGold;
-    handlers[At(ITEM_MSG_STORAGE_GOLD_ADD)] = OnGold;
-    handlers[At(ITEM_MSG_INVENTORY_DESTROY_142)] = OnInventoryDestroy;
-    handlers[At(ITEM_MSG_BAG_COMPACT)] = OnBagCompact;
-    handlers[At(ITEM_MSG_INVENTORY_CREATE)] = OnInventoryCreate;
-    handlers[At(ITEM_MSG_INVENTORY_DESTROY)] = OnInventoryDestroy;
-    handlers[At(ITEM_MSG_BAG_EQUIP)] = OnBagEquip;
-    handlers[At(ITEM_MSG_EQUIP_SET_WRITE)] = OnEquipSetWrite;
-    handlers[At(ITEM_MSG_EQUIP_SET_SELECT)] = OnEquipSetSelect;
-    handlers[At(ITEM_MSG_BAG_RESIZE)] = OnBagResize;
-    handlers[At(ITEM_MSG_MOVE)] = OnMove;
-    handlers[At(ITEM_MSG_BAGS_SWAP)] = OnBagsSwap;
-    handlers[At(ITEM_MSG_REMOVE)] = OnRemove;
-    handlers[At(ITEM_MSG_BAG_REMOVE)] = OnBagRemove;
-    handlers[At(ITEM_MSG_GOLD_SUB)] = OnGold;
-    handlers[At(ITEM_MSG_STORAGE_GOLD_SUB)] = OnGold;
-    handlers[At(ITEM_MSG_BUNDLE)] = OnBundle;
-    handlers[At(ITEM_MSG_SWAP)] = OnSwap;
-    handlers[At(ITEM_MSG_BAG_UNEQUIP)] = OnBagUnequip;
-    handlers[At(ITEM_MSG_SIGNAL_154)] = OnSignal154;
-    handlers[At(ITEM_MSG_PRICE)] = OnPrice;
-    handlers[At(ITEM_MSG_PRICE_CLEAR)] = OnPrice;
-    handlers[At(ITEM_MSG_PROFESSION)] = OnProfession;
-    handlers[At(ITEM_MSG_SIGNAL_15B)] = OnSignal15B;
-    handlers[At(ITEM_MSG_EQUIP_SPEC)] = OnEquipSpec;
-    handlers[At(ITEM_MSG_REPLACE)] = OnReplace;
-    handlers[At(ITEM_MSG_GENERAL)] = OnGeneral;
-    handlers[At(ITEM_MSG_GENERAL_REPLACE)] = OnGeneral;
-    handlers[At(ITEM_MSG_DETAILS)] = OnDetails;
-    handlers[At(ITEM_MSG_FULL)] = OnFull;
-    handlers[At(ITEM_MSG_FULL_REPLACE)] = OnFull;
-    handlers[At(ITEM_MSG_SIGNAL_163)] = OnSignal163;
-    handlers[At(ITEM_MSG_SIGNAL_164)] = OnEmpty<ITEM_UI_SIGNAL_FE>;
-    handlers[At(ITEM_MSG_SIGNAL_165)] = OnEmpty<ITEM_UI_SIGNAL_FF>;
-    handlers[At(ITEM_MSG_SIGNAL_166)] = OnEmpty<ITEM_UI_SIGNAL_100>;
-    handlers[At(ITEM_MSG_SIGNAL_167)] = OnOneWord<ITEM_UI_SIGNAL_101>;
-    handlers[At(ITEM_MSG_AGENT_EVENT)] = OnAgentEvent;
-    handlers[At(ITEM_MSG_SIGNAL_169)] = OnSignal169;
-    handlers[At(ITEM_MSG_SIGNAL_16A)] = OnSignal16A;
-    handlers[At(ITEM_MSG_SIGNAL_16B)] = OnEmpty<ITEM_UI_SIGNAL_10A>;
-    handlers[At(ITEM_MSG_SIGNAL_16C)] = OnEmpty<ITEM_UI_SIGNAL_10B>;
-    handlers[At(ITEM_MSG_SIGNAL_16D)] = OnOneWord<ITEM_UI_SIGNAL_10C>;
-    // Assignment, book texts, files, markets and pick-up.
-    handlers[At(ITEM_MSG_ASSIGN)] = ItemOnAssign;
-    handlers[At(ITEM_MSG_BOOK_TEXT)] = ItemOnBookText;
-    handlers[At(ITEM_MSG_FILE)] = ItemOnFile;
-    handlers[At(ITEM_MSG_MARKET_STAGE)] = ItemOnMarketStage;
-    handlers[At(ITEM_MSG_MARKET_COMMIT)] = ItemOnMarketCommit;
-    handlers[At(ITEM_MSG_PICK_UP)] = ItemOnPickUp;
-    return handlers;
-}
-
 }  // namespace
 
-constinit const std::array<MsgHandler, ITEM_MSG_RECV_SPAN> g_itemMsgHandlers = MakeHandlers();
+constinit const std::array<MsgHandler, ITEM_MSG_RECV_SPAN> g_itemMsgHandlers =
+    MsgHandlersFromRows<ITEM_MSG_RECV_FIRST, ITEM_MSG_RECV_SPAN>(MsgRecvNotHandled, {
+        // Records, inventories, bags, equip sets and the messages passed on.
+        {ITEM_MSG_SIGNAL_136, OnSignal136},
+        {ITEM_MSG_SIGNAL_137, OnSignal137},
+        {ITEM_MSG_QUANTITY, OnQuantity},
+        {ITEM_MSG_CUSTOMIZED, OnCustomized},
+        {ITEM_MSG_SIGNAL_13C, OnSignal13C},
+        {ITEM_MSG_IGNORED_13D, OnIgnore},
+        {ITEM_MSG_PLACE, OnPlace},
+        {ITEM_MSG_BAG_CREATE, OnBagCreate},
+        {ITEM_MSG_GOLD_ADD, OnGold},
+        {ITEM_MSG_STORAGE_GOLD_ADD, OnGold},
+        {ITEM_MSG_INVENTORY_DESTROY_142, OnInventoryDestroy},
+        {ITEM_MSG_BAG_COMPACT, OnBagCompact},
+        {ITEM_MSG_INVENTORY_CREATE, OnInventoryCreate},
+        {ITEM_MSG_INVENTORY_DESTROY, OnInventoryDestroy},
+        {ITEM_MSG_BAG_EQUIP, OnBagEquip},
+        {ITEM_MSG_EQUIP_SET_WRITE, OnEquipSetWrite},
+        {ITEM_MSG_EQUIP_SET_SELECT, OnEquipSetSelect},
+        {ITEM_MSG_BAG_RESIZE, OnBagResize},
+        {ITEM_MSG_MOVE, OnMove},
+        {ITEM_MSG_BAGS_SWAP, OnBagsSwap},
+        {ITEM_MSG_REMOVE, OnRemove},
+        {ITEM_MSG_BAG_REMOVE, OnBagRemove},
+        {ITEM_MSG_GOLD_SUB, OnGold},
+        {ITEM_MSG_STORAGE_GOLD_SUB, OnGold},
+        {ITEM_MSG_BUNDLE, OnBundle},
+        {ITEM_MSG_SWAP, OnSwap},
+        {ITEM_MSG_BAG_UNEQUIP, OnBagUnequip},
+        {ITEM_MSG_SIGNAL_154, OnSignal154},
+        {ITEM_MSG_PRICE, OnPrice},
+        {ITEM_MSG_PRICE_CLEAR, OnPrice},
+        {ITEM_MSG_PROFESSION, OnProfession},
+        {ITEM_MSG_SIGNAL_15B, OnSignal15B},
+        {ITEM_MSG_EQUIP_SPEC, OnEquipSpec},
+        {ITEM_MSG_REPLACE, OnReplace},
+        {ITEM_MSG_GENERAL, OnGeneral},
+        {ITEM_MSG_GENERAL_REPLACE, OnGeneral},
+        {ITEM_MSG_DETAILS, OnDetails},
+        {ITEM_MSG_FULL, OnFull},
+        {ITEM_MSG_FULL_REPLACE, OnFull},
+        {ITEM_MSG_SIGNAL_163, OnSignal163},
+        {ITEM_MSG_SIGNAL_164, OnEmpty<ITEM_UI_SIGNAL_FE>},
+        {ITEM_MSG_SIGNAL_165, OnEmpty<ITEM_UI_SIGNAL_FF>},
+        {ITEM_MSG_SIGNAL_166, OnEmpty<ITEM_UI_SIGNAL_100>},
+        {ITEM_MSG_SIGNAL_167, OnOneWord<ITEM_UI_SIGNAL_101>},
+        {ITEM_MSG_AGENT_EVENT, OnAgentEvent},
+        {ITEM_MSG_SIGNAL_169, OnSignal169},
+        {ITEM_MSG_SIGNAL_16A, OnSignal16A},
+        {ITEM_MSG_SIGNAL_16B, OnEmpty<ITEM_UI_SIGNAL_10A>},
+        {ITEM_MSG_SIGNAL_16C, OnEmpty<ITEM_UI_SIGNAL_10B>},
+        {ITEM_MSG_SIGNAL_16D, OnOneWord<ITEM_UI_SIGNAL_10C>},
+        // Assignment, book texts, files, markets and pick-up.
+        {ITEM_MSG_ASSIGN, ItemOnAssign},
+        {ITEM_MSG_BOOK_TEXT, ItemOnBookText},
+        {ITEM_MSG_FILE, ItemOnFile},
+        {ITEM_MSG_MARKET_STAGE, ItemOnMarketStage},
+        {ITEM_MSG_MARKET_COMMIT, ItemOnMarketCommit},
+        {ITEM_MSG_PICK_UP, ItemOnPickUp},
+    });

@@ -222,87 +222,80 @@ u32 OnSummaryUpload(const u32* record, void*) {
     return 1;
 }
 
-constexpr u32 Row(u32 id) {
-    return id - MISSION_MSG_RECV_FIRST;
-}
-
-constexpr std::array<MsgHandler, MISSION_MSG_RECV_SPAN> MakeHandlers() {
-    std::array<MsgHandler, MISSION_MSG_RECV_SPAN> handlers = MsgHandlersNotHandled<MISSION_MSG_RECV_SPAN>();
-    handlers[Row(MISSION_RECV_PLAYER_FLAGS)] = OnPlayerFlags;
-    handlers[Row(MISSION_RECV_CHAPTER_MASKS)] = OnChapterMasks;
-    handlers[Row(MISSION_RECV_CHAR_NAME)] = OnCharName;
-    handlers[Row(MISSION_RECV_NO_EFFECT)] = MsgRecvIgnore;
-    handlers[Row(MISSION_RECV_MISSION_NUMBER)] = OnMissionNumber;
-    handlers[Row(MISSION_RECV_CHAR_CREATED)] = OnCharCreated;
-    handlers[Row(MISSION_RECV_OBSERVER_READY)] = OnObserverReady;
-    handlers[Row(MISSION_RECV_CREATE_PREPARED)] = OnCharCreatePrepared;
-    handlers[Row(MISSION_RECV_CREATE_FAILED)] = OnCharCreateFailed;
-    handlers[Row(MISSION_RECV_CREATE_VALUE)] = OnCreateValue;
-    // The server sends it; the client has no use for it.
-    handlers[Row(MISSION_RECV_IGNORED)] = MsgRecvIgnore;
-    handlers[Row(MISSION_RECV_MAP_READY)] = OnMapReady;
-    handlers[Row(MISSION_RECV_ENV_FADE)] = OnEnvFade;
-    handlers[Row(MISSION_RECV_REDIRECT_ON_ERROR)] = OnRedirectOnError;
-    handlers[Row(MISSION_RECV_FLAG_PAIR)] = OnFlagPair;
-    handlers[Row(MISSION_RECV_OBSERVER_LOAD)] = OnObserverLoad;
-    handlers[Row(MISSION_RECV_MANIFEST_DATA)] = MissionManifestOnData;
-    handlers[Row(MISSION_RECV_MANIFEST_START)] = MissionManifestOnStart;
-    handlers[Row(MISSION_RECV_MANIFEST_PHASE)] = MissionManifestOnPhase;
-    handlers[Row(MISSION_RECV_MAP_INFO)] = OnMapInfo;
-    handlers[Row(MISSION_RECV_SERVER_VALUES)] = OnServerValues;
-    handlers[Row(MISSION_RECV_MUSIC)] = OnMusic;
-    handlers[Row(MISSION_RECV_INFO)] = OnInfo;
-    handlers[Row(MISSION_RECV_MANIFEST_VERSIONS)] = MissionManifestOnVersions;
-    handlers[Row(MISSION_RECV_MAP_INSTANCE)] = OnMapInstance;
-    handlers[Row(MISSION_RECV_CONNECT_ORDER)] = OnConnectOrder;
-    handlers[Row(MISSION_RECV_FIREWORKS)] = OnFireworks;
-    handlers[Row(MISSION_RECV_SERVER_NUMBER)] = OnServerNumber;
-    handlers[Row(MISSION_RECV_DISTRICT)] = OnDistrict;
-    handlers[Row(MISSION_RECV_SUMMARY_UPLOAD)] = OnSummaryUpload;
-    // Teams, scores, observable matches, feats and tuning values.
-    handlers[MISSION_MSG_SCORE_ADD - MISSION_MSG_RECV_FIRST] = MissionOnScoreAdd;
-    handlers[MISSION_MSG_SCORE_REMOVE - MISSION_MSG_RECV_FIRST] = MissionOnScoreRemove;
-    handlers[MISSION_MSG_SCORE_TIMER_START - MISSION_MSG_RECV_FIRST] = MissionOnScoreTimerStart;
-    handlers[MISSION_MSG_SCORE_TIMER_SET - MISSION_MSG_RECV_FIRST] = MissionOnScoreTimerSet;
-    handlers[MISSION_MSG_TEAM_ACCOUNT - MISSION_MSG_RECV_FIRST] = MissionOnTeamAccount;
-    handlers[MISSION_MSG_TEAM_ADD - MISSION_MSG_RECV_FIRST] = MissionOnTeamAdd;
-    handlers[MISSION_MSG_TEAM_GUILD - MISSION_MSG_RECV_FIRST] = MissionOnTeamGuild;
-    handlers[MISSION_MSG_OBSERVE_MATCH - MISSION_MSG_RECV_FIRST] = MissionOnObserveMatch;
-    handlers[MISSION_MSG_OBSERVE_END - MISSION_MSG_RECV_FIRST] = MissionOnObserveEnd;
-    handlers[MISSION_MSG_TUNING_INFO - MISSION_MSG_RECV_FIRST] = MsgRecvIgnore;
-    handlers[MISSION_MSG_TUNING_TEXT - MISSION_MSG_RECV_FIRST] = MsgRecvIgnore;
-    handlers[MISSION_MSG_TUNING_VALUE - MISSION_MSG_RECV_FIRST] = MissionOnTuningValue;
-    handlers[MISSION_MSG_FEAT_TEXT - MISSION_MSG_RECV_FIRST] = MissionOnFeatText;
-    handlers[MISSION_MSG_FEAT_COMPLETE - MISSION_MSG_RECV_FIRST] = MissionOnFeatComplete;
-    // Tournaments.
-    handlers[Row(MISSION_MSG_TOURN_BATCH_BEGIN)] = MissionOnTournBatchBegin;
-    handlers[Row(MISSION_MSG_TOURN_BATCH_END)] = MissionOnTournBatchEnd;
-    handlers[Row(MISSION_MSG_TOURN_ADD)] = MissionOnTournAdd;
-    handlers[Row(MISSION_MSG_TOURN_REMOVE)] = MissionOnTournRemove;
-    handlers[Row(MISSION_MSG_TOURN_ROUNDS_CLEAR)] = MissionOnTournRoundsClear;
-    handlers[Row(MISSION_MSG_TOURN_REPLACE)] = MissionOnTournAdd;
-    handlers[Row(MISSION_MSG_TOURN_ENTRY_ADD)] = MissionOnTournEntryAdd;
-    handlers[Row(MISSION_MSG_TOURN_ENTRY_REMOVE)] = MissionOnTournEntryRemove;
-    handlers[Row(MISSION_MSG_TOURN_ENTRY_CHANGE)] = MissionOnTournEntryChange;
-    handlers[Row(MISSION_MSG_TOURN_MATCH)] = MissionOnTournMatch;
-    handlers[Row(MISSION_MSG_TOURN_ROUND_COMMIT)] = MissionOnTournRoundCommit;
-    // The clock, the progress bars, text pieces and announcements.
-    handlers[Row(MISSION_MSG_TEXT_SHOW)] = MissionOnTextShow;
-    handlers[Row(MISSION_MSG_TEXT_CHAT)] = MissionOnTextChat;
-    handlers[Row(MISSION_MSG_CLOCK_REMOVE)] = MissionOnClockRemove;
-    handlers[Row(MISSION_MSG_CLOCK_TICK)] = MissionOnClockTick;
-    handlers[Row(MISSION_MSG_CLOCK_START)] = MissionOnClockStart;
-    handlers[Row(MISSION_MSG_CLOCK_STOP)] = MissionOnClockStop;
-    handlers[Row(MISSION_MSG_CLOCK_TEXT)] = MissionOnClockText;
-    handlers[Row(MISSION_MSG_ANNOUNCE)] = MissionOnAnnounce;
-    handlers[Row(MISSION_MSG_BAR_ADD)] = MissionOnBarAdd;
-    handlers[Row(MISSION_MSG_BAR_REMOVE)] = MissionOnBarRemove;
-    handlers[Row(MISSION_MSG_BAR_CHANGE)] = MissionOnBarChange;
-    handlers[Row(MISSION_MSG_BAR_TEXTS)] = MissionOnBarTexts;
-    handlers[Row(MISSION_MSG_TEXT_PIECE)] = MissionOnTextPiece;
-    return handlers;
-}
-
 }  // namespace
 
-constinit const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandlers = MakeHandlers();
+constinit const std::array<MsgHandler, MISSION_MSG_RECV_SPAN> g_missionMsgHandlers =
+    MsgHandlersFromRows<MISSION_MSG_RECV_FIRST, MISSION_MSG_RECV_SPAN>(MsgRecvNotHandled, {
+        {MISSION_RECV_PLAYER_FLAGS, OnPlayerFlags},
+        {MISSION_RECV_CHAPTER_MASKS, OnChapterMasks},
+        {MISSION_RECV_CHAR_NAME, OnCharName},
+        {MISSION_RECV_NO_EFFECT, MsgRecvIgnore},
+        {MISSION_RECV_MISSION_NUMBER, OnMissionNumber},
+        {MISSION_RECV_CHAR_CREATED, OnCharCreated},
+        {MISSION_RECV_OBSERVER_READY, OnObserverReady},
+        {MISSION_RECV_CREATE_PREPARED, OnCharCreatePrepared},
+        {MISSION_RECV_CREATE_FAILED, OnCharCreateFailed},
+        {MISSION_RECV_CREATE_VALUE, OnCreateValue},
+        // The server sends it; the client has no use for it.
+        {MISSION_RECV_IGNORED, MsgRecvIgnore},
+        {MISSION_RECV_MAP_READY, OnMapReady},
+        {MISSION_RECV_ENV_FADE, OnEnvFade},
+        {MISSION_RECV_REDIRECT_ON_ERROR, OnRedirectOnError},
+        {MISSION_RECV_FLAG_PAIR, OnFlagPair},
+        {MISSION_RECV_OBSERVER_LOAD, OnObserverLoad},
+        {MISSION_RECV_MANIFEST_DATA, MissionManifestOnData},
+        {MISSION_RECV_MANIFEST_START, MissionManifestOnStart},
+        {MISSION_RECV_MANIFEST_PHASE, MissionManifestOnPhase},
+        {MISSION_RECV_MAP_INFO, OnMapInfo},
+        {MISSION_RECV_SERVER_VALUES, OnServerValues},
+        {MISSION_RECV_MUSIC, OnMusic},
+        {MISSION_RECV_INFO, OnInfo},
+        {MISSION_RECV_MANIFEST_VERSIONS, MissionManifestOnVersions},
+        {MISSION_RECV_MAP_INSTANCE, OnMapInstance},
+        {MISSION_RECV_CONNECT_ORDER, OnConnectOrder},
+        {MISSION_RECV_FIREWORKS, OnFireworks},
+        {MISSION_RECV_SERVER_NUMBER, OnServerNumber},
+        {MISSION_RECV_DISTRICT, OnDistrict},
+        {MISSION_RECV_SUMMARY_UPLOAD, OnSummaryUpload},
+        // Teams, scores, observable matches, feats and tuning values.
+        {MISSION_MSG_SCORE_ADD, MissionOnScoreAdd},
+        {MISSION_MSG_SCORE_REMOVE, MissionOnScoreRemove},
+        {MISSION_MSG_SCORE_TIMER_START, MissionOnScoreTimerStart},
+        {MISSION_MSG_SCORE_TIMER_SET, MissionOnScoreTimerSet},
+        {MISSION_MSG_TEAM_ACCOUNT, MissionOnTeamAccount},
+        {MISSION_MSG_TEAM_ADD, MissionOnTeamAdd},
+        {MISSION_MSG_TEAM_GUILD, MissionOnTeamGuild},
+        {MISSION_MSG_OBSERVE_MATCH, MissionOnObserveMatch},
+        {MISSION_MSG_OBSERVE_END, MissionOnObserveEnd},
+        {MISSION_MSG_TUNING_INFO, MsgRecvIgnore},
+        {MISSION_MSG_TUNING_TEXT, MsgRecvIgnore},
+        {MISSION_MSG_TUNING_VALUE, MissionOnTuningValue},
+        {MISSION_MSG_FEAT_TEXT, MissionOnFeatText},
+        {MISSION_MSG_FEAT_COMPLETE, MissionOnFeatComplete},
+        // Tournaments.
+        {MISSION_MSG_TOURN_BATCH_BEGIN, MissionOnTournBatchBegin},
+        {MISSION_MSG_TOURN_BATCH_END, MissionOnTournBatchEnd},
+        {MISSION_MSG_TOURN_ADD, MissionOnTournAdd},
+        {MISSION_MSG_TOURN_REMOVE, MissionOnTournRemove},
+        {MISSION_MSG_TOURN_ROUNDS_CLEAR, MissionOnTournRoundsClear},
+        {MISSION_MSG_TOURN_REPLACE, MissionOnTournAdd},
+        {MISSION_MSG_TOURN_ENTRY_ADD, MissionOnTournEntryAdd},
+        {MISSION_MSG_TOURN_ENTRY_REMOVE, MissionOnTournEntryRemove},
+        {MISSION_MSG_TOURN_ENTRY_CHANGE, MissionOnTournEntryChange},
+        {MISSION_MSG_TOURN_MATCH, MissionOnTournMatch},
+        {MISSION_MSG_TOURN_ROUND_COMMIT, MissionOnTournRoundCommit},
+        // The clock, the progress bars, text pieces and announcements.
+        {MISSION_MSG_TEXT_SHOW, MissionOnTextShow},
+        {MISSION_MSG_TEXT_CHAT, MissionOnTextChat},
+        {MISSION_MSG_CLOCK_REMOVE, MissionOnClockRemove},
+        {MISSION_MSG_CLOCK_TICK, MissionOnClockTick},
+        {MISSION_MSG_CLOCK_START, MissionOnClockStart},
+        {MISSION_MSG_CLOCK_STOP, MissionOnClockStop},
+        {MISSION_MSG_CLOCK_TEXT, MissionOnClockText},
+        {MISSION_MSG_ANNOUNCE, MissionOnAnnounce},
+        {MISSION_MSG_BAR_ADD, MissionOnBarAdd},
+        {MISSION_MSG_BAR_REMOVE, MissionOnBarRemove},
+        {MISSION_MSG_BAR_CHANGE, MissionOnBarChange},
+        {MISSION_MSG_BAR_TEXTS, MissionOnBarTexts},
+        {MISSION_MSG_TEXT_PIECE, MissionOnTextPiece},
+    });

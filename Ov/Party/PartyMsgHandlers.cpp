@@ -713,67 +713,60 @@ u32 OnQueueText(const u32* record, void*) {
     return 1;
 }
 
-constexpr u32 Row(u32 msgId) {
-    return msgId - PARTY_MSG_RECV_FIRST;
-}
-
-constexpr std::array<MsgHandler, PARTY_MSG_RECV_SPAN> Handlers() {
-    std::array<MsgHandler, PARTY_MSG_RECV_SPAN> handlers = MsgHandlersNotHandled<PARTY_MSG_RECV_SPAN>();
-    handlers[Row(RECV_OWN_SET)] = OnOwnSet;
-    handlers[Row(RECV_BATTLE_ADD)] = OnBattleAdd;
-    handlers[Row(RECV_BATTLES_CLEAR)] = OnBattlesClear;
-    handlers[Row(RECV_BATTLE_ADD_QUIET)] = OnBattleAddQuiet;
-    handlers[Row(RECV_BATTLES_SHOW)] = OnBattlesShow;
-    handlers[Row(RECV_BATTLE_REMOVE)] = OnBattleRemove;
-    handlers[Row(RECV_LOCK_FAILED)] = OnLockFailed;
-    handlers[Row(RECV_LOCKED)] = OnLocked;
-    handlers[Row(RECV_UNLOCKED)] = OnUnlocked;
-    handlers[Row(RECV_QUEUE_NOTICE)] = OnQueueNotice;
-    handlers[Row(RECV_NOTICE)] = OnNotice;
-    handlers[Row(RECV_STATUS)] = OnStatus;
-    handlers[Row(RECV_MISSION_MODE)] = OnMissionMode;
-    handlers[Row(RECV_HENCHMAN_ADD)] = OnHenchmanAdd;
-    handlers[Row(RECV_HENCHMAN_REMOVE)] = OnHenchmanRemove;
-    handlers[Row(RECV_HENCHMEN_CLEAR)] = OnHenchmenClear;
-    handlers[Row(RECV_HERO_ADD)] = OnHeroAdd;
-    handlers[Row(RECV_HERO_REMOVE)] = OnHeroRemove;
-    handlers[Row(RECV_LINK_OUT)] = OnLinkOut;
-    handlers[Row(RECV_LINK_IN)] = OnLinkIn;
-    handlers[Row(RECV_UNLINK_OUT)] = OnUnlinkOut;
-    handlers[Row(RECV_UNLINK_IN)] = OnUnlinkIn;
-    handlers[Row(RECV_UNLINK_IN_2)] = OnUnlinkIn2;
-    handlers[Row(RECV_UNLINK_OUT_3)] = OnUnlinkOut3;
-    handlers[Row(RECV_LEADER)] = OnLeader;
-    handlers[Row(RECV_PLAYER_ADD)] = OnPlayerAdd;
-    handlers[Row(RECV_PLAYER_FLAG2_OFF)] = OnPlayerFlag2Off;
-    handlers[Row(RECV_PLAYER_FLAG2_ON)] = OnPlayerFlag2On;
-    handlers[Row(RECV_PLAYER_PRESENT)] = OnPlayerPresent;
-    handlers[Row(RECV_PLAYER_ABSENT)] = OnPlayerAbsent;
-    handlers[Row(RECV_PLAYER_REMOVE)] = OnPlayerRemove;
-    handlers[Row(RECV_PLAYER_FLAG1)] = OnPlayerFlag1;
-    handlers[Row(RECV_BUILD_BEGIN)] = OnBuildBegin;
-    handlers[Row(RECV_BUILD_END)] = OnBuildEnd;
-    handlers[Row(RECV_INFO)] = OnInfo;
-    handlers[Row(RECV_SERVER_NOTICE)] = OnServerNotice;
-    handlers[Row(RECV_STATUS_RESULT)] = OnStatusResult;
-    handlers[Row(RECV_FORMATION)] = OnFormation;
-    handlers[Row(RECV_REDIRECT)] = OnRedirect;
-    handlers[Row(RECV_QUEUE)] = OnQueue;
-    handlers[Row(RECV_EXTRA_COUNT)] = OnExtraCount;
-    handlers[Row(RECV_SEARCH_JOIN)] = PartySearchOnJoin;
-    handlers[Row(RECV_SEARCH_JOIN_WITHDRAWN)] = PartySearchOnJoinWithdrawn;
-    handlers[Row(RECV_SEARCH_ENTRY)] = PartySearchOnEntry;
-    handlers[Row(RECV_SEARCH_OWN)] = PartySearchOnOwn;
-    handlers[Row(RECV_SEARCH_REMOVE)] = PartySearchOnRemove;
-    handlers[Row(RECV_SEARCH_UPDATE_DE)] = PartySearchOnUpdateDE;
-    handlers[Row(RECV_SEARCH_UPDATE_FG)] = PartySearchOnUpdateFG;
-    handlers[Row(RECV_QUEUE_RESULT)] = OnQueueResult;
-    handlers[Row(RECV_QUEUE_RESULT_TEXT)] = OnQueueResultText;
-    handlers[Row(RECV_QUEUE_RESULT_INDEX)] = OnQueueResultIndex;
-    handlers[Row(RECV_QUEUE_TEXT)] = OnQueueText;
-    return handlers;
-}
-
 }  // namespace
 
-constinit const std::array<MsgHandler, PARTY_MSG_RECV_SPAN> g_partyMsgHandlers = Handlers();
+constinit const std::array<MsgHandler, PARTY_MSG_RECV_SPAN> g_partyMsgHandlers =
+    MsgHandlersFromRows<PARTY_MSG_RECV_FIRST, PARTY_MSG_RECV_SPAN>(MsgRecvNotHandled, {
+        {RECV_OWN_SET, OnOwnSet},
+        {RECV_BATTLE_ADD, OnBattleAdd},
+        {RECV_BATTLES_CLEAR, OnBattlesClear},
+        {RECV_BATTLE_ADD_QUIET, OnBattleAddQuiet},
+        {RECV_BATTLES_SHOW, OnBattlesShow},
+        {RECV_BATTLE_REMOVE, OnBattleRemove},
+        {RECV_LOCK_FAILED, OnLockFailed},
+        {RECV_LOCKED, OnLocked},
+        {RECV_UNLOCKED, OnUnlocked},
+        {RECV_QUEUE_NOTICE, OnQueueNotice},
+        {RECV_NOTICE, OnNotice},
+        {RECV_STATUS, OnStatus},
+        {RECV_MISSION_MODE, OnMissionMode},
+        {RECV_HENCHMAN_ADD, OnHenchmanAdd},
+        {RECV_HENCHMAN_REMOVE, OnHenchmanRemove},
+        {RECV_HENCHMEN_CLEAR, OnHenchmenClear},
+        {RECV_HERO_ADD, OnHeroAdd},
+        {RECV_HERO_REMOVE, OnHeroRemove},
+        {RECV_LINK_OUT, OnLinkOut},
+        {RECV_LINK_IN, OnLinkIn},
+        {RECV_UNLINK_OUT, OnUnlinkOut},
+        {RECV_UNLINK_IN, OnUnlinkIn},
+        {RECV_UNLINK_IN_2, OnUnlinkIn2},
+        {RECV_UNLINK_OUT_3, OnUnlinkOut3},
+        {RECV_LEADER, OnLeader},
+        {RECV_PLAYER_ADD, OnPlayerAdd},
+        {RECV_PLAYER_FLAG2_OFF, OnPlayerFlag2Off},
+        {RECV_PLAYER_FLAG2_ON, OnPlayerFlag2On},
+        {RECV_PLAYER_PRESENT, OnPlayerPresent},
+        {RECV_PLAYER_ABSENT, OnPlayerAbsent},
+        {RECV_PLAYER_REMOVE, OnPlayerRemove},
+        {RECV_PLAYER_FLAG1, OnPlayerFlag1},
+        {RECV_BUILD_BEGIN, OnBuildBegin},
+        {RECV_BUILD_END, OnBuildEnd},
+        {RECV_INFO, OnInfo},
+        {RECV_SERVER_NOTICE, OnServerNotice},
+        {RECV_STATUS_RESULT, OnStatusResult},
+        {RECV_FORMATION, OnFormation},
+        {RECV_REDIRECT, OnRedirect},
+        {RECV_QUEUE, OnQueue},
+        {RECV_EXTRA_COUNT, OnExtraCount},
+        {RECV_SEARCH_JOIN, PartySearchOnJoin},
+        {RECV_SEARCH_JOIN_WITHDRAWN, PartySearchOnJoinWithdrawn},
+        {RECV_SEARCH_ENTRY, PartySearchOnEntry},
+        {RECV_SEARCH_OWN, PartySearchOnOwn},
+        {RECV_SEARCH_REMOVE, PartySearchOnRemove},
+        {RECV_SEARCH_UPDATE_DE, PartySearchOnUpdateDE},
+        {RECV_SEARCH_UPDATE_FG, PartySearchOnUpdateFG},
+        {RECV_QUEUE_RESULT, OnQueueResult},
+        {RECV_QUEUE_RESULT_TEXT, OnQueueResultText},
+        {RECV_QUEUE_RESULT_INDEX, OnQueueResultIndex},
+        {RECV_QUEUE_TEXT, OnQueueText},
+    });

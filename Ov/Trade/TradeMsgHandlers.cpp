@@ -191,21 +191,18 @@ u32 Handle(const u32* record, void*) {
     return HANDLER(context, record);
 }
 
-constexpr std::array<MsgHandler, TRADE_MSG_RECV_SPAN> MakeHandlers() {
-    std::array<MsgHandler, TRADE_MSG_RECV_SPAN> handlers{};
-    handlers[TRADE_RECV_ASKED] = Handle<OnAsked>;
-    handlers[TRADE_RECV_REPLY] = Handle<OnReply>;
-    handlers[TRADE_RECV_OFFER_COUNT] = Handle<OnOfferCount>;
-    handlers[TRADE_RECV_PARTNER_GOLD] = Handle<OnPartnerGold>;
-    handlers[TRADE_RECV_PARTNER_ITEM] = Handle<OnPartnerItem>;
-    handlers[TRADE_RECV_OPENED] = Handle<OnOpened>;
-    handlers[TRADE_RECV_NOTICE] = Handle<OnNotice>;
-    handlers[TRADE_RECV_PARTNER_REVISED] = Handle<OnPartnerRevised>;
-    handlers[TRADE_RECV_PARTNER_CLEARED] = Handle<OnPartnerCleared>;
-    handlers[TRADE_RECV_ENDED] = Handle<OnEnded>;
-    return handlers;
-}
-
 }  // namespace
 
-constinit const std::array<MsgHandler, TRADE_MSG_RECV_SPAN> g_tradeMsgHandlers = MakeHandlers();
+constinit const std::array<MsgHandler, TRADE_MSG_RECV_SPAN> g_tradeMsgHandlers =
+    MsgHandlersFromRows<TRADE_MSG_RECV_FIRST, TRADE_MSG_RECV_SPAN>(nullptr, {
+        {TRADE_RECV_ASKED, Handle<OnAsked>},
+        {TRADE_RECV_REPLY, Handle<OnReply>},
+        {TRADE_RECV_OFFER_COUNT, Handle<OnOfferCount>},
+        {TRADE_RECV_PARTNER_GOLD, Handle<OnPartnerGold>},
+        {TRADE_RECV_PARTNER_ITEM, Handle<OnPartnerItem>},
+        {TRADE_RECV_OPENED, Handle<OnOpened>},
+        {TRADE_RECV_NOTICE, Handle<OnNotice>},
+        {TRADE_RECV_PARTNER_REVISED, Handle<OnPartnerRevised>},
+        {TRADE_RECV_PARTNER_CLEARED, Handle<OnPartnerCleared>},
+        {TRADE_RECV_ENDED, Handle<OnEnded>},
+    });

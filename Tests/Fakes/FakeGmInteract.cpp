@@ -139,7 +139,7 @@ void Note(const std::string& line) {
 
 FrameId GmViewOpenDialog(FrameId view, u32 dialog, u32 shown, const void*) {
     Note("GmViewOpenDialog " + std::to_string(dialog) + " " + std::to_string(shown));
-    const u32 code = dialog + GM_DIALOG_CODE_FIRST;
+    const u32 code = GmWindowDialogCode(dialog);
     FrameId frame = FrameGetChild(view, code);
     if (!shown) {
         if (frame)
@@ -153,10 +153,10 @@ FrameId GmViewOpenDialog(FrameId view, u32 dialog, u32 shown, const void*) {
 
 void GmViewToggleDialog(FrameId view, u32 dialog, const void*) {
     Note("GmViewToggleDialog " + std::to_string(dialog));
-    if (const FrameId frame = FrameGetChild(view, dialog + GM_DIALOG_CODE_FIRST))
+    if (const FrameId frame = FrameGetChild(view, GmWindowDialogCode(dialog)))
         FrameDestroy(frame);
     else if (FakeGmDialogsGet().openDialogs)
-        FrameCreate(view, 0, dialog + GM_DIALOG_CODE_FIRST, FrameDefProc, nullptr, nullptr);
+        FrameCreate(view, 0, GmWindowDialogCode(dialog), FrameDefProc, nullptr, nullptr);
 }
 
 void GmViewCloseInteractionDialogs(FrameId) {

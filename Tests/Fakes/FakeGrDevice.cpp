@@ -90,6 +90,23 @@ u32 GrPerfGetCounter(u32, u32) {
     return FakeGrDevice().perfCounter;
 }
 
+// A graph logs its creation, each sample's count of values and its close.
+HGrPerfGraph GrPerfGraphCreate(const wchar* title, u32 seriesCount, const wchar* const[], const u32[],
+                               const GrPerfRange*, u32, const wchar* const[]) {
+    struct Graph : CHandleObject {
+        ~Graph() override { FakeGrDevice().calls.push_back("PerfGraphClose"); }
+    };
+    std::string name;
+    for (const wchar* c = title; c && *c; ++c)
+        name += (char)*c;
+    FakeGrDevice().calls.push_back("PerfGraphCreate " + name + " " + std::to_string(seriesCount));
+    return HandleCreate(new Graph, "HGrPerfGraph", HANDLE_KEY('g', 'r', 'p', 'g'), nullptr, nullptr);
+}
+
+void GrPerfGraphAddSample(HGrPerfGraph, const float[]) {
+    FakeGrDevice().calls.push_back("PerfGraphAddSample");
+}
+
 u32 ImageExpandQtex(u32 bytes, const void*, TGrowArray<u8>* expanded, void** state) {
     FakeGrDeviceState& fake = FakeGrDevice();
     fake.calls.push_back("ImageExpandQtex " + std::to_string(bytes) + (state ? " state" : ""));

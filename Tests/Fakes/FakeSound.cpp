@@ -328,3 +328,8 @@ void SndSetVolume(HSound sound, float volume) {
     std::snprintf(text, sizeof(text), "SndSetVolume %u %g", Number(sound), volume);
     Call(text);
 }
+
+// No sound plays here: every figure of the load is 0.
+u32 SndGetStat(u32) {
+    return 0;
+}

@@ -19,8 +19,9 @@
 #  3. The layers: code includes headers of its own layer and the layers below it
 #     only, in the order of LAYERS (Tests/, Tools/ and bench/ may include any).
 #     Inside a top folder the same holds for the inner layers of
-#     Tools/CheckWalls/InnerLayers.txt, and modules of one layer marked "peers"
-#     never include one another.
+#     Tools/CheckWalls/InnerLayers.txt; modules of one layer marked "peers"
+#     never include one another, and those of a layer marked "ordered" include
+#     only those of its prefixes before their own.
 #     The allowed exceptions to 1 and 3 are the lines "<file> <header>  # why" of
 #     Tools/CheckWalls/LayerExceptions.txt.
 #  4. Nothing of a stand-in is in a real library: outside <folder>/StandIn
@@ -102,6 +103,257 @@ else
 fi
 sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
 
+# The path helpers both awk programs below share. isModule[] holds the module
+# folders, and their StandIn folders as well.
+PATHS_AWK='
+function dirOf(path) {
+  return sub(/\/[^\/]*$/, "", path) ? path : ""
+}
+function baseOf(path) {
+  sub(/.*\//, "", path)
+  return path
+}
+# The deepest module folder that holds path; a StandIn folder counts as its parent.
+function moduleOf(path,   best, m) {
+  if (path in moduleCache)
+    return moduleCache[path]
+  best = ""
+  for (m in isModule)
+    if (index(path "/", m "/") == 1 && length(m) > length(best))
+      best = m
+  if (best ~ /\/StandIn$/)
+    best = moduleOf(dirOf(best))
+  moduleCache[path] = best
+  return best
+}
+'
+
+# Check 7: every backticked name in a prose cell of Tools/CheckWalls/Modules.txt
+# names something that exists. Prints one line per name that names nothing.
+#   Ov::<Name>          a library that some ov_add_library makes
+#   a path with a /     a file or folder, from the top or from the module's folder
+#   a file name         a file of the module, or one in a folder above it or in a
+#                       folder that the cell names
+#   <Name>* <Name>…     as <Name>;  <Scope>::<Name> as <Name>
+#   a name, API cell    the start of a name that a public header of the module
+#                       (outside Private/ and StandIn/), a header that the cell
+#                       names or a header in a folder that it names declares; or
+#                       a program's or library's target, or a service slot
+#   a name, file cell   the start of the name of one of the module's files
+proseCells() {
+  local desc=Tools/CheckWalls/Modules.txt
+  [ -f "$desc" ] || return 0
+  {
+    echo "@modules"
+    grep -E '(^|/)CMakeLists\.txt$' <<<"$files" | tr '\n' '\0' |
+      xargs -0 -r grep -lE 'ov_add_(library|stand_in)\(' 2>/dev/null | sed -e 's|/\{0,1\}CMakeLists\.txt$||' || true
+    echo "@targets"
+    grep -E '(^|/)CMakeLists\.txt$' <<<"$files" | tr '\n' '\0' |
+      xargs -0 -r grep -hoE '(ov_add_library|ov_add_tool|add_executable)\([A-Za-z0-9_]+( ALIAS [A-Za-z0-9_:]+)?' 2>/dev/null |
+      sed -e 's/^[^(]*(//; s/ ALIAS / /' | tr ' ' '\n' || true
+    if [ -f cmake/OvServices.cmake ]; then
+      sed -n 's/^[[:space:]]*ov_service(\([A-Za-z0-9_]*\).*/\1/p' cmake/OvServices.cmake
+    fi
+    echo "@files"
+    echo "$files"
+    echo "@desc"
+    grep -vE '^[[:space:]]*(#|$|@owns)' "$desc" || true
+  } | awk -v desc="$desc" "$PATHS_AWK"'
+function isFolder(path) {
+  sub(/\/$/, "", path)
+  return path in folder
+}
+# A path that exists, read from the top or from the module folder; "" for none.
+function findPath(m, path,   p) {
+  p = path
+  sub(/\/$/, "", p)
+  if ((p in isFile) || (p in folder))
+    return p
+  if (((m "/" p) in isFile) || ((m "/" p) in folder))
+    return m "/" p
+  return ""
+}
+# A file name: a file of the module, directly in a folder above it, or
+# directly in a folder that the cell names; "" for none.
+function findFile(m, name, named,   n, i, j, list, f, d, dirs, k) {
+  n = split(filesOfBase[name], list, SUBSEP)
+  for (i = 1; i <= n; ++i) {
+    f = list[i]
+    if (f == "")
+      continue
+    if (fileModule[f] == m)
+      return f
+    d = dirOf(f)
+    if (index(m "/", d "/") == 1)
+      return f
+    k = split(named, dirs, SUBSEP)
+    for (j = 1; j <= k; ++j)
+      if (dirs[j] != "" && d == dirs[j])
+        return f
+  }
+  return ""
+}
+# The names a header declares, as " name name ...", without comments and strings.
+function namesOf(h,   line, text, inComment, s, e, seen) {
+  if (h in names)
+    return names[h]
+  text = " "
+  inComment = 0
+  split("", seen)
+  while ((getline line < h) > 0) {
+    if (inComment) {
+      e = index(line, "*/")
+      if (!e)
+        continue
+      line = substr(line, e + 2)
+      inComment = 0
+    }
+    gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, " ", line)
+    s = index(line, "/*")
+    if (s) {
+      line = substr(line, 1, s - 1)
+      inComment = 1
+    }
+    sub(/\/\/.*/, "", line)
+    gsub(/"([^"\\]|\\.)*"/, " ", line)
+    gsub(/\047([^\047\\]|\\.)*\047/, " ", line)
+    while (match(line, /[A-Za-z_][A-Za-z0-9_]*/)) {
+      s = substr(line, RSTART, RLENGTH)
+      if (!(s in seen)) {
+        seen[s] = 1
+        text = text s " "
+      }
+      line = substr(line, RSTART + RLENGTH)
+    }
+  }
+  close(h)
+  names[h] = text
+  return text
+}
+function problem(m, span, why) {
+  print desc ": " m ": `" span "` " why
+}
+# One cell: its paths and file names first (the folders and headers it names),
+# then its names.
+function checkCell(m, kind, cell,   s, n, spans, i, w, p, named, headers, hs, k, j, found) {
+  n = 0
+  s = cell
+  while (match(s, /`[^`]+`/)) {
+    spans[++n] = substr(s, RSTART + 1, RLENGTH - 2)
+    s = substr(s, RSTART + RLENGTH)
+  }
+  named = ""
+  headers = publicHeaders[m]
+  for (i = 1; i <= n; ++i) {
+    w = spans[i]
+    if (w ~ /^Ov::/) {
+      if (!(w in isTarget))
+        problem(m, w, "is no library: no ov_add_library makes it")
+      spans[i] = ""
+    } else if (index(w, "/")) {
+      p = findPath(m, w)
+      if (p == "")
+        problem(m, w, "is no file or folder, from the top or from " m)
+      else if (isFolder(p)) {
+        named = named SUBSEP p
+        headers = headers headersIn[p]
+      }
+      else
+        headers = headers SUBSEP p
+      spans[i] = ""
+    }
+  }
+  for (i = 1; i <= n; ++i) {
+    w = spans[i]
+    if (w == "" || w !~ /\.[A-Za-z]+$/ || w ~ /[*…]/)
+      continue
+    p = findFile(m, w, named)
+    if (p == "")
+      problem(m, w, "is no file of " m ", of a folder above it or of a folder the cell names")
+    else
+      headers = headers SUBSEP p
+    spans[i] = ""
+  }
+  for (i = 1; i <= n; ++i) {
+    w = spans[i]
+    if (w == "")
+      continue
+    sub(/(\*|…)$/, "", w)
+    sub(/.*::/, "", w)
+    if (w !~ /^[A-Za-z_][A-Za-z0-9_]*$/) {
+      problem(m, spans[i], "is neither a name, nor a file, nor a folder")
+      continue
+    }
+    if (kind == "file") {
+      if (!((m SUBSEP w) in filePrefix) && !startsAFile(m, w))
+        problem(m, spans[i], "starts the name of no file of " m)
+      continue
+    }
+    if (w in isTarget)
+      continue
+    found = 0
+    k = split(headers, hs, SUBSEP)
+    for (j = 1; j <= k && !found; ++j)
+      if (hs[j] != "" && index(namesOf(hs[j]), " " w))
+        found = 1
+    if (!found)
+      problem(m, spans[i], "starts no name that a public header of " m " or a header the cell names declares")
+  }
+}
+function startsAFile(m, w,   f) {
+  for (f in fileModule)
+    if (fileModule[f] == m && index(baseOf(f), w) == 1) {
+      filePrefix[m SUBSEP w] = 1
+      return 1
+    }
+  return 0
+}
+/^@(modules|targets|files|desc)$/ { section = $0; next }
+$0 == "" { next }
+section == "@modules" {
+  isModule[$0] = 1
+  if ($0 ~ /\/StandIn$/)
+    isModule[dirOf($0)] = 1
+  next
+}
+section == "@targets" { isTarget[$0] = 1; next }
+section == "@files" {
+  isFile[$0] = 1
+  filesOfBase[baseOf($0)] = filesOfBase[baseOf($0)] SUBSEP $0
+  if ($0 ~ /\.(h|hpp|inl)$/)
+    headersIn[dirOf($0)] = headersIn[dirOf($0)] SUBSEP $0
+  for (d = dirOf($0); d != "" && !(d in folder); d = dirOf(d))
+    folder[d] = 1
+  next
+}
+section == "@desc" {
+  line[++lines] = $0
+  next
+}
+END {
+  for (f in isFile) {
+    if (f ~ /^(Tests|bench)\//)
+      continue
+    m = moduleOf(f)
+    if (m == "")
+      continue
+    fileModule[f] = m
+    if (f ~ /\.(h|hpp|inl)$/ && substr(f, length(m) + 2) !~ /(^|\/)(Private|StandIn)\//)
+      publicHeaders[m] = publicHeaders[m] SUBSEP f
+  }
+  for (i = 1; i <= lines; ++i) {
+    if (split(line[i], cells, "|") != 3)
+      continue
+    m = cells[1]
+    gsub(/^[ \t]+|[ \t]+$/, "", m)
+    if (!(m in isModule))
+      continue
+    checkCell(m, "api", cells[2])
+    checkCell(m, "file", cells[3])
+  }
+}'
+}
+
 {
   echo "@os $OS_PLACES"
   echo "@standard"
@@ -126,6 +378,10 @@ sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
   if [ -f docs/ARCHITECTURE.md ]; then
     "$here/ModuleTable.sh" --check "$top" 2>&1 || true
   fi
+  echo "@prose"
+  if [ -f docs/ARCHITECTURE.md ]; then
+    proseCells
+  fi
   echo "@cycleexceptions"
   if [ -f Tools/CheckWalls/CycleExceptions.txt ]; then
     sed -e 's/#.*//' Tools/CheckWalls/CycleExceptions.txt
@@ -139,38 +395,18 @@ sources=$(grep -E '\.(h|hpp|c|cc|cpp|inl)(\.in)?$' <<<"$files" || true)
   echo "@uimsg"
   # Sorted, so that the first name of an id is the same in every tree.
   sort <<<"$sources" | tr '\n' '\0' | xargs -0 -r grep -HnE '0[xX]1000[0-9A-Fa-f]{4}' || true
-} | awk -v mode=$mode '
+} | awk -v mode=$mode "$PATHS_AWK"'
 function globToRegex(glob,   r) {
   r = glob
   gsub(/\./, "\\.", r)
   gsub(/\*/, ".*", r)
   return "^" r "$"
 }
-function dirOf(path) {
-  return sub(/\/[^\/]*$/, "", path) ? path : ""
-}
-function baseOf(path) {
-  sub(/.*\//, "", path)
-  return path
-}
 function under(path, place) {
   return path == place || index(path, place "/") == 1
 }
 function inTestsToolsBench(file) {
   return under(file, "Tests") || under(file, "Tools") || under(file, "bench")
-}
-# The deepest module folder that holds path; a StandIn folder counts as its parent.
-function moduleOf(path,   best, m) {
-  if (path in moduleCache)
-    return moduleCache[path]
-  best = ""
-  for (m in isModule)
-    if (index(path "/", m "/") == 1 && length(m) > length(best))
-      best = m
-  if (best ~ /\/StandIn$/)
-    best = moduleOf(dirOf(best))
-  moduleCache[path] = best
-  return best
 }
 # What a path counts as for the inner layers and the cycles: its module, or
 # itself outside any.
@@ -277,7 +513,7 @@ function allowed(file, p) {
   usedException[file " " p] = 1
   return 1
 }
-# The inner layers and the peers, for an include of p from file of one top layer.
+# The inner layers, the peers and the order, for an include of p from file of one top layer.
 function checkInner(file, where, p,   fp, pp, fl, pl) {
   fp = innerPrefixOf(unitOf(file))
   pp = innerPrefixOf(unitOf(p))
@@ -292,6 +528,9 @@ function checkInner(file, where, p,   fp, pp, fl, pl) {
            "): the inner layers of " innerTop[fl] " are " innerNames[innerTop[fl]])
   else if (pl == fl && innerPeers[fl] && !allowed(file, p))
     breach(where, "includes " p ", of " pp ": the " innerName[fl] " " fp " and " pp " never include one another")
+  else if (pl == fl && innerOrdered[fl] && innerPos[pp] > innerPos[fp] && !allowed(file, p))
+    breach(where, "includes " p ", of " pp ", which stands after " fp " in the order of the " innerName[fl] \
+           " (Tools/CheckWalls/InnerLayers.txt)")
 }
 # An include from one module to another is an edge of the module graph; the
 # first include line of each edge is kept to show where a cycle closes.
@@ -387,19 +626,23 @@ section == "@layers" {
   ++layers
   next
 }
-# <name> [peers] <prefix>...: one inner layer, bottom up within its top folder.
+# <name> [peers|ordered] <prefix>...: one inner layer, bottom up within its top folder.
 section == "@inner" {
   if (NF < 2)
     next
   ++inners
   innerName[inners] = $1
   i = 2
-  if ($2 == "peers") {
-    innerPeers[inners] = 1
+  if ($2 == "peers" || $2 == "ordered") {
+    if ($2 == "peers")
+      innerPeers[inners] = 1
+    else
+      innerOrdered[inners] = 1
     ++i
   }
   for (; i <= NF; ++i) {
     innerOfPrefix[$i] = inners
+    innerPos[$i] = i
     t = $i
     sub(/\/.*/, "", t)
   }
@@ -423,6 +666,12 @@ section == "@doc" {
     report = report $0 "\n"
     ++breaches
   }
+  next
+}
+# The prose cells of the module table: one breach a line.
+section == "@prose" {
+  report = report $0 "\n"
+  ++breaches
   next
 }
 section == "@cycleexceptions" {

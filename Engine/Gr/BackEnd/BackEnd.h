@@ -99,3 +99,14 @@ void DdiBackEndForEachPreloadId(const DdiCommand* cmd, F&& each) {
         }
     }
 }
+
+// A clip planes record's planes (four floats each) into planes; the record
+// must hold them.
+DdiCmdSetClipPlanes DdiBackEndReadClipPlanes(const DdiCommand* cmd, TGrowArray<float>* planes);
+
+// A window command (the input method's) for the window of the input id.
+void DdiBackEndWindowCommand(u32 window, u32 command);
+
+// Whether the cursor texture fits a cursor image of size x size pixels: the
+// blits write its whole level, so a larger one (logged) would run past it.
+bool DdiBackEndCursorFits(const GrDdiCallbacks& callbacks, u32 texture, u32 size);

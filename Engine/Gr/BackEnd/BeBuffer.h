@@ -6,6 +6,8 @@
 // left in it, and an undrawn one ages out.
 #pragma once
 
+#include <new>
+
 #include "Base/Rtl/Rtl.h"
 
 enum : u32 {
@@ -15,6 +17,18 @@ enum : u32 {
     BE_BUFFER_SHARED_LIMIT = 2 * BE_BUFFER_SHARED_BYTES / 3,  // smaller requests share
     BE_BUFFER_IDLE_FRAMES = 600,                              // undrawn longer than this: destroyed
 };
+
+// A new allocation record from the pool (tag names it there) for bytes at
+// stride, in the allocator's list of allocations.
+template <class Alloc, class Pool, class List>
+Alloc* BeBufferNewAlloc(Pool& pool, const char* tag, List& allocs, u32 stride, u32 bytes) {
+    Alloc* alloc = new (pool.Alloc(sizeof(Alloc), tag)) Alloc{};
+    alloc->guardValue = BUFFER_GUARD_VALUE;
+    alloc->stride = stride;
+    alloc->used = bytes;
+    allocs.Link(alloc);
+    return alloc;
+}
 
 template <class Alloc, class Buffer>
 void BeBufferPlace(Alloc* alloc, Buffer* buffer, u32 offset, u32 size) {

@@ -1,13 +1,17 @@
 // What both back ends' draw batches decide the same way: the draw order of a
-// group (four buckets by vertex format), the depth rule, the choice of lights
-// and the built-in values made from a draw's words.
+// group (four buckets by vertex format), the walk's passes and textures, the
+// depth rule, the colour mask and texture factor, the choice of lights, the
+// built-in values made from a draw's words and the shadow copies of the
+// shader registers they go to.
 #pragma once
 
+#include <cmath>
 #include <cstring>
 
 #include "Base/Rtl/Rtl.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/BackEnd/BeShaderConst.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrScene.h"
 
 enum : u32 {
@@ -26,11 +30,115 @@ enum : u32 {
     BE_SHADER_NO_WRITE_MASK = 0x800000 | 0x1000000 | 0x2000000,
     BE_SHADER_WRITE_RULE = 0x4000000,
     BE_SHADER_DEPTH_BIAS = 0x40000000,
+    BE_SHADER_FACTOR_COLOR = 0x20000,
+    BE_SHADER_FACTOR_ZERO = 0x40000,
     // Pass flags.
+    BE_PASS_NO_COLOR_WRITE = 0x4,
+    BE_PASS_ALPHA_WRITE_ONLY = 0x8,
     BE_PASS_LATER_LESSEQUAL = 0x10,
     BE_PASS_NO_DEPTH_TEST = 0x20,
     BE_PASS_NO_DEPTH_WRITE = 0x40,
+    BE_PASS_BUMP_MATRICES = 0x400,
+    BE_PASS_TEXCOORD_MATRICES = 0x800,
 };
+
+// What a shader's pass reports to the draw code when it is made current.
+struct BePassValues {
+    const u32* constantBinding;  // pixel-shader constants: pairs (constant id, register word); null for none
+    u32 constantBindingWords;
+    u32 textureCount;
+    const i32* textureLayers;  // material layer per texture stage, -1 for none
+    u32 texCoordCount;
+    const i32* texGen;  // texture-coordinate source words
+    const i32* xform;   // per coordinate set a transform index or -1, 0x100 added when projected
+    u32 passFlags;
+};
+
+// A batch's walk over its items: the pass in force and its index, whether
+// its shader was just selected, and what the performance counters get.
+template <class Context>
+struct BeDrawWalkState {
+    Context* context;
+    const GrDdiCallbacks* callbacks;
+    BePassValues pass;
+    u32 passIndex;
+    bool justSelected;
+    u32 drawCalls;
+    u32 materials;
+    u32 passes;
+};
+
+// Makes the item's pass current: applyShaderPass(shader id, pass, &values,
+// last) answers 0 for a shader without passes, and so does this.
+template <class Walk, class Item, class ApplyShaderPass>
+bool BeDrawApplyPass(Walk& walk, const Item& item, u32 pass, bool* last, ApplyShaderPass applyShaderPass) {
+    walk.pass = {};
+    if (!applyShaderPass(DdiCommandRead<DdiCmdBatchShader>(item.shader).shader, pass, &walk.pass, last))
+        return false;
+    auto& batch = walk.context->batch;
+    batch.passTextures = walk.pass.textureCount;
+    batch.passCoords = walk.pass.texCoordCount;
+    walk.justSelected = true;
+    return true;
+}
+
+// The texture of each of a pass's stages from its layer map: DDI_INVALID_ID
+// for no layer, and for a layer past the texture set (layer numbers come from
+// material data), with a log line.
+void BeDrawLayerTextures(u32 count, const i32* layers, u32 layerCount, const u32* layerIds, u32* ids);
+
+// The textures of the item's set for the pass's stages, unless that set and
+// pass are bound already: setStages(count, ids, nearest), with at most
+// MAX_STAGES stages.
+template <u32 MAX_STAGES, class Walk, class Item, class SetStages>
+void BeDrawBindTextures(Walk& walk, const Item& item, SetStages setStages) {
+    auto& batch = walk.context->batch;
+    if (!walk.justSelected && item.textures == batch.textureSet && walk.passIndex == batch.pass)
+        return;
+    batch.textureSet = item.textures;
+    batch.pass = walk.passIndex;
+    u32 layerCount = 0;
+    const u32* layerIds = nullptr;
+    float nearest = 0.0f;
+    if (item.textures) {
+        const auto record = DdiCommandRead<DdiCmdBatchTextures>(item.textures);
+        walk.callbacks->TextureSetGetTextures(record.textureSet, &layerCount, &layerIds);
+        nearest = record.nearest;
+    }
+    const u32 count = walk.pass.textureCount < MAX_STAGES ? walk.pass.textureCount : MAX_STAGES;
+    u32 ids[MAX_STAGES];
+    BeDrawLayerTextures(count, walk.pass.textureLayers, layerCount, layerIds, ids);
+    setStages(count, ids, nearest);
+    ++walk.passes;
+    if (walk.passIndex == 0)
+        ++walk.materials;
+}
+
+template <class Walk>
+void BeDrawAddCounters(const Walk& walk) {
+    walk.callbacks->PerfAddCounter(GR_COUNTER_DRAW_CALLS, walk.drawCalls);
+    walk.callbacks->PerfAddCounter(GR_COUNTER_MATERIALS, walk.materials);
+    walk.callbacks->PerfAddCounter(GR_COUNTER_MATERIAL_PASSES, walk.passes);
+}
+
+// The colour channels a pass writes: 15 all, 8 alpha only, 0 none.
+inline u32 BeDrawColorWriteMask(u32 passFlags) {
+    return (passFlags & BE_PASS_NO_COLOR_WRITE) ? 0u : (passFlags & BE_PASS_ALPHA_WRITE_ONLY) ? 8u : 15u;
+}
+
+// The texture factor a draw's shader asks for: true with *factor when it
+// differs from current.
+inline bool BeDrawTextureFactor(u32 shaderFlags, u32 color, u32 current, u32* factor) {
+    if ((shaderFlags & BE_SHADER_FACTOR_ZERO) && current != 0) {
+        *factor = 0;
+        return true;
+    }
+    if ((shaderFlags & BE_SHADER_FACTOR_COLOR) && current != color) {
+        *factor = color;
+        return true;
+    }
+    return false;
+}
 
 // One group's draws by vertex format: the first bucket whose key is the
 // draw's or is empty, the last one whatever its key. Items carry a next index.
@@ -136,6 +244,103 @@ void BeDrawChooseLights(const Light (&lights)[32], u32 lightMask, u32 drawFlags,
     }
 }
 
+// The batch's lights for a draw: none unless it is lit (a lit shader over
+// vertices without a colour of their own).
+template <class Light, class Batch>
+void BeDrawChooseBatchLights(const Light (&lights)[32], bool lit, const DdiCmdBatchDraw& draw, Batch& batch) {
+    batch.dirCount = 0;
+    batch.pointCount = 0;
+    if (!lit)
+        return;
+    BeDrawChooseLights(lights, draw.lightMask, draw.drawFlags, batch.lightAccum, &batch.dirCount, batch.dirLights,
+                       &batch.pointCount, batch.pointLights);
+}
+
+// The texture-coordinate matrices of a pass's coordinate sets that have a
+// transform: upload(set, matrix).
+template <class Upload>
+void BeDrawTexCoordMatrices(const BePassValues& pass, u32 model, const GrDdiCallbacks& callbacks, Upload upload) {
+    const u32 n = pass.texCoordCount;
+    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
+    if (!n || !pass.xform)
+        return;
+    u32 indices[7];
+    u32 is3d[7];
+    for (u32 i = 0; i < n; ++i) {
+        indices[i] = (u32)pass.xform[i];
+        is3d[i] = pass.texGen ? ((u32)pass.texGen[i] >> 16) & 1 : 0;
+    }
+    const float (*matrices)[16] = nullptr;
+    callbacks.TransGetModelTexTransforms4x4(model, n, indices, is3d, &matrices);
+    for (u32 i = 0; i < n; ++i)
+        if (pass.xform[i] != -1)
+            upload(i, matrices[i]);
+}
+
+// The 2 x 2 bump matrices of a pass's projected coordinate sets (0x100 in
+// their transform word), each entry within -1..1: apply(set, four floats).
+template <class Apply>
+void BeDrawBumpMatrices(const BePassValues& pass, u32 model, const GrDdiCallbacks& callbacks, Apply apply) {
+    const u32 n = pass.texCoordCount;
+    if (!n || !pass.xform)
+        return;
+    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
+    u32 indices[7];
+    for (u32 i = 0; i < n; ++i)
+        indices[i] = (u32)pass.xform[i];
+    const float (*matrices)[4] = nullptr;
+    callbacks.TransGetModelTexTransforms2x2(model, n, indices, &matrices);
+    for (u32 i = 0; i < n; ++i) {
+        if (pass.xform[i] == -1 || !(pass.xform[i] & 0x100))
+            continue;
+        const float* value = matrices[i];
+        u32 first = 0;
+        std::memcpy(&first, &value[0], 4);
+        ASSERTMSG(first != 0xFFFFFFFF, "*(const dword *)&perturbMatrix[coord][0][0] != (dword)-1");
+        ASSERTMSG(std::fabs(value[0]) <= 1.0f, "fabs(perturbMatrix[coord][0][0]) <= 1.0f");
+        ASSERTMSG(std::fabs(value[1]) <= 1.0f, "fabs(perturbMatrix[coord][0][1]) <= 1.0f");
+        ASSERTMSG(std::fabs(value[2]) <= 1.0f, "fabs(perturbMatrix[coord][1][0]) <= 1.0f");
+        ASSERTMSG(std::fabs(value[3]) <= 1.0f, "fabs(perturbMatrix[coord][1][1]) <= 1.0f");
+        apply(i, value);
+    }
+}
+
+// Shadow copies of shader registers, compared as bits, or as floats, where
+// a NaN always counts as changed.
+inline bool BeSameBits(const float* a, const float* b) {
+    return std::memcmp(a, b, 4 * sizeof(float)) == 0;
+}
+inline bool BeSameFloats(const float* a, const float* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+// Whether a register's value must be sent: false when its copy holds it
+// already, else the copy takes it. Registers from copies on have no copy.
+inline bool BeShadowChanged(float (*shadow)[4], u32 copies, u32 reg, const float value[4],
+                            bool (*same)(const float*, const float*)) {
+    if (reg >= copies)
+        return true;
+    if (same(shadow[reg], value))
+        return false;
+    std::memcpy(shadow[reg], value, 4 * sizeof(float));
+    return true;
+}
+
+// The same for count registers from first, compared as bits: false only
+// when the copies hold them all.
+inline bool BeShadowRunChanged(float (*shadow)[4], u32 copies, u32 first, u32 count, const float* values) {
+    if (first >= copies)
+        return true;
+    const u32 cached = first + count <= copies ? count : copies - first;
+    u32 i = 0;
+    while (i < cached && BeSameBits(shadow[first + i], values + 4 * i))
+        ++i;
+    if (i == count)
+        return false;
+    std::memcpy(shadow[first], values, (size_t)cached * 4 * sizeof(float));
+    return true;
+}
+
 // grModelColor: an ARGB word as (R, G, B, A), each times the float nearest 1/255.
 inline void BeModelColor(u32 color, float value[4]) {
     const float scale = 1.0f / 255.0f;
@@ -157,6 +362,68 @@ inline void BeBoneRows(u32 count, const float (*bones)[16], TGrowArray<float>* r
         for (u32 r = 0; r < 3; ++r)
             for (u32 c = 0; c < 4; ++c)
                 (*rows)[b * 12 + r * 4 + c] = bones[b][c * 4 + r];
+}
+
+// The vertex-shader constants below read a register map of one entry per
+// built-in, (register count << 16) | first register, all ones where the
+// shader does not read it; upload(entry, values) sends them.
+
+// grModelColor, where the shader reads it.
+template <class Entry, class Upload>
+void BeDrawModelColorConstant(const Entry* registerMap, u32 color, Upload upload) {
+    const Entry entry = registerMap[BE_CONST_MODEL_COLOR];
+    if (entry == (Entry)-1)
+        return;
+    float value[4];
+    BeModelColor(color, value);
+    upload(entry, value);
+}
+
+// grTime in all four components, where the shader reads it.
+template <class Entry, class Upload>
+void BeDrawTimeConstant(const Entry* registerMap, Upload upload) {
+    const Entry entry = registerMap[BE_CONST_TIME];
+    if (entry == (Entry)-1)
+        return;
+    const float seconds = BeTimeSeconds(TimeGetFileTime());
+    const float value[4] = {seconds, seconds, seconds, seconds};
+    upload(entry, value);
+}
+
+// A view state's matrices, and the camera's position with w 1.
+inline void BeDrawViewMatrices(const GrDdiCallbacks& callbacks, u32 viewState, float view[16], float proj[16],
+                               float cameraPos[4]) {
+    Vec3 eye{};
+    callbacks.TransGetViewStateMatrices(viewState, view, proj, &eye);
+    cameraPos[0] = eye.x;
+    cameraPos[1] = eye.y;
+    cameraPos[2] = eye.z;
+    cameraPos[3] = 1.0f;
+}
+
+// The draw's world matrix: its model part's first bone, the identity for
+// vertices transformed on the processor. Its bones go to grBones where the
+// shader reads them, three registers a bone at most as the entry allows.
+template <class Entry, class Upload>
+void BeDrawWorld(const GrDdiCallbacks& callbacks, const DdiCmdBatchDraw& draw, bool softwareTransformed,
+                 Entry boneEntry, float world[16], Upload upload) {
+    static const float s_identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(world, s_identity, sizeof s_identity);
+    if (softwareTransformed)
+        return;
+    u32 count = 0;
+    const float (*bones)[16] = nullptr;
+    callbacks.TransGetModelMatrices4x4(draw.model, draw.part, &count, &bones);
+    ASSERTMSG(count && bones, "groupCount");
+    std::memcpy(world, bones[0], sizeof s_identity);
+    if (boneEntry == (Entry)-1)
+        return;
+    TGrowArray<float> rows;
+    BeBoneRows(count, bones, &rows);
+    u32 registers = (u32)boneEntry >> 16;
+    if (registers > count * 3)
+        registers = count * 3;
+    upload((Entry)(registers << 16 | ((u32)boneEntry & 0xFFFF)), rows.Ptr());
 }
 
 // The pass walk: every run of consecutive items in draw order that share one
@@ -247,11 +514,6 @@ void BeDrawLightConstants(const Light (&lights)[32], const float accum[4], u32 d
         upload(BE_CONST_LIGHT_PT_DIFFUSE0 + i, diffuse);
     }
 }
-
-// The texture of each of a pass's stages from its layer map: DDI_INVALID_ID
-// for no layer, and for a layer past the texture set (layer numbers come from
-// material data), with a log line.
-void BeDrawLayerTextures(u32 count, const i32* layers, u32 layerCount, const u32* layerIds, u32* ids);
 
 // The device's fog, height fog and lights as the draws read them, from their
 // commands. A fog command whose end is 0 or below its start (or not a number)

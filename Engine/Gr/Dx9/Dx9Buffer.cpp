@@ -131,11 +131,7 @@ Alloc* IDxBufferAlloc(DxContext* context, bool isVertex, u32 stride, u32 count, 
     }
     const u32 bytes = (u32)wanted;
     DxBufferAllocator* allocator = IDxBufferAllocatorOf(context);
-    Alloc* alloc = new (allocator->pool.Alloc(sizeof(Alloc), "IDx9::DxBufferAlloc")) Alloc{};
-    alloc->guardValue = BUFFER_GUARD_VALUE;
-    alloc->stride = stride;
-    alloc->used = bytes;
-    allocator->allocs.Link(alloc);
+    Alloc* alloc = BeBufferNewAlloc<Alloc>(allocator->pool, "IDx9::DxBufferAlloc", allocator->allocs, stride, bytes);
     if (perFrame)
         allocator->perFrame.Link(alloc);
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "Base/Os/OsIme.h"
 #include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/BackEnd/BeDraw.h"
 #include "Engine/Gr/Dx9/Private/Dx9Int.h"
@@ -39,11 +38,7 @@ u32 CmdClear(DxContext* context, const DdiCommand* cmd) {
 }
 
 u32 CmdSetClipPlanes(DxContext* context, const DdiCommand* cmd) {
-    const DdiCmdSetClipPlanes planes = DdiCommandRead<DdiCmdSetClipPlanes>(cmd);
-    ASSERT((u64)sizeof planes + (u64)planes.count * 16 <= cmd->bytes);
-    context->clipPlanes.SetCount(planes.count * 4);
-    if (planes.count)
-        std::memcpy(context->clipPlanes.Ptr(), (const u8*)cmd + sizeof planes, (size_t)planes.count * 16);
+    const DdiCmdSetClipPlanes planes = DdiBackEndReadClipPlanes(cmd, &context->clipPlanes);
     if (planes.applyNow && !context->devLost)
         IDxDeviceApplyClipPlanes(context, nullptr);
     return DDI_RESULT_OK;
@@ -151,21 +146,10 @@ u32 CmdSetLight(DxContext* context, const DdiCommand* cmd) {
 }
 
 // The input-method commands go to the input layer, which drives SDL's text
-// input. SDL shows the candidate lists itself and offers no hold on them.
+// input.
 u32 CmdWindowCommand(DxContext* context, const DdiCommand* cmd) {
-    if (!context->devWindow)
-        return DDI_RESULT_OK;
-    const u32 window = Win32WindowGetId(context->devWindow);
-    switch (DdiCommandRead<DdiCmdWindowCommand>(cmd).command) {
-        case DDI_WINDOW_IME_DISABLE: ImeDisable(window); break;
-        case DDI_WINDOW_IME_ENABLE: ImeEnable(window); break;
-        case DDI_WINDOW_IME_CLOSE_CANDIDATES:
-        case DDI_WINDOW_IME_SELECT_CANDIDATE:
-        case DDI_WINDOW_IME_SET_CANDIDATE_PAGE: break;
-        case DDI_WINDOW_IME_CANCEL_COMPOSITION: ImeCancelComposition(); break;
-        case DDI_WINDOW_IME_COMPLETE_COMPOSITION: ImeCompleteComposition(); break;
-        default: ErrFatal("No valid case for switch variable 'command'", __FILE__, __LINE__);
-    }
+    if (context->devWindow)
+        DdiBackEndWindowCommand(Win32WindowGetId(context->devWindow), DdiCommandRead<DdiCmdWindowCommand>(cmd).command);
     return DDI_RESULT_OK;
 }
 
@@ -458,13 +442,7 @@ void IDxDeviceApplyCursor(DxContext* context) {
         return;
     }
     const GrDdiCallbacks& callbacks = IDxCallbacks();
-    // The blits write the texture's whole level: a larger one would run past the image.
-    u32 dims[2] = {0, 0};
-    u32 levels = 0;
-    u32 flags = 0;
-    callbacks.TextureGetInfo(context->cursorTexture, dims, &levels, &flags);
-    if (dims[0] > WIN_CURSOR_SIZE || dims[1] > WIN_CURSOR_SIZE) {
-        LogMsgA(LOG_ERROR, "Cursor texture %ux%u is larger than %u pixels", dims[0], dims[1], WIN_CURSOR_SIZE);
+    if (!DdiBackEndCursorFits(callbacks, context->cursorTexture, WIN_CURSOR_SIZE)) {
         window->ResetCursor();
         return;
     }

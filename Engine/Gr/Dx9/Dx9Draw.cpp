@@ -172,67 +172,26 @@ bool IDxDrawBuildList(DxContext* context, const DdiCommand* cmd) {
 
 namespace {
 
-struct Walk {
-    DxContext* context;
-    const GrDdiCallbacks* callbacks;
-    IDx9::DxPassValues pass;
-    u32 passIndex;
-    bool justSelected;
-    u32 drawCalls;
-    u32 materials;
-    u32 passes;
-};
+using Walk = BeDrawWalkState<DxContext>;
 
 void BindTextures(Walk& walk, const IDxDrawItem& item) {
-    DxContext* context = walk.context;
-    IDxBatchState& batch = context->batch;
-    if (!walk.justSelected && item.textures == batch.textureSet && walk.passIndex == batch.pass)
-        return;
-    batch.textureSet = item.textures;
-    batch.pass = walk.passIndex;
-    u32 layerCount = 0;
-    const u32* layerIds = nullptr;
-    float nearest = 0.0f;
-    if (item.textures) {
-        const auto record = DdiCommandRead<DdiCmdBatchTextures>(item.textures);
-        walk.callbacks->TextureSetGetTextures(record.textureSet, &layerCount, &layerIds);
-        nearest = record.nearest;
-    }
-    constexpr u32 MAX_STAGES = SHADER_CACHED_SAMPLERS;
-    const u32 count = walk.pass.textureCount < MAX_STAGES ? walk.pass.textureCount : MAX_STAGES;
-    u32 ids[MAX_STAGES];
-    BeDrawLayerTextures(count, walk.pass.textureLayers, layerCount, layerIds, ids);
-    IDxTextureSetStages(context, count, ids, nearest);
-    ++walk.passes;
-    if (walk.passIndex == 0)
-        ++walk.materials;
-}
-
-void ChooseLights(DxContext* context, u32 shaderFlags, u32 fvf, const DdiCmdBatchDraw& draw) {
-    IDxBatchState& batch = context->batch;
-    batch.dirCount = 0;
-    batch.pointCount = 0;
-    if (!(shaderFlags & DX_SHADER_LIT) || (fvf & D3DFVF_DIFFUSE))
-        return;
-    BeDrawChooseLights(context->lights, draw.lightMask, draw.drawFlags, batch.lightAccum, &batch.dirCount,
-                       batch.dirLights, &batch.pointCount, batch.pointLights);
+    BeDrawBindTextures<SHADER_CACHED_SAMPLERS>(walk, item, [&walk](u32 count, const u32* ids, float nearest) {
+        IDxTextureSetStages(walk.context, count, ids, nearest);
+    });
 }
 
 void ApplyColorAndFactor(Walk& walk, u32 shaderFlags, const DdiCmdBatchDraw& draw) {
     DxContext* context = walk.context;
     IDxBatchState& batch = context->batch;
-    const u32 passFlags = walk.pass.passFlags;
-    const u32 write = (passFlags & DX_PASS_NO_COLOR_WRITE) ? 0u : (passFlags & DX_PASS_ALPHA_WRITE_ONLY) ? 8u : 15u;
+    const u32 write = BeDrawColorWriteMask(walk.pass.passFlags);
     if (write != batch.colorWrite) {
         context->device->SetRenderState(D3DRS_COLORWRITEENABLE, write);
         batch.colorWrite = write;
     }
-    if ((shaderFlags & DX_SHADER_FACTOR_ZERO) && batch.textureFactor != 0) {
-        context->device->SetRenderState(D3DRS_TEXTUREFACTOR, 0);
-        batch.textureFactor = 0;
-    } else if ((shaderFlags & DX_SHADER_FACTOR_COLOR) && batch.textureFactor != draw.color) {
-        context->device->SetRenderState(D3DRS_TEXTUREFACTOR, draw.color);
-        batch.textureFactor = draw.color;
+    u32 factor = 0;
+    if (BeDrawTextureFactor(shaderFlags, draw.color, batch.textureFactor, &factor)) {
+        context->device->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
+        batch.textureFactor = factor;
     }
 }
 
@@ -263,10 +222,11 @@ bool DrawItem(Walk& walk, const IDxDrawItem& item) {
     BindTextures(walk, item);
     walk.justSelected = false;
     batch.drawRecord = item.draw;
-    ChooseLights(context, shader.shaderFlags, fvf, draw);
+    const bool lit = (shader.shaderFlags & DX_SHADER_LIT) && !(fvf & D3DFVF_DIFFUSE);
+    BeDrawChooseBatchLights(context->lights, lit, draw, batch);
     IDx9::ShaderSelectVertexShader(context, shader.shader, draw.drawFlags, walk.passIndex, fvf, batch.dirCount,
                                    batch.pointCount, draw.constants, draw.constantCount, batch.registerMap);
-    if ((shader.shaderFlags & DX_SHADER_LIT) && !(fvf & D3DFVF_DIFFUSE))
+    if (lit)
         IDxDrawSetLightConstants(context);
     ApplyColorAndFactor(walk, shader.shaderFlags, draw);
     IDxDrawSetModelColor(context, draw.color);
@@ -333,14 +293,9 @@ u32 IDxDrawBatch(DxContext* context, const DdiCommand* cmd, u32* size) {
     Walk walk{context, &IDxCallbacks(), {}, 0, false, 0, 0, 0};
     context->drawInBatch = 1;
     auto applyPass = [&](const IDxDrawItem& item, u32 pass, bool* last) {
-        walk.pass = {};
-        if (!IDx9::ShaderApplyPass(context, DdiCommandRead<DdiCmdBatchShader>(item.shader).shader, pass, &walk.pass,
-                                   last))
-            return false;
-        batch.passTextures = walk.pass.textureCount;
-        batch.passCoords = walk.pass.texCoordCount;
-        walk.justSelected = true;
-        return true;
+        return BeDrawApplyPass(walk, item, pass, last, [context](u32 shader, u32 p, IDx9::DxPassValues* out, bool* l) {
+            return IDx9::ShaderApplyPass(context, shader, p, out, l);
+        });
     };
     auto draw = [&](const IDxDrawItem& item) { return DrawItem(walk, item); };
     // A loss noticed between draws ends the walk.
@@ -360,10 +315,7 @@ u32 IDxDrawBatch(DxContext* context, const DdiCommand* cmd, u32* size) {
     batch.pixelShader = nullptr;
     batch.vertexBuffer = nullptr;
     batch.vertexShader = nullptr;
-    const GrDdiCallbacks* callbacks = walk.callbacks;
-    callbacks->PerfAddCounter(GR_COUNTER_DRAW_CALLS, walk.drawCalls);
-    callbacks->PerfAddCounter(GR_COUNTER_MATERIALS, walk.materials);
-    callbacks->PerfAddCounter(GR_COUNTER_MATERIAL_PASSES, walk.passes);
+    BeDrawAddCounters(walk);
     return context->broken ? DDI_RESULT_RESET_PENDING : DDI_RESULT_OK;
 }
 

@@ -1,7 +1,6 @@
 // The draw's per-draw steps on Direct3D 9: the depth rule, lights, transforms
 // and the other built-in constants, uploaded through the context's shadow
 // copies of the shader registers.
-#include <cmath>
 #include <cstring>
 
 #include "Engine/Gr/Dx9/Private/Dx9Draw.h"
@@ -10,15 +9,6 @@ namespace {
 
 u32 MapEntry(const DxContext* context, u32 id) {
     return context->batch.registerMap[id];
-}
-
-bool SameBits(const float* a, const float* b) {
-    return std::memcmp(a, b, 4 * sizeof(float)) == 0;
-}
-
-// As floats: a NaN always counts as changed.
-bool SameFloats(const float* a, const float* b) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
 }
 
 u32 FloatBits(float value) {
@@ -34,12 +24,8 @@ void IDxSetVertexConstant(DxContext* context, u32 mapEntry, const float value[4]
     if (mapEntry == DX_REGISTER_UNUSED)
         return;
     const u32 reg = mapEntry & 0xFFFF;
-    if (reg < DX_SHADOW_VS_REGISTERS) {
-        if (SameBits(context->vsShadow[reg], value))
-            return;
-        std::memcpy(context->vsShadow[reg], value, 4 * sizeof(float));
-    }
-    context->device->SetVertexShaderConstantF(reg, value, 1);
+    if (BeShadowChanged(context->vsShadow, DX_SHADOW_VS_REGISTERS, reg, value, BeSameBits))
+        context->device->SetVertexShaderConstantF(reg, value, 1);
 }
 
 void IDxSetVertexConstants(DxContext* context, u32 mapEntry, const float* values) {
@@ -49,25 +35,13 @@ void IDxSetVertexConstants(DxContext* context, u32 mapEntry, const float* values
     const u32 count = mapEntry >> 16;
     if (!count)
         return;
-    if (first < DX_SHADOW_VS_REGISTERS) {
-        const u32 cached = first + count <= DX_SHADOW_VS_REGISTERS ? count : DX_SHADOW_VS_REGISTERS - first;
-        u32 i = 0;
-        while (i < cached && SameBits(context->vsShadow[first + i], values + 4 * i))
-            ++i;
-        if (i == count)
-            return;
-        std::memcpy(context->vsShadow[first], values, (size_t)cached * 4 * sizeof(float));
-    }
-    context->device->SetVertexShaderConstantF(first, values, count);
+    if (BeShadowRunChanged(context->vsShadow, DX_SHADOW_VS_REGISTERS, first, count, values))
+        context->device->SetVertexShaderConstantF(first, values, count);
 }
 
 void IDxSetPixelConstant(DxContext* context, u32 reg, const float value[4]) {
-    if (reg < DX_SHADOW_PS_REGISTERS) {
-        if (SameFloats(context->psShadow[reg], value))
-            return;
-        std::memcpy(context->psShadow[reg], value, 4 * sizeof(float));
-    }
-    context->device->SetPixelShaderConstantF(reg, value, 1);
+    if (BeShadowChanged(context->psShadow, DX_SHADOW_PS_REGISTERS, reg, value, BeSameFloats))
+        context->device->SetPixelShaderConstantF(reg, value, 1);
 }
 
 void IDxDrawApplyDepth(DxContext* context, u32 shaderFlags, u32 drawFlags, u32 pass, u32 passFlags) {
@@ -106,12 +80,8 @@ void IDxDrawSetLightConstants(DxContext* context) {
 }
 
 void IDxDrawSetModelColor(DxContext* context, u32 color) {
-    const u32 entry = MapEntry(context, BE_CONST_MODEL_COLOR);
-    if (entry == DX_REGISTER_UNUSED)
-        return;
-    float value[4];
-    BeModelColor(color, value);
-    IDxSetVertexConstant(context, entry, value);
+    BeDrawModelColorConstant(context->batch.registerMap, color,
+                             [context](u32 entry, const float* value) { IDxSetVertexConstant(context, entry, value); });
 }
 
 void IDxDrawSetHaze(DxContext* context) {
@@ -121,12 +91,8 @@ void IDxDrawSetHaze(DxContext* context) {
 }
 
 void IDxDrawSetTime(DxContext* context) {
-    const u32 entry = MapEntry(context, BE_CONST_TIME);
-    if (entry == DX_REGISTER_UNUSED)
-        return;
-    const float seconds = BeTimeSeconds(TimeGetFileTime());
-    const float value[4] = {seconds, seconds, seconds, seconds};
-    IDxSetVertexConstant(context, entry, value);
+    BeDrawTimeConstant(context->batch.registerMap,
+                       [context](u32 entry, const float* value) { IDxSetVertexConstant(context, entry, value); });
 }
 
 namespace {
@@ -151,12 +117,7 @@ void IDxDrawSetTransforms(DxContext* context, const IDxDrawItem& item, const Ddi
     if (draw.view != batch.viewState) {
         float view[16];
         float proj[16];
-        Vec3 eye{};
-        callbacks.TransGetViewStateMatrices(draw.view, view, proj, &eye);
-        batch.cameraPos[0] = eye.x;
-        batch.cameraPos[1] = eye.y;
-        batch.cameraPos[2] = eye.z;
-        batch.cameraPos[3] = 1.0f;
+        BeDrawViewMatrices(callbacks, draw.view, view, proj, batch.cameraPos);
         const bool ownClip = (context->adapter.compatFlags & COMPAT_NO_USER_CLIP_PLANES) != 0;
         if (context->clipPlaneCount && ownClip) {
             ASSERTMSG(context->clipPlaneCount == 1 && context->clipPlanes.Count() >= 4, "context->clipPlanes == 1");
@@ -177,23 +138,9 @@ void IDxDrawSetTransforms(DxContext* context, const IDxDrawItem& item, const Ddi
     UploadMatrix(context, BE_CONST_VIEW, batch.view);
     UploadMatrix(context, BE_CONST_PROJECTION, batch.projection);
     UploadMatrix(context, BE_CONST_VIEW_PROJ, batch.viewProj);
-    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (!item.softwareTransformed) {
-        u32 count = 0;
-        const float (*bones)[16] = nullptr;
-        callbacks.TransGetModelMatrices4x4(draw.model, draw.part, &count, &bones);
-        ASSERTMSG(count && bones, "groupCount");
-        std::memcpy(world, bones[0], sizeof(world));
-        const u32 entry = MapEntry(context, BE_CONST_BONES);
-        if (entry != DX_REGISTER_UNUSED) {
-            TGrowArray<float> rows;
-            BeBoneRows(count, bones, &rows);
-            u32 registers = entry >> 16;
-            if (registers > count * 3)
-                registers = count * 3;
-            IDxSetVertexConstants(context, registers << 16 | (entry & 0xFFFF), rows.Ptr());
-        }
-    }
+    float world[16];
+    BeDrawWorld(callbacks, draw, item.softwareTransformed != 0, MapEntry(context, BE_CONST_BONES), world,
+                [context](u32 entry, const float* rows) { IDxSetVertexConstants(context, entry, rows); });
     IDxSetVertexConstant(context, MapEntry(context, BE_CONST_CAMERA_POSITION), batch.cameraPos);
     UploadMatrix(context, BE_CONST_WORLD, world);
     float worldView[16];
@@ -207,45 +154,17 @@ void IDxDrawSetTransforms(DxContext* context, const IDxDrawItem& item, const Ddi
 }
 
 void IDxDrawSetTexCoordMatrices(DxContext* context, const IDx9::DxPassValues& pass, u32 model) {
-    const u32 n = pass.texCoordCount;
-    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
-    if (!n || !pass.xform)
-        return;
-    u32 indices[7];
-    u32 is3d[7];
-    for (u32 i = 0; i < n; ++i) {
-        indices[i] = (u32)pass.xform[i];
-        is3d[i] = pass.texGen ? ((u32)pass.texGen[i] >> 16) & 1 : 0;
-    }
-    const float (*matrices)[16] = nullptr;
-    IDxCallbacks().TransGetModelTexTransforms4x4(model, n, indices, is3d, &matrices);
-    for (u32 i = 0; i < n; ++i)
-        if (pass.xform[i] != -1)
-            UploadMatrix(context, BE_CONST_TEX_TRANS0 + i, matrices[i]);
+    BeDrawTexCoordMatrices(pass, model, IDxCallbacks(), [context](u32 set, const float* matrix) {
+        UploadMatrix(context, BE_CONST_TEX_TRANS0 + set, matrix);
+    });
 }
 
 void IDxDrawSetBumpMatrices(DxContext* context, const IDx9::DxPassValues& pass, u32 model) {
-    const u32 n = pass.texCoordCount;
-    if (!n || !pass.xform)
-        return;
-    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
-    u32 indices[7];
-    for (u32 i = 0; i < n; ++i)
-        indices[i] = (u32)pass.xform[i];
-    const float (*matrices)[4] = nullptr;
-    IDxCallbacks().TransGetModelTexTransforms2x2(model, n, indices, &matrices);
-    for (u32 i = 0; i < n; ++i) {
-        if (pass.xform[i] == -1 || !(pass.xform[i] & 0x100))
-            continue;
-        const float* value = matrices[i];
-        ASSERTMSG(FloatBits(value[0]) != 0xFFFFFFFF, "*(const dword *)&perturbMatrix[coord][0][0] != (dword)-1");
-        ASSERTMSG(std::fabs(value[0]) <= 1.0f, "fabs(perturbMatrix[coord][0][0]) <= 1.0f");
-        ASSERTMSG(std::fabs(value[1]) <= 1.0f, "fabs(perturbMatrix[coord][0][1]) <= 1.0f");
-        ASSERTMSG(std::fabs(value[2]) <= 1.0f, "fabs(perturbMatrix[coord][1][0]) <= 1.0f");
-        ASSERTMSG(std::fabs(value[3]) <= 1.0f, "fabs(perturbMatrix[coord][1][1]) <= 1.0f");
+    BeDrawBumpMatrices(pass, model, IDxCallbacks(), [context](u32 set, const float* value) {
         for (u32 k = 0; k < 4; ++k)
-            DX_ASSERT_RESULT(context->device->SetTextureStageState(i, D3DTSS_BUMPENVMAT00 + k, FloatBits(value[k])));
-    }
+            DX_ASSERT_RESULT(
+                context->device->SetTextureStageState(set, D3DTSS_BUMPENVMAT00 + k, FloatBits(value[k])));
+    });
 }
 
 void IDxDrawSetPixelConstants(DxContext* context, const IDx9::DxPassValues& pass, const DdiCmdBatchDraw& draw) {

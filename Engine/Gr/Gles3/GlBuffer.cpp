@@ -73,11 +73,7 @@ Alloc* GlBufferAlloc(IGlDeviceContext* context, bool vertex, u32 stride, u32 cou
     }
     const u32 bytes = (u32)wanted;
     GlBufferAllocator* allocator = IGlBufferAllocatorOf(context);
-    Alloc* alloc = new (allocator->pool.Alloc(sizeof(Alloc), "IGles3::GlBufferAlloc")) Alloc{};
-    alloc->guardValue = BUFFER_GUARD_VALUE;
-    alloc->stride = stride;
-    alloc->used = bytes;
-    allocator->allocs.Link(alloc);
+    Alloc* alloc = BeBufferNewAlloc<Alloc>(allocator->pool, "IGles3::GlBufferAlloc", allocator->allocs, stride, bytes);
     if (dynamic)
         allocator->release.Link(alloc);
 

@@ -2,7 +2,6 @@
 // window, cursor, fog, render target and viewport, present and read-back.
 #include <cstring>
 
-#include "Base/Os/OsIme.h"
 #include "Engine/Gr/Img/Img.h"
 #include "Engine/Gr/GrWindow.h"
 #include "Engine/Gr/BackEnd/BeDraw.h"
@@ -56,11 +55,7 @@ u32 Clear(IGlDeviceContext* context, const DdiCommand* cmd) {
 }
 
 u32 SetClipPlanes(IGlDeviceContext* context, const DdiCommand* cmd) {
-    const DdiCmdSetClipPlanes planes = DdiCommandRead<DdiCmdSetClipPlanes>(cmd);
-    ASSERT((u64)sizeof planes + (u64)planes.count * 16 <= cmd->bytes);
-    context->clipPlaneArray.SetCount(planes.count * 4);
-    if (planes.count)
-        std::memcpy(context->clipPlaneArray.Ptr(), (const u8*)cmd + sizeof planes, (size_t)planes.count * 16);
+    const DdiCmdSetClipPlanes planes = DdiBackEndReadClipPlanes(cmd, &context->clipPlaneArray);
     if (planes.applyNow) {
         if (!HasContext(context))
             return DDI_RESULT_NO_DEVICE;
@@ -89,22 +84,10 @@ u32 GetWindow(IGlDeviceContext* context, const DdiCommand* cmd) {
 }
 
 // The input-method commands go to the input layer, which drives SDL's text
-// input. SDL shows the candidate lists itself and offers no hold on them.
+// input.
 u32 WindowCommand(IGlDeviceContext* context, const DdiCommand* cmd) {
-    const DdiCmdWindowCommand command = DdiCommandRead<DdiCmdWindowCommand>(cmd);
-    if (!context->devWindow)
-        return DDI_RESULT_OK;
-    const u32 window = Win32WindowGetId(context->devWindow);
-    switch (command.command) {
-        case DDI_WINDOW_IME_DISABLE: ImeDisable(window); break;
-        case DDI_WINDOW_IME_ENABLE: ImeEnable(window); break;
-        case DDI_WINDOW_IME_CLOSE_CANDIDATES:
-        case DDI_WINDOW_IME_SELECT_CANDIDATE:
-        case DDI_WINDOW_IME_SET_CANDIDATE_PAGE: break;
-        case DDI_WINDOW_IME_CANCEL_COMPOSITION: ImeCancelComposition(); break;
-        case DDI_WINDOW_IME_COMPLETE_COMPOSITION: ImeCompleteComposition(); break;
-        default: ErrFatal("No valid case for switch variable 'command'", __FILE__, __LINE__);
-    }
+    if (context->devWindow)
+        DdiBackEndWindowCommand(Win32WindowGetId(context->devWindow), DdiCommandRead<DdiCmdWindowCommand>(cmd).command);
     return DDI_RESULT_OK;
 }
 
@@ -324,13 +307,7 @@ void IGlDeviceApplyCursor(IGlDeviceContext* context) {
         return;
     }
     const GrDdiCallbacks& callbacks = IGlCallbacks();
-    u32 dims[2] = {0, 0};
-    u32 levels = 0;
-    u32 flags = 0;
-    callbacks.TextureGetInfo(context->cursorTexture, dims, &levels, &flags);
-    // The blits write the texture's whole level: a larger one would run past the image.
-    if (dims[0] > WIN_CURSOR_SIZE || dims[1] > WIN_CURSOR_SIZE) {
-        LogMsgA(LOG_ERROR, "Cursor texture %ux%u is larger than %u pixels", dims[0], dims[1], WIN_CURSOR_SIZE);
+    if (!DdiBackEndCursorFits(callbacks, context->cursorTexture, WIN_CURSOR_SIZE)) {
         window->ResetCursor();
         return;
     }

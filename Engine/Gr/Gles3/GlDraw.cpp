@@ -102,65 +102,26 @@ void IGlDrawBuildList(IGlDeviceContext* context, const DdiCommand* cmd) {
 
 namespace {
 
-struct Walk {
-    IGlDeviceContext* context;
-    const GrDdiCallbacks* callbacks;
-    IGles3::GlPassValues pass;
-    u32 passIndex;
-    bool justSelected;
-    u32 drawCalls;
-    u32 materials;
-    u32 passes;
-};
+using Walk = BeDrawWalkState<IGlDeviceContext>;
 
 void BindTextures(Walk& walk, const IGlDrawItem& item) {
-    IGlDeviceContext* context = walk.context;
-    IGlBatchState& batch = context->batch;
-    if (!walk.justSelected && item.textures == batch.textureSet && walk.passIndex == batch.pass)
-        return;
-    batch.textureSet = item.textures;
-    batch.pass = walk.passIndex;
-    u32 layerCount = 0;
-    const u32* layerIds = nullptr;
-    float nearest = 0.0f;
-    if (item.textures) {
-        const auto record = DdiCommandRead<DdiCmdBatchTextures>(item.textures);
-        walk.callbacks->TextureSetGetTextures(record.textureSet, &layerCount, &layerIds);
-        nearest = record.nearest;
-    }
-    u32 count = walk.pass.textureCount < SHADER_MAX_STAGES ? walk.pass.textureCount : SHADER_MAX_STAGES;
-    u32 ids[SHADER_MAX_STAGES];
-    BeDrawLayerTextures(count, walk.pass.textureLayers, layerCount, layerIds, ids);
-    IGlTextureSetStages(context, count, ids, nearest);
-    ++walk.passes;
-    if (walk.passIndex == 0)
-        ++walk.materials;
-}
-
-void ChooseLights(IGlDeviceContext* context, u32 shaderFlags, u32 fvf, const DdiCmdBatchDraw& draw) {
-    IGlBatchState& batch = context->batch;
-    batch.dirCount = 0;
-    batch.pointCount = 0;
-    if (!(shaderFlags & GL_SHADER_LIT) || (fvf & GR_FVF_DIFFUSE))
-        return;
-    BeDrawChooseLights(context->lights, draw.lightMask, draw.drawFlags, batch.lightAccum, &batch.dirCount,
-                       batch.dirLights, &batch.pointCount, batch.pointLights);
+    BeDrawBindTextures<SHADER_MAX_STAGES>(walk, item, [&walk](u32 count, const u32* ids, float nearest) {
+        IGlTextureSetStages(walk.context, count, ids, nearest);
+    });
 }
 
 void ApplyColorAndFactor(Walk& walk, u32 shaderFlags, const DdiCmdBatchDraw& draw) {
     IGlDeviceContext* context = walk.context;
     IGlBatchState& batch = context->batch;
-    u32 mask = (walk.pass.passFlags & GL_PASS_NO_COLOR_WRITE) ? 0u : (walk.pass.passFlags & GL_PASS_ALPHA_WRITE_ONLY) ? 8u : 15u;
+    const u32 mask = BeDrawColorWriteMask(walk.pass.passFlags);
     if (mask != batch.colorMask) {
         glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
         batch.colorMask = mask;
     }
-    if ((shaderFlags & GL_SHADER_FACTOR_ZERO) && batch.textureFactor != 0) {
-        IGles3::ShaderSetRenderState(context, SHADER_RS_TEXTUREFACTOR, 0);
-        batch.textureFactor = 0;
-    } else if ((shaderFlags & GL_SHADER_FACTOR_COLOR) && batch.textureFactor != draw.color) {
-        IGles3::ShaderSetRenderState(context, SHADER_RS_TEXTUREFACTOR, draw.color);
-        batch.textureFactor = draw.color;
+    u32 factor = 0;
+    if (BeDrawTextureFactor(shaderFlags, draw.color, batch.textureFactor, &factor)) {
+        IGles3::ShaderSetRenderState(context, SHADER_RS_TEXTUREFACTOR, factor);
+        batch.textureFactor = factor;
     }
 }
 
@@ -229,13 +190,13 @@ void DrawItem(Walk& walk, const IGlDrawItem& item) {
     BindTextures(walk, item);
     walk.justSelected = false;
     batch.drawRecord = item.draw;
-    ChooseLights(context, shader.shaderFlags, item.vertex->fvf, draw);
+    const bool lit = (shader.shaderFlags & GL_SHADER_LIT) && !(item.vertex->fvf & GR_FVF_DIFFUSE);
+    BeDrawChooseBatchLights(context->lights, lit, draw, batch);
     // Fog and the fragment depth test settle before the program is chosen:
     // they decide whether the lean fragment shader may draw.
     ApplyDrawFlags(context, draw);
     IGlDrawApplyDepth(context, shader.shaderFlags, draw.drawFlags, walk.passIndex, walk.pass.passFlags);
     IGlShaderSelectVertexShader(context, shader.shader, draw, walk.passIndex, item.vertex->fvf);
-    bool lit = (shader.shaderFlags & GL_SHADER_LIT) && !(item.vertex->fvf & GR_FVF_DIFFUSE);
     if (lit)
         IGlDrawSetLightConstants(context);
     ApplyColorAndFactor(walk, shader.shaderFlags, draw);
@@ -278,14 +239,10 @@ u32 IGlDrawBatch(IGlDeviceContext* context, const DdiCommand* cmd, u32* size) {
     Walk walk{context, context->shaders.callbacks, {}, 0, false, 0, 0, 0};
     context->drawInBatch = true;
     auto applyPass = [&](const IGlDrawItem& item, u32 pass, bool* last) {
-        walk.pass = {};
-        if (!IGles3::ShaderApplyPass(context, DdiCommandRead<DdiCmdBatchShader>(item.shader).shader, pass, &walk.pass,
-                                     last))
-            return false;
-        batch.passTextures = walk.pass.textureCount;
-        batch.passCoords = walk.pass.texCoordCount;
-        walk.justSelected = true;
-        return true;
+        return BeDrawApplyPass(walk, item, pass, last,
+                               [context](u32 shader, u32 p, IGles3::GlPassValues* out, bool* l) {
+                                   return IGles3::ShaderApplyPass(context, shader, p, out, l);
+                               });
     };
     auto draw = [&](const IGlDrawItem& item) {
         DrawItem(walk, item);
@@ -297,9 +254,6 @@ u32 IGlDrawBatch(IGlDeviceContext* context, const DdiCommand* cmd, u32* size) {
     batch.textureSet = nullptr;
     batch.viewState = (u32)-1;
     batch.shaderRecord = nullptr;
-    const GrDdiCallbacks* callbacks = walk.callbacks;
-    callbacks->PerfAddCounter(GR_COUNTER_DRAW_CALLS, walk.drawCalls);
-    callbacks->PerfAddCounter(GR_COUNTER_MATERIALS, walk.materials);
-    callbacks->PerfAddCounter(GR_COUNTER_MATERIAL_PASSES, walk.passes);
+    BeDrawAddCounters(walk);
     return DDI_RESULT_OK;
 }

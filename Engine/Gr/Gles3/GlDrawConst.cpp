@@ -1,6 +1,5 @@
 // The draw's per-draw steps: the depth rule, lights, transforms and the other
 // built-in constants, uploaded through shadow copies.
-#include <cmath>
 #include <cstring>
 
 #include "Engine/Gr/BackEnd/BeDraw.h"
@@ -26,23 +25,10 @@ IGles3::GlProgram* CurrentProgram(IGlDeviceContext* context) {
     return context->programState ? context->programState->program : nullptr;
 }
 
-bool SameBits(const float* a, const float* b) {
-    return std::memcmp(a, b, 4 * sizeof(float)) == 0;
-}
-
-// As floats: a NaN always counts as changed.
-bool SameFloats(const float* a, const float* b) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
-}
-
 // Shadow copies cover locations 0-255; a higher location is sent every time.
 void Upload(float (*cache)[4], i32 location, const float value[4], bool (*same)(const float*, const float*)) {
-    if (location < (i32)GL_PROGRAM_UNIFORMS) {
-        if (same(cache[location], value))
-            return;
-        std::memcpy(cache[location], value, 4 * sizeof(float));
-    }
-    glUniform4f(location, value[0], value[1], value[2], value[3]);
+    if (BeShadowChanged(cache, GL_PROGRAM_UNIFORMS, (u32)location, value, same))
+        glUniform4f(location, value[0], value[1], value[2], value[3]);
 }
 
 }  // namespace
@@ -50,7 +36,7 @@ void Upload(float (*cache)[4], i32 location, const float value[4], bool (*same)(
 void IGlSetVertexUniform(IGlDeviceContext* context, i32 mapEntry, const float value[4]) {
     IGles3::GlProgram* program = CurrentProgram(context);
     if (mapEntry != NOT_MAPPED && program)
-        Upload(program->uniformsB, mapEntry & 0xFFFF, value, SameBits);
+        Upload(program->uniformsB, mapEntry & 0xFFFF, value, BeSameBits);
 }
 
 void IGlSetVertexUniforms(IGlDeviceContext* context, i32 mapEntry, const float* values) {
@@ -59,22 +45,14 @@ void IGlSetVertexUniforms(IGlDeviceContext* context, i32 mapEntry, const float* 
         return;
     const u32 location = (u32)mapEntry & 0xFFFF;
     const u32 count = (u32)mapEntry >> 16;
-    if (location < GL_PROGRAM_UNIFORMS) {
-        const u32 cached = location + count <= GL_PROGRAM_UNIFORMS ? count : GL_PROGRAM_UNIFORMS - location;
-        u32 i = 0;
-        while (i < cached && SameBits(program->uniformsB[location + i], values + 4 * i))
-            ++i;
-        if (i == count)
-            return;
-        std::memcpy(program->uniformsB[location], values, (size_t)cached * 4 * sizeof(float));
-    }
-    glUniform4fv((GLint)location, (GLsizei)count, values);
+    if (BeShadowRunChanged(program->uniformsB, GL_PROGRAM_UNIFORMS, location, count, values))
+        glUniform4fv((GLint)location, (GLsizei)count, values);
 }
 
 void IGlSetPixelUniform(IGlDeviceContext* context, i32 location, const float value[4]) {
     IGles3::GlProgram* program = CurrentProgram(context);
     if (location >= 0 && program)
-        Upload(program->uniformsA, location, value, SameFloats);
+        Upload(program->uniformsA, location, value, BeSameFloats);
 }
 
 namespace {
@@ -142,12 +120,8 @@ void IGlDrawSetLightConstants(IGlDeviceContext* context) {
 }
 
 void IGlDrawSetModelColor(IGlDeviceContext* context, u32 color) {
-    i32 entry = MapEntry(context, BE_CONST_MODEL_COLOR);
-    if (entry == NOT_MAPPED)
-        return;
-    float value[4];
-    BeModelColor(color, value);
-    IGlSetVertexUniform(context, entry, value);
+    BeDrawModelColorConstant(context->batch.registerMap, color,
+                             [context](i32 entry, const float* value) { IGlSetVertexUniform(context, entry, value); });
 }
 
 void IGlDrawSetHaze(IGlDeviceContext* context) {
@@ -157,12 +131,8 @@ void IGlDrawSetHaze(IGlDeviceContext* context) {
 }
 
 void IGlDrawSetTime(IGlDeviceContext* context) {
-    i32 entry = MapEntry(context, BE_CONST_TIME);
-    if (entry == NOT_MAPPED)
-        return;
-    const float seconds = BeTimeSeconds(TimeGetFileTime());
-    const float value[4] = {seconds, seconds, seconds, seconds};
-    IGlSetVertexUniform(context, entry, value);
+    BeDrawTimeConstant(context->batch.registerMap,
+                       [context](i32 entry, const float* value) { IGlSetVertexUniform(context, entry, value); });
 }
 
 namespace {
@@ -185,12 +155,7 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
     if (draw.view != batch.viewState) {
         float view[16];
         float proj[16];
-        Vec3 eye{};
-        callbacks->TransGetViewStateMatrices(draw.view, view, proj, &eye);
-        batch.cameraPos[0] = eye.x;
-        batch.cameraPos[1] = eye.y;
-        batch.cameraPos[2] = eye.z;
-        batch.cameraPos[3] = 1.0f;
+        BeDrawViewMatrices(*callbacks, draw.view, view, proj, batch.cameraPos);
         if (context->clipPlanes) {
             ASSERTMSG(context->clipPlanes == 1, "context->clipPlanes == 1");
             IGlMatrixClipIntoProjection(proj, view, context->clipPlaneArray.Ptr());
@@ -207,24 +172,9 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
     UploadMatrix(context, BE_CONST_VIEW, batch.view);
     UploadMatrix(context, BE_CONST_PROJECTION, batch.projection);
     UploadMatrix(context, BE_CONST_VIEW_PROJ, batch.viewProj);
-    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (!item.softwareTransformed) {
-        u32 count = 0;
-        const float (*bones)[16] = nullptr;
-        callbacks->TransGetModelMatrices4x4(draw.model, draw.part, &count, &bones);
-        ASSERTMSG(count && bones, "groupCount");
-        std::memcpy(world, bones[0], sizeof(world));
-        i32 entry = MapEntry(context, BE_CONST_BONES);
-        if (entry != NOT_MAPPED) {
-            // Three rows of the 3 x 4 form per bone: the columns of the 4 x 4.
-            TGrowArray<float> rows;
-            BeBoneRows(count, bones, &rows);
-            u32 registers = (u32)entry >> 16;
-            if (registers > count * 3)
-                registers = count * 3;
-            IGlSetVertexUniforms(context, (i32)((registers << 16) | ((u32)entry & 0xFFFF)), rows.Ptr());
-        }
-    }
+    float world[16];
+    BeDrawWorld(*callbacks, draw, item.softwareTransformed, MapEntry(context, BE_CONST_BONES), world,
+                [context](i32 entry, const float* rows) { IGlSetVertexUniforms(context, entry, rows); });
     IGlSetVertexUniform(context, MapEntry(context, BE_CONST_CAMERA_POSITION), batch.cameraPos);
     UploadMatrix(context, BE_CONST_WORLD, world);
     // Many draws share a world (static props, the identity): their products
@@ -248,51 +198,22 @@ void IGlDrawSetTransforms(IGlDeviceContext* context, const IGlDrawItem& item, co
 }
 
 void IGlDrawSetTexCoordMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model) {
-    const u32 n = pass.texCoordCount;
-    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
-    if (!n || !pass.xform)
-        return;
-    u32 indices[7];
-    u32 is3d[7];
-    for (u32 i = 0; i < n; ++i) {
-        indices[i] = (u32)pass.xform[i];
-        is3d[i] = pass.texGen ? ((u32)pass.texGen[i] >> 16) & 1 : 0;
-    }
-    const float (*matrices)[16] = nullptr;
-    context->shaders.callbacks->TransGetModelTexTransforms4x4(model, n, indices, is3d, &matrices);
-    for (u32 i = 0; i < n; ++i)
-        if (pass.xform[i] != -1)
-            UploadMatrix(context, BE_CONST_TEX_TRANS0 + i, matrices[i]);
+    BeDrawTexCoordMatrices(pass, model, *context->shaders.callbacks, [context](u32 set, const float* matrix) {
+        UploadMatrix(context, BE_CONST_TEX_TRANS0 + set, matrix);
+    });
 }
 
 void IGlDrawSetBumpMatrices(IGlDeviceContext* context, const IGles3::GlPassValues& pass, u32 model) {
     GlFragmentRenderState* block = context->fragmentState;
-    const u32 n = pass.texCoordCount;
-    if (!block || !n || !pass.xform)
+    if (!block)
         return;
-    ASSERTMSG(n <= 7, "selected->texCoordCount <= arrsize(sourceCoords3d)");
-    u32 indices[7];
-    for (u32 i = 0; i < n; ++i)
-        indices[i] = (u32)pass.xform[i];
-    const float (*matrices)[4] = nullptr;
-    context->shaders.callbacks->TransGetModelTexTransforms2x2(model, n, indices, &matrices);
     bool changed = false;
-    for (u32 i = 0; i < n; ++i) {
-        if (pass.xform[i] == -1 || !(pass.xform[i] & 0x100))
-            continue;
-        const float* value = matrices[i];
-        u32 first = 0;
-        std::memcpy(&first, &value[0], 4);
-        ASSERTMSG(first != 0xFFFFFFFF, "*(const dword *)&perturbMatrix[coord][0][0] != (dword)-1");
-        ASSERTMSG(std::fabs(value[0]) <= 1.0f, "fabs(value.x) <= 1.0f");
-        ASSERTMSG(std::fabs(value[1]) <= 1.0f, "fabs(value.y) <= 1.0f");
-        ASSERTMSG(std::fabs(value[2]) <= 1.0f, "fabs(value.z) <= 1.0f");
-        ASSERTMSG(std::fabs(value[3]) <= 1.0f, "fabs(value.w) <= 1.0f");
-        if (std::memcmp(block->bumpEnvMat[i], value, 4 * sizeof(float)) != 0) {
-            std::memcpy(block->bumpEnvMat[i], value, 4 * sizeof(float));
+    BeDrawBumpMatrices(pass, model, *context->shaders.callbacks, [block, &changed](u32 set, const float* value) {
+        if (std::memcmp(block->bumpEnvMat[set], value, 4 * sizeof(float)) != 0) {
+            std::memcpy(block->bumpEnvMat[set], value, 4 * sizeof(float));
             changed = true;
         }
-    }
+    });
     if (changed)
         context->shaders.blockDirty = true;
 }

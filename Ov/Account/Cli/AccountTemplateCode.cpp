@@ -9,23 +9,10 @@
 #include "AccountTemplateCode.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlTypes.h"
+#include "Base/Services/SvcBase64.h"
 #include "Ov/Const/Const.h"
 
 namespace {
-
-constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr u8 NOT_CODE = 0xFF;
-
-struct CodeIndex {
-    u8 index[128];
-    constexpr CodeIndex() : index() {
-        for (u8& value : index)
-            value = NOT_CODE;
-        for (u32 i = 0; i < 64; ++i)
-            index[(u8)ALPHABET[i]] = (u8)i;
-    }
-};
-constexpr CodeIndex s_codeIndex;
 
 enum : u32 {
     HEADER_SKILL = 14,
@@ -76,10 +63,9 @@ public:
         return value;
     }
 
-    // Everything past 0x7F looks up 0x7F, which is not in the alphabet.
     template <typename Char>
     static u32 Index(Char ch) {
-        return s_codeIndex.index[std::min<u32>((std::make_unsigned_t<Char>)ch, 127)];
+        return Base64DigitValue((std::make_unsigned_t<Char>)ch);
     }
 
     // The text's 6-bit groups, low bits first, flushed to whole bytes.
@@ -94,22 +80,22 @@ public:
         u32 rackChars = 0;
         while (count < CODE_BYTES) {
             const u32 a = Index(text[0]);
-            if (a == NOT_CODE)
+            if (a == BASE64_NOT_DIGIT)
                 break;
             const u32 b = Index(text[1]);
-            if (b == NOT_CODE) {
+            if (b == BASE64_NOT_DIGIT) {
                 rack = a;
                 rackChars = 1;
                 break;
             }
             const u32 c = Index(text[2]);
-            if (c == NOT_CODE) {
+            if (c == BASE64_NOT_DIGIT) {
                 rack = a | b << 6;
                 rackChars = 2;
                 break;
             }
             const u32 d = Index(text[3]);
-            if (d == NOT_CODE) {
+            if (d == BASE64_NOT_DIGIT) {
                 rack = a | b << 6 | c << 12;
                 rackChars = 3;
                 break;
@@ -168,14 +154,14 @@ public:
         u32 out = 0;
         for (u32 at = 0; out + 4 <= chars; at += 3, out += 4) {
             const u32 group = data[at] | data[at + 1] << 8 | data[at + 2] << 16;
-            text[out] = (wchar)ALPHABET[group & 63];
-            text[out + 1] = (wchar)ALPHABET[(group >> 6) & 63];
-            text[out + 2] = (wchar)ALPHABET[(group >> 12) & 63];
-            text[out + 3] = (wchar)ALPHABET[group >> 18];
+            text[out] = (wchar)BASE64_ALPHABET[group & 63];
+            text[out + 1] = (wchar)BASE64_ALPHABET[(group >> 6) & 63];
+            text[out + 2] = (wchar)BASE64_ALPHABET[(group >> 12) & 63];
+            text[out + 3] = (wchar)BASE64_ALPHABET[group >> 18];
         }
         for (u32 bit = out * 6; out < chars; ++out, bit += 6) {
             const u32 pair = data[bit / 8] | data[bit / 8 + 1] << 8;
-            text[out] = (wchar)ALPHABET[(pair >> (bit % 8)) & 63];
+            text[out] = (wchar)BASE64_ALPHABET[(pair >> (bit % 8)) & 63];
         }
         text[chars] = 0;
     }

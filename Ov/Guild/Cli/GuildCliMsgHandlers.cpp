@@ -1,45 +1,37 @@
 // The handlers of the guild client's received messages.
 #include "GuildCliMsgHandlers.h"
 
-namespace {
-
-constexpr std::array<MsgHandler, GUILDCLI_MSG_RECV_SPAN> MakeHandlers() {
-    std::array<MsgHandler, GUILDCLI_MSG_RECV_SPAN> handlers{};
-    constexpr u32 F = GUILDCLI_MSG_RECV_FIRST;
-    handlers[GUILDCLI_S2C_ALLIANCE_ADD - F] = GuildCliOnAllianceAdd;
-    handlers[GUILDCLI_S2C_ALLIANCE_REMOVE - F] = GuildCliOnAllianceRemove;
-    handlers[GUILDCLI_S2C_GUILD_SET - F] = GuildCliOnGuildSet;
-    handlers[GUILDCLI_S2C_GUILD_LEFT - F] = GuildCliOnGuildLeft;
-    handlers[GUILDCLI_S2C_HELD_LOCATION - F] = GuildCliOnHeldLocation;
-    handlers[GUILDCLI_S2C_HELD_LOCATIONS_DONE - F] = GuildCliOnHeldLocationsDone;
-    handlers[GUILDCLI_S2C_DATA_READY - F] = GuildCliOnDataReady;
-    handlers[GUILDCLI_S2C_RANK - F] = GuildCliOnRank;
-    handlers[GUILDCLI_S2C_STATUS3 - F] = GuildCliOnStatus3;
-    handlers[GUILDCLI_S2C_EVENT - F] = GuildCliOnEvent;
-    handlers[GUILDCLI_S2C_GUILD_SHORT - F] = GuildCliOnGuildShort;
-    handlers[GUILDCLI_S2C_GUILD_FULL - F] = GuildCliOnGuildFull;
-    handlers[GUILDCLI_S2C_FACTION - F] = GuildCliOnFaction;
-    handlers[GUILDCLI_S2C_INVITE_ADD - F] = GuildCliOnInviteAdd;
-    handlers[GUILDCLI_S2C_INVITE_REMOVE - F] = GuildCliOnInviteRemove;
-    handlers[GUILDCLI_S2C_STATUS1 - F] = GuildCliOnStatus1;
-    handlers[GUILDCLI_S2C_FEATURE_LEVEL - F] = GuildCliOnFeatureLevel;
-    handlers[GUILDCLI_S2C_MEMBER_ADD - F] = GuildCliOnMemberAdd;
-    handlers[GUILDCLI_S2C_MEMBER_REMOVE - F] = GuildCliOnMemberRemove;
-    handlers[GUILDCLI_S2C_MEMBER_NAME - F] = GuildCliOnMemberName;
-    handlers[GUILDCLI_S2C_MEMBER_COMMIT - F] = GuildCliOnMemberCommit;
-    handlers[GUILDCLI_S2C_MEMBER_NOTE - F] = GuildCliOnMemberNote;
-    handlers[GUILDCLI_S2C_MEMBER_VALUES - F] = GuildCliOnMemberValues;
-    handlers[GUILDCLI_S2C_MEMBER_RANK - F] = GuildCliOnMemberRank;
-    handlers[GUILDCLI_S2C_HALL_MAP - F] = GuildCliOnHallMap;
-    handlers[GUILDCLI_S2C_ANNOUNCEMENT - F] = GuildCliOnAnnouncement;
-    handlers[GUILDCLI_S2C_STATUS2 - F] = GuildCliOnStatus2;
-    handlers[GUILDCLI_S2C_DATA_RESET - F] = GuildCliOnDataReset;
-    handlers[GUILDCLI_S2C_RESULT - F] = GuildCliOnResult;
-    handlers[GUILDCLI_S2C_HIGH_MARK - F] = GuildCliOnHighMark;
-    handlers[GUILDCLI_S2C_308 - F] = GuildCliOn308;
-    return handlers;
-}
-
-}  // namespace
-
-constinit const std::array<MsgHandler, GUILDCLI_MSG_RECV_SPAN> g_guildCliMsgHandlers = MakeHandlers();
+constinit const std::array<MsgHandler, GUILDCLI_MSG_RECV_SPAN> g_guildCliMsgHandlers =
+    MsgHandlersFromRows<GUILDCLI_MSG_RECV_FIRST, GUILDCLI_MSG_RECV_SPAN>(nullptr, {
+        {GUILDCLI_S2C_ALLIANCE_ADD, GuildCliOnAllianceAdd},
+        {GUILDCLI_S2C_ALLIANCE_REMOVE, GuildCliOnAllianceRemove},
+        {GUILDCLI_S2C_GUILD_SET, GuildCliOnGuildSet},
+        {GUILDCLI_S2C_GUILD_LEFT, GuildCliOnGuildLeft},
+        {GUILDCLI_S2C_HELD_LOCATION, GuildCliOnHeldLocation},
+        {GUILDCLI_S2C_HELD_LOCATIONS_DONE, GuildCliOnHeldLocationsDone},
+        {GUILDCLI_S2C_DATA_READY, GuildCliOnDataReady},
+        {GUILDCLI_S2C_RANK, GuildCliOnRank},
+        {GUILDCLI_S2C_STATUS3, GuildCliOnStatus3},
+        {GUILDCLI_S2C_EVENT, GuildCliOnEvent},
+        {GUILDCLI_S2C_GUILD_SHORT, GuildCliOnGuildShort},
+        {GUILDCLI_S2C_GUILD_FULL, GuildCliOnGuildFull},
+        {GUILDCLI_S2C_FACTION, GuildCliOnFaction},
+        {GUILDCLI_S2C_INVITE_ADD, GuildCliOnInviteAdd},
+        {GUILDCLI_S2C_INVITE_REMOVE, GuildCliOnInviteRemove},
+        {GUILDCLI_S2C_STATUS1, GuildCliOnStatus1},
+        {GUILDCLI_S2C_FEATURE_LEVEL, GuildCliOnFeatureLevel},
+        {GUILDCLI_S2C_MEMBER_ADD, GuildCliOnMemberAdd},
+        {GUILDCLI_S2C_MEMBER_REMOVE, GuildCliOnMemberRemove},
+        {GUILDCLI_S2C_MEMBER_NAME, GuildCliOnMemberName},
+        {GUILDCLI_S2C_MEMBER_COMMIT, GuildCliOnMemberCommit},
+        {GUILDCLI_S2C_MEMBER_NOTE, GuildCliOnMemberNote},
+        {GUILDCLI_S2C_MEMBER_VALUES, GuildCliOnMemberValues},
+        {GUILDCLI_S2C_MEMBER_RANK, GuildCliOnMemberRank},
+        {GUILDCLI_S2C_HALL_MAP, GuildCliOnHallMap},
+        {GUILDCLI_S2C_ANNOUNCEMENT, GuildCliOnAnnouncement},
+        {GUILDCLI_S2C_STATUS2, GuildCliOnStatus2},
+        {GUILDCLI_S2C_DATA_RESET, GuildCliOnDataReset},
+        {GUILDCLI_S2C_RESULT, GuildCliOnResult},
+        {GUILDCLI_S2C_HIGH_MARK, GuildCliOnHighMark},
+        {GUILDCLI_S2C_308, GuildCliOn308},
+    });

@@ -350,6 +350,26 @@ TEST(MsgTablesDeathTest, RowOutsideHandlers) {
     EXPECT_DEATH(MsgChannelRegisterModule(5, nullptr, 0, s_highRow, 1, handlers, 5, 2), "index < handlerCount");
 }
 
+u32 HandleFirst(const u32*, void*) {
+    return 1;
+}
+u32 HandleSecond(const u32*, void*) {
+    return 2;
+}
+
+// Each row lands at its id less the first id, over the fill; a later row of
+// the same id wins.
+TEST(MsgTables, HandlersFromRows) {
+    constexpr auto handlers =
+        MsgHandlersFromRows<5, 4>(MsgRecvNotHandled, {{7, HandleFirst}, {5, HandleFirst}, {5, HandleSecond}});
+    const MsgHandler expected[] = {HandleSecond, MsgRecvNotHandled, HandleFirst, MsgRecvNotHandled};
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], handlers[i]) << i;
+    constexpr auto empty = MsgHandlersFromRows<0, 2>(nullptr, {{1, HandleFirst}});
+    EXPECT_EQ(nullptr, empty[0]);
+    EXPECT_EQ(HandleFirst, empty[1]);
+}
+
 std::u16string Drain(LogQueue* queue) {
     std::u16string lines;
     int severity;

@@ -59,15 +59,21 @@ verdict() { # name, pass|fail, lines the output must hold ("" for none), exit st
   fi
 }
 
-expect_one() { # name, pass|fail, lines the output must hold ("" for none), then file=content pairs
-  local name=$1 want=$2 text=$3 dir out pair
-  shift 3
-  dir=$(mktemp -d)
-  cp -R "$clean/." "$dir"
+plant() { # tree, then file=content pairs: each content added to its file
+  local dir=$1 pair
+  shift
   for pair in "$@"; do
     mkdir -p "$dir/$(dirname "${pair%%=*}")"
     printf '%b\n' "${pair#*=}" >>"$dir/${pair%%=*}"
   done
+}
+
+expect_one() { # name, pass|fail, lines the output must hold ("" for none), then file=content pairs
+  local name=$1 want=$2 text=$3 dir out
+  shift 3
+  dir=$(mktemp -d)
+  cp -R "$clean/." "$dir"
+  plant "$dir" "$@"
   out=$("$check" "$dir" 2>&1)
   verdict "$name" "$want" "$text" $? "$out"
   rm -rf "$dir"
@@ -218,6 +224,17 @@ printf '%s\n' '# folder | API | files' 'Base/Rtl | `Str` | `Rtl`' 'Engine/Frame 
   'Ov/Ui/Game/Controls | `GmApi` | `Gm`' 'Ov/Ui/Char | `UiCh` | `UiCh`' 'Ov/Ui/Pregame | `UiPregame` | `UiPregame`' \
   'Ov/Ui/Game/CharCreate | `UiCharCreate` | `Cr`' 'Ov/Ui/Game | `Gm` (`Gm.h`) | `Gm`' 'Ov/Ui/Game/Interact | `GmSk` | `GmSk`' \
   'Ov/Main | `Main` | `Main`' >"$documented/Tools/CheckWalls/Modules.txt"
+# What those lines name: each module's header declares its names, and a file
+# bears each file prefix.
+for pair in 'Base/Rtl/Rtl.h=void StrCopy();' 'Engine/Frame/Frame.h=void FrameCreate();' \
+  'Engine/Controls/Controls.h=void CtlCreate();' 'Engine/Controls/CtlButton.cpp=#include "Engine/Controls/Controls.h"' \
+  'Engine/Model/Model.h=void ModelCreate();' 'Engine/Model/StandIn/MdlStandInApi.cpp=#include "Engine/Model/Model.h"' \
+  'Net/Msg/Msg.h=void MsgSend();' 'Ov/Ui/Ui.h=void UiStart();' 'Ov/Ui/Game/Controls/GmApi.h=void GmApiInit();' \
+  'Ov/Ui/Char/UiChar.h=void UiChInfoShow();' 'Ov/Ui/Pregame/UiPregame.h=void UiPregameOpen();' \
+  'Ov/Ui/Game/CharCreate/CharCreate.h=void UiCharCreateOpen();' 'Ov/Ui/Game/CharCreate/CrSex.cpp=#include "CharCreate.h"' \
+  'Ov/Ui/Game/Gm.h=void GmViewOpen();' 'Ov/Ui/Game/Interact/GmSkill.h=void GmSkGetName();' 'Ov/Main/Main.h=void MainRun();'; do
+  printf '%s\n' "${pair#*=}" >>"$documented/${pair%%=*}"
+done
 if ! "$table" "$documented" >/dev/null 2>&1; then
   echo "FAILED: the module table of a small tree is written"
   fails=$((fails + 1))
@@ -264,6 +281,66 @@ table_case "an API prefix of two modules with its owner note" pass "walls: no br
    grep -qxF -- "- \`Gm\` (\`Ov/Ui/Game/Controls\`, \`Ov/Ui/Game\`): \`Ov/Ui/Game\` owns \`GmView*\`, the rest \`GmApi*\`" docs/ARCHITECTURE.md'
 table_case "a file prefix of two modules is reported" pass \
   "note: the file prefix Gm is used by \`Ov/Ui/Game/Controls\`, \`Ov/Ui/Game\`"
+
+# The prose cells of the module table name what exists. Each case gives the
+# line of Net/Msg in Modules.txt and the files it adds; the table is written
+# again, so a failure is the prose cell's alone.
+prose_one() { # name, pass|fail, lines the output must hold, the line of Net/Msg, then file=content pairs
+  local name=$1 want=$2 text=$3 line=$4 dir out
+  shift 4
+  dir=$(mktemp -d)
+  cp -R "$documented/." "$dir"
+  plant "$dir" "$@"
+  LINE=$line awk '/^Net\/Msg / { print ENVIRON["LINE"]; next } { print }' "$dir/Tools/CheckWalls/Modules.txt" >"$dir/line"
+  mv "$dir/line" "$dir/Tools/CheckWalls/Modules.txt"
+  "$table" "$dir" 2>/dev/null
+  out=$("$check" "$dir" 2>&1)
+  verdict "$name" "$want" "$text" $? "$out"
+  rm -rf "$dir"
+}
+prose_case() { spawn prose_one "$@"; }
+private='Net/Msg/Private/MsgQueue.h=void IMsgQueuePush();'
+prose_case "prose: names, headers, folders, libraries, programs and slots that exist" pass "walls: no breach" \
+  'Net/Msg | `Msg*`, `IMsgQueue` (`Private/MsgQueue.h`), `Rtl::StrCopy` (`Base/Rtl/Rtl.h`); library `Ov::NetMsg`, program `OvMsgDump`, service `GmInteract`; in `Net/Msg/Private/` | `Msg`, `MsgQueue.h`' \
+  "$private" 'Net/Msg/CMakeLists.txt=ov_add_tool(OvMsgDump SOURCES MsgDump.cpp)'
+for bad in \
+  'an API word no header declares|`MsgGone`|`MsgGone` starts no name that a public header of Net/Msg or a header the cell names declares' \
+  'a name only a private header declares|`IMsgQueue`|`IMsgQueue` starts no name' \
+  'a name declared in another module|`StrCopy`|`StrCopy` starts no name' \
+  'a header that is not there|`Msg` (`MsgGone.h`)|`MsgGone.h` is no file of Net/Msg, of a folder above it or of a folder the cell names' \
+  'a header of another module without its folder|`Str` (`Rtl.h`)|`Rtl.h` is no file of Net/Msg' \
+  'a path that is not there|`Msg` (`Net/Gone/`)|`Net/Gone/` is no file or folder, from the top or from Net/Msg' \
+  'a library that is not there|`Msg`, library `Ov::NetMsgGone`|`Ov::NetMsgGone` is no library'; do
+  IFS='|' read -r what api needle <<<"$bad"
+  prose_case "prose: $what" fail "Tools/CheckWalls/Modules.txt: Net/Msg: $needle" "Net/Msg | $api | \`Msg\`" "$private"
+done
+prose_case "prose: a file prefix no file bears" fail "Tools/CheckWalls/Modules.txt: Net/Msg: \`Mg\` starts the name of no file of Net/Msg" \
+  'Net/Msg | `Msg` | `Mg`'
+
+# The clients stand in an order: each includes only those before it.
+order_one() { # name, pass|fail, lines the output must hold, then file=content pairs
+  local name=$1 want=$2 text=$3 dir out
+  shift 3
+  dir=$(mktemp -d)
+  cp -R "$clean/." "$dir"
+  sed -i 's|^clients Ov$|clients ordered Ov Ov/Lang Ov/Chat|' "$dir/Tools/CheckWalls/InnerLayers.txt"
+  mod "$dir" Ov/Lang Lang.h
+  plant "$dir" "$@"
+  out=$("$check" "$dir" 2>&1)
+  verdict "$name" "$want" "$text" $? "$out"
+  rm -rf "$dir"
+}
+order_case() { spawn order_one "$@"; }
+order_case "order: a client includes one before it" pass "walls: no breach" 'Ov/Chat/Chat.cpp=#include "Ov/Lang/Lang.h"'
+order_case "order: a client includes one after it" fail \
+  "Ov/Lang/Lang.cpp:1: includes Ov/Chat/Chat.h, of Ov/Chat, which stands after Ov/Lang in the order of the clients" \
+  'Ov/Lang/Lang.cpp=#include "Ov/Chat/Chat.h"'
+order_case "order: an unlisted client includes a listed one" fail \
+  "includes Ov/Lang/Lang.h, of Ov/Lang, which stands after Ov in the order of the clients" \
+  'Ov/Party/CMakeLists.txt=ov_add_library(OvParty ALIAS Ov::OvParty SOURCES Party.cpp)' 'Ov/Party/Party.cpp=#include "Ov/Lang/Lang.h"'
+order_case "order: a listed exception" pass "walls: no breach" 'Ov/Lang/Lang.cpp=#include "Ov/Chat/Chat.h"' \
+  'Tools/CheckWalls/LayerExceptions.txt=Ov/Lang/Lang.cpp Ov/Chat/Chat.h  # why it may'
+order_case "order: tests include any client" pass "walls: no breach" 'Tests/Ov/Lang/LangTest.cpp=#include "Ov/Chat/Chat.h"'
 
 wait
 cat "$results"/*

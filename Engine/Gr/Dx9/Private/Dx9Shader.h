@@ -3,22 +3,13 @@
 // register map, and the state lists in the shared encoding.
 #pragma once
 
+#include "Engine/Gr/BackEnd/BeDraw.h"
 #include "Engine/Gr/BackEnd/BeShaderConst.h"
 #include "Engine/Gr/Dx9/Private/Dx9Int.h"
 
 namespace IDx9 {
 
-// What a pass reports to the draw code.
-struct DxPassValues {
-    const u32* constantBinding;  // pixel-shader constants: pairs (constant id, register word); null for none
-    u32 constantBindingWords;
-    u32 textureCount;
-    const i32* textureLayers;  // material layer per texture stage, -1 for none
-    u32 texCoordCount;
-    const i32* texGen;  // texture-coordinate source words
-    const i32* xform;   // per coordinate set a transform index or -1, 0x100 added when projected
-    u32 passFlags;
-};
+using DxPassValues = BePassValues;
 
 // Sets every state of the pass. 0, with nothing set, for a shader without passes.
 u32 ShaderApplyPass(DxContext* context, u32 shaderId, u32 pass, DxPassValues* out, bool* isLastPass);

@@ -4,6 +4,7 @@
 // stage shader built from a material's texture stages.
 #pragma once
 
+#include "Engine/Gr/BackEnd/BeDraw.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
 namespace IGles3 {
@@ -47,17 +48,7 @@ public:
                                          u32 projectionMask, u32* bindingWords) = 0;
 };
 
-// What ApplyPass reports to the draw code for a pass.
-struct GlPassValues {
-    const u32* constantBinding;  // pixel-shader constants, null for none
-    u32 constantBindingWords;    // pairs (constant id, register word)
-    u32 textureCount;
-    const i32* textureLayers;  // material layer per texture slot
-    u32 texCoordCount;
-    const i32* texGen;  // texture-coordinate source words
-    const i32* xform;   // per coordinate set a transform index or -1, 0x100 added when projected
-    u32 passFlags;
-};
+using GlPassValues = BePassValues;
 
 struct GlShader {
     GlShader(IGlDeviceContext* context, u32 shaderId);

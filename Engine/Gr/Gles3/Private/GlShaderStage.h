@@ -10,11 +10,11 @@ enum : u32 {
     GL_STAGE_TEXOPS = GR_TEXOPS,
 
     // Pass flags the draw code reads.
-    GL_PASS_NO_COLOR_WRITE = 0x4,
-    GL_PASS_ALPHA_WRITE_ONLY = 0x8,
-    GL_PASS_LATER_LESSEQUAL = 0x10,  // a later pass keeps the less-equal depth test
-    GL_PASS_BUMP_MATRICES = 0x400,
-    GL_PASS_TEXCOORD_MATRICES = 0x800,
+    GL_PASS_NO_COLOR_WRITE = BE_PASS_NO_COLOR_WRITE,
+    GL_PASS_ALPHA_WRITE_ONLY = BE_PASS_ALPHA_WRITE_ONLY,
+    GL_PASS_LATER_LESSEQUAL = BE_PASS_LATER_LESSEQUAL,  // a later pass keeps the less-equal depth test
+    GL_PASS_BUMP_MATRICES = BE_PASS_BUMP_MATRICES,
+    GL_PASS_TEXCOORD_MATRICES = BE_PASS_TEXCOORD_MATRICES,
     GL_PASS_HALF_TEXEL = 0x1000,  // texture coordinates move back half a texel
 };
 

@@ -6,10 +6,10 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
+#include "Ov/Ui/Game/Controls/GmWindow.h"
 
-// ---- Floating dialogs: dialog n lives at the view's child code n + 19.
-constexpr u32 GM_DIALOG_CODE_FIRST = 19;
-constexpr u32 GM_FLOATING_DIALOGS = 58;
+// ---- Floating dialogs: their child codes are the window table's
+// (GmWindowDialogCode).
 enum : u32 {
     DLG_ATTRIBUTES = 8,
     DLG_DECK_BUILDER = 10,

@@ -5,6 +5,7 @@
 #include "Engine/Frame/FrameInput.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
+#include "Ov/Ui/Game/Controls/GmWindow.h"
 #include "Ov/Ui/Shell/UiScreens.h"
 
 // The game frame's child that the game view is.
@@ -38,6 +39,23 @@ void GmViewSetVisibility(FrameId view, u32 controlCode, u32 shown, u32 showType)
 void GmViewSetHudVisibility(FrameId view, u32 showType, u32 shown);
 // Destroys the child with that code; whether there was one.
 bool GmViewDestroyChild(FrameId view, u32 code);
+
+// ---- The window table (GmWindow.h): one row for every child code the view
+// gives a meaning, a window's module's row in place of the table's own.
+// The rows in table order (the HUD's in its build order); their count.
+u32 GmViewGetWindowRows(const GmWindowRow* const** rows);
+// The row of a child code, or of a floating dialog; null for a code no row has.
+const GmWindowRow* GmViewFindWindow(u32 code);
+const GmWindowRow* GmViewFindDialog(u32 dialog);
+// Makes the row's window with its procedure, title and layer, named unless
+// told otherwise; 0 for a row whose window is not built.
+FrameId GmViewMakeWindow(FrameId view, const GmWindowRow& row, u32 style, void* createParam, bool named);
+// Opens the window of a child code by its row, with createParam or else the
+// row's own, and applies the row's form; an open window is returned as it is,
+// and a code without a built window gives 0.
+FrameId GmViewOpenWindow(FrameId view, u32 code, void* createParam);
+// The rows' clears, when the view starts a map.
+void GmViewClearWindows();
 
 // ---- Pointer, selection and item commands.
 // UI_MSG_GAME_SELECT {flags, agent} selects an agent, UI_MSG_GAME_SELECT_PLAYER

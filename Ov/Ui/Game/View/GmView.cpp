@@ -57,6 +57,7 @@ void ResetForMap(FrameId view) {
         byte = 0;
     AtReset();
     AtPartyReset();
+    GmViewClearWindows();
     // The camera starts over on the agent the views follow.
     GmCamReset();
     if (s_view.observing) {
@@ -87,7 +88,7 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     s_view.outpost = MissionCliGetMapKind() == MISSION_MAP_OUTPOST ? 1 : 0;
     FrameSetHideable(view, false);
     ResetForMap(view);
-    ASSERTMSG(!FrameGetChild(view, GM_VIEW_CHILD_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
+    ASSERTMSG(!FrameGetChild(view, GM_WINDOW_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewBuildHud(view);
     FrameApplyForm(view, u"GmView");
     GmViewRegisterKeys(view);
@@ -126,7 +127,7 @@ void OnPlace(FrameId view, const FrameMsgPlace& place) {
     float available = place.clientHeight - LAYOUT_BOTTOM;
     if (s_view.flags & GM_VIEW_FLAG_SCENE_HELD)
         available -= LAYOUT_SCENE_HELD;
-    if (const FrameId summary = FrameGetChild(view, GM_VIEW_CHILD_SCORE_SUMMARY)) {
+    if (const FrameId summary = FrameGetChild(view, GM_WINDOW_SCORE_SUMMARY)) {
         const FramePoint size = FrameMeasure(summary, {SCORE_SUMMARY_WIDTH * place.clientWidth, place.clientHeight});
         FrameSetSize(summary, size);
         FrameMove(summary, {(place.clientWidth - size.x) / 2, available - size.y});
@@ -180,10 +181,10 @@ void GmViewSetHudVisibility(FrameId view, u32 showType, u32 shown) {
         GmViewSetVisibility(view, code, shown, showType);
     if (!s_view.observing)
         return;
-    const bool partyShown = s_view.visibility[GM_VIEW_CHILD_PARTY_MAIN] == 0;
+    const bool partyShown = s_view.visibility[GM_WINDOW_PARTY_MAIN] == 0;
     for (FrameId child = FrameEnumChild(view, FRAME_ENUM_FIRST_CHILD, 0); child;
          child = FrameEnumChild(view, FRAME_ENUM_NEXT_CHILD, child)) {
-        if (FrameGetChildCode(child) == GM_VIEW_CHILD_OBSERVED_PARTY)
+        if (FrameGetChildCode(child) == GM_WINDOW_OBSERVED_PARTY)
             FrameShow(child, partyShown);
     }
 }

@@ -48,8 +48,6 @@ constexpr TextId TEXT_ASK_SALVAGE = 44178;
 constexpr u32 COMM_TYPE_KIT = 7;
 
 constexpr PrefId PREF_WINDOW_INV_AGGREGATE = 67;
-constexpr u32 DIALOG_CHILD_END = 77;
-constexpr u32 GM_VIEW_CHILD_BTN_TRADE = 125;
 // What the view's children take from it.
 constexpr u32 TRADE_MSG_IS_TRADING = 86;
 constexpr u32 SPLIT_MSG_SET_SLOT = 86;
@@ -83,7 +81,7 @@ GmViewState& View() {
 }
 
 FrameId Dialog(FrameId view, u32 dialog) {
-    return FrameGetChild(view, dialog + GM_DIALOG_CODE_FIRST);
+    return FrameGetChild(view, GmWindowDialogCode(dialog));
 }
 
 // A yes-or-no message box at code about an item, which it keeps as its
@@ -92,7 +90,7 @@ void Ask(FrameId view, u32 code, u32 styles, TextId text, u32 item) {
     GmViewDestroyChild(view, code);
     DlgMsgCreate create = {
         TextFormat(text, TEXT_PARAM_CODED1, ItemCliGetDescription(item, 0, ItemCliGetQuantity(item)), TEXT_PARAM_END)};
-    const FrameId box = FrameCreate(view, styles, code, UiCtlMsgBoxProc, &create, nullptr);
+    const FrameId box = GmViewMakeWindow(view, *GmViewFindWindow(code), styles, &create, false);
     FrameSubclass(box, UiCtlDlgProc, 0);
     FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_A_TEXT, TextFromId(TEXT_YES), nullptr);
     FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_B_TEXT, TextFromId(TEXT_NO), nullptr);
@@ -108,22 +106,22 @@ bool TradeIsActive(FrameId view) {
 }
 
 void ShowTradeButton(FrameId view, bool shown) {
-    GmViewSetVisibility(view, GM_VIEW_CHILD_BTN_TRADE, shown ? 1 : 0, GM_SHOW_TYPE_LAYOUT);
+    GmViewSetVisibility(view, GM_WINDOW_BTN_TRADE, shown ? 1 : 0, GM_SHOW_TYPE_LAYOUT);
 }
 
 }  // namespace
 
 void GmViewDropItemPrompt(FrameId view, u32 item) {
     if (ItemCliGetQuantity(item) >= 2) {
-        GmSplitDlgOpen(view, GM_VIEW_CHILD_SPLIT, TEXT_SPLIT_TITLE, TEXT_SPLIT_PROMPT, item);
+        GmSplitDlgOpen(view, GM_WINDOW_SPLIT, TEXT_SPLIT_TITLE, TEXT_SPLIT_PROMPT, item);
         return;
     }
     if (TradeIsActive(view)) {
-        Ask(view, GM_VIEW_CHILD_ITEM_CONFIRM, CONFIRM_STYLES, TEXT_DROP_IN_TRADE, item);
+        Ask(view, GM_WINDOW_ITEM_CONFIRM, CONFIRM_STYLES, TEXT_DROP_IN_TRADE, item);
         return;
     }
     if (TimeGetMs() - View().lastTradeEvent < TRADE_RECENT_MS) {
-        Ask(view, GM_VIEW_CHILD_ITEM_CONFIRM, CONFIRM_STYLES, TEXT_DROP_AFTER_TRADE, item);
+        Ask(view, GM_WINDOW_ITEM_CONFIRM, CONFIRM_STYLES, TEXT_DROP_AFTER_TRADE, item);
         return;
     }
     if (GmViewIsExplorable())
@@ -131,9 +129,9 @@ void GmViewDropItemPrompt(FrameId view, u32 item) {
 }
 
 void GmViewSplitToSlot(FrameId view, u32 item, u32 bag, u32 slot) {
-    GmSplitDlgOpen(view, GM_VIEW_CHILD_SPLIT_TO_SLOT, TEXT_SPLIT_TO_SLOT_TITLE, TEXT_SPLIT_TO_SLOT_PROMPT, item);
+    GmSplitDlgOpen(view, GM_WINDOW_SPLIT_TO_SLOT, TEXT_SPLIT_TO_SLOT_TITLE, TEXT_SPLIT_TO_SLOT_PROMPT, item);
     const u32 place[2] = {bag, slot};
-    GmViewSendToChild(view, GM_VIEW_CHILD_SPLIT_TO_SLOT, SPLIT_MSG_SET_SLOT, place);
+    GmViewSendToChild(view, GM_WINDOW_SPLIT_TO_SLOT, SPLIT_MSG_SET_SLOT, place);
 }
 
 void GmViewKitPrompt(FrameId view, const u32 request[5]) {
@@ -148,13 +146,13 @@ void GmViewKitPrompt(FrameId view, const u32 request[5]) {
     }
     if (ItemCliGetUseKind(s_kit.kit) == KIT_KIND_IDENTIFY) {
         if (flags & ITEM_FLAGS_ASK_IDENTIFY)
-            Ask(view, GM_VIEW_CHILD_KIT_CONFIRM, KIT_STYLES, TEXT_ASK_IDENTIFY, item);
+            Ask(view, GM_WINDOW_KIT_CONFIRM, KIT_STYLES, TEXT_ASK_IDENTIFY, item);
         else
             ItemCliSendSignal7A();
         return;
     }
     if (flags & ITEM_FLAG_ASK_SALVAGE) {
-        Ask(view, GM_VIEW_CHILD_SALVAGE_CONFIRM, KIT_STYLES, TEXT_ASK_SALVAGE, item);
+        Ask(view, GM_WINDOW_SALVAGE_CONFIRM, KIT_STYLES, TEXT_ASK_SALVAGE, item);
         return;
     }
     if (noKit || (flags & (ITEM_FLAGS_KIT_ANYWAY | ITEM_FLAGS_ASK_IDENTIFY))) {
@@ -198,24 +196,24 @@ int GmViewOnItemUiMessage(FrameId view, u32 msgId, const void* msg) {
 
 int GmViewOnItemNotify(FrameId view, const FrameMsgNotify& notify) {
     const u32 code = notify.controlId;
-    if (code >= GM_DIALOG_CODE_FIRST && code < DIALOG_CHILD_END) {
-        GmViewOnDialogNotify(view, code - GM_DIALOG_CODE_FIRST, notify);
+    if (const u32 dialog = GmWindowDialogFromCode(code); dialog < GM_FLOATING_DIALOGS) {
+        GmViewOnDialogNotify(view, dialog, notify);
         return 1;
     }
     const bool yes = notify.code == DLG_MSG_NOTIFY_OPTION_A;
     switch (code) {
-        case GM_VIEW_CHILD_ITEM_CONFIRM:
+        case GM_WINDOW_ITEM_CONFIRM:
             if (yes)
                 CharCliDropItem((u32)FrameGetUserData(notify.frameId));
             return 1;
-        case GM_VIEW_CHILD_KIT_CONFIRM:
-        case GM_VIEW_CHILD_SALVAGE_CONFIRM:
+        case GM_WINDOW_KIT_CONFIRM:
+        case GM_WINDOW_SALVAGE_CONFIRM:
             if (yes)
-                code == GM_VIEW_CHILD_KIT_CONFIRM ? ItemCliSendSignal7A() : ItemCliSendSignal79();
+                code == GM_WINDOW_KIT_CONFIRM ? ItemCliSendSignal7A() : ItemCliSendSignal79();
             else if (notify.code == DLG_MSG_NOTIFY_OPTION_B)
                 ItemCliSendSignal78();
             return 1;
-        case GM_VIEW_CHILD_GOLD_DROP:
+        case GM_WINDOW_GOLD_DROP:
             if (notify.code == FRAME_NOTIFY_EX) {
                 ASSERTMSG(notify.notifyData, "param.notifyData");
                 CharCliDropGold(*(const u32*)notify.notifyData);
@@ -248,28 +246,28 @@ void GmViewOnDialogNotify(FrameId view, u32 dialog, const FrameMsgNotify& notify
             break;
         case DLG_INV_AGGREGATE:
             if (code == 2)
-                GmViewSendToChild(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST, INVENTORY_MSG_AGGREGATE_OPENED, nullptr);
+                GmViewSendToChild(view, GmWindowDialogCode(DLG_INVENTORY), INVENTORY_MSG_AGGREGATE_OPENED, nullptr);
             else if (code == 3 && GcPlatformIsSteamDeck())
                 GmViewOpenDialog(view, DLG_INVENTORY, 0, nullptr);
             else if (code == 3)
-                GmViewSendToChild(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST, INVENTORY_MSG_AGGREGATE_CLOSED, nullptr);
+                GmViewSendToChild(view, GmWindowDialogCode(DLG_INVENTORY), INVENTORY_MSG_AGGREGATE_CLOSED, nullptr);
             break;
         case DLG_MAP_WINDOW:
             if (code == 7)
-                GmViewSendToChild(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_MAP_WINDOW, data);
+                GmViewSendToChild(view, GM_WINDOW_COMPASS, COMPASS_MSG_MAP_WINDOW, data);
             break;
         case DLG_PARTY_CONTEXT_MENU:
             if (code == 7 && data && data[0] && data[2]) {
-                GmViewSendToChild(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_CONTEXT_MENU, data);
+                GmViewSendToChild(view, GM_WINDOW_PARTY_MAIN, PARTY_MSG_CONTEXT_MENU, data);
                 GmViewOpenDialog(view, DLG_PARTY_CONTEXT_MENU, 0, nullptr);
             }
             break;
         case DLG_SELECT_MISSION:
             if (code == 3) {
-                GmViewSendToChild(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_MISSION_CLOSED, nullptr);
+                GmViewSendToChild(view, GM_WINDOW_PARTY_MAIN, PARTY_MSG_MISSION_CLOSED, nullptr);
             } else if (code == 7 && data) {
                 const u32 words[2] = {data[0], data[1]};
-                GmViewSendToChild(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_MSG_MISSION_CHOSEN, words);
+                GmViewSendToChild(view, GM_WINDOW_PARTY_MAIN, PARTY_MSG_MISSION_CHOSEN, words);
             }
             break;
         case DLG_TRADE:

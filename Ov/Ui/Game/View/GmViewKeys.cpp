@@ -273,7 +273,7 @@ void PadCancel(FrameId view) {
 }
 
 void OpenBag(FrameId view, u32 bag) {
-    if (FrameGetChild(view, DLG_INVENTORY + GM_DIALOG_CODE_FIRST) || MissionCliIsMapCampaign5())
+    if (FrameGetChild(view, GmWindowDialogCode(DLG_INVENTORY)) || MissionCliIsMapCampaign5())
         return;
     if (const FrameId inventory = GmViewOpenDialog(view, DLG_INVENTORY, 1, 0))
         FrameSendMessage(inventory, INVENTORY_MSG_BAG, (const void*)(unsigned_ptr)bag, nullptr);
@@ -483,8 +483,8 @@ bool Dispatch(FrameId view, const FrameMsgKey& msg) {
             Send(view, CHILD_MOBILE_MENU_BUTTON, MOBILE_MENU_BUTTON_MSG_OPEN, 0);
             return true;
         case GM_KEY_PARTY_WINDOW:
-            if (!GmViewGetState().visibility[GM_VIEW_CHILD_PARTY_MAIN])
-                Send(view, GM_VIEW_CHILD_PARTY_MAIN, PARTY_WINDOW_MSG_ACTIVATE, 0);
+            if (!GmViewGetState().visibility[GM_WINDOW_PARTY_MAIN])
+                Send(view, GM_WINDOW_PARTY_MAIN, PARTY_WINDOW_MSG_ACTIVATE, 0);
             return true;
         case GM_KEY_GAMEPAD_CURSOR: FrameGamepadToggleCursor(); return true;
         default: return RangedAction(view, key);
@@ -636,7 +636,7 @@ void GmViewCommandParty(FrameId view, u32 key) {
         case CONST_KEY_COMMAND_HERO6:
         case CONST_KEY_COMMAND_HERO7: command = 4 + key - CONST_KEY_COMMAND_HERO4; break;
         case CONST_KEY_ACTION_CANCEL: command = COMPASS_COMMAND_CANCEL; break;
-        case CONST_KEY_COMMAND_PARTY_CANCEL: Send(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_CANCEL_ALL, 0); return;
+        case CONST_KEY_COMMAND_PARTY_CANCEL: Send(view, GM_WINDOW_COMPASS, COMPASS_MSG_CANCEL_ALL, 0); return;
         default:
             ErrFatalf("key == CONST_KEY_COMMAND_HENCHMEN || key == CONST_KEY_COMMAND_HERO1 || key == "
                       "CONST_KEY_COMMAND_HERO2 || key == CONST_KEY_COMMAND_HERO3 || key == CONST_KEY_COMMAND_HERO4 || "
@@ -645,7 +645,7 @@ void GmViewCommandParty(FrameId view, u32 key) {
                       "CONST_KEY_COMMAND_PARTY_CANCEL");
             return;
     }
-    Send(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_COMMAND, command);
+    Send(view, GM_WINDOW_COMPASS, COMPASS_MSG_COMMAND, command);
 }
 
 void GmViewUseHeroSkill(u32 rosterIndex, u32 hotKey) {
@@ -679,7 +679,7 @@ bool GmViewCloseAllDialogs(FrameId view, bool cancelling) {
     for (u32 dialog = 0; dialog < GM_FLOATING_DIALOGS; ++dialog) {
         if (dialog == DLG_TRADE || (cancelling && dialog == DLG_PARTY_MINIONS))
             continue;
-        const FrameId frame = FrameGetChild(view, dialog + GM_DIALOG_CODE_FIRST);
+        const FrameId frame = FrameGetChild(view, GmWindowDialogCode(dialog));
         if (!frame)
             continue;
         if (cancelling)
@@ -698,7 +698,7 @@ void GmViewCancelAction(FrameId view) {
     CharCliSendMsg40();
     CharCliSendPositionReport();
     GmWalkStopKeys();
-    Send(view, GM_VIEW_CHILD_COMPASS, COMPASS_MSG_COMMAND, COMPASS_COMMAND_CANCEL);
+    Send(view, GM_WINDOW_COMPASS, COMPASS_MSG_COMMAND, COMPASS_COMMAND_CANCEL);
 }
 
 void GmViewSelectPartySlot(u32 slot) {

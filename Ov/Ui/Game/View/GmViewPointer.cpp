@@ -266,7 +266,7 @@ i32 DropQuery(const FrameDragEvent& drag) {
 void Drop(FrameId view, const FrameDragEvent& drag) {
     switch (drag.dragType) {
         case DRAG_COMPASS:
-            if (const FrameId compass = FrameGetChild(view, GM_VIEW_CHILD_COMPASS))
+            if (const FrameId compass = FrameGetChild(view, GM_WINDOW_COMPASS))
                 FrameSendMessage(compass, COMPASS_MSG_DROP, &drag, nullptr);
             break;
         case DRAG_GOLD:
@@ -274,7 +274,7 @@ void Drop(FrameId view, const FrameDragEvent& drag) {
             if (ItemCliGetGold() < 2)
                 CharCliDropGold(1);
             else
-                GmGoldDlgOpen(view, GM_VIEW_CHILD_GOLD_DROP, TEXT_GOLD_DROP_TITLE, TEXT_GOLD_DROP_PROMPT);
+                GmGoldDlgOpen(view, GM_WINDOW_GOLD_DROP, TEXT_GOLD_DROP_TITLE, TEXT_GOLD_DROP_PROMPT);
             break;
         case DRAG_ITEM:
         case DRAG_BAG_ITEM:
@@ -317,7 +317,7 @@ void CountFailedInteraction() {
     if (view.interactionRetries < RETRIES_FOR_HINT)
         return;
     view.interactionRetries = 0;
-    if (view.visibility[GM_VIEW_CHILD_HINT] & (1u << GM_SHOW_TYPE_PLAYER))
+    if (view.visibility[GM_WINDOW_HINT] & (1u << GM_SHOW_TYPE_PLAYER))
         return;
     const UiMsgHint hint = {UiMsgHint::HINT_ID_BIT_CLIENT, {TextFromId(TEXT_RETRY_HINT), nullptr, nullptr},
                             {0, 0, 0}, RETRY_HINT_MS, RETRY_HINT_VALUE5};
@@ -349,7 +349,7 @@ bool GmViewIsCinematic() {
 bool GmViewIsWorldMapShown() {
     const GmViewState& view = View();
     return (view.flags & GM_VIEW_FLAG_WORLD_MAP) && view.frame &&
-           FrameIsShown(FrameGetChild(view.frame, GM_VIEW_CHILD_WORLD_MAP));
+           FrameIsShown(FrameGetChild(view.frame, GM_WINDOW_WORLD_MAP));
 }
 
 void GmViewPointerReset() {
@@ -539,7 +539,7 @@ void GmViewShowGamepadPrompt(FrameId view, u32 agent, u32 code, u32 keyAction) {
         return;
     AtImageRecord image = {agent, nullptr, 0, {PROMPT_SIZE, PROMPT_SIZE}, PROMPT_LAYER};
     if (UiInputGetActionSlot(keyAction, &image.imageList, &image.index, nullptr, nullptr, nullptr))
-        FrameCreate(view, 0, code, AtImageProc, &image, nullptr);
+        GmViewMakeWindow(view, *GmViewFindWindow(code), 0, &image, false);
 }
 
 u32 GmViewCanTradeWith(u32 agent) {

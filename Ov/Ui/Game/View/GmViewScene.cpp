@@ -25,7 +25,7 @@ bool SceneShown(const GmViewState& view) {
     if (view.flags & GM_VIEW_FLAG_SCENE_HELD)
         return false;
     if ((view.flags & GM_VIEW_FLAG_WORLD_MAP) && view.frame &&
-        FrameIsShown(FrameGetChild(view.frame, GM_VIEW_CHILD_WORLD_MAP)))
+        FrameIsShown(FrameGetChild(view.frame, GM_WINDOW_WORLD_MAP)))
         return false;
     return view.fov != 0.0f && MapIsCreated();
 }

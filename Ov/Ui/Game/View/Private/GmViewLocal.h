@@ -31,17 +31,6 @@ enum : u32 {
     GM_VIEW_FLAG_WORLD_MAP = 0x80000,
 };
 
-// Child codes the view's own code addresses.
-enum : u32 {
-    GM_VIEW_CHILD_CINEMATIC_FX = 1,
-    GM_VIEW_CHILD_COMPASS = 14,
-    GM_VIEW_CHILD_PARTY_MAIN = 100,
-    GM_VIEW_CHILD_PROXIMITY = 103,
-    GM_VIEW_CHILD_SCORE_SUMMARY = 112,
-    GM_VIEW_CHILD_WORLD_MAP = 146,
-    GM_VIEW_CHILD_OBSERVED_PARTY = 147,
-};
-
 enum : u32 {
     GM_VIEW_SCENE_LISTS = 2,
 };
@@ -124,15 +113,6 @@ enum : u32 {
 enum : u32 {
     GM_UI_MSG_KIT_PENDING = 0x10000102,  // {word, kit item}
     GM_UI_MSG_ITEM_TO_SLOT = 0x100001A5,  // {item, bag, slot, split}
-};
-enum : u32 {
-    GM_VIEW_CHILD_HINT = 107,
-    GM_VIEW_CHILD_ITEM_CONFIRM = 102,
-    GM_VIEW_CHILD_KIT_CONFIRM = 110,
-    GM_VIEW_CHILD_SALVAGE_CONFIRM = 111,
-    GM_VIEW_CHILD_GOLD_DROP = 117,
-    GM_VIEW_CHILD_SPLIT = 118,
-    GM_VIEW_CHILD_SPLIT_TO_SLOT = 119,
 };
 // The mouse, stick, drag and drop messages of the scene; 1 when the message
 // is one of them.

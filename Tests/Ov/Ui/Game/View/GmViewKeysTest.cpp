@@ -277,7 +277,7 @@ TEST_F(GmViewKeys, PadCancelTakesTheFirstOfItsChainOnly) {
     Press(GM_KEY_PAD_CANCEL);
     EXPECT_EQ(FakeGmDialogsGet().calls, std::vector<std::string>{"GmViewShowWorldMap 0"});
     EXPECT_EQ(FakeAgentViewGet().manualTarget, FOE);
-    EXPECT_TRUE(FrameGetChild(m_view, DLG_QUEST + GM_DIALOG_CODE_FIRST));
+    EXPECT_TRUE(FrameGetChild(m_view, GmWindowDialogCode(DLG_QUEST)));
     // Then the target and its cycle.
     FakeCalls().clear();
     Press(GM_KEY_PAD_CANCEL);
@@ -292,9 +292,9 @@ TEST_F(GmViewKeys, PadCancelTakesTheFirstOfItsChainOnly) {
     GmViewOpenDialog(m_view, DLG_PARTY_MINIONS, 1, 0);
     FakeCalls().clear();
     Press(GM_KEY_PAD_CANCEL);
-    EXPECT_FALSE(FrameGetChild(m_view, DLG_QUEST + GM_DIALOG_CODE_FIRST));
-    EXPECT_TRUE(FrameGetChild(m_view, DLG_TRADE + GM_DIALOG_CODE_FIRST));
-    EXPECT_TRUE(FrameGetChild(m_view, DLG_PARTY_MINIONS + GM_DIALOG_CODE_FIRST));
+    EXPECT_FALSE(FrameGetChild(m_view, GmWindowDialogCode(DLG_QUEST)));
+    EXPECT_TRUE(FrameGetChild(m_view, GmWindowDialogCode(DLG_TRADE)));
+    EXPECT_TRUE(FrameGetChild(m_view, GmWindowDialogCode(DLG_PARTY_MINIONS)));
     EXPECT_FALSE(Has(FakeCalls(), "CharCliSendMsg40"));
     EXPECT_TRUE(Has(Received(), "13 85 0"));  // the chat closes its input
     // With nothing left to close, the player's cancel.
@@ -302,8 +302,8 @@ TEST_F(GmViewKeys, PadCancelTakesTheFirstOfItsChainOnly) {
     EXPECT_TRUE(Has(FakeCalls(), "CharCliSendMsg40"));
     // Key 133 closes the party minions too, not the trade.
     Press(GM_KEY_CLOSE_DIALOGS);
-    EXPECT_FALSE(FrameGetChild(m_view, DLG_PARTY_MINIONS + GM_DIALOG_CODE_FIRST));
-    EXPECT_TRUE(FrameGetChild(m_view, DLG_TRADE + GM_DIALOG_CODE_FIRST));
+    EXPECT_FALSE(FrameGetChild(m_view, GmWindowDialogCode(DLG_PARTY_MINIONS)));
+    EXPECT_TRUE(FrameGetChild(m_view, GmWindowDialogCode(DLG_TRADE)));
 }
 
 TEST_F(GmViewKeys, CancelSendsTheRequestReportsThePositionAndTakesTheFlagsBack) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Base/Rtl/RtlLog.h"
@@ -23,7 +24,11 @@
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
 #include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Param/Param.h"
+#include "Fakes/FakeGrDevice.h"
+#include "Engine/Event/EvtTestDrive.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
 namespace {
@@ -53,15 +58,23 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& prefix) {
     return -1;
 }
 
-// The HUD frames that exist today, by code and name.
+// The HUD frames the window table builds, by code and name, in its order.
 struct Built {
     u32 code;
     const char16_t* name;
 };
-const std::vector<Built> PLAYING = {{104, u"NpcDialogue1"}, {105, u"NpcDialogue2"}, {107, u"Hint"},
-                                    {82, u"InputGuide"},    {106, u"Blurb"},        {79, u"DnStat"},
-                                    {16, u"StClock"},       {108, u"NotifyText"}};
-const std::vector<Built> OBSERVING = {{106, u"Blurb"}, {79, u"DnStat"}, {16, u"StClock"}, {108, u"NotifyText"}};
+std::vector<Built> BuiltHud(u32 view) {
+    std::vector<Built> built;
+    const GmWindowRow* const* rows;
+    const u32 count = GmViewGetWindowRows(&rows);
+    for (u32 index = 0; index < count; ++index) {
+        const GmWindowRow& row = *rows[index];
+        if (row.kind == GM_WINDOW_KIND_HUD && row.proc && (row.when & view) &&
+            !(row.when & (GM_WINDOW_MOBILE_ONLY | GM_WINDOW_PERF_ONLY)))
+            built.push_back({row.code, row.name});
+    }
+    return built;
+}
 
 class GmView : public frtest::FrInput {
 protected:
@@ -124,7 +137,11 @@ TEST_F(GmView, PlayingAndObservingBuildTheirOwnHudInTheTablesOrder) {
         SCOPED_TRACE(observer);
         FakeMissionCliGet().observer = observer;
         Create();
-        const std::vector<Built>& want = observer ? OBSERVING : PLAYING;
+        const std::vector<Built> want = BuiltHud(observer ? GM_WINDOW_OBSERVING : GM_WINDOW_PLAYING);
+        // The clock is built in both views, the input guide only for a player.
+        EXPECT_TRUE(std::any_of(want.begin(), want.end(), [](const Built& b) { return b.code == GM_WINDOW_CLOCK; }));
+        EXPECT_EQ(std::any_of(want.begin(), want.end(), [](const Built& b) { return b.code == GM_WINDOW_INPUT_GUIDE; }),
+                  !observer);
         std::vector<u32> codes;
         for (const Built& b : want) {
             codes.push_back(b.code);
@@ -289,6 +306,137 @@ TEST_F(GmView, AZeroFieldOfViewIsABrokenInvariant) {
     view.fov = 0;
     EXPECT_DEATH(GmViewApplyCamera(), "fov != 0.0f");
     view.camPos = view.camTarget = {};
+}
+
+
+// ---- The window table.
+
+TEST(GmViewWindows, EveryChildCodeTheViewNamesHasExactlyOneRow) {
+    // Codes the view gives no meaning: 6 is the view itself in the game screen.
+    const std::vector<u32> unnamed = {5, 6, 83, 86, 87, 88, 89, 144, 145};
+    std::vector<u32> rowsOf(GM_WINDOW_OBSERVED_PARTY + 1, 0);
+    const GmWindowRow* const* rows;
+    const u32 count = GmViewGetWindowRows(&rows);
+    for (u32 index = 0; index < count; ++index) {
+        const GmWindowRow& row = *rows[index];
+        SCOPED_TRACE(row.codeName);
+        EXPECT_EQ(row.version, GM_WINDOW_ROW_VERSION);
+        ASSERT_LT(row.code, rowsOf.size());
+        ++rowsOf[row.code];
+        EXPECT_EQ(GmViewFindWindow(row.code), &row);
+        const u32 dialog = GmWindowDialogFromCode(row.code);
+        EXPECT_EQ(row.kind == GM_WINDOW_KIND_DIALOG, dialog < GM_FLOATING_DIALOGS);
+        if (row.kind == GM_WINDOW_KIND_DIALOG) {
+            EXPECT_EQ(row.dialog.number, dialog);
+        }
+        // A HUD row says in which views it is built.
+        if (row.kind == GM_WINDOW_KIND_HUD) {
+            EXPECT_NE(row.when & GM_WINDOW_ALWAYS, 0u);
+        }
+    }
+    for (u32 code = 0; code < rowsOf.size(); ++code) {
+        const bool named = std::find(unnamed.begin(), unnamed.end(), code) == unnamed.end();
+        EXPECT_EQ(rowsOf[code], named ? 1u : 0u) << "child code " << code;
+    }
+    EXPECT_EQ(GmViewFindWindow(5), nullptr);
+    EXPECT_EQ(GmViewFindWindow(0x1000000), nullptr);
+}
+
+TEST(GmViewWindows, DialogsKeepTheirNumbersAndCodes) {
+    for (u32 dialog = 0; dialog < GM_FLOATING_DIALOGS; ++dialog) {
+        SCOPED_TRACE(dialog);
+        const GmWindowRow* row = GmViewFindDialog(dialog);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->dialog.number, dialog);
+        EXPECT_EQ(GmWindowDialogFromCode(row->code), dialog);
+    }
+    // The later agent commanders keep keys and preferences of their own.
+    EXPECT_EQ(GmViewFindDialog(3)->dialog.keyAction, 294u);
+    EXPECT_EQ(GmViewFindDialog(6)->dialog.windowPref, 100u);
+    EXPECT_EQ(GmViewFindDialog(DLG_TRADE)->name, std::u16string_view(u"DlgTrade"));
+    EXPECT_EQ(GmWindowDialogFromCode(GM_WINDOW_DIALOG_LAST + 1), GM_FLOATING_DIALOGS);
+    EXPECT_DEATH(GmWindowDialogCode(GM_FLOATING_DIALOGS), "dialog < arrsize");
+}
+
+TEST_F(GmView, AWindowOpensByItsCodeOnce) {
+    Create();
+    GmViewDestroyChild(m_view, GM_WINDOW_CLOCK);
+    const FrameId clock = GmViewOpenWindow(m_view, GM_WINDOW_CLOCK, nullptr);
+    ASSERT_NE(clock, 0u);
+    EXPECT_EQ(Child(GM_WINDOW_CLOCK), clock);
+    EXPECT_EQ(FrameFindChildByName(m_view, StrHashI(u"StClock")), clock);
+    EXPECT_EQ(GmViewOpenWindow(m_view, GM_WINDOW_CLOCK, nullptr), clock);
+    // A window that is not built, and a code without a row, open nothing.
+    EXPECT_EQ(GmViewOpenWindow(m_view, GM_WINDOW_CHAT, nullptr), 0u);
+    EXPECT_EQ(GmViewOpenWindow(m_view, 5, nullptr), 0u);
+    EXPECT_EQ(Child(GM_WINDOW_CHAT), 0u);
+}
+
+struct LifeCycle {
+    const void* opened = nullptr;
+    float updated = 0;
+    int closed = 0;
+};
+LifeCycle s_lifeCycle;
+
+class RecordingWindow : public GmWindow {
+    void OnOpen(const void* createParam) override { s_lifeCycle.opened = createParam; }
+    void OnUpdate(float seconds) override { s_lifeCycle.updated += seconds; }
+    void OnClose() override { ++s_lifeCycle.closed; }
+};
+
+TEST_F(GmView, AWindowIsOpenedUpdatedAndClosedThroughItsClass) {
+    s_lifeCycle = {};
+    Create();
+    int param = 0;
+    const FrameId window = FrameCreate(m_view, 0, GM_WINDOW_OBSERVED_PARTY, GmWindowProc<RecordingWindow>, &param,
+                                       nullptr);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(s_lifeCycle.opened, &param);
+    Update(0.25f);
+    Update(0.25f);
+    EXPECT_FLOAT_EQ(s_lifeCycle.updated, 0.5f);
+    EXPECT_EQ(s_lifeCycle.closed, 0);
+    FrameDestroy(window);
+    EXPECT_EQ(s_lifeCycle.closed, 1);
+}
+
+// ---- The performance display, the window the table's module row brings.
+
+TEST_F(GmView, PerformanceDisplaysShareOneGraphAndOneTimer) {
+    const u32 before = ParamGetFlag(PARAM_FLAG_PERF);
+    ParamSetFlag(PARAM_FLAG_PERF, 1);
+    Create();
+    const FrameId first = Child(GM_WINDOW_PERF);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(FrameFindChildByName(m_view, StrHashI(u"Perf")), first);
+    const FrameId second = GmViewMakeWindow(m_view, *GmViewFindWindow(GM_WINDOW_PERF), 0, nullptr, false);
+    ASSERT_NE(second, 0u);
+    auto count = [](const std::string& call) {
+        const std::vector<std::string>& calls = FakeGrDevice().calls;
+        return std::count(calls.begin(), calls.end(), call);
+    };
+    EXPECT_EQ(count("PerfGraphCreate Sounds 5"), 1);
+    const FrameMsgPrepare prepare = {};
+    FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
+    EXPECT_EQ(count("PerfGraphAddSample"), 2);
+    EventTestFireTimers(1000);
+    EventTestFireTimers(1000);
+    FrameDestroy(first);
+    EXPECT_EQ(count("PerfGraphClose"), 0);
+    FrameBroadcast(FRAME_MSG_PREPARE, &prepare, nullptr);
+    EXPECT_EQ(count("PerfGraphAddSample"), 3);
+    FrameDestroy(second);
+    EXPECT_EQ(count("PerfGraphClose"), 1);
+    ParamSetFlag(PARAM_FLAG_PERF, before);
+}
+
+TEST_F(GmView, WithoutThePerfFlagThereIsNoPerformanceDisplay) {
+    const u32 before = ParamGetFlag(PARAM_FLAG_PERF);
+    ParamSetFlag(PARAM_FLAG_PERF, 0);
+    Create();
+    EXPECT_EQ(Child(GM_WINDOW_PERF), 0u);
+    ParamSetFlag(PARAM_FLAG_PERF, before);
 }
 
 }  // namespace
