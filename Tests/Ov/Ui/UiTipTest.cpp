@@ -14,6 +14,7 @@
 
 namespace {
 
+// A UI message for the following text to count; which one does not matter.
 constexpr u32 UI_MSG_TEST = UI_MSG_CHAR_AGENT_NOTICE2;
 
 std::u16string Coded(FrameId textFrame) {
