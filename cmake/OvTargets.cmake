@@ -108,7 +108,11 @@ endfunction()
 
 # Every library compiles in batches: no binary links a service's stand-in or
 # fake beside its real library (the slot check below), so no batch holds a
-# function that another object of the binary defines too. A batch is made
+# function that another object of the binary defines too. A binary that needs
+# one file of a batch links all of it: the fakes define every call of the
+# libraries linked beside them (inert where no test reaches it). A file whose
+# file-private names clash with a neighbour's is marked
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. A batch is made
 # once the folder's CMake file has run, so that source properties set after
 # the library count.
 function(ov_unity_library target)
