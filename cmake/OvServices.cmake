@@ -5,9 +5,10 @@
 #   ov_use_services(<target> [REAL <Name>...] [STANDIN <Name>...] [FAKE <Name>...])
 # (ov_add_test and ov_add_fuzz take the same words after SERVICES).
 # A service the binary does not name takes its default form: REAL where the
-# service has one, else its STANDIN. Stand-ins and fakes are object libraries
-# whose objects come first on the link line, so they win over any real
-# library that is also there, and never depend on library order.
+# service has one, else its STANDIN. Stand-ins and fakes are object libraries:
+# a binary that takes one carries none of the service's real libraries, which
+# configuring checks (ov_check_slots in cmake/OvTargets.cmake), so no function
+# of a binary depends on link order.
 #
 # Replacing a stand-in with the real module is a change of its line below:
 # STANDIN <lib> becomes REAL <libs>. Stand-ins live in <module>/StandIn and are
@@ -15,10 +16,10 @@
 # ov_add_fake(<Name> ...): their target names are written here only.
 
 #               name        real libraries                          stand-in                       fake
-ov_service(Ui          REAL Ov::OvUiShell Ov::OvUi                           FAKE OvFakeUi)
-ov_service(UiPregame   REAL Ov::OvUiPregame                                  FAKE OvFakeUiPregame)
+ov_service(Ui          REAL Ov::OvUiShell Ov::OvUi Ov::OvUiControlsTip       FAKE OvFakeUi)
+ov_service(UiPregame   REAL Ov::OvUiPregame Ov::OvUiCharScene                FAKE OvFakeUiPregame)
 ov_service(UiStore     STANDIN Ov::OvUiStoreStandIn)
-ov_service(GmView      REAL Ov::OvGmView Ov::OvGmCam Ov::OvGmWalk             FAKE OvFakeGmView)
+ov_service(GmView      REAL Ov::OvGmView Ov::OvGmCam                         FAKE OvFakeGmView)
 ov_service(GmObserve   STANDIN Ov::OvGmObserveStandIn)
 ov_service(GmGuild     STANDIN Ov::OvGmGuildStandIn)
 ov_service(GmAutoTourn STANDIN Ov::OvGmAutoTournStandIn)
@@ -44,7 +45,7 @@ ov_service(Agent       REAL Ov::EngineAgent                                  FAK
 ov_service(AgentView   REAL Ov::OvAgentView                                  FAKE OvFakeAgentView)
 ov_service(Sound       REAL Ov::EngineSound                                  FAKE OvFakeSound)
 ov_service(Lang        REAL Ov::OvLang                                       FAKE OvFakeLang)
-ov_service(Controls    REAL Ov::EngineControls                               FAKE OvFakeControls)
+ov_service(Controls    REAL Ov::EngineControlsImg                            FAKE OvFakeControls)
 ov_service(Text        REAL Ov::EngineText                                   FAKE OvFakeText)
 ov_service(Gr          REAL Ov::EngineGr                                     FAKE OvFakeGrDevice)
 ov_service(GrNull      REAL Ov::EngineGrNull                                 FAKE OvFakeGrDdi)

@@ -13,13 +13,15 @@ function(ov_add_library target)
     # A module of headers only: a contract that several libraries share.
     add_library(${target} INTERFACE)
     add_library(${A_ALIAS} ALIAS ${target})
+    set_property(TARGET ${target} PROPERTY OV_LIBRARY ON)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${A_LIBS})
     return()
   endif()
   add_library(${target} STATIC ${A_SOURCES})
   add_library(${A_ALIAS} ALIAS ${target})
-  ov_unity_library(${target} ${A_ALIAS})
+  set_property(TARGET ${target} PROPERTY OV_LIBRARY ON)
+  ov_unity_library(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(A_PRIVATE_DIR)
     target_include_directories(${target} PRIVATE ${A_PRIVATE_DIR})
@@ -104,34 +106,19 @@ function(ov_unity_sources target out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# A library compiles in batches unless a service's stand-in or fake may stand
-# beside it in a binary (cmake/OvServices.cmake): those come first on the link
-# line and win over the library's own functions only while each of its
-# archive members holds one file. A file of another library whose functions
-# a fake defines is marked SKIP_UNITY_BUILD_INCLUSION for the same reason. A
-# batch is made once the folder's CMake file has run, so that source
-# properties set after the library count.
-function(ov_unity_library target alias)
+# Every library compiles in batches: no binary links a service's stand-in or
+# fake beside its real library (the slot check below), so no batch holds a
+# function that another object of the binary defines too. A binary that needs
+# one file of a batch links all of it: the fakes define every call of the
+# libraries linked beside them (inert where no test reaches it). A file whose
+# file-private names clash with a neighbour's is marked
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. A batch is made
+# once the folder's CMake file has run, so that source properties set after
+# the library count.
+function(ov_unity_library target)
   if(NOT OV_UNITY_LIBS)
     return()
   endif()
-  # The UI's files name their file-private layout constants for their use
-  # (LIST_STYLES, ART_FLAGS, TITLE_STYLE), the same in file after file, and
-  # their test binaries link a few files of a folder without the shell that
-  # the neighbours call, which a batch would pull in.
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(folder MATCHES "^Ov/Ui(/|$)")
-    return()
-  endif()
-  get_property(services GLOBAL PROPERTY OV_SERVICES)
-  foreach(service ${services})
-    get_property(real GLOBAL PROPERTY OV_SERVICE_${service}_REAL)
-    get_property(standin GLOBAL PROPERTY OV_SERVICE_${service}_STANDIN)
-    get_property(fake GLOBAL PROPERTY OV_SERVICE_${service}_FAKE)
-    if((standin OR fake) AND alias IN_LIST real)
-      return()
-    endif()
-  endforeach()
   # A deferred call reads its arguments when it runs: name the target now.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL ov_unity_library_now [[${target}]])")
 endfunction()
@@ -386,6 +373,7 @@ function(ov_add_service_form kind service)
     add_library(${name} ALIAS ${target})
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests ${A_PRIVATE_DIR})
+  set_property(TARGET ${target} PROPERTY OV_FORM_LIBS ${A_LIBS})
   get_property(form GLOBAL PROPERTY OV_SERVICE_${service}_FORM)
   foreach(lib ${A_LIBS})
     target_link_libraries(OvSlot${service} INTERFACE "$<$<STREQUAL:${form},${kind}>:${lib}>")
@@ -399,3 +387,94 @@ endfunction()
 function(ov_add_fake service)
   ov_add_service_form(FAKE ${service} ${ARGN})
 endfunction()
+
+# --- the slot check, made once the whole tree is read ---
+
+# A library (ov_add_library) and a stand-in or fake link the slots of the
+# services they call, never a form of one: otherwise a binary that takes a
+# service's fake or stand-in would carry its real library too, and which of
+# the two answers would depend on link order. The real libraries of one
+# service may link one another (Ov::OvUiShell links Ov::OvUi). A test or
+# program that chooses a service's stand-in or fake names none of its real
+# libraries itself. Each breach is an error that names the slot to link.
+function(ov_check_slots)
+  get_property(services GLOBAL PROPERTY OV_SERVICES)
+  foreach(service ${services})
+    foreach(kind REAL STANDIN FAKE)
+      get_property(forms GLOBAL PROPERTY OV_SERVICE_${service}_${kind})
+      foreach(form ${forms})
+        ov_real_target(${form} name)
+        set(service_of_${name} ${service})
+        set(kind_of_${name} ${kind})
+      endforeach()
+    endforeach()
+  endforeach()
+  ov_all_targets(targets ${PROJECT_SOURCE_DIR})
+  foreach(target ${targets})
+    get_target_property(library ${target} OV_LIBRARY)
+    get_target_property(form_libs ${target} OV_FORM_LIBS)
+    get_target_property(type ${target} TYPE)
+    set(own "")
+    if(kind_of_${target} STREQUAL "REAL")
+      set(own "${service_of_${target}}")
+    endif()
+    if(library)
+      set(libs "")
+      foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(value ${target} ${prop})
+        if(value)
+          list(APPEND libs ${value})
+        endif()
+      endforeach()
+    elseif(form_libs)
+      set(libs ${form_libs})
+    elseif(type STREQUAL "EXECUTABLE")
+      get_target_property(libs ${target} LINK_LIBRARIES)
+    else()
+      continue()
+    endif()
+    foreach(lib ${libs})
+      if(NOT TARGET "${lib}")
+        continue()
+      endif()
+      ov_real_target(${lib} name)
+      set(service "${service_of_${name}}")
+      if(NOT service OR (kind_of_${name} STREQUAL "REAL" AND service STREQUAL own))
+        continue()
+      endif()
+      if(type STREQUAL "EXECUTABLE")
+        # A binary may name a real library whose service it leaves real.
+        get_target_property(asked ${target} OV_SERVICE_${service})
+        if(NOT asked OR asked MATCHES "^(REAL|NONE)$" OR NOT kind_of_${name} STREQUAL "REAL")
+          continue()
+        endif()
+        message(SEND_ERROR "${target} takes the ${asked} form of the service ${service} and links its real library ${lib} too")
+      else()
+        message(SEND_ERROR "${target} links ${lib}, a form of the service ${service}: link Ov::Slot::${service}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The target an alias stands for.
+function(ov_real_target name out)
+  if(TARGET ${name})
+    get_target_property(aliased ${name} ALIASED_TARGET)
+    if(aliased)
+      set(name ${aliased})
+    endif()
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# The targets of a folder and the folders below it.
+function(ov_all_targets out dir)
+  get_property(result DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    ov_all_targets(more ${subdir})
+    list(APPEND result ${more})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL ov_check_slots)

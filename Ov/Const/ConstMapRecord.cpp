@@ -1,4 +1,4 @@
-// Alone in its file so that a test's fake of the map records can take its place.
+// The constant tables' fake scripts its own map records in place of these.
 #include "Ov/Const/Private/ConstMapData.h"
 
 const MissionClientData* ConstMissionGetClientData(u32 mapId) {

@@ -1,5 +1,4 @@
-// Alone in its file: the UI tests' fake defines ConstSkillGet and links beside
-// this library, so nothing else may pull this object in.
+// The constant tables' fake scripts its own skill records in place of these.
 #include "Ov/Const/Private/ConstSkillData.h"
 
 const SkillData* ConstSkillGet(u32 skillId) {

@@ -19,3 +19,6 @@ void CommClearTextCache() {
 
 // The fake keeps the lines as they come, names unresolved.
 void CommCliSetPlayerNameProc(CommPlayerNameProc) {}
+
+// The fake takes no chat lines from the server: its messages stay unregistered.
+void CommMsgStaticInit() {}

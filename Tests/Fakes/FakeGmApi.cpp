@@ -1,4 +1,5 @@
 #include "Fakes/FakeGmApi.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 
 #include <cmath>
 #include <cstdio>
@@ -82,4 +83,13 @@ u32 GmApiIsOwnPartyAgent(u32 agent) {
 
 u32 GmApiIsOwnPartyPlayer(u32 player) {
     return FakeGmApiOwnPartyPlayers().count(player) ? 1 : 0;
+}
+
+// Frame classes of the in-game windows that code linked beside the fake
+// names but no test of the fake creates: plain frames.
+int GmCtlColorPickProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
+}
+int GmCtlItemImageProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
 }

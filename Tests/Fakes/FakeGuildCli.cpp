@@ -45,3 +45,6 @@ void GuildCliReset() {
 [[gnu::weak]] GuildId GuildCliGetPlayerGuildId() {
     return FakeGuildCliGet().playerGuild;
 }
+
+// The fake takes no guild messages from the server: they stay unregistered.
+void GuildCliMsgStaticInit() {}

@@ -1,5 +1,6 @@
 #include "Fakes/FakeUi.h"
 #include "Ov/Ui/Controls/UiTip.h"
+#include "Ov/Ui/UiAccountFeature.h"
 #include "Ov/Ui/UiInput.h"
 
 #include <cmath>
@@ -118,4 +119,29 @@ bool UiLanguageTrySet(u32 language, u32 use, u32* reason) {
 
 i32 UiGetState() {
     return FakeUiGet().state;
+}
+
+// Calls of the shell that code linked beside the fake names (the district
+// selector, the links, the sounds, the content tooltips) but no test of the
+// fake reaches: inert.
+void UiDistrictCountsRequest(u32, u32) {}
+u32 UiDistrictCountsGetStatus(u32, u32) {
+    return 0;
+}
+u32 UiDistrictCountsGet(u32, u32, u32) {
+    return 0;
+}
+bool UiIsWikiUrl(const char*) {
+    return false;
+}
+u32 UiLanguageGet(u32) {
+    return 0;
+}
+void UiOpenUrlStringA(const char*) {}
+bool UiOpenUrlStringAsk(const wchar*) {
+    return false;
+}
+void UiPlaySound(u32, bool) {}
+int UiTipContentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
 }

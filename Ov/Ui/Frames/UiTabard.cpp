@@ -19,10 +19,10 @@ namespace {
 constexpr u32 HASH_SEED = 844963502;
 constexpr u32 HASH_SLOTS_START = 8;
 constexpr u32 ID_GROWTH = 64;
-constexpr u32 MATERIAL_FLAGS = 0x20003E0;
+constexpr u32 TABARD_MATERIAL_FLAGS = 0x20003E0;
 constexpr u32 OVERLAY_TEXTURE_FLAGS = 16;
 constexpr u32 UNPACK_VARIANT = 1;
-constexpr u32 LAYER_FLAGS = 2048;
+constexpr u32 TABARD_LAYER_FLAGS = 2048;
 constexpr int BUFFER_OP = 7;
 constexpr unsigned STAGE_WORD = 3;
 constexpr int STAGE_OP_OVERLAY = 13;
@@ -120,10 +120,10 @@ HGrMaterial CreatePassMaterial(HGrTexture cape, HGrTexture overlay) {
     const HGrTexture textures[2] = {cape, overlay};
     const int colorOps[2] = {0, STAGE_OP_OVERLAY};
     const int alphaOps[2] = {0, STAGE_OP_OVERLAY};
-    const unsigned stageFlags[2] = {LAYER_FLAGS, LAYER_FLAGS};
+    const unsigned stageFlags[2] = {TABARD_LAYER_FLAGS, TABARD_LAYER_FLAGS};
     const int stageArrays[2] = {0, 0};
     HGrMaterial material = GrMaterialCreatePasses(1, bufferOp, stageCount, 2, stageWords, textures, colorOps,
-                                                  alphaOps, stageFlags, stageArrays, nullptr, MATERIAL_FLAGS, 0);
+                                                  alphaOps, stageFlags, stageArrays, nullptr, TABARD_MATERIAL_FLAGS, 0);
     if (material && !GrDeviceValidateMaterial(nullptr, material)) {
         HandleClose(material);
         material = nullptr;
@@ -148,9 +148,9 @@ HGrMaterial CreateMaterial(const Tabard& tabard) {
     }
     if (!material) {
         const u32 texOps[2] = {TEX_OP_CAPE, TEX_OP_OVERLAY};
-        const u32 texFlags[2] = {LAYER_FLAGS, LAYER_FLAGS};
+        const u32 texFlags[2] = {TABARD_LAYER_FLAGS, TABARD_LAYER_FLAGS};
         const int texArrays[2] = {0, 0};
-        material = GrMaterialCreate(overlay ? 2 : 1, textures, texOps, texFlags, texArrays, nullptr, MATERIAL_FLAGS, 0);
+        material = GrMaterialCreate(overlay ? 2 : 1, textures, texOps, texFlags, texArrays, nullptr, TABARD_MATERIAL_FLAGS, 0);
     }
     for (HGrTexture texture : textures) {
         if (texture)

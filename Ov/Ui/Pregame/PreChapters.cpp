@@ -18,7 +18,6 @@ namespace {
 
 constexpr u32 MODELS_MAX = 9;
 constexpr u32 BIRD_MODELS = 10;
-constexpr Vec3 UP{0, 0, -1};
 
 // Sequence and link-point ids of the scenes' data.
 constexpr u32 SEQUENCE_BIRD_FLIGHT = 0x9D32401F;
@@ -403,7 +402,7 @@ void PreChapter::SetModelView(const Vec3& camera, const Vec3& lookAt) {
     if (m_chapter == 4)
         return;
     if (m_chapter == 2 || m_chapter == 3)
-        PreEnvironmentLookAt(camera, lookAt, UP, false, false);
+        PreEnvironmentLookAt(camera, lookAt, PRE_UP, false, false);
     ViewFromScreenCentre();
 }
 
@@ -497,7 +496,7 @@ bool PreChapter::UpdateWater(float seconds, const Vec3& camera, const Vec3& look
     if (!reflective)
         return false;
     // The reflection: everything above the water seen from below it.
-    PreEnvironmentLookAt(camera, lookAt, UP, true, false);
+    PreEnvironmentLookAt(camera, lookAt, PRE_UP, true, false);
     ViewFromScreenCentre();
     Wind(0);
     TGrowArray<HGrModel> reflected;
@@ -558,7 +557,7 @@ void PreChapter::OnUpdate(float seconds, const Vec3& camera, const Vec3& lookAt)
         MapWaterAddModel(m_water, &relative);
     if (relative.Count()) {
         GrTransPush(GR_TRANS_VIEW);
-        PreEnvironmentLookAt(camera, lookAt, UP, false, true);
+        PreEnvironmentLookAt(camera, lookAt, PRE_UP, false, true);
         GrModelAttachViewStateArray(relative.Count(), relative.Ptr());
         GrTransPop(GR_TRANS_VIEW, 1);
         m_sceneModels.Append(relative.Ptr(), relative.Count());

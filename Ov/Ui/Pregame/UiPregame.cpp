@@ -27,7 +27,6 @@ UiPregame* s_scene = nullptr;
 
 constexpr u32 SCREEN_STYLES = FRAME_STYLE_FILL_PARENT;
 constexpr i32 LAYER_DNSTAT = 1;
-constexpr i32 TIMER_DEFERRED = 1;
 constexpr i32 TIMER_MUSIC = 2;
 constexpr float MUSIC_RETRY_SECONDS = 1.0f;
 // The pregame's music: fetched at once, played when it is there; a chime starts at once.
@@ -137,7 +136,7 @@ void ShowSelect(UiPregame* p) {
 
 void ReturnToLogin(UiPregame* p, bool flag) {
     const FrameId frame = p->m_frameId;
-    FrameKillTimer(frame, TIMER_DEFERRED);
+    FrameKillTimer(frame, PREGAME_TIMER_DEFERRED);
     p->m_listDeferred.clear();
     FrameUnregisterAllKeys(frame);
     DestroyChild(frame, PREGAME_CHILD_SELECT);
@@ -474,7 +473,7 @@ void Destroy() {
 }
 
 void OnTimer(UiPregame* p, const FrameMsgTimer& timer) {
-    if (timer.code == TIMER_DEFERRED) {
+    if (timer.code == PREGAME_TIMER_DEFERRED) {
         UiPregameOnDeferredTimer(p);
         return;
     }

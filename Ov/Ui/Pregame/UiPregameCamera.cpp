@@ -17,7 +17,6 @@ namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float FAR_PLANE = 48000;
-constexpr Vec3 UP{0, 0, -1};
 // Camera permissions of the states: pitch by drag, yaw by drag, distance.
 constexpr u32 ALLOW_PITCH = 0x1;
 constexpr u32 ALLOW_YAW = 0x2;
@@ -78,7 +77,7 @@ void PushTargetView(const UiPregame* p, const Vec3& camera, const Vec3& target) 
     GrTransPush(GR_TRANS_VIEW);
     FrameSetProjection(p->m_frameId, p->m_fov.target, FAR_PLANE, ProjectionType(p));
     GrTransIdentity(GR_TRANS_VIEW);
-    GrTransLookAt(GR_TRANS_VIEW, &camera, &target, &UP);
+    GrTransLookAt(GR_TRANS_VIEW, &camera, &target, &PRE_UP);
 }
 
 void PopView() {
@@ -278,7 +277,7 @@ void UiPregameRender(UiPregame* p, const FrameMsgRender3d& render) {
     GrDeviceFlush(nullptr);
     FrameSetProjection(p->m_frameId, fov, FAR_PLANE, ProjectionType(p));
     GrTransIdentity(GR_TRANS_VIEW);
-    GrTransLookAt(GR_TRANS_VIEW, &camera, &lookAt, &UP);
+    GrTransLookAt(GR_TRANS_VIEW, &camera, &lookAt, &PRE_UP);
     ModelViewSet(&camera, &facing);
     if (p->m_scene)
         p->m_scene->Update(render.renderElapsed, camera, lookAt);

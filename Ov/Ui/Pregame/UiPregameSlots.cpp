@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr i32 TIMER_DEFERRED = 1;
 constexpr float DEFERRED_RETRY_SECONDS = 1.0f;
 constexpr u32 DOWNLOAD_FLAGS_ITEMS = DOWNLOAD_FLAG_HIGH_PRIORITY;
 // Starter items of a character whose items are not there yet: the default dye.
@@ -109,7 +108,7 @@ void UiPregameDressSlot(UiPregame* p, u32 slot) {
         return;
     }
     if (p->m_listDeferred.empty())
-        FrameSetTimer(p->m_frameId, TIMER_DEFERRED, DEFERRED_RETRY_SECONDS);
+        FrameSetTimer(p->m_frameId, PREGAME_TIMER_DEFERRED, DEFERRED_RETRY_SECONDS);
     p->m_listDeferred.push_back(slot);
     u32 chapter = summary.chapter;
     if (!chapter) {
@@ -126,7 +125,7 @@ void UiPregameRemoveDeferred(UiPregame* p, u32 slot) {
         return;
     list.erase(end, list.end());
     if (list.empty())
-        FrameKillTimer(p->m_frameId, TIMER_DEFERRED);
+        FrameKillTimer(p->m_frameId, PREGAME_TIMER_DEFERRED);
 }
 
 void UiPregameReleaseSlotModel(UiPregame* p, u32 slot) {
@@ -164,7 +163,7 @@ void UiPregameOnDeferredTimer(UiPregame* p) {
     }
     p->m_listDeferred = waiting;
     if (!waiting.empty())
-        FrameSetTimer(p->m_frameId, TIMER_DEFERRED, DEFERRED_RETRY_SECONDS);
+        FrameSetTimer(p->m_frameId, PREGAME_TIMER_DEFERRED, DEFERRED_RETRY_SECONDS);
 }
 
 u32 UiPregameFindSlot(const UiPregame* p, const wchar* name) {

@@ -80,9 +80,9 @@ constexpr u32 TERRITORY_RESTRICTED_B = 6;
 // The camera's up: the world's z axis points down.
 constexpr Vec3 MAP_CAMERA_UP = {0, 0, -1};
 
-// Map kinds and types whose district is not remembered.
+// Map kinds and types whose district is not remembered (and the
+// international one, UiGameLocal.h).
 constexpr u32 MAP_TYPE_GUILD_HALL = 4;
-constexpr u32 MAP_TYPE_INTERNATIONAL = 19;
 
 const u32 s_uiMessages[] = {
     CHAR_UI_STATE_RESET,       UI_MSG_VIEW_MARKER,           CIN_UI_BEGIN,
@@ -172,7 +172,7 @@ void CreateGameView(FrameId game) {
     if (map == MISSION_CONNECT_MAP_NONE)
         return;
     const u32 type = MissionCliGetMapType(map);
-    if (type == MAP_TYPE_GUILD_HALL || type == MAP_TYPE_INTERNATIONAL)
+    if (type == MAP_TYPE_GUILD_HALL || type == UI_GAME_MAP_TYPE_INTERNATIONAL)
         return;
     const u32 language = MissionCliGetDistrictLanguage();
     const i32 territory = NetGameClientGetTerritory();

@@ -19,10 +19,9 @@ namespace {
 
 // The highest map id that is a map.
 constexpr u32 MAP_ID_LAST = 879;
-// Map types: a map that no character enters from the selection, the types
-// whose connection takes the second connect kind, and the international one.
+// Map types: a map that no character enters from the selection, and the
+// types whose connection takes the second connect kind.
 constexpr u32 MAP_TYPE_NOT_ENTERABLE = 21;
-constexpr u32 MAP_TYPE_INTERNATIONAL = 19;
 constexpr u32 CONNECT_KIND_SECOND_TYPES[] = {2, 14, 18};
 constexpr i32 TERRITORY_LAST = TERRITORIES - 1;
 constexpr i32 DISTRICT_LANGUAGE_LAST = 10;
@@ -109,7 +108,7 @@ void UiGetPreferredDistrict(u32 mapId, i32* territory, i32* language) {
         if (l > DISTRICT_LANGUAGE_LAST || ValidLanguage(t, l) != l)
             l = ValidLanguage(t, l);
     }
-    if (MissionCliGetMapType(mapId) == MAP_TYPE_INTERNATIONAL &&
+    if (MissionCliGetMapType(mapId) == UI_GAME_MAP_TYPE_INTERNATIONAL &&
         GmTerritoryIsCompatible(NetGameClientGetAccountTerritory(), TERRITORY_INTERNATIONAL)) {
         t = TERRITORY_INTERNATIONAL;
         l = ValidLanguage(t, l);

@@ -48,8 +48,6 @@ constexpr u32 NET_GRAPH_MODIFIERS = EVENT_MOD_SHIFT;
 constexpr u32 URL_BOX_STYLES = 0x2B000;
 constexpr u32 CONFIRM_BOX_STYLES = 0x89000;
 constexpr u32 WINDOW_BUTTON_STYLES = 0x40000;
-constexpr u32 STYLE_BUTTON_RESTORE = 0x2000000;
-constexpr u32 STYLE_BUTTON_MIN = 0x1000000;
 
 // Texts of the boxes.
 constexpr u32 TEXT_URL_QUESTION = 68604;
@@ -148,9 +146,9 @@ void UiRootCreate(FrameId root, const UiMockDevice* mockDevice) {
     FrameRegisterMessage(root, FRAME_MSG_UPDATE);
 
     FrameCreate(root, WINDOW_BUTTON_STYLES, UI_ROOT_CHILD_BTN_EXIT, UiWindowButtonProc, nullptr, u"BtnExit");
-    FrameCreate(root, WINDOW_BUTTON_STYLES | STYLE_BUTTON_RESTORE, UI_ROOT_CHILD_BTN_RESTORE, UiWindowButtonProc,
+    FrameCreate(root, WINDOW_BUTTON_STYLES | UI_WINDOW_BUTTON_RESTORE, UI_ROOT_CHILD_BTN_RESTORE, UiWindowButtonProc,
                 nullptr, u"BtnRestore");
-    FrameCreate(root, WINDOW_BUTTON_STYLES | STYLE_BUTTON_MIN, UI_ROOT_CHILD_BTN_MIN, UiWindowButtonProc, nullptr,
+    FrameCreate(root, WINDOW_BUTTON_STYLES | UI_WINDOW_BUTTON_MIN, UI_ROOT_CHILD_BTN_MIN, UiWindowButtonProc, nullptr,
                 u"BtnMin");
     if (mockDevice)
         FrameCreate(root, FRAME_STYLE_OVERLAY, UI_ROOT_CHILD_MOCK_DEVICE, UiMockDeviceProc,

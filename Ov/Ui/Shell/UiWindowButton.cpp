@@ -7,14 +7,11 @@
 
 namespace {
 
-constexpr u32 STYLE_BUTTON_RESTORE = 0x2000000;
-constexpr u32 STYLE_BUTTON_MIN = 0x1000000;
-
 HFrameImageList s_images;
 
 // The lit picture of each button; the one before it is its idle picture.
 u32 ImageIndex(FrameId frameId, u32 styles) {
-    const u32 lit = styles & STYLE_BUTTON_RESTORE ? 3 : styles & STYLE_BUTTON_MIN ? 5 : 1;
+    const u32 lit = styles & UI_WINDOW_BUTTON_RESTORE ? 3 : styles & UI_WINDOW_BUTTON_MIN ? 5 : 1;
     return FrameIsMouseOver(frameId) ? lit : lit - 1;
 }
 

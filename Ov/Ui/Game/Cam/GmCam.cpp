@@ -19,7 +19,6 @@ constexpr float FADE_START_SQ = 4225;  // 65 units: nearer, the view agent fades
 constexpr float FADE_GONE_SQ = 3025;   // 55 units: invisible
 constexpr float FADE_START = 55;
 constexpr float FADE_RANGE = 10;
-constexpr u32 SKILL_WIDE_VIEW = 2504;
 // The pair skills, which bring the pair camera in the pair maps only.
 constexpr u32 SKILL_PAIR_FIRST = 2310, SKILL_PAIR_LAST = 2327;
 constexpr u32 SKILL_PAIR_SECOND_FIRST = 2401, SKILL_PAIR_SECOND_LAST = 2408;
@@ -235,7 +234,7 @@ u32 GmCamUpdate(float seconds, Vec3* eye, Vec3* target, float* fov) {
         return 0;
     GetViewInternal(1, eye, target, fov);
     for (const GmCamBuffEntry& entry : s_cam.buffs)
-        if (entry.skillId == SKILL_WIDE_VIEW)
+        if (entry.skillId == GM_CAM_SKILL_WIDE_VIEW)
             return 1;
     UpdateFade(*eye, *target);
     return 1;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float PI = 3.1415927f;
 constexpr float ROTATION_SPEED_MIN = 0.001f;
 constexpr u32 DEV_KEY_LAST = 90;
 constexpr u32 DEV_KEY_PRINT = 0;
@@ -32,7 +31,7 @@ constexpr struct {
 };
 constexpr u32 DEV_REGISTERED[] = {87, 65, 83, 68, 81, 69, 50, 90, 27, 26, 0, 7, 8};
 
-float s_defaultFov = 75 * PI / 180;
+float s_defaultFov = 75 * GM_CAM_PI / 180;
 float s_rotationSpeed = 1;
 u32 s_devKeys = 0;
 float s_devSpeedMultiplier = 1;
@@ -126,7 +125,7 @@ void GmCamNoteActionClick() {
 
 // ---- Settings.
 void GmCamSetFov(float degrees) {
-    s_defaultFov = degrees * PI / 180;
+    s_defaultFov = degrees * GM_CAM_PI / 180;
 }
 
 void GmCamSetRotationSpeed(float speed) {

@@ -11,8 +11,7 @@
 
 namespace {
 
-constexpr float PI = GM_CAM_PI;
-constexpr float TWO_PI = 2 * PI;
+constexpr float TWO_PI = 2 * GM_CAM_PI;
 constexpr float DEFAULT_TENSION = 6.0f;
 constexpr float LOOK_AT_CEILING = -20;       // the look-at point and the eye stay at or above this z
 constexpr float BELOW_LOOK_AT_MAX = 60;      // how far the eye may sink below the look-at point
@@ -46,7 +45,7 @@ bool IsFinite(const Vec3& v) {
 }
 
 float WrapAngle(float a) {
-    if (std::fabs(a) > 3 * PI)
+    if (std::fabs(a) > 3 * GM_CAM_PI)
         a = std::fmod(a, TWO_PI);
     return GmCamWrapAngle(a);
 }
@@ -196,9 +195,9 @@ void GmCamSmoothPoint::UpdateAround(float seconds, const Vec3& newTarget, const 
 float GmCamAngleEase(float a, float b, float rate, float seconds) {
     a = WrapAngle(a);
     b = WrapAngle(b);
-    if (b - a > PI)
+    if (b - a > GM_CAM_PI)
         a += TWO_PI;
-    else if (a - b > PI)
+    else if (a - b > GM_CAM_PI)
         b += TWO_PI;
     return Ease(a, b, rate, seconds);
 }
@@ -206,9 +205,9 @@ float GmCamAngleEase(float a, float b, float rate, float seconds) {
 void GmCamUnwrapYaw(GmCamState* state) {
     if (state->yaw == GM_CAM_UNSET)
         return;
-    if (state->yaw - state->yawTarget > PI)
+    if (state->yaw - state->yawTarget > GM_CAM_PI)
         state->yaw -= TWO_PI;
-    else if (state->yawTarget - state->yaw > PI)
+    else if (state->yawTarget - state->yaw > GM_CAM_PI)
         state->yaw += TWO_PI;
 }
 
@@ -430,7 +429,7 @@ u32 GmCamPlace(GmCamState* state, float seconds, float tension, const Vec3& look
     state->distance = Ease(state->distance, state->distanceTarget, t, seconds);
     state->heightOffset = Ease(state->heightOffset, state->heightOffsetTarget, t, seconds);
     if (state->pitchMode != 0 && state->pitch < 0) {
-        const float c = std::max(std::cos(state->pitch + PI / 2), 0.001f);
+        const float c = std::max(std::cos(state->pitch + GM_CAM_PI / 2), 0.001f);
         state->distance = std::max(std::min(state->distance, BELOW_LOOK_AT_MAX / c), state->minDistance);
     }
 

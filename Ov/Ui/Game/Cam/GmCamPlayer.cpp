@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr u32 SKILL_WIDE_VIEW = 2504;
 constexpr u32 SKILL_HIGH_VIEW = 3401;
 constexpr float ALIGNED_ANGLE = 0.017453292f;  // 1 degree
 constexpr float SWING_DELAY = 0.25f;           // seconds after the last rotation or reset
@@ -101,7 +100,7 @@ protected:
     bool m_highView = false;
 
     void SetBuff(u32 skillId, bool on) {
-        if (skillId == SKILL_WIDE_VIEW)
+        if (skillId == GM_CAM_SKILL_WIDE_VIEW)
             m_wideView = on;
         else if (skillId == SKILL_HIGH_VIEW)
             m_highView = on;

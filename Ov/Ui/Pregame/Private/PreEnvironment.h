@@ -10,6 +10,9 @@
 
 class UiChModel;
 
+// The scenes' up: the world's z axis points down.
+constexpr Vec3 PRE_UP{0, 0, -1};
+
 class PreEnvironment {
 public:
     PreEnvironment() = default;

@@ -13,6 +13,8 @@
 class PreEnvironment;
 
 constexpr u32 PREGAME_NONE = (u32)-1;
+// The pregame frame's timer of the work it puts off.
+constexpr i32 PREGAME_TIMER_DEFERRED = 1;
 // The scene index that no preference names: no scene is loaded yet.
 constexpr u32 PREGAME_SCENE_NONE = 4;
 // The camera's resting values: the orbit of the login and the framing of a character.

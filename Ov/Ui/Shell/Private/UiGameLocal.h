@@ -44,6 +44,8 @@ enum : u32 {
 void UiGameSetDownloadModeLater(FrameId game, u32 mode);
 // The styles of an account edit the account must go through.
 constexpr u32 UI_GAME_ACCOUNT_EDIT_REQUIRED = 0x4000;
+// The map type of the international districts.
+constexpr u32 UI_GAME_MAP_TYPE_INTERNATIONAL = 19;
 
 // A child of that code in place of any old one.
 FrameId UiGameCreateChild(FrameId game, u32 code, u32 styles, FrameProc proc, void* param);

@@ -56,6 +56,9 @@ void UiRootStoreWindowPrefs(u32 mode, u32 borderless, u32 width, u32 height);
 void UiNetGraphToggle();
 bool UiNetGraphIsShown();
 void UiNetGraphDestroy();
+// The styles of the root's restore and minimise buttons (UiWindowButtonProc).
+constexpr u32 UI_WINDOW_BUTTON_RESTORE = 0x2000000;
+constexpr u32 UI_WINDOW_BUTTON_MIN = 0x1000000;
 // The root's timers: the hourly rating notice and the play-time reminder.
 enum : i32 {
     UI_ROOT_TIMER_RATING = 0,

@@ -8,6 +8,8 @@
 #include "Ov/Ui/Game/Cam/GmCam.h"
 
 constexpr float GM_CAM_PI = 3.14159265f;
+// The skill that widens the player camera's view.
+constexpr u32 GM_CAM_SKILL_WIDE_VIEW = 2504;
 // Radians a unit of mouse drag turns the view (0.08 degrees).
 constexpr float GM_CAM_ROTATE_PER_UNIT = 0.0013962634f;
 constexpr float GM_CAM_PITCH_LIMIT = 0.9424779f;  // 54 degrees
