@@ -51,11 +51,6 @@ int GrMaterialIsReady(HGrMaterial) {
 void GrModelLoadTransform(HGrModel, u32) {}
 void GrModelSetMaterialAll(HGrModel, HGrMaterial) {}
 void GrModelSetSubmodelVisible(HGrModel, u32, u32) {}
-void GrPerfGraphAddSample(HGrPerfGraph, const float[]) {}
-HGrPerfGraph GrPerfGraphCreate(const wchar*, u32, const wchar* const[], const u32[], const GrPerfRange*, u32,
-                               const wchar* const[]) {
-    return nullptr;
-}
 HGrTexture GrTextureCreateRenderTargetEx(const u32[2], GR_FORMAT, u32) {
     return nullptr;
 }
