@@ -78,7 +78,7 @@ void UpdateValueMap(PrefId pref, const PrefValueInfo& info, u32 value) {
         if (found) {
             s_state.valueMap[at].code = code;
         } else {
-            ASSERT(s_state.valueMapCount < VALUE_MAP_MAX);
+            ASSERTMSG(s_state.valueMapCount < VALUE_MAP_MAX, "s_valueMapCount < VALUE_MAP_MAX");
             std::memmove(&s_state.valueMap[at + 1], &s_state.valueMap[at], (s_state.valueMapCount - at) * sizeof(s_state.valueMap[0]));
             s_state.valueMap[at] = {info.id, code};
             ++s_state.valueMapCount;
