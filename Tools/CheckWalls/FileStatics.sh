@@ -19,8 +19,9 @@
 # Tests/ and bench/ are not parsed unless --all is given.
 #
 # Usage: Tools/CheckWalls/FileStatics.sh [--all] [--list] [build dir]
-#   build dir  a configured build (default: build/release of the tree that holds
-#              this script); its sources are the tree it was configured from
+#   build dir  a built tree, whose generated sources and headers exist (default:
+#              build/release of the tree that holds this script); its sources
+#              are the tree it was configured from
 #   --list     prints "<file>:<line> <name>" for every variable instead of the table
 #   JOBS=n     parallel parses (default 8)
 set -euo pipefail
@@ -52,20 +53,25 @@ jq -r '.[].file' "$db" | sort -u | while read -r file; do
   esac
   printf '%s\n' "$file"
 done > "$work/units"
+while read -r file; do
+  [ -f "$file" ] || { echo "FileStatics: $file is not generated yet: build $build first" >&2; exit 2; }
+done < "$work/units"
 
 matcher='varDecl(hasGlobalStorage(), unless(isStaticLocal()), isDefinition(),
   unless(hasType(isConstQualified())), unless(isConstexpr()),
   unless(isExpansionInSystemHeader()))'
-export build matcher
+export build matcher work
 # Each match prints the place ("<file>:<line>:<col>: note: ...") and then the
 # declaration's dump, whose first line holds the name; errors mean a unit was
-# not parsed whole, and the count would be short.
+# not parsed whole, and the count would be short. Each run writes a file of its
+# own, so that the lines of parallel runs never interleave.
 xargs -a "$work/units" -P "${JOBS:-8}" -n 16 sh -c '
   clang-query -p "$build" --extra-arg=-Wno-everything "$@" \
-    -c "set output diag" -c "enable output dump" -c "m $matcher" 2>&1' sh \
-  > "$work/out" || true
+    -c "set output diag" -c "enable output dump" -c "m $matcher" \
+    > "$(mktemp -p "$work" out.XXXXXX)" 2>&1' sh || true
+cat "$work"/out.* > "$work/out"
 if grep -E '(^|: )(fatal )?error: ' "$work/out" >&2; then
-  echo "FileStatics: clang could not parse every unit; the count would be short" >&2
+  echo "FileStatics: clang could not parse every unit (are the generated headers built?); the count would be short" >&2
   exit 1
 fi
 
