@@ -20,8 +20,6 @@ constexpr u32 TEXT_PLAYER_NAME = 2729;
 constexpr u32 PLAYER_FLAG_JOINED = 0x8;  // fifth player-data word
 constexpr u32 PLAYER_FLAG_PVP = 0x800;   // fifth player-data word
 
-u32 s_playerFaded = 0;
-
 void AssertPlayerId(u32 playerId) {
     ASSERTMSG(!(playerId & CHAR_CLASS_BASE_MASK), "!(playerId & CHAR_CLASS_BASE_MASK)");
 }
@@ -397,9 +395,9 @@ void CharCliGetFlagPoint(MapPoint* point) {
 }
 
 void CharCliPlayerSetFaded(int faded) {
-    s_playerFaded = faded ? 1 : 0;
+    CharCliGetContext()->playerFaded = faded ? 1 : 0;
 }
 
 u32 CharCliPlayerIsFaded() {
-    return s_playerFaded;
+    return CharCliGetContext()->playerFaded;
 }

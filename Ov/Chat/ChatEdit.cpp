@@ -7,6 +7,7 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Rtl/RtlStr.h"
 #include "ChatEditInt.h"
+#include "ChatState.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
@@ -26,39 +27,23 @@ constexpr TextId CHAT_EDIT_NAME_TEXT = 8;
 // event changed it.
 constexpr i32 CHAT_EDIT_EVENT_PRIORITY = -1;
 
-constexpr u32 NONE = ~0u;
+constexpr u32 NONE = CHAT_EDIT_NONE;
 
-// Oldest first. The cursor sits before entry s_cursor (s_history.Count() at
-// the newest end); the entry before it is the current one.
-TGrowArray<wchar*> s_history;
-u32 s_cursor = NONE;
-u32 s_lastEntry = NONE;
-
-wchar s_whisperNames[CHAT_EDIT_WHISPER_NAMES][CHAT_EDIT_NAME_CHARS];  // most recent first
-u32 s_whisperCount;
-
-struct Fragment {
-    TGrowArray<wchar> text;  // terminated once set
-    u32 hadFocus;
-};
-Fragment s_fragmentMessage;
-Fragment s_fragmentWhisperName;
-
-TGrowArray<wchar> s_nameSet;
-bool s_active;
-bool s_registered;
+ChatEditState& Edit() {
+    return IChatState().edit;
+}
 
 bool SameName(const wchar* a, const wchar* b) {
     return !StrCmp(a, b, CHAT_EDIT_NAME_CHARS);
 }
 
 void FreeHistory() {
-    for (wchar* text : s_history)
+    for (wchar* text : Edit().history)
         MemFree(text);
-    s_history.Clear();
+    Edit().history.Clear();
 }
 
-void SetFragment(Fragment* fragment, const wchar* text, u32 hadFocus) {
+void SetFragment(ChatEditFragment* fragment, const wchar* text, u32 hadFocus) {
     ASSERTMSG(text, "text");
     const u32 count = StrLen(text) + 1;
     fragment->text.SetCount(count);
@@ -66,7 +51,7 @@ void SetFragment(Fragment* fragment, const wchar* text, u32 hadFocus) {
     fragment->hadFocus = hadFocus;
 }
 
-void CopyFragment(const Fragment& fragment, TGrowArray<wchar>* text, u32* hadFocus) {
+void CopyFragment(const ChatEditFragment& fragment, TGrowArray<wchar>* text, u32* hadFocus) {
     const u32 count = fragment.text.Count();
     text->SetCount(count);
     std::memcpy(text->Ptr(), fragment.text.Ptr(), count * sizeof(wchar));
@@ -105,117 +90,123 @@ void OnNetEvent(const EventInfo* info, const void* data) {
 }  // namespace
 
 void ChatEditHistoryAdd(const wchar* text) {
+    ChatEditState& edit = Edit();
     ASSERTMSG(text && *text, "length");
-    if (s_cursor != NONE && s_cursor > 0) {
-        s_lastEntry = s_cursor - 1;
-        if (!StrCmp(s_history[s_lastEntry], text))
+    if (edit.cursor != NONE && edit.cursor > 0) {
+        edit.lastEntry = edit.cursor - 1;
+        if (!StrCmp(edit.history[edit.lastEntry], text))
             return;
     }
-    s_history.Add(StrDup(text));
-    if (s_history.Count() > CHAT_EDIT_HISTORY_MAX) {
-        MemFree(s_history[0]);
-        for (u32 i = 1; i < s_history.Count(); ++i)
-            s_history[i - 1] = s_history[i];
-        s_history.SetCount(s_history.Count() - 1);
-        if (s_cursor != NONE && s_cursor > 0)
-            --s_cursor;
+    edit.history.Add(StrDup(text));
+    if (edit.history.Count() > CHAT_EDIT_HISTORY_MAX) {
+        MemFree(edit.history[0]);
+        for (u32 i = 1; i < edit.history.Count(); ++i)
+            edit.history[i - 1] = edit.history[i];
+        edit.history.SetCount(edit.history.Count() - 1);
+        if (edit.cursor != NONE && edit.cursor > 0)
+            --edit.cursor;
     }
-    s_lastEntry = s_history.Count() - 1;
+    edit.lastEntry = edit.history.Count() - 1;
 }
 
 const wchar* ChatEditHistoryPrev() {
-    if (s_cursor == NONE) {
-        s_cursor = s_lastEntry != NONE ? s_lastEntry + 1 : s_history.Count();
-    } else if (s_cursor > 1) {
-        --s_cursor;
+    ChatEditState& edit = Edit();
+    if (edit.cursor == NONE) {
+        edit.cursor = edit.lastEntry != NONE ? edit.lastEntry + 1 : edit.history.Count();
+    } else if (edit.cursor > 1) {
+        --edit.cursor;
     }
-    return s_cursor ? s_history[s_cursor - 1] : nullptr;
+    return edit.cursor ? edit.history[edit.cursor - 1] : nullptr;
 }
 
 const wchar* ChatEditHistoryNext() {
-    if (s_cursor == NONE)
-        s_cursor = s_lastEntry != NONE ? s_lastEntry + 1 : s_history.Count();
-    if (s_cursor >= s_history.Count())
+    ChatEditState& edit = Edit();
+    if (edit.cursor == NONE)
+        edit.cursor = edit.lastEntry != NONE ? edit.lastEntry + 1 : edit.history.Count();
+    if (edit.cursor >= edit.history.Count())
         return nullptr;
-    return s_history[s_cursor++];
+    return edit.history[edit.cursor++];
 }
 
 void ChatEditHistoryResetCursor() {
-    s_cursor = NONE;
+    Edit().cursor = NONE;
 }
 
 void ChatEditAddWhisperName(const wchar* name) {
-    if (!s_active || !name || !*name)
+    ChatEditState& edit = Edit();
+    if (!edit.active || !name || !*name)
         return;
     wchar cut[CHAT_EDIT_NAME_CHARS];
     StrCopy(cut, name, CHAT_EDIT_NAME_CHARS);
     u32 slot = 0;
-    while (slot < s_whisperCount && !SameName(s_whisperNames[slot], cut))
+    while (slot < edit.whisperCount && !SameName(edit.whisperNames[slot], cut))
         ++slot;
-    if (slot == s_whisperCount) {
+    if (slot == edit.whisperCount) {
         // A new name takes a new entry, or the least recent one's.
-        if (s_whisperCount < CHAT_EDIT_WHISPER_NAMES)
-            ++s_whisperCount;
-        slot = s_whisperCount - 1;
+        if (edit.whisperCount < CHAT_EDIT_WHISPER_NAMES)
+            ++edit.whisperCount;
+        slot = edit.whisperCount - 1;
     }
-    std::memmove(s_whisperNames[1], s_whisperNames[0], slot * sizeof(s_whisperNames[0]));
-    std::memcpy(s_whisperNames[0], cut, sizeof(cut));
+    std::memmove(edit.whisperNames[1], edit.whisperNames[0], slot * sizeof(edit.whisperNames[0]));
+    std::memcpy(edit.whisperNames[0], cut, sizeof(cut));
     ChatEditRebuildNameSet();
 }
 
 const wchar* ChatEditGetLastWhisperName() {
-    return s_whisperCount ? s_whisperNames[0] : nullptr;
+    return Edit().whisperCount ? Edit().whisperNames[0] : nullptr;
 }
 
 void ChatEditGetMessageFragment(TGrowArray<wchar>* text, u32* hadFocus) {
     ASSERTMSG(text, "text");
     ASSERTMSG(hadFocus, "hadFocus");
-    ASSERTMSG(s_fragmentMessage.text.Count(), "s_fragmentMessage.Count()");
-    CopyFragment(s_fragmentMessage, text, hadFocus);
+    ASSERTMSG(Edit().fragmentMessage.text.Count(), "s_fragmentMessage.Count()");
+    CopyFragment(Edit().fragmentMessage, text, hadFocus);
 }
 
 void ChatEditGetWhisperFragment(TGrowArray<wchar>* text, u32* hadFocus) {
     ASSERTMSG(text, "text");
     ASSERTMSG(hadFocus, "hadFocus");
-    ASSERTMSG(s_fragmentWhisperName.text.Count(), "s_fragmentWhisperName.Count()");
-    CopyFragment(s_fragmentWhisperName, text, hadFocus);
+    ASSERTMSG(Edit().fragmentWhisperName.text.Count(), "s_fragmentWhisperName.Count()");
+    CopyFragment(Edit().fragmentWhisperName, text, hadFocus);
 }
 
 void ChatEditSetMessageFragment(const wchar* text, u32 hadFocus) {
-    SetFragment(&s_fragmentMessage, text, hadFocus);
+    SetFragment(&Edit().fragmentMessage, text, hadFocus);
 }
 
 void ChatEditSetWhisperFragment(const wchar* text, u32 hadFocus) {
-    SetFragment(&s_fragmentWhisperName, text, hadFocus);
+    SetFragment(&Edit().fragmentWhisperName, text, hadFocus);
 }
 
 void ChatEditGetNameSet(TGrowArray<wchar>* out) {
+    ChatEditState& edit = Edit();
     ASSERTMSG(out, "packedEncodedTextSet");
-    out->SetCount(s_nameSet.Count());
-    if (s_nameSet.Count())
-        std::memcpy(out->Ptr(), s_nameSet.Ptr(), s_nameSet.Bytes());
+    out->SetCount(edit.nameSet.Count());
+    if (edit.nameSet.Count())
+        std::memcpy(out->Ptr(), edit.nameSet.Ptr(), edit.nameSet.Bytes());
 }
 
 void ChatEditSetActive() {
-    s_active = true;
+    Edit().active = true;
     ChatEditRebuildNameSet();
 }
 
 void ChatEditSetInactive() {
-    s_active = false;
+    Edit().active = false;
 }
 
 void ChatEditRebuildNameSet() {
-    if (!s_active)
+    ChatEditState& edit = Edit();
+    if (!edit.active)
         return;
     const wchar* player = MissionCliGetPlayerCharName();
     if (!player)
         player = u"";
 
     TGrowArray<wchar> set;
-    for (u32 i = 0; i < s_whisperCount; ++i) {
-        if (!SameName(s_whisperNames[i], player))
-            AddName(&set, s_whisperNames[i]);
+    for (u32 i = 0; i < edit.whisperCount; ++i) {
+        if (!SameName(edit.whisperNames[i], player))
+            AddName(&set, edit.whisperNames[i]);
     }
     AddPartyNames(&set);
     u32 cursor = 0;
@@ -229,32 +220,33 @@ void ChatEditRebuildNameSet() {
             AddName(&set, member->charName);
     }
 
-    const bool changed = set.Count() != s_nameSet.Count() ||
-                         (set.Count() && std::memcmp(set.Ptr(), s_nameSet.Ptr(), set.Bytes()) != 0);
-    s_nameSet = std::move(set);
+    const bool changed = set.Count() != edit.nameSet.Count() ||
+                         (set.Count() && std::memcmp(set.Ptr(), edit.nameSet.Ptr(), set.Bytes()) != 0);
+    edit.nameSet = std::move(set);
     if (changed)
-        FrameBroadcastMessage(UI_MSG_CHAT_NAME_SET, &s_nameSet, nullptr);
+        FrameBroadcastMessage(UI_MSG_CHAT_NAME_SET, &edit.nameSet, nullptr);
 }
 
 void ChatEditReset() {
+    ChatEditState& edit = Edit();
     FreeHistory();
-    s_cursor = NONE;
-    s_lastEntry = NONE;
-    s_whisperCount = 0;
-    s_fragmentMessage.text.Clear();
-    s_fragmentMessage.hadFocus = 0;
-    s_fragmentWhisperName.text.Clear();
-    s_fragmentWhisperName.hadFocus = 0;
-    s_nameSet.Clear();
-    if (s_registered) {
+    edit.cursor = NONE;
+    edit.lastEntry = NONE;
+    edit.whisperCount = 0;
+    edit.fragmentMessage.text.Clear();
+    edit.fragmentMessage.hadFocus = 0;
+    edit.fragmentWhisperName.text.Clear();
+    edit.fragmentWhisperName.hadFocus = 0;
+    edit.nameSet.Clear();
+    if (edit.registered) {
         EventUnregisterHandler(EVENT_POSTED, OnNetEvent);
-        s_registered = false;
+        edit.registered = false;
     }
 }
 
 void ChatEditRegister() {
-    if (s_registered)
+    if (Edit().registered)
         return;
     EventRegisterHandler(EVENT_POSTED, OnNetEvent, CHAT_EDIT_EVENT_PRIORITY);
-    s_registered = true;
+    Edit().registered = true;
 }

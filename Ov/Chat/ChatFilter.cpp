@@ -13,26 +13,20 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "ChatFilterInt.h"
+#include "ChatState.h"
 #include "Net/Const/ConstFilter.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 
 namespace {
 
-struct UserFile {
-    ChatFilterLists lists;
-    u32 checkMs = 0;
-    u64 time = 0;  // last-write time of the file the lists came from
-    bool loaded = false;
-};
-struct ServerFile {
-    ChatFilterLists lists;
-    bool loaded = false;
-};
-
 // Chat texts are filtered on the game context's worker only.
-UserFile s_user;
-ServerFile s_server;
+ChatFilterFile& UserFile() {
+    return IChatState().userFilter;
+}
+ChatFilterFile& ServerFile() {
+    return IChatState().serverFilter;
+}
 
 bool IsWordBoundary(wchar ch) {
     switch (ch) {
@@ -85,48 +79,50 @@ void ApplyLists(const ChatFilterLists& lists, wchar* text, u32* suppressed) {
 // The player's file, read again when it changed since it was last read; a
 // file that cannot be read keeps the lists read before.
 void CheckUserFile() {
+    ChatFilterFile& user = UserFile();
     const u32 now = TimeGetMs();
-    if (s_user.loaded && now - s_user.checkMs < CHAT_FILTER_CHECK_MS)
+    if (user.loaded && now - user.checkMs < CHAT_FILTER_CHECK_MS)
         return;
-    s_user.checkMs = now;
+    user.checkMs = now;
     wchar path[MAX_PATH];
     PathGetDataDir(path, std::size(path));
     if (!path[0] || StrLen(path) + std::size(CHAT_FILTER_FILE_NAME) > std::size(path))
         return;
     StrCat(path, CHAT_FILTER_FILE_NAME, std::size(path));
     const u64 time = OsGetFileTime(path);
-    if (!time || (s_user.loaded && time <= s_user.time))
+    if (!time || (user.loaded && time <= user.time))
         return;
     OsFileData file{};
     const u32 result = OsReadFileWhole(path, 0, CHAT_FILTER_FILE_MAX_BYTES, &file);
     if (result == OS_READ_TOO_LARGE) {
         // Not read again until it changes.
-        s_user.time = time;
-        s_user.loaded = true;
+        user.time = time;
+        user.loaded = true;
     }
     if (result != OS_READ_OK)
         return;
     ChatFilterLists lists;
     if (ChatFilterParse(file.data, file.bytes, &lists))
-        s_user.lists = std::move(lists);
+        user.lists = std::move(lists);
     MemFree(file.data);
-    s_user.time = file.lastWriteTime;
-    s_user.loaded = true;
+    user.time = file.lastWriteTime;
+    user.loaded = true;
 }
 
 // The server's file, read once the account server has answered the filter
 // list check.
 bool CheckServerFile() {
-    if (s_server.loaded)
+    ChatFilterFile& server = ServerFile();
+    if (server.loaded)
         return true;
     if (NetGameClientGetChatFilterStatus() != 0)
         return false;
-    s_server.loaded = true;
+    server.loaded = true;
     bool read = false;
     if (HFile file = FileOpenId(CHAT_FILTER_SERVER_FILE_ID, FILE_OPEN_READ, nullptr)) {
         u32 bytes = 0;
         if (const void* data = FileLockData(file, &bytes)) {
-            read = ChatFilterParse(data, bytes, &s_server.lists);
+            read = ChatFilterParse(data, bytes, &server.lists);
             FileUnlockData(file, data);
         }
         HandleClose(file);
@@ -163,20 +159,15 @@ u32 ChatFilterMatch(const ChatFilterList& list, bool suppress, wchar* text) {
     return 0;
 }
 
-void ChatFilterReset() {
-    s_user = UserFile{};
-    s_server = ServerFile{};
-}
-
 u32 ChatFilterApply(wchar* text, u32 level) {
     ASSERTMSG(text, "text");
     ConstFilterChatApply(text, level);
 
     u32 suppressed = 0;
     CheckUserFile();
-    ApplyLists(s_user.lists, text, &suppressed);
+    ApplyLists(UserFile().lists, text, &suppressed);
     if (suppressed || !level || !CheckServerFile())
         return suppressed;
-    ApplyLists(s_server.lists, text, &suppressed);
+    ApplyLists(ServerFile().lists, text, &suppressed);
     return suppressed;
 }

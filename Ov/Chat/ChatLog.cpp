@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "ChatEditInt.h"
 #include "ChatLogInt.h"
+#include "ChatState.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Sound/Sound.h"
@@ -54,24 +55,27 @@ constexpr u32 RECENT_SENDER_MS = 180000;
 // The chat window may never come up; whispers past this drop the oldest.
 constexpr u32 WHISPER_QUEUE_MAX = 256;
 
-struct LogRecord {
-    bool used = false;
-    u32 commType = 0;
-    u64 time = 0;
-    std::u16string text;  // coded
-};
-struct Whisper {
-    u32 word;
-    wchar name[NET_CHARACTER_NAME_CHARS];
-    std::u16string text;
-};
-struct RecentSender {
-    std::u16string name;
-    u32 lastMs;
-};
+}  // namespace
 
+// The log that ChatInit makes.
 struct ChatLogState {
-    LogRecord entries[CHAT_LOG_SIZE];
+    struct Record {
+        bool used = false;
+        u32 commType = 0;
+        u64 time = 0;
+        std::u16string text;  // coded
+    };
+    struct Whisper {
+        u32 word;
+        wchar name[NET_CHARACTER_NAME_CHARS];
+        std::u16string text;
+    };
+    struct RecentSender {
+        std::u16string name;
+        u32 lastMs;
+    };
+
+    Record entries[CHAT_LOG_SIZE];
     u32 next = 0;  // written next; also the oldest
     u32 ready = 0;
     std::list<RecentSender> lru;  // least recent first
@@ -79,8 +83,13 @@ struct ChatLogState {
     std::deque<Whisper> queue;
 };
 
+namespace {
+
+using LogRecord = ChatLogState::Record;
+using Whisper = ChatLogState::Whisper;
+
 // Game context thread only.
-ChatLogState* s_log;
+ChatState s_chat;
 
 // The channel's flag preference, by commType.
 constexpr PrefId CHANNEL_PREF[COMM_TYPES] = {4, 9, PREF_FLAGS, 8, PREF_FLAGS, PREF_FLAGS, 6, 7,
@@ -107,21 +116,21 @@ bool IsKnownSender(const wchar* name) {
 // The sound plays for a sender who has not whispered within three minutes.
 void NoteSender(const wchar* name) {
     const u32 now = TimeGetMs();
-    while (!s_log->lru.empty() && now - s_log->lru.front().lastMs >= RECENT_SENDER_MS) {
-        s_log->senders.erase(s_log->lru.front().name);
-        s_log->lru.pop_front();
+    while (!s_chat.log->lru.empty() && now - s_chat.log->lru.front().lastMs >= RECENT_SENDER_MS) {
+        s_chat.log->senders.erase(s_chat.log->lru.front().name);
+        s_chat.log->lru.pop_front();
     }
-    auto found = s_log->senders.find(name);
-    if (found == s_log->senders.end()) {
-        s_log->lru.push_back({name, now});
-        s_log->senders.emplace(name, std::prev(s_log->lru.end()));
+    auto found = s_chat.log->senders.find(name);
+    if (found == s_chat.log->senders.end()) {
+        s_chat.log->lru.push_back({name, now});
+        s_chat.log->senders.emplace(name, std::prev(s_chat.log->lru.end()));
         wchar path[FILE_ID_PATH_CHARS];
         FileIdToPath(WHISPER_SOUND_FILE_ID, path);
         SndPlay(path, WHISPER_SOUND_FLAGS);
         return;
     }
     found->second->lastMs = now;
-    s_log->lru.splice(s_log->lru.end(), s_log->lru, found->second);
+    s_chat.log->lru.splice(s_chat.log->lru.end(), s_chat.log->lru, found->second);
 }
 
 void ShowWhisper(const Whisper& whisper) {
@@ -157,16 +166,16 @@ void OnWhisper(NetWhisperEvent& event) {
     // The name shown is never censored.
     StrCopy(whisper.name, event.name, NET_CHARACTER_NAME_CHARS);
     whisper.text = text;
-    if (s_log->ready) {
+    if (s_chat.log->ready) {
         ShowWhisper(whisper);
         return;
     }
-    if (s_log->queue.size() >= WHISPER_QUEUE_MAX) {
+    if (s_chat.log->queue.size() >= WHISPER_QUEUE_MAX) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "Chat: more than %u whispers waiting; the oldest dropped",
                          WHISPER_QUEUE_MAX);
-        s_log->queue.pop_front();
+        s_chat.log->queue.pop_front();
     }
-    s_log->queue.push_back(std::move(whisper));
+    s_chat.log->queue.push_back(std::move(whisper));
 }
 
 void OnNotice(NetNoticeEvent& event) {
@@ -223,7 +232,7 @@ void OnStoredCount(u32 count) {
 }
 
 void ChatLogOnNetEvent(const EventInfo* info, const void* data) {
-    ASSERTMSG(s_log, "s_log");
+    ASSERTMSG(s_chat.log, "s_log");
     EventPostHeader header;
     if (!EventPostedHeader(info, data, &header))
         return;
@@ -277,9 +286,9 @@ bool IsBlank(wchar c) {
 
 void ChatInit() {
     // A session that starts again keeps its log.
-    if (s_log)
+    if (s_chat.log)
         return;
-    s_log = new ChatLogState;
+    s_chat.log = new ChatLogState;
     EventRegisterHandler(EVENT_POSTED, ChatLogOnNetEvent, 0);
     ChatEditReset();
     ChatEditRegister();
@@ -288,34 +297,45 @@ void ChatInit() {
 }
 
 void ChatShutdown() {
-    if (s_log) {
+    if (s_chat.log) {
         ChatLogCancelDumps();
         EventUnregisterHandler(EVENT_POSTED, ChatLogOnNetEvent);
-        delete s_log;
-        s_log = nullptr;
+        delete s_chat.log;
+        s_chat.log = nullptr;
     }
     ChatEditReset();
+}
+
+ChatState& IChatState() {
+    return s_chat;
+}
+
+void IChatTestReset() {
+    ChatShutdown();
+    ChatEditSetInactive();
+    s_chat.userFilter = {};
+    s_chat.serverFilter = {};
 }
 
 void ChatLogAdd(const wchar* codedText, u32 commType) {
     ASSERTMSG(codedText, "text");
     ASSERTMSG(commType < COMM_TYPES, "commType < COMM_TYPES");
-    if (!s_log || !ChatLogIsLogged(commType))
+    if (!s_chat.log || !ChatLogIsLogged(commType))
         return;
-    LogRecord& record = s_log->entries[s_log->next];
+    LogRecord& record = s_chat.log->entries[s_chat.log->next];
     record.used = true;
     record.commType = commType;
     record.time = TimeGetFileTime();
     record.text = codedText;
-    s_log->next = (s_log->next + 1) % CHAT_LOG_SIZE;
+    s_chat.log->next = (s_chat.log->next + 1) % CHAT_LOG_SIZE;
 }
 
 const wchar* ChatLogEnum(u32* position, u32* commType, u64* time) {
     ASSERTMSG(position, "index");
     ASSERTMSG(commType, "type");
     ASSERTMSG(time, "time");
-    for (; s_log && *position < CHAT_LOG_SIZE; ++*position) {
-        const LogRecord& record = s_log->entries[(s_log->next + *position) % CHAT_LOG_SIZE];
+    for (; s_chat.log && *position < CHAT_LOG_SIZE; ++*position) {
+        const LogRecord& record = s_chat.log->entries[(s_chat.log->next + *position) % CHAT_LOG_SIZE];
         if (record.used) {
             ++*position;
             *commType = record.commType;
@@ -343,22 +363,22 @@ u32 ChatLogIsChannelHidden(u32 commType) {
 }
 
 void ChatWhispersSetReady() {
-    if (!s_log)
+    if (!s_chat.log)
         return;
-    s_log->ready = 1;
+    s_chat.log->ready = 1;
     std::deque<Whisper> queue;
-    queue.swap(s_log->queue);
+    queue.swap(s_chat.log->queue);
     for (const Whisper& whisper : queue)
         ShowWhisper(whisper);
 }
 
 void ChatWhispersSetNotReady() {
-    if (s_log)
-        s_log->ready = 0;
+    if (s_chat.log)
+        s_chat.log->ready = 0;
 }
 
 bool ChatLogExists() {
-    return s_log != nullptr;
+    return s_chat.log != nullptr;
 }
 
 void ChatNameStripSuffix(wchar* dest, const wchar* source, u32 destCharCount) {

@@ -28,16 +28,21 @@ struct SentLine {
     const MsgConn* conn;
 };
 
-std::optional<SentLine> s_sent[COMM_SENT_SLOTS];
-u32 s_sentNext;
+// The lines sent last, which a server may ask to forward, and the slot the
+// next one takes.
+struct SentRing {
+    std::optional<SentLine> lines[COMM_SENT_SLOTS];
+    u32 next = 0;
+};
+SentRing s_sent;
 
 }  // namespace
 
 void CommCliSend(const wchar* text, u32 agentId) {
     ASSERTMSG(text, "text");
     MsgConn* conn = GcGameGetConn();
-    s_sent[s_sentNext] = SentLine{text, conn};
-    s_sentNext = (s_sentNext + 1) % COMM_SENT_SLOTS;
+    s_sent.lines[s_sent.next] = SentLine{text, conn};
+    s_sent.next = (s_sent.next + 1) % COMM_SENT_SLOTS;
 
     CommSendRecord record{};
     record.msgId = COMM_MSG_SEND;
@@ -53,30 +58,28 @@ void CommCliSend(const wchar* text, u32 agentId) {
 }
 
 void CommCliReset() {
-    for (std::optional<SentLine>& slot : s_sent)
-        slot.reset();
-    s_sentNext = 0;
+    s_sent = {};
 }
 
 void CommCliFreeSent() {
-    for (std::optional<SentLine>& slot : s_sent)
+    for (std::optional<SentLine>& slot : s_sent.lines)
         slot.reset();
 }
 
 u32 CommCliOnForward(const u32* record, void*) {
     const u32 index = record[1];
-    if (index >= COMM_SENT_SLOTS || !s_sent[index]) {
+    if (index >= COMM_SENT_SLOTS || !s_sent.lines[index]) {
         LogMsgThrottledA(LOG_PERF, __FILE__, __LINE__,
                          "CommCli: forward request for slot %u that holds no line, ignored", index);
         return 1;
     }
     const MsgConn* conn = GcGameGetConn();
-    if (!conn || s_sent[index]->conn != conn) {
+    if (!conn || s_sent.lines[index]->conn != conn) {
         LogMsgThrottledA(LOG_PERF, __FILE__, __LINE__,
                          "CommCli: forward request for slot %u, sent to another server, ignored", index);
         return 1;
     }
     // The text itself stays out of the log: it is the player's.
-    NetGameClientSendCodedText(s_sent[index]->text.c_str());
+    NetGameClientSendCodedText(s_sent.lines[index]->text.c_str());
     return 1;
 }

@@ -25,9 +25,14 @@ constexpr u32 LINK_MODEL_FLAGS = 2;
 constexpr float LINK_HEIGHT_LOW = 48, LINK_HEIGHT_HIGH = 96, LINK_HEIGHT_UNIT = 72;
 constexpr float LINK_SCALE_MIN = 0.8f, LINK_SCALE_MAX = 1.2f;
 
-std::vector<CCompositeBase*> s_all;
-std::vector<CCompositeBase*> s_pending;
-HandleRec* s_controlledPlayer;
+// The composites alive and those queued for an update, which register
+// themselves, and the controlled player's, which CompositeDestroy lets go.
+struct Composites {
+    std::vector<CCompositeBase*> all;
+    std::vector<CCompositeBase*> pending;
+    HandleRec* controlledPlayer = nullptr;
+};
+Composites s_composites;
 
 CCompositeBase* Resolve(HandleRec* handle) {
     ASSERTMSG(handle, "composite");
@@ -242,20 +247,20 @@ CCompositeBase::~CCompositeBase() {
     }
     Unqueue();
     CompositeListRemove(this);
-    if (s_all.empty())
+    if (s_composites.all.empty())
         CompositeCacheClear();
 }
 
 void CCompositeBase::Queue() {
     Unqueue();
-    s_pending.push_back(this);
+    s_composites.pending.push_back(this);
     m_queued = true;
 }
 
 void CCompositeBase::Unqueue() {
     if (!m_queued)
         return;
-    s_pending.erase(std::find(s_pending.begin(), s_pending.end(), this));
+    s_composites.pending.erase(std::find(s_composites.pending.begin(), s_composites.pending.end(), this));
     m_queued = false;
 }
 
@@ -373,13 +378,13 @@ u32 CCompositeBase::GetProfession() {
 // --- module state ---
 
 void CompositeListAdd(CCompositeBase* composite) {
-    s_all.push_back(composite);
+    s_composites.all.push_back(composite);
 }
 
 void CompositeListRemove(CCompositeBase* composite) {
-    const auto found = std::find(s_all.begin(), s_all.end(), composite);
-    if (found != s_all.end())
-        s_all.erase(found);
+    const auto found = std::find(s_composites.all.begin(), s_composites.all.end(), composite);
+    if (found != s_composites.all.end())
+        s_composites.all.erase(found);
 }
 
 HandleRec* CompositeMakeHandle(CCompositeBase* composite, const char* typeName) {
@@ -387,7 +392,7 @@ HandleRec* CompositeMakeHandle(CCompositeBase* composite, const char* typeName) 
 }
 
 CICompositePlayer* CompositeControlledPlayer() {
-    return s_controlledPlayer ? ResolvePlayer(s_controlledPlayer) : nullptr;
+    return s_composites.controlledPlayer ? ResolvePlayer(s_composites.controlledPlayer) : nullptr;
 }
 
 // --- equipment ---
@@ -422,7 +427,7 @@ u32 CompositeGetSlotClassFlags(HComposite composite, u32 slot) {
 void CompositeRefreshItem(u32 itemId) {
     ASSERTMSG(itemId, "itemId");
     // A refresh may queue composites, never make or end them.
-    for (CCompositeBase* composite : s_all) {
+    for (CCompositeBase* composite : s_composites.all) {
         for (u32 slot = 0; slot < COMPOSITE_SLOTS; ++slot) {
             if (composite->m_slotItemId[slot] == itemId)
                 RefreshSlot(composite, slot, itemId);
@@ -490,8 +495,8 @@ u32 CompositeGetSummary(HCompositePlayer composite, CompositeSummary* summary) {
 void CompositeSetControlledPlayer(HCompositePlayer composite) {
     if (composite)
         ResolvePlayer(composite);
-    HandleRec* previous = s_controlledPlayer;
-    s_controlledPlayer = composite ? HandleDuplicate(composite) : nullptr;
+    HandleRec* previous = s_composites.controlledPlayer;
+    s_composites.controlledPlayer = composite ? HandleDuplicate(composite) : nullptr;
     // The previous composite's owner normally still holds it; when not, this
     // was its last reference and it ends here.
     if (previous)
@@ -576,7 +581,7 @@ void CompositeGetMissingFiles(TGrowArray<u32>* files) {
 
 void CompositePollPending() {
     // Composites queued while this runs wait for the next frame.
-    const std::vector<CCompositeBase*> pending = s_pending;
+    const std::vector<CCompositeBase*> pending = s_composites.pending;
     for (CCompositeBase* composite : pending) {
         if (!composite->IsQueued())
             continue;
@@ -587,8 +592,8 @@ void CompositePollPending() {
 
 void CompositeDestroy() {
     CompositeCacheClear();
-    HandleRec* controlled = s_controlledPlayer;
-    s_controlledPlayer = nullptr;
+    HandleRec* controlled = s_composites.controlledPlayer;
+    s_composites.controlledPlayer = nullptr;
     if (controlled)
         HandleClose(controlled);
 }

@@ -12,35 +12,11 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Private/DnInt.h"
+#include "Ov/Download/Private/DnState.h"
 
 namespace {
 
-struct DnRequest {
-    std::vector<u32> baseIds;
-    u32 flags = 0;
-    u32 sequence = DOWNLOAD_SEQUENCE_NONE;
-};
-using DnRequestList = std::vector<std::unique_ptr<DnRequest>>;
-
-enum : u32 {
-    LIST_CANCELABLE = 0,
-    LIST_EXTRA = 1,
-    LISTS = 2,
-};
-
-struct DnApi {
-    bool enabled = true;
-    bool busy = false;
-    bool paused = false;
-    u32 mode = 0;
-    DnRequestList lists[LISTS];
-    // Gathered while the mode is not 0, with the flags all of them share.
-    std::vector<u32> batch;
-    u32 batchFlags = 0;
-    std::set<DownloadCallback> afterDownload;
-    std::set<DownloadCallback> afterComplete;
-};
-DnApi s_api;
+DnState s_state;
 
 // File client modes by download mode.
 constexpr u32 FC_MODES[DOWNLOAD_MODES] = {
@@ -52,7 +28,7 @@ constexpr u32 FC_MODES[DOWNLOAD_MODES] = {
 };
 
 void FreeLists() {
-    for (DnRequestList& list : s_api.lists)
+    for (DnRequestList& list : s_state.api.lists)
         list.clear();
 }
 
@@ -67,15 +43,15 @@ void CancelIncomplete(DnRequestList& list) {
 // Steps 4 and 5 of a request: to the file client, remembered when cancelable.
 void Send(u32 count, const u32* baseIds, u32 flags) {
     const u32 sequence = DownloadRequestFiles(count, baseIds, flags);
-    const u32 list = (flags & DOWNLOAD_FLAG_CANCELABLE_EXTRA) ? LIST_EXTRA
-                     : (flags & DOWNLOAD_FLAG_CANCELABLE)     ? LIST_CANCELABLE
-                                                              : LISTS;
-    if (list < LISTS) {
+    const u32 list = (flags & DOWNLOAD_FLAG_CANCELABLE_EXTRA) ? DN_LIST_EXTRA
+                     : (flags & DOWNLOAD_FLAG_CANCELABLE)     ? DN_LIST_CANCELABLE
+                                                              : DN_LISTS;
+    if (list < DN_LISTS) {
         auto request = std::make_unique<DnRequest>();
         request->baseIds.assign(baseIds, baseIds + count);
         request->flags = flags;
         request->sequence = sequence;
-        s_api.lists[list].push_back(std::move(request));
+        s_state.api.lists[list].push_back(std::move(request));
     }
     if (flags & DOWNLOAD_FLAG_SHOW_PROGRESS)
         DnTrackSetDeterminate();
@@ -100,22 +76,27 @@ void RunSet(std::set<DownloadCallback>& callbacks) {
 
 }  // namespace
 
-void DnApiReset() {
-    s_api = {};
+DnState& IDnState() {
+    return s_state;
+}
+
+void DnTestReset() {
+    s_state.api = {};
+    s_state.track = {};
 }
 
 void DownloadSetEnabled(u32 enabled) {
-    s_api.enabled = enabled != 0;
+    s_state.api.enabled = enabled != 0;
     if (!enabled)
         FreeLists();
 }
 
 bool DownloadIsEnabled() {
-    return s_api.enabled;
+    return s_state.api.enabled;
 }
 
 bool DownloadIsBusy() {
-    return s_api.busy;
+    return s_state.api.busy;
 }
 
 u32 DownloadRequestFiles(u32 count, const u32* baseIds, u32 flags) {
@@ -125,65 +106,68 @@ u32 DownloadRequestFiles(u32 count, const u32* baseIds, u32 flags) {
               "!(flags & DOWNLOAD_FLAG_LOW_PRIORITY) || (flags & DOWNLOAD_FLAG_CANCELABLE)");
     ASSERTMSG(!(flags & DOWNLOAD_FLAG_LOW_PRIORITY) || !ITrackIsLoadingScreenActive(),
               "!(flags & DOWNLOAD_FLAG_LOW_PRIORITY) || !ITrackIsLoadingScreenActive()");
-    if (s_api.paused && (flags & cancelable))
+    if (s_state.api.paused && (flags & cancelable))
         return DOWNLOAD_SEQUENCE_NONE;
     u32 fcFlags = (flags & DOWNLOAD_FLAG_HIGH_PRIORITY) ? 2 : (flags & DOWNLOAD_FLAG_LOW_PRIORITY) ? 0 : 1;
     if (flags & DOWNLOAD_FLAG_NO_DEPENDS)
         fcFlags |= FILECLI_FLAG_NO_DEPENDS;
     if (flags & DOWNLOAD_FLAG_ALL_FILES)
         fcFlags |= FILECLI_FLAG_ALL_FILES;
-    s_api.busy = true;
+    s_state.api.busy = true;
     return FcRequestFiles(baseIds, count, fcFlags);
 }
 
 void DownloadRequest(u32 count, const u32* baseIds, u32 flags) {
-    if (!count || !s_api.enabled)
+    DnApiState& api = s_state.api;
+    if (!count || !api.enabled)
         return;
-    if (!s_api.batch.empty() && (s_api.mode == 0 || flags != s_api.batchFlags))
+    if (!api.batch.empty() && (api.mode == 0 || flags != api.batchFlags))
         DownloadFlushPending();
-    if (s_api.mode != 0) {
-        s_api.batch.insert(s_api.batch.end(), baseIds, baseIds + count);
-        s_api.batchFlags = flags;
+    if (api.mode != 0) {
+        api.batch.insert(api.batch.end(), baseIds, baseIds + count);
+        api.batchFlags = flags;
         return;
     }
     Send(count, baseIds, flags);
 }
 
 void DownloadFlushPending() {
-    if (s_api.batch.empty())
+    DnApiState& api = s_state.api;
+    if (api.batch.empty())
         return;
     // Taken out first: the request may run callbacks that request again.
-    const std::vector<u32> batch = std::move(s_api.batch);
-    s_api.batch.clear();
-    if (s_api.enabled)
-        Send((u32)batch.size(), batch.data(), s_api.batchFlags);
+    const std::vector<u32> batch = std::move(api.batch);
+    api.batch.clear();
+    if (api.enabled)
+        Send((u32)batch.size(), batch.data(), api.batchFlags);
 }
 
 void DownloadCancelAll() {
     DownloadFlushPending();
-    for (DnRequestList& list : s_api.lists)
+    for (DnRequestList& list : s_state.api.lists)
         CancelIncomplete(list);
     FreeLists();
 }
 
 void DownloadRequestUiManifests() {
-    CancelIncomplete(s_api.lists[LIST_EXTRA]);
-    s_api.lists[LIST_EXTRA].clear();
+    CancelIncomplete(s_state.api.lists[DN_LIST_EXTRA]);
+    s_state.api.lists[DN_LIST_EXTRA].clear();
     RequestManifest(CONST_MANIFEST_UI, DOWNLOAD_FLAG_CANCELABLE_EXTRA);
     RequestManifest(CONST_MANIFEST_UI_EXTRA, DOWNLOAD_FLAG_CANCELABLE_EXTRA | DOWNLOAD_FLAG_LOW_PRIORITY);
 }
 
 void DownloadRequestUiManifest() {
-    CancelIncomplete(s_api.lists[LIST_EXTRA]);
-    s_api.lists[LIST_EXTRA].clear();
+    CancelIncomplete(s_state.api.lists[DN_LIST_EXTRA]);
+    s_state.api.lists[DN_LIST_EXTRA].clear();
     RequestManifest(CONST_MANIFEST_UI, 0);
 }
 
 void DownloadSetPaused(u32 paused) {
+    DnApiState& api = s_state.api;
     if (paused) {
         DownloadFlushPending();
-        s_api.paused = true;
-        for (DnRequestList& list : s_api.lists) {
+        api.paused = true;
+        for (DnRequestList& list : api.lists) {
             std::erase_if(list, [](const std::unique_ptr<DnRequest>& request) {
                 if (request->sequence == DOWNLOAD_SEQUENCE_NONE)
                     return false;
@@ -195,8 +179,8 @@ void DownloadSetPaused(u32 paused) {
         }
         return;
     }
-    s_api.paused = false;
-    for (DnRequestList& list : s_api.lists) {
+    api.paused = false;
+    for (DnRequestList& list : api.lists) {
         for (const auto& request : list)
             request->sequence = DownloadRequestFiles((u32)request->baseIds.size(), request->baseIds.data(),
                                                      request->flags);
@@ -206,24 +190,25 @@ void DownloadSetPaused(u32 paused) {
 void DownloadSetMode(u32 mode) {
     if (mode >= DOWNLOAD_MODES)
         ErrFatal("No valid case for switch variable 'mode'", __FILE__, __LINE__);
-    s_api.mode = mode;
+    s_state.api.mode = mode;
     DownloadFlushPending();
     FcSetModes(FC_MODES[mode]);
 }
 
 void DownloadWhenIdle(DownloadCallback callback, u32 afterComplete) {
+    DnApiState& api = s_state.api;
     ASSERT(callback);
     DownloadFlushPending();
-    if (!s_api.busy) {
+    if (!api.busy) {
         callback();
         return;
     }
-    (afterComplete ? s_api.afterComplete : s_api.afterDownload).insert(callback);
+    (afterComplete ? api.afterComplete : api.afterDownload).insert(callback);
 }
 
 void DownloadCancelWhenIdle(DownloadCallback callback) {
-    s_api.afterDownload.erase(callback);
-    s_api.afterComplete.erase(callback);
+    s_state.api.afterDownload.erase(callback);
+    s_state.api.afterComplete.erase(callback);
 }
 
 void DownloadAddCompletionCallback(DownloadCallback callback, u32 list) {
@@ -231,19 +216,20 @@ void DownloadAddCompletionCallback(DownloadCallback callback, u32 list) {
 }
 
 void DownloadRemoveCompletionCallback(DownloadCallback callback) {
-    s_api.afterComplete.erase(callback);
+    s_state.api.afterComplete.erase(callback);
 }
 
 void DnApiRunCallbacks(const FcProgress& progress, u32 state) {
+    DnApiState& api = s_state.api;
     if (progress.downloadIndex != progress.totalFileCount)
         return;
-    s_api.busy = false;
-    RunSet(s_api.afterDownload);
+    api.busy = false;
+    RunSet(api.afterDownload);
     if (state != FILECLI_STATE_COMPLETE)
         return;
-    if (!s_api.paused)
+    if (!api.paused)
         FreeLists();
-    RunSet(s_api.afterComplete);
+    RunSet(api.afterComplete);
 }
 
 void DownloadPoll() {

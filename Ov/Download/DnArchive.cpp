@@ -13,6 +13,7 @@
 #include "Engine/Event/Event.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Private/DnInt.h"
+#include "Ov/Download/Private/DnState.h"
 
 namespace {
 
@@ -21,11 +22,9 @@ constexpr u32 PRIMARY_OPEN_FLAGS = FILE_OPEN_READ | FILE_OPEN_WRITE;
 constexpr unsigned TEXT_CHARS = 1024;
 constexpr unsigned TITLE_BYTES = 256;
 
-u32 s_archiveRefCount;
-HArchive s_archive;
-ExeFileArchive* s_archiveInterface;
-HArchive s_snapshot;
-ExeFileArchive* s_snapshotInterface;
+DnArchiveState& Archives() {
+    return IDnState().archives;
+}
 
 void HeadlessRepair(u32 done, u32 total) {
     if (done == total || done == 0)
@@ -75,17 +74,18 @@ void ShowOpenFailed(const wchar* path) {
 }
 
 bool OpenArchives() {
+    DnArchiveState& archives = Archives();
     wchar snapshotPath[MAX_PATH];
     wchar primaryPath[MAX_PATH];
     ArchivePath(snapshotPath, MAX_PATH, u".snapshot");
     ArchivePath(primaryPath, MAX_PATH, u".dat");
     u32 error = 0;
-    s_snapshot = FileArchiveOpen(snapshotPath, SNAPSHOT_OPEN_FLAGS, &error, nullptr);
-    s_archive = OpenPrimary(primaryPath);
-    if (!s_archive) {
-        if (s_snapshot) {
-            HandleClose(s_snapshot);
-            s_snapshot = nullptr;
+    archives.snapshot = FileArchiveOpen(snapshotPath, SNAPSHOT_OPEN_FLAGS, &error, nullptr);
+    archives.archive = OpenPrimary(primaryPath);
+    if (!archives.archive) {
+        if (archives.snapshot) {
+            HandleClose(archives.snapshot);
+            archives.snapshot = nullptr;
         }
         // A quit request that ended the tries is no failure to show.
         if (!EventIsQuitting())
@@ -93,11 +93,11 @@ bool OpenArchives() {
         return false;
     }
     // The archive stays private to the user: no access is granted to others.
-    FileArchiveSetDefault(s_archive);
-    s_archiveInterface = (ExeFileArchive*)FileGetContainer(s_archive);
-    if (s_snapshot) {
-        FileArchiveRegister(s_snapshot);
-        s_snapshotInterface = (ExeFileArchive*)FileGetContainer(s_snapshot);
+    FileArchiveSetDefault(archives.archive);
+    archives.archiveInterface = (ExeFileArchive*)FileGetContainer(archives.archive);
+    if (archives.snapshot) {
+        FileArchiveRegister(archives.snapshot);
+        archives.snapshotInterface = (ExeFileArchive*)FileGetContainer(archives.snapshot);
     }
     return true;
 }
@@ -109,42 +109,43 @@ void DnArchiveSetUi(const DnArchiveUi* ui) {
 }
 
 u32 DnArchiveOpen(u32 open) {
-    ++s_archiveRefCount;
-    if (!open || s_archive)
+    ++Archives().refCount;
+    if (!open || Archives().archive)
         return 1;
     return OpenArchives() ? 1 : 0;
 }
 
 void DnArchiveRelease() {
-    ASSERT(s_archiveRefCount);
-    if (--s_archiveRefCount)
+    DnArchiveState& archives = Archives();
+    ASSERTMSG(archives.refCount, "s_archiveRefCount");
+    if (--archives.refCount)
         return;
-    if (s_archive) {
-        FileArchiveSetCommit(s_archive, 1);
+    if (archives.archive) {
+        FileArchiveSetCommit(archives.archive, 1);
         FileArchiveSetDefault(nullptr);
-        HandleClose(s_archive);
-        s_archive = nullptr;
+        HandleClose(archives.archive);
+        archives.archive = nullptr;
     }
-    if (s_snapshot) {
-        HandleClose(s_snapshot);
-        s_snapshot = nullptr;
+    if (archives.snapshot) {
+        HandleClose(archives.snapshot);
+        archives.snapshot = nullptr;
     }
-    s_archiveInterface = nullptr;
-    s_snapshotInterface = nullptr;
+    archives.archiveInterface = nullptr;
+    archives.snapshotInterface = nullptr;
 }
 
 void DnArchiveSetAutoCommit(u32 on) {
-    ASSERT(s_archive);
-    FileArchiveSetCommit(s_archive, on);
+    ASSERTMSG(Archives().archive, "s_archive");
+    FileArchiveSetCommit(Archives().archive, on);
 }
 
 ExeFileArchive* DnArchiveGetPrimary() {
-    ASSERT(s_archiveInterface);
-    return s_archiveInterface;
+    ASSERTMSG(Archives().archiveInterface, "s_archiveInterface");
+    return Archives().archiveInterface;
 }
 
 ExeFileArchive* DnArchiveGetSnapshot() {
-    return s_snapshotInterface;
+    return Archives().snapshotInterface;
 }
 
 u32 DownloadStartup() {

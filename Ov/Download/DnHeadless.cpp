@@ -17,6 +17,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Download/Private/DnInt.h"
+#include "Ov/Download/Private/DnState.h"
 
 #ifndef OV_PROGRAM_FILE_ID
 #define OV_PROGRAM_FILE_ID 0
@@ -28,21 +29,13 @@ namespace {
 // dependency table for a full download.
 constexpr u32 MANIFEST_FLAGS = 2;
 
-struct Headless {
-    u32 state = DOWNLOAD_STATUS_NONE;
-    u32 fullDownload = 0;
-    u32 sequence = 0;
-    u32 programFileId = 0;
-};
-Headless s_headless;
+DnHeadlessState& Headless() {
+    return IDnState().headless;
+}
 static_assert(DOWNLOAD_LOCAL_PROGRAM_FILE_ID <= FILE_ID_MAX, "an update of the program is stored in the archive");
 u32 s_buildProgramFileId = DownloadBuildProgramFileId(OV_PROGRAM_FILE_ID);
 // Empty: the program's folder.
 wchar s_installFolder[MAX_PATH];
-
-// The headless progress report: its last line, and when it was written.
-u32 s_reportMs;
-wchar s_reportLine[DN_HEADLESS_LINE_CHARS];
 
 }  // namespace
 
@@ -109,14 +102,14 @@ u32 DnRunUpdate(u32 programFileId, u32 updateOption, u32 install) {
 
 void DownloadStartHeadless(u32 image, u32 dnsFlags) {
     ASSERTMSG(PropContextGet() && PropIsInteractive(), "PropContextGet() && PropIsInteractive()");
-    s_headless = {};
-    s_headless.fullDownload = image;
+    Headless() = {};
+    Headless().fullDownload = image;
     if (DownloadIsEnabled())
         DnInitFileClient(dnsFlags);
 }
 
 u32 DnHeadlessPoll() {
-    Headless& h = s_headless;
+    DnHeadlessState& h = Headless();
     FcPoll();
     switch (h.state) {
         case DOWNLOAD_STATUS_NONE: {
@@ -200,18 +193,19 @@ void DnHeadlessProgressText(wchar* line, unsigned chars, u32 phase, u32 percent,
 // Nobody watches a window here: the line goes to the log and to standard
 // error, where the player who started the program looks.
 void DnHeadlessReport(bool final) {
+    DnReportState& report = IDnState().report;
     const u32 now = TimeGetPlatformMs();
-    if (!final && s_reportLine[0] && now - s_reportMs < DN_HEADLESS_REPORT_MS)
+    if (!final && report.line[0] && now - report.ms < DN_HEADLESS_REPORT_MS)
         return;
     u32 signature, percent, phase, rate, filesLeft;
     u64 bytes;
     DownloadGetStatus(&signature, &percent, &phase, &bytes, &rate, &filesLeft);
     wchar line[DN_HEADLESS_LINE_CHARS];
     DnHeadlessProgressText(line, arrsize(line), phase, percent, filesLeft);
-    if (!StrCmp(line, s_reportLine))
+    if (!StrCmp(line, report.line))
         return;
-    s_reportMs = now;
-    StrCopy(s_reportLine, line, arrsize(s_reportLine));
+    report.ms = now;
+    StrCopy(report.line, line, arrsize(report.line));
     LogMsg(LOG_DEBUG, u"%s", line);
     char text[DN_HEADLESS_LINE_CHARS * 3];
     StrToUtf8(text, line, sizeof(text));
@@ -220,6 +214,5 @@ void DnHeadlessReport(bool final) {
 }
 
 void DnHeadlessReportReset() {
-    s_reportMs = 0;
-    s_reportLine[0] = 0;
+    IDnState().report = {};
 }

@@ -16,6 +16,7 @@
 #include "Ov/Download/Private/DnDlg.h"
 #include "Ov/Download/Private/DnInt.h"
 #include "Ov/Download/Private/DnSplash.h"
+#include "Ov/Download/Private/DnState.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ constexpr DnArgb PANEL = 0x80000000;  // keeps white text legible over the photo
 constexpr DnArgb BUTTON_FACE = 0xFFD4D0C8;
 constexpr DnArgb BUTTON_TEXT = 0xFF000000;
 
-DnSplashWindow* s_dlg;
+DnSplashWindow*& Splash() {
+    return IDnState().splash;
+}
 
 OsRect Scaled(const OsRect& r, u32 divisor) {
     const i32 d = (i32)divisor;
@@ -197,8 +200,8 @@ void DnSplashStatusText(wchar* line, unsigned chars, u32 phase, u64 bytes, u32 r
 // The state machine
 // ---------------------------------------------------------------------------
 void DnSplashCloseWindow() {
-    delete s_dlg;
-    s_dlg = nullptr;
+    delete Splash();
+    Splash() = nullptr;
 }
 
 // Install mode needs the rights to install, and starts in the installer's
@@ -288,11 +291,11 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
                 state = FcGetProgress(&progress);
                 break;
         }
-        if (!s_dlg && installMode) {
-            s_dlg = new DnSmallSplash();
-        } else if (!s_dlg) {
+        if (!Splash() && installMode) {
+            Splash() = new DnSmallSplash();
+        } else if (!Splash()) {
             const bool half = DnLargeSplash::NeedsHalfSize(OsGetScreenSize(), OsGetDpiScale());
-            s_dlg = new DnLargeSplash(half);
+            Splash() = new DnLargeSplash(half);
         }
         ASSERTMSG(state != (u32)-1, "state != (EFileCliState)-1");
         // Said at once, however the window is closed afterwards.
@@ -301,11 +304,11 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
             failureReported = true;
         }
         // A failed step shows the connect failure until the player closes it.
-        if (!s_dlg->Update(step == STEP_FAILED ? (u32)FILECLI_STATE_CONNECT_FAILURE : state)) {
+        if (!Splash()->Update(step == STEP_FAILED ? (u32)FILECLI_STATE_CONNECT_FAILURE : state)) {
             DnSplashCloseWindow();
             return 0;
         }
-        if (step == STEP_UPDATE && s_dlg->ReadyForUpdate()) {
+        if (step == STEP_UPDATE && Splash()->ReadyForUpdate()) {
             // The new program runs, or the update was refused: this one ends.
             // A failed installation is shown until the player closes it.
             const u32 started = DnRunUpdate(programFileId, updateOption, installMode);
@@ -317,11 +320,11 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
             }
             OsReportExitError(INSTALL_FAILED_TEXT);
             failureReported = true;
-            s_dlg->ShowInstallFailure();
+            Splash()->ShowInstallFailure();
             step = STEP_FAILED;
         }
         if (step == STEP_DONE) {
-            s_dlg->DnDlgRepaint();
+            Splash()->DnDlgRepaint();
             return fullDownload ? 0 : 1;
         }
         ExeSleep(PASS_SLEEP_MS);

@@ -11,6 +11,7 @@
 #include "Ov/Download/Private/DnDlg.h"
 #include "Ov/Download/Private/DnInt.h"
 #include "Ov/Download/Private/DnSplash.h"
+#include "Ov/Download/Private/DnState.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ enum : u32 {
 constexpr DnArgb WHITE = 0xFFFFFFFF;
 constexpr DnArgb RED = 0xFFFF4040;
 constexpr DnArgb LINK_FOCUSED = 0xFFFFE080;
-
-std::atomic<bool> s_gameStarted;
 
 class ChoiceDlg final : public DnDlg {
 public:
@@ -79,7 +78,7 @@ void DownloadSetup(u32 keep) {
 }
 
 void DownloadSetGameStarted() {
-    ASSERT(!s_gameStarted.exchange(true));
+    ASSERTMSG(!IDnState().gameStarted.exchange(true), "!s_gameStarted.exchange(true)");
 }
 
 void DownloadGameRunning() {

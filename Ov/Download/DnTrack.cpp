@@ -7,31 +7,16 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Ov/Download/Private/DnInt.h"
+#include "Ov/Download/Private/DnState.h"
 
 namespace {
 
 constexpr u32 TRACK_INDETERMINATE = 1;
 constexpr u32 TRACK_LOADING_SCREEN = 2;
 
-struct Sample {
-    u64 bytes;
-    u32 time;
-};
-
-struct DnTrack {
-    u32 flags = 0;
-    FcProgress start = {};
-    u32 lastBloat = 0;
-    u32 lastTime = 0;
-    u32 bloatCredit = 0;
-    i64 bytesUsed = 0;
-    u32 fraction = 0;
-    Sample samples[DOWNLOAD_RATE_SAMPLES] = {};
-    u32 current = DOWNLOAD_RATE_SAMPLES - 1;
-    u32 next = 0;
-    u32 commitTime = 0;
-};
-DnTrack s_track;
+DnTrackState& Track() {
+    return IDnState().track;
+}
 
 // A quotient rounded up, for a positive divisor.
 i64 DivCeil(i64 value, i64 divisor) {
@@ -39,13 +24,13 @@ i64 DivCeil(i64 value, i64 divisor) {
 }
 
 u64 BytesSinceStart(const FcProgress& p) {
-    return p.bytesReceived >= s_track.start.bytesReceived ? p.bytesReceived - s_track.start.bytesReceived : 0;
+    return p.bytesReceived >= Track().start.bytesReceived ? p.bytesReceived - Track().start.bytesReceived : 0;
 }
 
 // The bytes still to come: the files left at the average size seen so far.
 i64 EstimateRemaining(const FcProgress& p, i64 bytes) {
     const i64 files = (i64)(p.downloadIndex - p.skippedIndex) -
-                      (i64)(s_track.start.downloadIndex - s_track.start.skippedIndex);
+                      (i64)(Track().start.downloadIndex - Track().start.skippedIndex);
     i64 avg = DOWNLOAD_AVG_FILE_BYTES;
     if (files > 0)
         avg = (bytes - p.fileBytesReceived) / files;
@@ -62,13 +47,14 @@ i64 EstimateRemaining(const FcProgress& p, i64 bytes) {
 // Expansions finished since the start, leaving out those that came faster
 // than one per period (files found complete, not worked for).
 u32 BloatCap(const FcProgress& p, u32 now) {
-    const u32 periods = (now - s_track.lastTime) / DOWNLOAD_BLOAT_PERIOD_MS;
-    const u32 expanded = p.bloatIndex - s_track.lastBloat;
+    DnTrackState& track = Track();
+    const u32 periods = (now - track.lastTime) / DOWNLOAD_BLOAT_PERIOD_MS;
+    const u32 expanded = p.bloatIndex - track.lastBloat;
     if (expanded > periods)
-        s_track.bloatCredit += expanded - periods;
-    s_track.lastBloat = p.bloatIndex;
-    s_track.lastTime = now;
-    const i64 done = (i64)p.bloatIndex - s_track.bloatCredit - s_track.start.bloatIndex;
+        track.bloatCredit += expanded - periods;
+    track.lastBloat = p.bloatIndex;
+    track.lastTime = now;
+    const i64 done = (i64)p.bloatIndex - track.bloatCredit - track.start.bloatIndex;
     const i64 total = ((i64)p.totalFileCount - p.bloatIndex) + done;
     if (total <= 0)
         return DOWNLOAD_FRACTION_ONE;
@@ -76,38 +62,40 @@ u32 BloatCap(const FcProgress& p, u32 now) {
 }
 
 u32 EstimateFraction(const FcProgress& p, u32 now) {
-    if ((s_track.flags & TRACK_INDETERMINATE) || p.resolving)
-        return s_track.fraction;
+    DnTrackState& track = Track();
+    if ((track.flags & TRACK_INDETERMINATE) || p.resolving)
+        return track.fraction;
     if (p.bloatIndex == p.totalFileCount)
-        return s_track.fraction = DOWNLOAD_FRACTION_ONE;
+        return track.fraction = DOWNLOAD_FRACTION_ONE;
     const i64 bytes = (i64)BytesSinceStart(p);
     const i64 remaining = EstimateRemaining(p, bytes);
     const u32 cap = BloatCap(p, now);
     constexpr u32 last = DOWNLOAD_FRACTION_ONE - 1;
-    while (s_track.fraction < last) {
-        const i64 available = bytes - s_track.bytesUsed;
-        const i64 step = DivCeil(available + remaining, last - s_track.fraction);
-        if (available < step || s_track.fraction >= cap)
+    while (track.fraction < last) {
+        const i64 available = bytes - track.bytesUsed;
+        const i64 step = DivCeil(available + remaining, last - track.fraction);
+        if (available < step || track.fraction >= cap)
             break;
-        s_track.bytesUsed += step;
-        ++s_track.fraction;
+        track.bytesUsed += step;
+        ++track.fraction;
     }
-    return s_track.fraction;
+    return track.fraction;
 }
 
 // Bytes per second over the ring of samples; an idle spell longer than twice
 // the average interval counts against the rate.
 u32 EstimateRate(u64 bytes, u32 now) {
-    if (bytes > s_track.samples[s_track.current].bytes) {
-        s_track.current = s_track.next;
-        s_track.next = (s_track.next + 1) % DOWNLOAD_RATE_SAMPLES;
-        s_track.samples[s_track.current] = {bytes, now};
+    DnTrackState& track = Track();
+    if (bytes > track.samples[track.current].bytes) {
+        track.current = track.next;
+        track.next = (track.next + 1) % DOWNLOAD_RATE_SAMPLES;
+        track.samples[track.current] = {bytes, now};
     }
     u64 byteSum = 0, timeSum = 0;
     u32 n = 0;
-    for (u32 i = s_track.next; i != s_track.current; i = (i + 1) % DOWNLOAD_RATE_SAMPLES) {
-        const Sample& a = s_track.samples[i];
-        const Sample& b = s_track.samples[(i + 1) % DOWNLOAD_RATE_SAMPLES];
+    for (u32 i = track.next; i != track.current; i = (i + 1) % DOWNLOAD_RATE_SAMPLES) {
+        const DnRateSample& a = track.samples[i];
+        const DnRateSample& b = track.samples[(i + 1) % DOWNLOAD_RATE_SAMPLES];
         if (!a.bytes || !b.bytes)
             continue;
         byteSum += b.bytes - a.bytes;
@@ -116,7 +104,7 @@ u32 EstimateRate(u64 bytes, u32 now) {
     }
     if (!n)
         return 0;
-    const u64 idle = now - s_track.samples[s_track.current].time;
+    const u64 idle = now - track.samples[track.current].time;
     if (idle > 2 * timeSum / n)
         timeSum += idle - 2 * timeSum / n;
     // Samples taken within one millisecond have no interval to divide by.
@@ -149,15 +137,15 @@ bool IsTransferring(u32 state) {
 }  // namespace
 
 void DnTrackReset() {
-    s_track = {};
+    Track() = {};
 }
 
 void DnTrackSetDeterminate() {
-    s_track.flags &= ~TRACK_INDETERMINATE;
+    Track().flags &= ~TRACK_INDETERMINATE;
 }
 
 bool ITrackIsLoadingScreenActive() {
-    return (s_track.flags & TRACK_LOADING_SCREEN) != 0;
+    return (Track().flags & TRACK_LOADING_SCREEN) != 0;
 }
 
 bool DownloadIsThrottled() {
@@ -168,15 +156,16 @@ namespace {
 
 // From the file client's progress now; the commit clock starts again unless kept.
 void StartTracking(u32 flags, bool keepCommitTime) {
+    DnTrackState& track = Track();
     FcPoll();
     const u32 now = TimeGetPlatformMs();
-    const u32 commitTime = keepCommitTime ? s_track.commitTime : now;
-    s_track = {};
-    s_track.flags = flags;
-    FcGetProgress(&s_track.start);
-    s_track.lastBloat = s_track.start.bloatIndex;
-    s_track.lastTime = now;
-    s_track.commitTime = commitTime;
+    const u32 commitTime = keepCommitTime ? track.commitTime : now;
+    Track() = {};
+    track.flags = flags;
+    FcGetProgress(&track.start);
+    track.lastBloat = track.start.bloatIndex;
+    track.lastTime = now;
+    track.commitTime = commitTime;
 }
 
 }  // namespace
@@ -193,7 +182,7 @@ void DownloadTrackBegin(u32 indeterminate, u32 loadingScreen) {
 
 void DownloadTrackEnd() {
     DnArchiveSetAutoCommit(1);
-    s_track.flags = 0;
+    Track().flags = 0;
 }
 
 void DownloadGetBytes(u64* bytes) {
@@ -204,20 +193,21 @@ void DownloadGetBytes(u64* bytes) {
 }
 
 void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32* rate, u32* filesLeft) {
+    DnTrackState& track = Track();
     *bytes = 0;
     *rate = 0;
     *filesLeft = DOWNLOAD_FILES_UNKNOWN;
     if (!DownloadIsEnabled()) {
-        const bool none = (s_track.flags & TRACK_INDETERMINATE) != 0;
+        const bool none = (track.flags & TRACK_INDETERMINATE) != 0;
         *percent = none ? 0u : 100u;
-        s_track.fraction = none ? 0u : DOWNLOAD_FRACTION_ONE;
+        track.fraction = none ? 0u : DOWNLOAD_FRACTION_ONE;
         *signature = *percent;
         *phase = DOWNLOAD_PHASE_DONE;
         return;
     }
     const u32 now = TimeGetPlatformMs();
-    if (now - s_track.commitTime >= DOWNLOAD_COMMIT_MS) {
-        s_track.commitTime = now;
+    if (now - track.commitTime >= DOWNLOAD_COMMIT_MS) {
+        track.commitTime = now;
         DnArchiveSetAutoCommit(0);
     }
     FcProgress p;
@@ -230,7 +220,7 @@ void DownloadGetStatus(u32* signature, u32* percent, u32* phase, u64* bytes, u32
     if (IsTransferring(state)) {
         *bytes = received;
         *rate = sampleRate;
-        if (!(s_track.flags & TRACK_INDETERMINATE) && !p.resolving)
+        if (!(track.flags & TRACK_INDETERMINATE) && !p.resolving)
             *filesLeft = p.totalFileCount - p.bloatIndex;
     }
     constexpr u32 topBits = 0xFE000000;

@@ -7,10 +7,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "ParamInt.h"
 
-static u32 s_flags[PARAM_FLAG_COUNT];
-static wchar s_strings[PARAM_STRING_COUNT][PARAM_STRING_CHARS];
-static u32 s_values[PARAM_VALUE_COUNT];
-static std::atomic<bool> s_parsed;
+static ParamState s_param;
 
 static constexpr u32 FLAG = CMD_KIND_FLAGGED | CMD_TYPE_FLAG;
 static constexpr u32 STRING = CMD_KIND_FLAGGED | CMD_TYPE_STRING;
@@ -68,10 +65,10 @@ const CmdArgDef* ParamGetOptions(u32* count) {
 }
 
 void ParamParseCommandLine(const wchar* commandLine) {
-    for (auto& flag : s_flags)
+    for (auto& flag : s_param.flags)
         flag = 0;
     ParamWipeStrings();
-    for (auto& value : s_values)
+    for (auto& value : s_param.values)
         value = 0;
 
     HCmdParser parser = HCmdParserCreate(s_options, arrsize(s_options));
@@ -84,17 +81,20 @@ void ParamParseCommandLine(const wchar* commandLine) {
     for (const CmdArgDef* ptr = s_options; ptr != s_options + arrsize(s_options); ++ptr) {
         switch (ptr->flags & CMD_TYPE_MASK) {
         case CMD_TYPE_FLAG:
-            ASSERT(ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags));
-            s_flags[ptr->id - PARAM_FLAG_FIRST] = HCmdParserGetValue(parser, ptr->id);
+            ASSERTMSG(ptr->id - PARAM_FLAG_FIRST < arrsize(s_param.flags),
+                      "ptr->id - PARAM_FLAG_FIRST < arrsize(s_flags)");
+            s_param.flags[ptr->id - PARAM_FLAG_FIRST] = HCmdParserGetValue(parser, ptr->id);
             break;
         case CMD_TYPE_STRING:
-            ASSERT(ptr->id - PARAM_STRING_FIRST < arrsize(s_strings));
-            StrCopy(s_strings[ptr->id - PARAM_STRING_FIRST], HCmdParserGetString(parser, ptr->id),
+            ASSERTMSG(ptr->id - PARAM_STRING_FIRST < arrsize(s_param.strings),
+                      "ptr->id - PARAM_STRING_FIRST < arrsize(s_strings)");
+            StrCopy(s_param.strings[ptr->id - PARAM_STRING_FIRST], HCmdParserGetString(parser, ptr->id),
                     PARAM_STRING_CHARS);
             break;
         case CMD_TYPE_UNSIGNED:
-            ASSERT(ptr->id - PARAM_VALUE_FIRST < arrsize(s_values));
-            s_values[ptr->id - PARAM_VALUE_FIRST] = HCmdParserGetValue(parser, ptr->id);
+            ASSERTMSG(ptr->id - PARAM_VALUE_FIRST < arrsize(s_param.values),
+                      "ptr->id - PARAM_VALUE_FIRST < arrsize(s_values)");
+            s_param.values[ptr->id - PARAM_VALUE_FIRST] = HCmdParserGetValue(parser, ptr->id);
             break;
         default:
             ErrFatal("No valid case for switch variable 'ptr->flags & CMD_TYPE_MASK'", __FILE__, __LINE__);
@@ -103,58 +103,62 @@ void ParamParseCommandLine(const wchar* commandLine) {
     // The parser wipes its copies as it closes.
     HandleClose(parser);
     if (!commandLine)
-        ParamBlankProcessSecret(s_strings[(u32)PARAM_STRING_PASSWORD - PARAM_STRING_FIRST]);
+        ParamBlankProcessSecret(s_param.strings[(u32)PARAM_STRING_PASSWORD - PARAM_STRING_FIRST]);
+}
+
+ParamState& IParamState() {
+    return s_param;
 }
 
 void ParamWipeStrings() {
-    OsSecureZeroMemory(s_strings, sizeof(s_strings));
+    OsSecureZeroMemory(s_param.strings, sizeof(s_param.strings));
 }
 
 void ParamParse() {
-    if (s_parsed.exchange(true))
+    if (s_param.parsed.exchange(true))
         return;
     ParamParseCommandLine(nullptr);
 }
 
 u32 ParamGetFlag(u32 flag) {
-    ASSERTMSG(flag - PARAM_FLAG_FIRST < arrsize(s_flags),
+    ASSERTMSG(flag - PARAM_FLAG_FIRST < arrsize(s_param.flags),
               "flag - PARAM_FLAG_FIRST < (sizeof(s_flags) / sizeof((s_flags)[0]))");
-    return s_flags[flag - PARAM_FLAG_FIRST];
+    return s_param.flags[flag - PARAM_FLAG_FIRST];
 }
 
 const wchar* ParamGetString(u32 string) {
-    ASSERTMSG(string - PARAM_STRING_FIRST < arrsize(s_strings),
+    ASSERTMSG(string - PARAM_STRING_FIRST < arrsize(s_param.strings),
               "string - PARAM_STRING_FIRST < (sizeof(s_strings) / sizeof((s_strings)[0]))");
-    return s_strings[string - PARAM_STRING_FIRST];
+    return s_param.strings[string - PARAM_STRING_FIRST];
 }
 
 u32 ParamGetValue(u32 value) {
-    ASSERTMSG(value - PARAM_VALUE_FIRST < arrsize(s_values),
+    ASSERTMSG(value - PARAM_VALUE_FIRST < arrsize(s_param.values),
               "value - PARAM_VALUE_FIRST < (sizeof(s_values) / sizeof((s_values)[0]))");
-    return s_values[value - PARAM_VALUE_FIRST];
+    return s_param.values[value - PARAM_VALUE_FIRST];
 }
 
 u32 ParamSetFlag(u32 flag, u32 value) {
-    ASSERTMSG(flag - PARAM_FLAG_FIRST < arrsize(s_flags),
+    ASSERTMSG(flag - PARAM_FLAG_FIRST < arrsize(s_param.flags),
               "flag - PARAM_FLAG_FIRST < (sizeof(s_flags) / sizeof((s_flags)[0]))");
-    s_flags[flag - PARAM_FLAG_FIRST] = value;
+    s_param.flags[flag - PARAM_FLAG_FIRST] = value;
     return 1;
 }
 
 u32 ParamSetValue(u32 value, u32 number) {
-    ASSERTMSG(value - PARAM_VALUE_FIRST < arrsize(s_values),
+    ASSERTMSG(value - PARAM_VALUE_FIRST < arrsize(s_param.values),
               "value - PARAM_VALUE_FIRST < (sizeof(s_values) / sizeof((s_values)[0]))");
-    s_values[value - PARAM_VALUE_FIRST] = number;
+    s_param.values[value - PARAM_VALUE_FIRST] = number;
     return 1;
 }
 
 u32 ParamSetString(u32 string, const wchar* text) {
-    ASSERTMSG(string - PARAM_STRING_FIRST < arrsize(s_strings),
+    ASSERTMSG(string - PARAM_STRING_FIRST < arrsize(s_param.strings),
               "string - PARAM_STRING_FIRST < (sizeof(s_strings) / sizeof((s_strings)[0]))");
     ASSERT(text);
     // Nothing of a longer value that was there before may stay behind.
-    wchar* dst = s_strings[string - PARAM_STRING_FIRST];
-    OsSecureZeroMemory(dst, sizeof(s_strings[0]));
+    wchar* dst = s_param.strings[string - PARAM_STRING_FIRST];
+    OsSecureZeroMemory(dst, sizeof(s_param.strings[0]));
     StrCopy(dst, text, PARAM_STRING_CHARS);
     return 1;
 }

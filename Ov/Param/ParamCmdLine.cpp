@@ -11,7 +11,6 @@
 #include "Ov/Param/Param.h"
 #include "ParamInt.h"
 
-static wchar* s_commandLine;
 
 static bool NeedsQuotes(const char* arg, std::size_t bytes) {
     if (!bytes)
@@ -68,32 +67,35 @@ void ParamBlankProcessSecret(const wchar* secret) {
     if (!secret[0])
         return;
     OsBlankProcessArg(secret);
-    if (s_commandLine)
-        BlankToken(s_commandLine, secret);
+    if (wchar* line = IParamState().commandLine)
+        BlankToken(line, secret);
 }
 
 static void ParamFreeCommandLine() {
     CmdSetProcessCommandLine(nullptr);
-    if (s_commandLine)
-        OsSecureZeroMemory(s_commandLine, StrLen(s_commandLine) * sizeof(wchar));
-    MemFree(s_commandLine);
-    s_commandLine = nullptr;
+    wchar*& line = IParamState().commandLine;
+    if (line)
+        OsSecureZeroMemory(line, StrLen(line) * sizeof(wchar));
+    MemFree(line);
+    line = nullptr;
     ParamWipeStrings();
 }
 
 const wchar* ParamGetCommandLine() {
-    return s_commandLine ? s_commandLine : u"";
+    const wchar* line = IParamState().commandLine;
+    return line ? line : u"";
 }
 
 void ParamStaticInit() {
     BaseStaticInit();
-    if (s_commandLine)
+    wchar*& line = IParamState().commandLine;
+    if (line)
         return;
     std::size_t bytes;
     char* args = OsGetProcessArgs(&bytes);
-    s_commandLine = ParamBuildCommandLine(args, bytes);
+    line = ParamBuildCommandLine(args, bytes);
     OsSecureZeroMemory(args, bytes);
     MemFree(args);
-    CmdSetProcessCommandLine(s_commandLine);
+    CmdSetProcessCommandLine(line);
     std::atexit(ParamFreeCommandLine);
 }

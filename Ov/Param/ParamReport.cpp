@@ -9,33 +9,22 @@
 
 namespace {
 
-// Room for the complaints and a line for each option.
-constexpr unsigned kReportChars = 8192;
-// Arguments come from the user or a response file and may be long: each is
-// quoted to this many characters.
-constexpr unsigned kQuoteChars = 64;
+constexpr unsigned kReportChars = PARAM_REPORT_CHARS;
+constexpr unsigned kQuoteChars = PARAM_REPORT_QUOTE_CHARS;
 // The width of the option column of the list: the longest name and kind.
 constexpr unsigned kNameColumn = 18;
 // Lines of complaints before the rest is only counted.
 constexpr unsigned kMaxComplaints = 8;
 
-wchar s_report[kReportChars];
-
-struct ReportState {
-    unsigned complaints;
-    unsigned dropped;
-    bool help;
-    // The name part that matched no option; the parser reports the whole
-    // argument next, as the argument that ends the parse.
-    wchar unknown[kQuoteChars + 4];
-};
-ReportState s_state;
+ParamReportState& Report() {
+    return IParamState().report;
+}
 
 void Append(const wchar* format, ...) {
-    const unsigned used = StrLen(s_report);
+    const unsigned used = StrLen(Report().text);
     va_list args;
     va_start(args, format);
-    StrVPrintf(s_report + used, kReportChars - used, format, args);
+    StrVPrintf(Report().text + used, kReportChars - used, format, args);
     va_end(args);
 }
 
@@ -46,11 +35,12 @@ void Quote(wchar* dst, unsigned dstChars, const wchar* text) {
 }
 
 bool StartComplaint() {
-    if (s_state.complaints == kMaxComplaints) {
-        ++s_state.dropped;
+    ParamReportState& report = Report();
+    if (report.complaints == kMaxComplaints) {
+        ++report.dropped;
         return false;
     }
-    ++s_state.complaints;
+    ++report.complaints;
     return true;
 }
 
@@ -130,31 +120,31 @@ bool AsksForHelp(const wchar* argument) {
 }  // namespace
 
 void ParamReportBegin() {
-    s_report[0] = 0;
-    s_state = {};
+    Report() = {};
 }
 
 void ParamReportError(const wchar* message, u32 code, const wchar* name, const wchar* value, void*) {
+    ParamReportState& report = Report();
     wchar first[kQuoteChars + 4], second[kQuoteChars + 4];
     Quote(first, arrsize(first), name ? name : u"");
     Quote(second, arrsize(second), value ? value : u"");
     switch (code) {
     case CMD_ERROR_INVALID_ARG:
-        StrCopy(s_state.unknown, first, arrsize(s_state.unknown));
+        StrCopy(report.unknown, first, arrsize(report.unknown));
         return;
     case CMD_ERROR_TOO_MANY:
         if (AsksForHelp(first)) {
-            s_state.help = true;
+            report.help = true;
             break;
         }
         if (!StartComplaint())
             break;
-        if (!s_state.unknown[0])
+        if (!report.unknown[0])
             Append(u"Unexpected argument \"%s\": %s.\n", first, s_ignored);
-        else if ((first[0] == u'-' || first[0] == u'/') && !StrCmp(first + 1, s_state.unknown))
+        else if ((first[0] == u'-' || first[0] == u'/') && !StrCmp(first + 1, report.unknown))
             Append(u"Unknown option \"%s\": %s.\n", first, s_ignored);
         else
-            Append(u"Unknown option \"%s\" in \"%s\": %s.\n", s_state.unknown, first, s_ignored);
+            Append(u"Unknown option \"%s\" in \"%s\": %s.\n", report.unknown, first, s_ignored);
         break;
     case CMD_ERROR_INVALID_FILE:
         if (StartComplaint())
@@ -169,14 +159,15 @@ void ParamReportError(const wchar* message, u32 code, const wchar* name, const w
             Append(u"%s.\n", message);
         break;
     }
-    s_state.unknown[0] = 0;
+    report.unknown[0] = 0;
 }
 
 void ParamReportEnd(const CmdArgDef* options, unsigned count) {
-    if (!s_state.complaints && !s_state.help)
+    ParamReportState& report = Report();
+    if (!report.complaints && !report.help)
         return;
-    if (s_state.dropped)
-        Append(u"... and %u more.\n", s_state.dropped);
+    if (report.dropped)
+        Append(u"... and %u more.\n", report.dropped);
     Append(u"Options (after \"-\" or \"/\"; \"@file\" reads more arguments from a file; sound plays "
            u"through OpenAL Soft):\n");
     for (unsigned i = 0; i < count; ++i) {
@@ -194,9 +185,9 @@ void ParamReportEnd(const CmdArgDef* options, unsigned count) {
 }
 
 const wchar* ParamGetParseReport() {
-    return s_report;
+    return Report().text;
 }
 
 bool ParamHelpRequested() {
-    return s_state.help;
+    return Report().help;
 }

@@ -10,24 +10,24 @@ namespace {
 constexpr u32 NO_DELAY = 0xFFFFFFFF;
 const u32 s_delay[] = {PREF_SAVE_DELAY_MS, PREF_SAVE_DELAY_WINDOW_MS};  // by volatility
 
-u32 s_dirtyFlags;
-u32 s_firstChangeValid;
-u32 s_firstChange[PREF_LOCATION_COUNT];
-u32 s_flushDelay[PREF_LOCATION_COUNT];
+PrefFlushState& Marks() {
+    return IPrefState().flush;
+}
 
 void FlushTimerProc(const EventInfo* info, const void* data);
 
 void ResetLocation(u32 location) {
-    s_flushDelay[location] = NO_DELAY;
-    s_firstChange[location] = TimeGetMs();
-    s_dirtyFlags &= ~(1u << location);
-    s_firstChangeValid &= ~(1u << location);
+    PrefFlushState& marks = Marks();
+    marks.flushDelay[location] = NO_DELAY;
+    marks.firstChange[location] = TimeGetMs();
+    marks.dirtyFlags &= ~(1u << location);
+    marks.firstChangeValid &= ~(1u << location);
 }
 
 // Saves or sends the location; a failure keeps it dirty, without a timer,
 // so that its next change schedules the save again.
 void Flush(u32 location) {
-    if (!(s_dirtyFlags & (1u << location)))
+    if (!(Marks().dirtyFlags & (1u << location)))
         return;
     bool saved;
     switch (location) {
@@ -46,7 +46,7 @@ void Flush(u32 location) {
 }
 
 void FlushTimerProc(const EventInfo*, const void* data) {
-    ASSERTMSG(s_dirtyFlags != 0, "s_dirtyFlags != 0");
+    ASSERTMSG(Marks().dirtyFlags != 0, "s_dirtyFlags != 0");
     Flush(((const EventTimerRecord*)data)->param);
 }
 
@@ -63,7 +63,7 @@ void PrefFlushForget(u32 location) {
 }
 
 u32 PrefGetDirtyFlags() {
-    return s_dirtyFlags;
+    return Marks().dirtyFlags;
 }
 
 void PrefMarkDirty(u32 location, u32 volatility) {
@@ -71,26 +71,27 @@ void PrefMarkDirty(u32 location, u32 volatility) {
     ASSERTMSG(volatility < arrsize(s_delay), "volatility < arrsize(s_delay)");
     if (EventIsPlayback())
         return;
+    PrefFlushState& marks = Marks();
     const u32 now = TimeGetMs();
     i32 elapsed = 0;
-    if (!(s_firstChangeValid & (1u << location))) {
-        s_firstChange[location] = now;
-        s_firstChangeValid |= 1u << location;
+    if (!(marks.firstChangeValid & (1u << location))) {
+        marks.firstChange[location] = now;
+        marks.firstChangeValid |= 1u << location;
     } else {
-        elapsed = (i32)(now - s_firstChange[location]);
+        elapsed = (i32)(now - marks.firstChange[location]);
     }
     const i32 remaining = (i32)s_delay[volatility] - elapsed;
     u32 delay = remaining < 0 ? 0 : (u32)remaining;
-    if (s_flushDelay[location] < delay)
-        delay = s_flushDelay[location];
+    if (marks.flushDelay[location] < delay)
+        delay = marks.flushDelay[location];
     EventKillTimer(FlushTimerProc, location);
     EventSetTimer((float)delay / 1000.0f, FlushTimerProc, location);
-    s_flushDelay[location] = delay;
-    s_dirtyFlags |= 1u << location;
+    marks.flushDelay[location] = delay;
+    marks.dirtyFlags |= 1u << location;
 }
 
 void PrefFlushLocal() {
-    if (PrefIsInitialized() && (s_dirtyFlags & (1u << PREF_LOCATION_LOCAL)) && !EventIsPlayback())
+    if (PrefIsInitialized() && (Marks().dirtyFlags & (1u << PREF_LOCATION_LOCAL)) && !EventIsPlayback())
         PrefDataSaveLocal();
 }
 

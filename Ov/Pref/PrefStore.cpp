@@ -18,26 +18,12 @@ constexpr u32 VOLATILITY_DEFAULT = 0;
 constexpr u32 VOLATILITY_WINDOW = 1;
 constexpr u32 VALUE_MAP_MAX = PREF_VALUES;
 
-struct ValueMapEntry {
-    u32 id;
-    u32 code;
-};
-
 static_assert(PREF_KEYS == KEYS);
 
-bool s_initialized;
-u32 s_enums[PREF_ENUMS];
-u32 s_flags[PREF_FLAGS];
-wchar s_prefStrings[PREF_STRINGS][PREF_STRING_CHARS];
-u32 s_prefValues[PREF_VALUES];
-PrefWindow s_windows[PREF_WINDOWS];
-u32 s_keys[PREF_KEYS];
-// Mapped values whose stored code differs from the client value, sorted by id.
-ValueMapEntry s_valueMap[VALUE_MAP_MAX];
-u32 s_valueMapCount;
+PrefState s_state;
 
 void CheckInitialized() {
-    ASSERTMSG(s_initialized, "s_initialized");
+    ASSERTMSG(s_state.initialized, "s_initialized");
 }
 
 void Broadcast(u32 msgId, PrefId pref, u32 value) {
@@ -46,7 +32,7 @@ void Broadcast(u32 msgId, PrefId pref, u32 value) {
 }
 
 void BroadcastWindow(PrefId pref) {
-    PrefUiMsgWindow body = {pref, &s_windows[pref]};
+    PrefUiMsgWindow body = {pref, &s_state.windows[pref]};
     FrameBroadcastMessage(PREF_UI_MSG_WINDOW, &body, nullptr);
 }
 
@@ -57,10 +43,10 @@ void Mark(u32 markDirty, u32 location, u32 volatility) {
 
 // The first entry whose id is not below id.
 u32 ValueMapFind(u32 id) {
-    u32 low = 0, high = s_valueMapCount;
+    u32 low = 0, high = s_state.valueMapCount;
     while (low < high) {
         const u32 mid = (low + high) / 2;
-        if (s_valueMap[mid].id < id)
+        if (s_state.valueMap[mid].id < id)
             low = mid + 1;
         else
             high = mid;
@@ -87,19 +73,19 @@ void UpdateValueMap(PrefId pref, const PrefValueInfo& info, u32 value) {
     ASSERTMSG(i < count, "mappingPtr != mappingTerm");
     const u32 code = pairs[i].storedCode;
     const u32 at = ValueMapFind(info.id);
-    const bool found = at < s_valueMapCount && s_valueMap[at].id == info.id;
+    const bool found = at < s_state.valueMapCount && s_state.valueMap[at].id == info.id;
     if (code != value) {
         if (found) {
-            s_valueMap[at].code = code;
+            s_state.valueMap[at].code = code;
         } else {
-            ASSERT(s_valueMapCount < VALUE_MAP_MAX);
-            std::memmove(&s_valueMap[at + 1], &s_valueMap[at], (s_valueMapCount - at) * sizeof(s_valueMap[0]));
-            s_valueMap[at] = {info.id, code};
-            ++s_valueMapCount;
+            ASSERTMSG(s_state.valueMapCount < VALUE_MAP_MAX, "s_valueMapCount < VALUE_MAP_MAX");
+            std::memmove(&s_state.valueMap[at + 1], &s_state.valueMap[at], (s_state.valueMapCount - at) * sizeof(s_state.valueMap[0]));
+            s_state.valueMap[at] = {info.id, code};
+            ++s_state.valueMapCount;
         }
     } else if (found) {
-        std::memmove(&s_valueMap[at], &s_valueMap[at + 1], (s_valueMapCount - at - 1) * sizeof(s_valueMap[0]));
-        --s_valueMapCount;
+        std::memmove(&s_state.valueMap[at], &s_state.valueMap[at + 1], (s_state.valueMapCount - at - 1) * sizeof(s_state.valueMap[0]));
+        --s_state.valueMapCount;
     }
 }
 
@@ -113,13 +99,13 @@ bool StringsEqual(const PrefStringInfo& info, const wchar* a, const wchar* b) {
 
 // --- lifecycle ---
 bool PrefIsInitialized() {
-    return s_initialized;
+    return s_state.initialized;
 }
 
 void PrefInitialize() {
-    if (s_initialized)
+    if (s_state.initialized)
         return;
-    s_initialized = true;
+    s_state.initialized = true;
     PrefFlushInit();
     PrefResetWindowDefaults();
     PrefResetAccountDefaults();
@@ -141,31 +127,29 @@ void PrefResetAccount() {
     PrefResetCharacterDefaults();
 }
 
+PrefState& IPrefState() {
+    return s_state;
+}
+
 void IPrefTestReset() {
-    if (s_initialized) {
+    if (s_state.initialized) {
         for (u32 location = 0; location < PREF_LOCATION_COUNT; ++location)
             PrefFlushForget(location);
     }
-    s_initialized = false;
-    std::memset(s_enums, 0, sizeof(s_enums));
-    std::memset(s_flags, 0, sizeof(s_flags));
-    std::memset(s_prefStrings, 0, sizeof(s_prefStrings));
-    std::memset(s_prefValues, 0, sizeof(s_prefValues));
-    std::memset(s_windows, 0, sizeof(s_windows));
-    std::memset(s_keys, 0, sizeof(s_keys));
-    s_valueMapCount = 0;
+    std::memset(&s_state, 0, sizeof(s_state));
+    PrefFlushInit();
 }
 
 // --- enumerations ---
 i32 PrefGetEnum(PrefId pref) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_ENUMS, "pref < PREF_ENUMS");
-    return PrConstGetEnumInfo(pref).table[s_enums[pref]];
+    return PrConstGetEnumInfo(pref).table[s_state.enums[pref]];
 }
 
 u32 PrefGetEnumIndex(PrefId pref) {
     ASSERTMSG(pref < PREF_ENUMS, "pref < PREF_ENUMS");
-    return s_enums[pref];
+    return s_state.enums[pref];
 }
 
 void PrefSetEnum(PrefId pref, i32 value) {
@@ -177,9 +161,9 @@ void IPrefSetEnumIndex(PrefId pref, u32 index, u32 markDirty) {
     ASSERTMSG(pref < PREF_ENUMS, "pref < PREF_ENUMS");
     const PrefEnumInfo& info = PrConstGetEnumInfo(pref);
     ASSERT(index < info.tableCount);
-    if (s_enums[pref] == index)
+    if (s_state.enums[pref] == index)
         return;
-    s_enums[pref] = index;
+    s_state.enums[pref] = index;
     Mark(markDirty, info.location, VOLATILITY_DEFAULT);
     Broadcast(PREF_UI_MSG_ENUM, pref, index);
 }
@@ -202,7 +186,7 @@ void IPrefSetEnumValue(PrefId pref, i32 value, u32 markDirty) {
 u32 PrefGetFlag(PrefId pref) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_FLAGS, "pref < PREF_FLAGS");
-    return s_flags[pref];
+    return s_state.flags[pref];
 }
 
 void PrefSetFlag(PrefId pref, u32 value) {
@@ -212,9 +196,9 @@ void PrefSetFlag(PrefId pref, u32 value) {
 
 void IPrefSetFlag(PrefId pref, u32 value, u32 markDirty) {
     ASSERTMSG(pref < PREF_FLAGS, "pref < PREF_FLAGS");
-    if (!s_flags[pref] == !value)
+    if (!s_state.flags[pref] == !value)
         return;
-    s_flags[pref] = value;
+    s_state.flags[pref] = value;
     Mark(markDirty, PrConstGetFlagInfo(pref).location, VOLATILITY_DEFAULT);
     Broadcast(PREF_UI_MSG_FLAG, pref, value);
 }
@@ -223,7 +207,7 @@ void IPrefSetFlag(PrefId pref, u32 value, u32 markDirty) {
 const wchar* PrefGetString(PrefId pref) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_STRINGS, "pref < PREF_STRINGS");
-    return s_prefStrings[pref];
+    return s_state.strings[pref];
 }
 
 void PrefSetString(PrefId pref, const wchar* text) {
@@ -238,9 +222,9 @@ void IPrefSetString(PrefId pref, const wchar* text, u32 markDirty) {
     wchar scratch[PREF_STRING_CHARS];
     if (info.filterProc)
         text = info.filterProc(text, PREF_STRING_CHARS, scratch);
-    if (StringsEqual(info, s_prefStrings[pref], text))
+    if (StringsEqual(info, s_state.strings[pref], text))
         return;
-    StrCopy(s_prefStrings[pref], text, PREF_STRING_CHARS);
+    StrCopy(s_state.strings[pref], text, PREF_STRING_CHARS);
     Mark(markDirty, info.location, VOLATILITY_DEFAULT);
 }
 
@@ -248,7 +232,7 @@ void IPrefSetString(PrefId pref, const wchar* text, u32 markDirty) {
 u32 PrefGetValue(PrefId pref) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_VALUES, "pref < PREF_VALUES");
-    return s_prefValues[pref];
+    return s_state.values[pref];
 }
 
 void PrefSetValue(PrefId pref, u32 value) {
@@ -265,7 +249,7 @@ void PrefSetValue(PrefId pref, u32 value) {
         }
     }
     IPrefSetValue(pref, value, 1);
-    Broadcast(PREF_UI_MSG_VALUE, pref, s_prefValues[pref]);
+    Broadcast(PREF_UI_MSG_VALUE, pref, s_state.values[pref]);
 }
 
 u32 PrefGetValueStored(PrefId pref) {
@@ -274,10 +258,10 @@ u32 PrefGetValueStored(PrefId pref) {
     const PrefValueInfo& info = PrConstGetValueInfo(pref);
     if (info.getMappingProc) {
         const u32 at = ValueMapFind(info.id);
-        if (at < s_valueMapCount && s_valueMap[at].id == info.id)
-            return s_valueMap[at].code;
+        if (at < s_state.valueMapCount && s_state.valueMap[at].id == info.id)
+            return s_state.valueMap[at].code;
     }
-    return s_prefValues[pref];
+    return s_state.values[pref];
 }
 
 void IPrefSetValue(PrefId pref, u32 value, u32 markDirty) {
@@ -285,9 +269,9 @@ void IPrefSetValue(PrefId pref, u32 value, u32 markDirty) {
     const PrefValueInfo& info = PrConstGetValueInfo(pref);
     if (info.clampProc)
         value = info.clampProc(pref, value);
-    if (value == s_prefValues[pref])
+    if (value == s_state.values[pref])
         return;
-    s_prefValues[pref] = value;
+    s_state.values[pref] = value;
     if (info.getMappingProc)
         UpdateValueMap(pref, info, value);
     Mark(markDirty, info.location, VOLATILITY_DEFAULT);
@@ -343,14 +327,14 @@ bool IPrefWindowEqual(const PrefWindow& a, const PrefWindow& b) {
 
 void PrefResetWindowDefaults() {
     for (PrefId pref = 0; pref < PREF_WINDOWS; ++pref)
-        s_windows[pref] = IPrefDefaultWindow(pref);
+        s_state.windows[pref] = IPrefDefaultWindow(pref);
 }
 
 void PrefGetWindow(PrefId pref, PrefWindow* out) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_WINDOWS, "pref < PREF_WINDOWS");
     ASSERT(out);
-    *out = s_windows[pref];
+    *out = s_state.windows[pref];
 }
 
 void PrefSetWindow(PrefId pref, const PrefWindow& window) {
@@ -360,9 +344,9 @@ void PrefSetWindow(PrefId pref, const PrefWindow& window) {
 
 void IPrefSetWindow(PrefId pref, const PrefWindow& window, u32 markDirty) {
     ASSERTMSG(pref < PREF_WINDOWS, "pref < PREF_WINDOWS");
-    if (IPrefWindowEqual(s_windows[pref], window))
+    if (IPrefWindowEqual(s_state.windows[pref], window))
         return;
-    s_windows[pref] = window;
+    s_state.windows[pref] = window;
     Mark(markDirty, PrConstGetWindowInfo(pref).location, VOLATILITY_WINDOW);
     BroadcastWindow(pref);
 }
@@ -370,38 +354,38 @@ void IPrefSetWindow(PrefId pref, const PrefWindow& window, u32 markDirty) {
 u32 PrefGetWindowVisible(PrefId pref) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_WINDOWS, "pref < PREF_WINDOWS");
-    return s_windows[pref].flags & PREF_WINDOW_OPEN;
+    return s_state.windows[pref].flags & PREF_WINDOW_OPEN;
 }
 
 void PrefSetWindowVisible(PrefId pref, u32 visible) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_WINDOWS, "pref < PREF_WINDOWS");
-    const u32 flags = visible ? s_windows[pref].flags | PREF_WINDOW_OPEN : s_windows[pref].flags & ~PREF_WINDOW_OPEN;
-    if (flags == s_windows[pref].flags)
+    const u32 flags = visible ? s_state.windows[pref].flags | PREF_WINDOW_OPEN : s_state.windows[pref].flags & ~PREF_WINDOW_OPEN;
+    if (flags == s_state.windows[pref].flags)
         return;
-    s_windows[pref].flags = flags;
+    s_state.windows[pref].flags = flags;
     PrefMarkDirty(PrConstGetWindowInfo(pref).location, VOLATILITY_WINDOW);
     BroadcastWindow(pref);
 }
 
 void IPrefCloseWindow(PrefId pref) {
     ASSERTMSG(pref < PREF_WINDOWS, "pref < PREF_WINDOWS");
-    if (!(s_windows[pref].flags & PREF_WINDOW_OPEN))
+    if (!(s_state.windows[pref].flags & PREF_WINDOW_OPEN))
         return;
-    s_windows[pref].flags &= ~PREF_WINDOW_OPEN;
+    s_state.windows[pref].flags &= ~PREF_WINDOW_OPEN;
     BroadcastWindow(pref);
 }
 
 u32 PrefGetWindowBit6(PrefId pref) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_WINDOWS, "pref < PREF_WINDOWS");
-    return (s_windows[pref].flags & PREF_WINDOW_UI_BIT6) ? 1 : 0;
+    return (s_state.windows[pref].flags & PREF_WINDOW_UI_BIT6) ? 1 : 0;
 }
 
 u32 PrefIsWindowDefault(PrefId pref) {
     CheckInitialized();
     ASSERTMSG(pref < PREF_WINDOWS, "pref < PREF_WINDOWS");
-    return IPrefWindowEqual(s_windows[pref], IPrefDefaultWindow(pref)) ? 1 : 0;
+    return IPrefWindowEqual(s_state.windows[pref], IPrefDefaultWindow(pref)) ? 1 : 0;
 }
 
 bool PrefWindowEqual(const PrefWindow& a, const PrefWindow& b) {
@@ -421,7 +405,7 @@ void IPrefResetWindow(PrefId pref, u32 markDirty) {
 // --- key bindings ---
 const u32* PrefGetKeyBindings() {
     CheckInitialized();
-    return s_keys;
+    return s_state.keys;
 }
 
 void PrefSetKeyBindings(u32 count, const u32* table) {
@@ -433,16 +417,16 @@ void PrefSetKeyBindings(u32 count, const u32* table) {
 void IPrefSetKeyBindings(u32 count, const u32* table, u32 markDirty) {
     ASSERTMSG(count == KEYS, "count == KEYS");
     ASSERT(table);
-    if (!std::memcmp(s_keys, table, count * sizeof(u32)))
+    if (!std::memcmp(s_state.keys, table, count * sizeof(u32)))
         return;
-    std::memcpy(s_keys, table, sizeof(s_keys));
+    std::memcpy(s_state.keys, table, sizeof(s_state.keys));
     Mark(markDirty, PREF_LOCATION_ACCT, VOLATILITY_DEFAULT);
-    FrameSetKeyRemap(KEYS, s_keys);
+    FrameSetKeyRemap(KEYS, s_state.keys);
 }
 
 void IPrefApplyKeyBindings(const u32* table) {
-    std::memcpy(s_keys, table, sizeof(s_keys));
-    FrameSetKeyRemap(KEYS, s_keys);
+    std::memcpy(s_state.keys, table, sizeof(s_state.keys));
+    FrameSetKeyRemap(KEYS, s_state.keys);
 }
 
 // --- derived settings ---
@@ -451,9 +435,9 @@ u32 PrefGetChatFilterLevel() {
     const i32 territory = NetGameClientGetAccountTerritory();
     if (territory == 5 || territory == 6)
         return 3;
-    if (s_flags[PREF_FLAG_CHAT_FILTER_HIGH])
+    if (s_state.flags[PREF_FLAG_CHAT_FILTER_HIGH])
         return 2;
-    return s_flags[PREF_FLAG_CHAT_FILTER_OFF] ? 0 : 1;
+    return s_state.flags[PREF_FLAG_CHAT_FILTER_OFF] ? 0 : 1;
 }
 
 void PrefSetChatFilterLevel(u32 level) {
@@ -465,11 +449,11 @@ void PrefSetChatFilterLevel(u32 level) {
 u32 PrefGetPostProcessMask() {
     CheckInitialized();
     u32 mask = 0x1D;
-    if (s_flags[PREF_FLAG_POST_PROC_BLOOM_HD])
+    if (s_state.flags[PREF_FLAG_POST_PROC_BLOOM_HD])
         mask |= 0x2;
-    if (s_flags[PREF_FLAG_POST_PROC_FXAA])
+    if (s_state.flags[PREF_FLAG_POST_PROC_FXAA])
         mask |= 0x20;
-    if (s_flags[PREF_FLAG_POST_PROC_SSAO])
+    if (s_state.flags[PREF_FLAG_POST_PROC_SSAO])
         mask |= 0x40;
     return mask;
 }

@@ -209,6 +209,7 @@ public:
     TGrowArray<AgentPools> agentPools{4};  // by agent
     TGrowArray<Display> displays{21};      // by agent
     MapPoint flagPoint = CharPointNone();
+    u32 playerFaded = 0;  // the camera's word; kept between maps
     TGrowArray<AttribState> attribStore{1};  // by agent
     LIST_DECLARE(ChCliChar, m_link) charList;
     TGrowArray<Note> noteList{32};

@@ -55,6 +55,3 @@ bool ChatFilterParse(const void* data, u32 bytes, ChatFilterLists* lists);
 // the text and gives 1. Otherwise every match overwrites the first occurrence
 // of its phrase with '-', and the result is 0.
 u32 ChatFilterMatch(const ChatFilterList& list, bool suppress, wchar* text);
-
-// Forgets both files' lists and when they were read.
-void ChatFilterReset();

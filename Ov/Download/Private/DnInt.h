@@ -47,8 +47,7 @@ void DnTrackRestart(u32 indeterminate);
 // After a progress query: when every requested file has been downloaded,
 // clears the busy flag and runs the idle callbacks.
 void DnApiRunCallbacks(const FcProgress& progress, u32 state);
-// Forgets every request, callback, batch and tracker value (module start and tests).
-void DnApiReset();
+// The tracker's values back to the start's (DnTestReset forgets the requests too).
 void DnTrackReset();
 
 // The windows of archive opening. The download windows plug theirs in;

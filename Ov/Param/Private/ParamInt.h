@@ -1,9 +1,41 @@
 // Inside the options module (and its tests).
 #pragma once
 
+#include <atomic>
+
 #include "Base/Rtl/RtlTypes.h"
+#include "Ov/Param/Param.h"
 
 struct CmdArgDef;
+
+// Room for the parse report's complaints and a line for each option.
+constexpr unsigned PARAM_REPORT_CHARS = 8192;
+// Arguments come from the user or a response file and may be long: each is
+// quoted in the report to this many characters.
+constexpr unsigned PARAM_REPORT_QUOTE_CHARS = 64;
+
+struct ParamReportState {
+    unsigned complaints;
+    unsigned dropped;
+    bool help;
+    // The name part that matched no option; the parser reports the whole
+    // argument next, as the argument that ends the parse.
+    wchar unknown[PARAM_REPORT_QUOTE_CHARS + 4];
+    wchar text[PARAM_REPORT_CHARS];
+};
+
+// All the options module keeps: the options' values, whether the process
+// command line was parsed, that command line, and the last parse's report.
+// ParamParseCommandLine starts the values and the report over.
+struct ParamState {
+    u32 flags[PARAM_FLAG_COUNT];
+    wchar strings[PARAM_STRING_COUNT][PARAM_STRING_CHARS];
+    u32 values[PARAM_VALUE_COUNT];
+    std::atomic<bool> parsed;
+    wchar* commandLine;  // MemAlloc block, from start-up
+    ParamReportState report;
+};
+ParamState& IParamState();
 
 // The wide command line captured at start-up, the program first.
 const wchar* ParamGetCommandLine();

@@ -5,6 +5,37 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Ov/Pref/Pref.h"
 
+// --- state (PrefStore.cpp) ---
+// Mapped values whose stored code differs from the client value.
+struct PrefValueMapEntry {
+    u32 id;
+    u32 code;
+};
+
+// The unsaved marks of the flush, by location.
+struct PrefFlushState {
+    u32 dirtyFlags;
+    u32 firstChangeValid;
+    u32 firstChange[PREF_LOCATION_COUNT];
+    u32 flushDelay[PREF_LOCATION_COUNT];
+};
+
+// All the module keeps between calls but the character sender, which start-up
+// hands it; IPrefTestReset clears it.
+struct PrefState {
+    bool initialized;
+    u32 enums[PREF_ENUMS];
+    u32 flags[PREF_FLAGS];
+    wchar strings[PREF_STRINGS][PREF_STRING_CHARS];
+    u32 values[PREF_VALUES];
+    PrefWindow windows[PREF_WINDOWS];
+    u32 keys[PREF_KEYS];
+    PrefValueMapEntry valueMap[PREF_VALUES];  // sorted by id
+    u32 valueMapCount;
+    PrefFlushState flush;
+};
+PrefState& IPrefState();
+
 // --- store (PrefStore.cpp) ---
 bool PrefIsInitialized();
 // Each marks the row's location dirty only when markDirty is set and
@@ -97,5 +128,6 @@ inline u32 PrefWindowEncodedBytes(u8 flagByte) {
 bool PrefWindowDecode(const u8* data, u32 bytes, u32* used, PrefWindow* window);
 
 // --- tests ---
-// Back to the state before PrefInitialize (timers killed when a context runs).
+// Back to the state before PrefInitialize (timers killed when a context runs):
+// the whole PrefState.
 void IPrefTestReset();

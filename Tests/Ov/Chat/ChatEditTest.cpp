@@ -9,6 +9,7 @@
 
 #include "Base/Rtl/RtlProp.h"
 #include "ChatEditInt.h"
+#include "ChatState.h"
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeGuildCli.h"
@@ -96,8 +97,7 @@ protected:
         FriendInit();
     }
     void TearDown() override {
-        ChatEditSetInactive();
-        ChatEditReset();
+        IChatTestReset();
         FriendShutdown();
         fr_test::UiLogStop();
         TextReleaseBuffers();

@@ -14,6 +14,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "ChatFilterInt.h"
+#include "ChatState.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "Ov/Chat/Chat.h"
@@ -147,7 +148,7 @@ protected:
         ASSERT_TRUE(mkdtemp(dir.data()));
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
         m_file = fs::path(dir) / "Orvane" / "ChatFilter.ini";
-        ChatFilterReset();
+        IChatTestReset();
         FakeNetGameClientGet() = {};
         FakeArchiveReset();
         u32 error = 0;
@@ -159,7 +160,7 @@ protected:
     }
     void TearDown() override {
         LogRemoveHandler(OnLog);
-        ChatFilterReset();
+        IChatTestReset();
         FileArchiveSetDefault(nullptr);
         HandleClose(m_archive);
     }
@@ -266,7 +267,7 @@ TEST_F(ChatFilterTest, EditsTakeEffectASecondAfterTheLastCheck) {
     EXPECT_EQ(Filter(u"darn heck"), u"darn ----");
 
     // Without any file there is nothing to match; one that appears is read at once.
-    ChatFilterReset();
+    IChatTestReset();
     EXPECT_EQ(Filter(u"darn heck"), u"darn heck");
     WriteUserFile("darn\n");
     EXPECT_EQ(Filter(u"darn heck"), u"---- heck");

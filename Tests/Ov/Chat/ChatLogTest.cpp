@@ -14,7 +14,7 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
-#include "ChatFilterInt.h"
+#include "ChatState.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeCommCli.h"
@@ -119,7 +119,7 @@ protected:
         PrefInitialize();
         PrefResetAccount();
         PrefSetChatFilterLevel(0);
-        ChatFilterReset();
+        IChatTestReset();
         FakeCommCliGet() = {};
         FakeTextReset();
         FakeCharCliGet() = {};
@@ -136,11 +136,10 @@ protected:
         ChatInit();
     }
     void TearDown() override {
-        ChatShutdown();
+        IChatTestReset();
         FriendShutdown();
         EventUnregisterHandler(EVENT_POSTED, OnLoginState);
         fr_test::UiLogStop();
-        ChatFilterReset();
         m_prop.Stop();
     }
 

@@ -3,6 +3,7 @@
 #include "Base/Os/OsExe.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Ov/Download/Private/DnState.h"
 
 std::u16string DnTestArchivePath(const char16_t* extension) {
     wchar folder[PATH_MAX_CHARS];
@@ -17,8 +18,7 @@ void DnFixture::SetUp() {
     FakeCalls().clear();
     FakeFileCliGet() = {};
     FakeArchiveReset();
-    DnApiReset();
-    DnTrackReset();
+    DnTestReset();
     ASSERT_EQ(DnArchiveOpen(1), 1u);
     m_prop.Start(PROP_FLAG_INTERACTIVE);
 }
