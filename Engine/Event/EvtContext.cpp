@@ -170,6 +170,10 @@ void EventSignalWaitBit(EventContext* context, u32 bit) {
         context->posted.Write(EVENT_WAIT_POINT, sizeof(bit), &bit, 0, nullptr);
         return;
     }
+    // The bit may let a playback run to its end on its worker, which frees the
+    // context: the scheduler's lock, which that end takes before the context
+    // goes, keeps it alive until the wake is done with it.
+    EventLock();
     bool wake = false;
     {
         std::lock_guard<CCritSect> guard(context->lock);
@@ -184,7 +188,8 @@ void EventSignalWaitBit(EventContext* context, u32 bit) {
         wake = bit == context->waitBit;
     }
     if (wake)
-        EventWake(context, ExeTimeGetMs());
+        EventWakeLocked(context, ExeTimeGetMs());
+    EventUnlock();
 }
 
 bool EventIsWaitBitReady(EventContext* context) {

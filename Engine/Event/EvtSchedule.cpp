@@ -152,11 +152,15 @@ void EventSetFinePacing(bool fine) {
     s_finePacing = fine;
 }
 
-void EventWake(EventContext* context, u32 time) {
-    std::lock_guard<CCritSect> guard(s_eventLock);
+void EventWakeLocked(EventContext* context, u32 time) {
     // Only ever earlier: a wake from another thread never delays a context.
     if ((i32)(time - context->Due()) <= 0)
         EventSetDueLocked(context, time, EventTakeSerial());
+}
+
+void EventWake(EventContext* context, u32 time) {
+    std::lock_guard<CCritSect> guard(s_eventLock);
+    EventWakeLocked(context, time);
 }
 
 void EventQuit() {

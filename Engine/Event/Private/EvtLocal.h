@@ -325,6 +325,7 @@ void EventUnlock();
 u32 EventTakeSerial();
 void EventSetQuittingLocked();
 void EventWakeAllLocked(u32 time);
+void EventWakeLocked(EventContext* context, u32 time);
 void EventHeapInsertLocked(EventContext* context);
 void EventHeapRemoveLocked(EventContext* context);
 void EventSetDueLocked(EventContext* context, u32 due, u32 serial);
