@@ -152,6 +152,14 @@ struct GmWindowRow {
     void (*clear)();
 };
 
+// A HUD window's row, in the form the view's "GmView" places: the same
+// builder serves the view's own rows and those a window's module exports.
+constexpr GmWindowRow GmWindowHudRow(u32 code, const char* codeName, const wchar* name, u32 style, FrameProc proc,
+                                     u32 title, i32 layer, u32 when, const void* createParam = nullptr) {
+    return {GM_WINDOW_ROW_VERSION, code, codeName, name, GM_WINDOW_KIND_HUD, proc, u"GmView", title, layer, when,
+            style, createParam, {}, nullptr};
+}
+
 // ---- One window life cycle.
 // A window class derives from GmWindow and its procedure is
 // GmWindowProc<Class>: the view opens it with its create parameter, it is

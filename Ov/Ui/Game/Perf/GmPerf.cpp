@@ -128,19 +128,5 @@ int GmPerfProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return GmWindowProc<PerfWindow>(hdr, msg, out);
 }
 
-const GmWindowRow g_gmPerfWindowRow = {
-    GM_WINDOW_ROW_VERSION,
-    GM_WINDOW_PERF,
-    "GM_WINDOW_PERF",
-    u"Perf",
-    GM_WINDOW_KIND_HUD,
-    GmPerfProc,
-    u"GmView",
-    0,
-    9,
-    GM_WINDOW_ALWAYS | GM_WINDOW_PERF_ONLY,
-    0,
-    nullptr,
-    {},
-    nullptr,
-};
+const GmWindowRow g_gmPerfWindowRow = GmWindowHudRow(GM_WINDOW_PERF, "GM_WINDOW_PERF", u"Perf", 0, GmPerfProc, 0, 9,
+                                                      GM_WINDOW_ALWAYS | GM_WINDOW_PERF_ONLY);

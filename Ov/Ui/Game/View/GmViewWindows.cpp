@@ -37,10 +37,10 @@ constexpr u32 DIALOG_NO_PREF = 105;
 // The code and its name, once.
 #define CODE(c) c, #c
 
+// The table's HUD rows, in its short form.
 constexpr GmWindowRow Hud(u32 code, const char* codeName, const wchar* name, u32 style, FrameProc proc, u32 title,
                           i32 layer, u32 when, const void* param = nullptr) {
-    return {GM_WINDOW_ROW_VERSION, code, codeName, name, GM_WINDOW_KIND_HUD, proc, u"GmView", title, layer, when,
-            style, param, {}, nullptr};
+    return GmWindowHudRow(code, codeName, name, style, proc, title, layer, when, param);
 }
 
 constexpr GmWindowRow Popup(u32 code, const char* codeName, const wchar* name, FrameProc proc = nullptr,
@@ -256,7 +256,8 @@ const GmWindowRow* const s_moduleRows[] = {
     &g_gmPerfWindowRow,
 };
 
-// The rows in table order, module rows in place, refused rows left out.
+// The rows in table order, each module row in place of the table's row of
+// its code; a refused module row leaves the table's row where it was.
 struct Table {
     const GmWindowRow* rows[std::size(s_rows)] = {};
     const GmWindowRow* byCode[GM_WINDOW_OBSERVED_PARTY + 1] = {};
