@@ -11,13 +11,11 @@
 
 namespace {
 
-constexpr u32 TEXT_STYLES = 0x300;
-constexpr u32 EDIT_STYLES = 0x2C300;
+constexpr u32 PROMPT_STYLES = 0x300;
 constexpr u32 DELETE_STYLES = 0x44300;
 constexpr u32 CANCEL_STYLES = 0x42300;
 constexpr u32 DIALOG_TEXT_STYLE = 8;
-constexpr TextId TEXT_PROMPT = 469;
-constexpr TextId TEXT_DELETE = 448;
+constexpr TextId TEXT_DELETE_PROMPT = 469;
 constexpr TextId TEXT_CANCEL = 24;
 constexpr float BUTTON_MIN_WIDTH = 120;
 
@@ -25,7 +23,7 @@ const wchar* Name(FrameId dialog) {
     return (const wchar*)FrameGetUserData(dialog);
 }
 
-FrameId Button(FrameId dialog, u32 styles, u32 code, TextId text) {
+FrameId AddButton(FrameId dialog, u32 styles, u32 code, TextId text) {
     const FrameId button = FrameCreate(dialog, styles, code, UiCtlBtnProc, nullptr, nullptr);
     CtlBtnSetText(button, TextFromId(text));
     return button;
@@ -36,15 +34,16 @@ void Create(FrameId dialog, const FrameMsgCreate* create) {
     const wchar* name = StrDup((const wchar*)create->createParam);
     FrameSetUserData(dialog, (unsigned_ptr)name);
     FrameSetTextStyle(dialog, DIALOG_TEXT_STYLE);
-    const FrameId text = FrameCreate(dialog, TEXT_STYLES, UI_CH_DELETE_CHILD_TEXT, UiCtlTextProc, nullptr, nullptr);
-    CtlTextSetCoded(text, TextFormat(TEXT_PROMPT, TEXT_PARAM_STR1, name, TEXT_PARAM_END));
-    const FrameId edit = FrameCreate(dialog, EDIT_STYLES, UI_CH_DELETE_CHILD_EDIT, UiCtlEditProc, nullptr, nullptr);
-    FrameEnable(Button(dialog, DELETE_STYLES, UI_CH_DELETE_CHILD_DELETE, TEXT_DELETE), false);
-    Button(dialog, CANCEL_STYLES, UI_CH_DELETE_CHILD_CANCEL, TEXT_CANCEL);
+    const FrameId text = FrameCreate(dialog, PROMPT_STYLES, UI_CH_DELETE_CHILD_TEXT, UiCtlTextProc, nullptr, nullptr);
+    CtlTextSetCoded(text, TextFormat(TEXT_DELETE_PROMPT, TEXT_PARAM_STR1, name, TEXT_PARAM_END));
+    const FrameId edit =
+        FrameCreate(dialog, UI_CH_NAME_EDIT_STYLES, UI_CH_DELETE_CHILD_EDIT, UiCtlEditProc, nullptr, nullptr);
+    FrameEnable(AddButton(dialog, DELETE_STYLES, UI_CH_DELETE_CHILD_DELETE, UI_CH_TEXT_DELETE), false);
+    AddButton(dialog, CANCEL_STYLES, UI_CH_DELETE_CHILD_CANCEL, TEXT_CANCEL);
     FrameSetFocus(edit);
 }
 
-void Place(FrameId dialog, const FrameMsgPlace& place) {
+void PlaceChildren(FrameId dialog, const FrameMsgPlace& place) {
     if (!place.clientWidth || !place.clientHeight)
         return;
     UiChDlgStack stack(dialog, false, place.clientWidth, place.clientHeight);
@@ -74,7 +73,7 @@ int UiChDeleteProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             GmConfirmNameChildNotify(hdr->frameId, Name(hdr->frameId), *(const FrameMsgNotify*)msg);
             return 1;
         case FRAME_MSG_PLACE:
-            Place(hdr->frameId, *(const FrameMsgPlace*)msg);
+            PlaceChildren(hdr->frameId, *(const FrameMsgPlace*)msg);
             return 1;
         case FRAME_MSG_MEASURE:
             GmConfirmNameMeasure(hdr->frameId, *(const FrameMsgMeasure*)msg);

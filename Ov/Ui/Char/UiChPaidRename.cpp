@@ -12,15 +12,9 @@
 
 namespace {
 
-constexpr u32 CANCEL_STYLES = 0x442300;
-constexpr u32 RENAME_STYLES = 0x444300;
-constexpr u32 CHILD_STYLES = 0x300;
-constexpr u32 EDIT_STYLES = 0x2C300;
 constexpr u32 CONDITION_STYLES = 0x20300;
 constexpr u32 CONFIRM_STYLES = 0x254000;
-constexpr TextId TEXT_CANCEL = 444;
-constexpr TextId TEXT_RENAME = 445;
-constexpr TextId TEXT_PROMPT = 87530;
+constexpr TextId TEXT_PAID_PROMPT = 87530;
 constexpr TextId TEXT_CURRENT = 87531;
 constexpr TextId TEXT_NEW = 87532;
 constexpr TextId TEXT_NONE_LEFT = 87733;
@@ -32,8 +26,6 @@ constexpr TextId TEXT_YES = 25;
 constexpr TextId TEXT_NO = 26;
 constexpr u32 TYPED_CHARS = 64;
 constexpr float EDIT_WIDTH = 250;
-constexpr float BUTTON_MIN_WIDTH = 100;
-constexpr float MEASURE_WIDTH_MAX = 450;
 
 HFrameImageList sm_imageList;
 
@@ -50,13 +42,14 @@ public:
         AddButton(CANCEL_STYLES, UI_CH_RENAME_CHILD_CANCEL, TEXT_CANCEL);
         AddButton(RENAME_STYLES, UI_CH_RENAME_CHILD_RENAME, TEXT_RENAME);
         AddText(UiCtlTextProc, CHILD_STYLES, UI_CH_PAID_RENAME_CHILD_CURRENT_LABEL, TextFromId(TEXT_CURRENT));
-        const FrameId current =
-            FrameCreate(m_frameId, EDIT_STYLES, UI_CH_PAID_RENAME_CHILD_CURRENT, UiCtlEditProc, nullptr, nullptr);
+        const FrameId current = FrameCreate(m_frameId, UI_CH_NAME_EDIT_STYLES, UI_CH_PAID_RENAME_CHILD_CURRENT,
+                                            UiCtlEditProc, nullptr, nullptr);
         AddText(UiCtlTextProc, CHILD_STYLES, UI_CH_PAID_RENAME_CHILD_NAME_LABEL, TextFromId(TEXT_NEW));
         FrameCreate(m_frameId, CHILD_STYLES, UI_CH_PAID_RENAME_CHILD_NAME, UiNameCreatorProc,
                     (void*)(unsigned_ptr)UI_NAME_CREATOR_CHARACTER, nullptr);
         AddText(CtlTextMlProc, CHILD_STYLES, UI_CH_PAID_RENAME_CHILD_TEXT,
-                TextFormat(TEXT_PROMPT, TEXT_PARAM_STR1, m_oldCharacterName, TEXT_PARAM_NUM1, left, TEXT_PARAM_END));
+                TextFormat(TEXT_PAID_PROMPT, TEXT_PARAM_STR1, m_oldCharacterName, TEXT_PARAM_NUM1, left,
+                           TEXT_PARAM_END));
         AddMark(UI_CH_PAID_RENAME_CHILD_LEFT_MARK, left != 0);
         AddText(UiCtlTextProc, CONDITION_STYLES, UI_CH_PAID_RENAME_CHILD_LEFT_TEXT,
                 TextFromId(left ? TEXT_SOME_LEFT : TEXT_NONE_LEFT));

@@ -9,14 +9,7 @@
 
 namespace {
 
-constexpr u32 CANCEL_STYLES = 0x442300;
-constexpr u32 RENAME_STYLES = 0x444300;
-constexpr u32 CHILD_STYLES = 0x300;
-constexpr TextId TEXT_CANCEL = 444;
-constexpr TextId TEXT_RENAME = 445;
 constexpr TextId TEXT_PROMPT = 446;
-constexpr float BUTTON_MIN_WIDTH = 100;
-constexpr float MEASURE_WIDTH_MAX = 450;
 
 class CCharRename : public UiChRenameDlg {
 public:

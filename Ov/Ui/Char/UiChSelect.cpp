@@ -18,12 +18,12 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/UiServices.h"
+#include "Private/UiChDlgLocal.h"
 
 namespace {
 
 enum : u32 {
     TEXT_CREATE = 447,
-    TEXT_DELETE = 448,
     TEXT_EDIT_ACCOUNT = 449,
     TEXT_LOGOUT = 450,
     TEXT_PLAY = 451,
@@ -88,7 +88,7 @@ constexpr Button BUTTONS[] = {
     {UI_CH_SELECT_CHILD_CREATE, BTN_STYLES, TEXT_CREATE, u"CharCreate"},
     {UI_CH_SELECT_CHILD_PLAY_NO_CHAR, BTN_STYLES, TEXT_PLAY, u"PlayNoChar"},
     {UI_CH_SELECT_CHILD_CREATE_NO_CHAR, BTN_STYLES_DEFAULT, TEXT_CREATE, u"CharCreateNoChar"},
-    {UI_CH_SELECT_CHILD_DELETE, BTN_STYLES_SMALL, TEXT_DELETE, u"CharDelete"},
+    {UI_CH_SELECT_CHILD_DELETE, BTN_STYLES_SMALL, UI_CH_TEXT_DELETE, u"CharDelete"},
     {UI_CH_SELECT_CHILD_LOGOUT, BTN_STYLES_ESCAPE, TEXT_LOGOUT, u"Logout"},
     {UI_CH_SELECT_CHILD_EDIT_ACCOUNT, BTN_STYLES, TEXT_EDIT_ACCOUNT, u"EditAcct"},
     {UI_CH_SELECT_CHILD_RENAME, BTN_STYLES_SMALL, TEXT_RENAME, u"CharRename"},

@@ -6,6 +6,12 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
+// The edit box where the player types the character's name to show which
+// one is meant (delete, paid rename).
+constexpr u32 UI_CH_NAME_EDIT_STYLES = 0x2C300;
+// The Delete button's text, on the selection screen and in its dialog.
+constexpr TextId UI_CH_TEXT_DELETE = 448;
+
 class UiChDlgStack {
 public:
     // Placing: margins are the client area. Measuring: the widest child and
@@ -44,6 +50,15 @@ public:
     void OnFrameNet(const FrameMsgNet* msg) override;
 
 protected:
+    // Their buttons, the creator's and the texts' styles, the widths.
+    static constexpr u32 CANCEL_STYLES = 0x442300;
+    static constexpr u32 RENAME_STYLES = 0x444300;
+    static constexpr u32 CHILD_STYLES = 0x300;
+    static constexpr TextId TEXT_CANCEL = 444;
+    static constexpr TextId TEXT_RENAME = 445;
+    static constexpr float BUTTON_MIN_WIDTH = 100;
+    static constexpr float MEASURE_WIDTH_MAX = 450;
+
     // The event that answers the request, the creator's child code, whether it is paid.
     UiChRenameDlg(u32 resultEvent, u32 nameChild, bool paid)
         : m_resultEvent(resultEvent), m_nameChild(nameChild), m_paid(paid) {}
