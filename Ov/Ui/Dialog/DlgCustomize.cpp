@@ -15,10 +15,9 @@ static_assert(UI_CUSTOMIZE_MAX_WINDOWS == PREF_WINDOWS);
 namespace {
 
 constexpr TextId TEXT_RESET = 41930;
-constexpr TextId TEXT_UNDO = 41982;
 constexpr TextId TEXT_HELP = 758;
 constexpr TextId TEXT_HELP_MORE = 760;
-constexpr TextId TEXT_HEADER = 38704;
+constexpr TextId TEXT_CUSTOMIZE_HEADER = 38704;
 constexpr u32 BUTTON_STYLES = 0x40100;
 constexpr u32 BOX_STYLES = 0x10300;
 constexpr u32 LIST_VIEW_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT;
@@ -92,10 +91,10 @@ public:
         m_collect = {};
         FrameBroadcastMessage(UI_MSG_CUSTOMIZE_COLLECT, &m_collect, nullptr);
         Button(CHILD_RESET, TEXT_RESET);
-        Button(CHILD_UNDO, TEXT_UNDO);
+        Button(CHILD_UNDO, DLG_TEXT_UNDO);
         Text(CHILD_HELP, TEXT_HELP);
         Text(CHILD_HELP_MORE, TEXT_HELP_MORE);
-        FrameSetTextStyle(Text(CHILD_HEADER, TEXT_HEADER), DLG_HEADER_TEXT_STYLE);
+        FrameSetTextStyle(Text(CHILD_HEADER, TEXT_CUSTOMIZE_HEADER), DLG_HEADER_TEXT_STYLE);
         const FrameId view = FrameCreate(m_frameId, LIST_VIEW_STYLES, CHILD_LIST, UiCtlScrollViewProc, nullptr, nullptr);
         CtlViewSetContent(view, 0, DlgCustomizeListProc, &m_collect);
         // Each window with a handle is remembered as it is now, for undo. The

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr u32 DIALOG_STYLES = 0x20;
 constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_CENTER_V | CTLTEXT_STYLE_MODEL;
 constexpr const wchar* TITLE = u"DlgDevSound";
 constexpr const wchar* FORM = u"GmView-DlgDevSound";
@@ -182,7 +181,7 @@ int DlgDevSoundProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_CREATE: {
             const auto& create = *(const FrameMsgClassCreate*)msg;
-            *create.styles |= DIALOG_STYLES;
+            *create.styles |= DLG_DEV_DIALOG_STYLES;
             *create.baseProc = &UiCtlDlgProc;
             *create.baseFlags = UI_DLG_TITLE | UI_DLG_CLOSE;
             return 1;

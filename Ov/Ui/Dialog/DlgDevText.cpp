@@ -13,11 +13,10 @@
 namespace {
 
 constexpr TextId TEXT_SAMPLE = 41;
-constexpr u32 DIALOG_STYLES = 0x20;
 constexpr u32 VIEW_STYLES = 0x20380;
 constexpr u32 DESCRIPTION_COLOR = 0xFFC7F0FE;
 constexpr u32 MARKUP_TEXT_STYLE = 9;
-constexpr const wchar* TITLE = u"DlgDevText";
+constexpr const wchar* DEV_TEXT_TITLE = u"DlgDevText";
 
 constexpr const wchar* STYLE_NAMES[] = {
     u"BODY",     u"BODY_EMPHASIS", u"BODY_DEEMPHASIS", u"CONTROL",    u"CONTROL_DISABLED", u"CONTROL_HIGHLIGHT",
@@ -118,14 +117,14 @@ int DlgDevTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_CREATE:
-            *((const FrameMsgClassCreate*)msg)->styles |= DIALOG_STYLES;
+            *((const FrameMsgClassCreate*)msg)->styles |= DLG_DEV_DIALOG_STYLES;
             return 1;
         case FRAME_MSG_CREATE: {
             const FrameId view = FrameCreate(frameId, VIEW_STYLES, DLG_DEV_TEXT_CHILD_VIEW, UiCtlScrollViewProc, nullptr,
                                              nullptr);
             CtlViewSetContent(view, 0, DevTextListProc, nullptr);
             FrameSubclass(frameId, UiCtlDlgProc, UI_DLG_TITLE | UI_DLG_CLOSE);
-            FrameSetTitle(frameId, DlgLiteral(TITLE));
+            FrameSetTitle(frameId, DlgLiteral(DEV_TEXT_TITLE));
             return 1;
         }
         case FRAME_MSG_MEASURE: {

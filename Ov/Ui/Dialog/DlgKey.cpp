@@ -18,7 +18,7 @@ static_assert(CONST_KEY_ACTION_FIRST + CONST_KEY_ACTIONS == CONST_KEY_TERM);
 
 namespace {
 
-constexpr u32 KEYS = CONST_KEY_BINDINGS;
+constexpr u32 KEY_BINDINGS = CONST_KEY_BINDINGS;
 constexpr TextId TEXT_NONE = 1;
 constexpr TextId TEXT_CAPTURED = 164;  // what the key does now: %str1%
 constexpr TextId TEXT_UNBOUND = 165;
@@ -27,9 +27,8 @@ constexpr TextId TEXT_CAPTURE = 168;
 constexpr TextId TEXT_KEYS = 169;
 constexpr TextId TEXT_BIND = 20;
 constexpr TextId TEXT_UNBIND = 21;
-constexpr TextId TEXT_HEADER = 38703;
+constexpr TextId TEXT_KEY_PAGE_HEADER = 38703;
 constexpr TextId TEXT_RESTORE = 41930;
-constexpr TextId TEXT_UNDO = 41982;
 
 constexpr u32 WRAPPED_TEXT_STYLES = 0x40100;
 constexpr u32 ACTIONS_VIEW_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT;
@@ -41,7 +40,7 @@ constexpr u32 RESTORE_STYLES = 0x440100;
 constexpr u32 UNDO_STYLES = 0x440102;  // nothing to undo at first
 
 constexpr float RIGHT_COLUMN_MIN_WIDTH = 162;
-constexpr float BUTTON_MIN_WIDTH = 130;
+constexpr float COLUMN_BUTTON_MIN_WIDTH = 130;
 constexpr float CAPTURED_MIN_LINES = 2.5f;
 constexpr float DESCRIPTION_MIN_LINES = 4.5f;
 
@@ -51,19 +50,15 @@ constexpr u32 KEY_UNKNOWN = 116;
 constexpr u32 KEY_F1 = 32, KEY_F12 = 43;
 
 // One page at a time: the tables live beside it.
-u32 s_keys[KEYS];
-u32 s_keysAtOpen[KEYS];
+u32 s_keys[KEY_BINDINGS];
+u32 s_keysAtOpen[KEY_BINDINGS];
 u32 s_currKey = DLG_KEY_NONE;
 u32 s_action;  // the chosen action, 0 before the first choice
-u32 s_instance;
-
-FrameId Child(FrameId page, u32 code) {
-    return FrameGetChild(page, code);
-}
+u32 s_pageInstance;
 
 FrameId ActionList(FrameId page) {
     FrameId list = 0;
-    FrameSendMessage(Child(page, DLG_KEY_CHILD_ACTIONS), CTL_VIEW_MSG_GET_PAGE, nullptr, &list);
+    FrameSendMessage(FrameGetChild(page, DLG_KEY_CHILD_ACTIONS), CTL_VIEW_MSG_GET_PAGE, nullptr, &list);
     return list;
 }
 
@@ -90,11 +85,11 @@ CodedString CapturedText(u32 key) {
 void UpdateControls(FrameId page, u32 key, bool changed) {
     s_currKey = key;
     if (changed) {
-        FrameEnable(Child(page, DLG_KEY_CHILD_RESTORE), DiffersFrom(ConstKeyGetDefaultBindings()));
-        FrameEnable(Child(page, DLG_KEY_CHILD_UNDO), DiffersFrom(s_keysAtOpen));
+        FrameEnable(FrameGetChild(page, DLG_KEY_CHILD_RESTORE), DiffersFrom(ConstKeyGetDefaultBindings()));
+        FrameEnable(FrameGetChild(page, DLG_KEY_CHILD_UNDO), DiffersFrom(s_keysAtOpen));
     }
-    FrameEnable(Child(page, DLG_KEY_CHILD_BIND), key != DLG_KEY_NONE && s_action && s_keys[key] != s_action);
-    CtlTextSetCoded(Child(page, DLG_KEY_CHILD_CAPTURED), CapturedText(key));
+    FrameEnable(FrameGetChild(page, DLG_KEY_CHILD_BIND), key != DLG_KEY_NONE && s_action && s_keys[key] != s_action);
+    CtlTextSetCoded(FrameGetChild(page, DLG_KEY_CHILD_CAPTURED), CapturedText(key));
 }
 
 void AddKeyRow(FrameId list, u32 key) {
@@ -107,10 +102,10 @@ void AddKeyRow(FrameId list, u32 key) {
 
 void FillKeys(FrameId page) {
     ASSERTMSG(s_action, "actionSelected");
-    FrameEnable(Child(page, DLG_KEY_CHILD_UNBIND), false);
-    const FrameId list = Child(page, DLG_KEY_CHILD_KEYS);
+    FrameEnable(FrameGetChild(page, DLG_KEY_CHILD_UNBIND), false);
+    const FrameId list = FrameGetChild(page, DLG_KEY_CHILD_KEYS);
     CtlSendMsg<CTL_LIST_MSG_CLEAR>(list);
-    for (u32 key = 0; key < KEYS; ++key)
+    for (u32 key = 0; key < KEY_BINDINGS; ++key)
         if (s_keys[key] == s_action)
             AddKeyRow(list, key);
 }
@@ -119,7 +114,7 @@ void ChooseAction(FrameId page, u32 action) {
     if (action - CONST_KEY_FIRST >= CONST_KEY_TERM - CONST_KEY_FIRST)
         return;
     s_action = action;
-    CtlTextSetCoded(Child(page, DLG_KEY_CHILD_DESCRIPTION), ConstKeyGetActionLabel(action));
+    CtlTextSetCoded(FrameGetChild(page, DLG_KEY_CHILD_DESCRIPTION), ConstKeyGetActionLabel(action));
     FillKeys(page);
     UpdateControls(page, s_currKey, false);
 }
@@ -128,7 +123,7 @@ void ChooseAction(FrameId page, u32 action) {
 // table is saved.
 void Changed(FrameId page) {
     UpdateControls(page, s_currKey, true);
-    PrefSetKeyBindings(KEYS, s_keys);
+    PrefSetKeyBindings(KEY_BINDINGS, s_keys);
 }
 
 // The box shows a key from its capture on, while the key's name may still be
@@ -148,14 +143,14 @@ void Bind(FrameId page) {
     ASSERTMSG(s_currKey < std::size(s_keys), "s_currKey < arrsize(s_keys)");
     ASSERTMSG(s_action, "actionSelected");
     s_keys[s_currKey] = s_action;
-    AddKeyRow(Child(page, DLG_KEY_CHILD_KEYS), s_currKey);
-    EmptyBox(Child(page, DLG_KEY_CHILD_CAPTURE));
+    AddKeyRow(FrameGetChild(page, DLG_KEY_CHILD_KEYS), s_currKey);
+    EmptyBox(FrameGetChild(page, DLG_KEY_CHILD_CAPTURE));
     s_currKey = DLG_KEY_NONE;
     Changed(page);
 }
 
 void Unbind(FrameId page) {
-    const FrameId list = Child(page, DLG_KEY_CHILD_KEYS);
+    const FrameId list = FrameGetChild(page, DLG_KEY_CHILD_KEYS);
     CtlListItemMsg item = {};
     item.fieldMask = CtlListItem::FIELD_PARAM;
     item.index = CtlQueryMsg<CTL_LIST_MSG_GET_SELECTION>(list);
@@ -173,14 +168,14 @@ void Reset(FrameId page, const u32* table) {
     Changed(page);
 }
 
-void OnCreate(FrameId page) {
-    ASSERTMSG(!s_instance++, "!s_instance++");
+void OnPageCreate(FrameId page) {
+    ASSERTMSG(!s_pageInstance++, "!s_pageInstance++");
     s_currKey = DLG_KEY_NONE;
     s_action = 0;
     std::memcpy(s_keys, PrefGetKeyBindings(), sizeof(s_keys));
     std::memcpy(s_keysAtOpen, s_keys, sizeof(s_keys));
 
-    FrameSetTextStyle(DlgText(page, DLG_KEY_CHILD_HEADER, 0, TextFromId(TEXT_HEADER)), DLG_HEADER_TEXT_STYLE);
+    FrameSetTextStyle(DlgText(page, DLG_KEY_CHILD_HEADER, 0, TextFromId(TEXT_KEY_PAGE_HEADER)), DLG_HEADER_TEXT_STYLE);
     DlgText(page, DLG_KEY_CHILD_ACTIONS_LABEL, 0, TextFromId(TEXT_ACTIONS), DLG_LABEL_COLOR);
     const CtlViewContent content = {0, &CtlFrameListSelProc, nullptr};
     FrameCreate(page, ACTIONS_VIEW_STYLES, DLG_KEY_CHILD_ACTIONS, UiCtlScrollViewProc, (void*)&content, nullptr);
@@ -197,11 +192,11 @@ void OnCreate(FrameId page) {
     Button(page, DLG_KEY_CHILD_BIND, BIND_STYLES, TEXT_BIND);
     Button(page, DLG_KEY_CHILD_UNBIND, UNBIND_STYLES, TEXT_UNBIND);
     Button(page, DLG_KEY_CHILD_RESTORE, RESTORE_STYLES, TEXT_RESTORE);
-    Button(page, DLG_KEY_CHILD_UNDO, UNDO_STYLES, TEXT_UNDO);
+    Button(page, DLG_KEY_CHILD_UNDO, UNDO_STYLES, DLG_TEXT_UNDO);
 
     CtlFrameListSelectItem(actions, CONST_KEY_FIRST);
     ChooseAction(page, CONST_KEY_FIRST);
-    FrameEnable(Child(page, DLG_KEY_CHILD_RESTORE), DiffersFrom(ConstKeyGetDefaultBindings()));
+    FrameEnable(FrameGetChild(page, DLG_KEY_CHILD_RESTORE), DiffersFrom(ConstKeyGetDefaultBindings()));
 }
 
 void OnNotify(FrameId page, const FrameMsgNotify& notify) {
@@ -218,11 +213,11 @@ void OnNotify(FrameId page, const FrameMsgNotify& notify) {
             break;
         case DLG_KEY_CHILD_KEYS:
             if (notify.code == CTL_LIST_NOTIFY_SELECTION)
-                FrameEnable(Child(page, DLG_KEY_CHILD_UNBIND), notify.notifyParam != CTL_LIST_INDEX_NULL);
+                FrameEnable(FrameGetChild(page, DLG_KEY_CHILD_UNBIND), notify.notifyParam != CTL_LIST_INDEX_NULL);
             break;
         case DLG_KEY_CHILD_CAPTURE:
             if (notify.code == DLG_KEY_NOTIFY_CAPTURED)
-                UpdateControls(page, notify.notifyParam < KEYS ? notify.notifyParam : DLG_KEY_NONE, false);
+                UpdateControls(page, notify.notifyParam < KEY_BINDINGS ? notify.notifyParam : DLG_KEY_NONE, false);
             break;
         case DLG_KEY_CHILD_BIND:
             if (notify.code == CTL_BTN_NOTIFY_ACTIVATED)
@@ -255,7 +250,7 @@ void PlaceUp(FrameId frame, float x, float w, float* bottom, float minHeight = 0
 
 void PlaceButtonUp(FrameId button, float x, float w, float* bottom) {
     const FramePoint size = FrameMeasure(button, {w, 0});
-    const float width = std::min(w, std::max(size.x, BUTTON_MIN_WIDTH));
+    const float width = std::min(w, std::max(size.x, COLUMN_BUTTON_MIN_WIDTH));
     FramePlace(button, {x + (w - width) / 2, *bottom}, {width, size.y});
     *bottom += size.y;
 }
@@ -265,38 +260,39 @@ void OnPlace(FrameId page, float w, float h) {
         return;
     const float f = FrameGetFontHeight(page);
     DlgStack whole(0, w, h, true);
-    whole.Add(Child(page, DLG_KEY_CHILD_HEADER));
+    whole.Add(FrameGetChild(page, DLG_KEY_CHILD_HEADER));
     const float top = whole.Top() - f;
 
     float column = RIGHT_COLUMN_MIN_WIDTH;
     for (const u32 code : {DLG_KEY_CHILD_KEYS_LABEL, DLG_KEY_CHILD_CAPTURED, DLG_KEY_CHILD_CAPTURE_LABEL})
-        column = std::max(column, FrameMeasureUnbounded(Child(page, code)).x);
+        column = std::max(column, FrameMeasureUnbounded(FrameGetChild(page, code)).x);
     const float right = std::max(0.0f, w - column), rightW = w - right;
     DlgStack rightColumn(right, rightW, top, true);
-    rightColumn.Add(Child(page, DLG_KEY_CHILD_KEYS_LABEL));
+    rightColumn.Add(FrameGetChild(page, DLG_KEY_CHILD_KEYS_LABEL));
     const float rightTop = rightColumn.Top();
     float bottom = 0;
-    PlaceButtonUp(Child(page, DLG_KEY_CHILD_UNDO), right, rightW, &bottom);
-    PlaceButtonUp(Child(page, DLG_KEY_CHILD_RESTORE), right, rightW, &bottom);
+    PlaceButtonUp(FrameGetChild(page, DLG_KEY_CHILD_UNDO), right, rightW, &bottom);
+    PlaceButtonUp(FrameGetChild(page, DLG_KEY_CHILD_RESTORE), right, rightW, &bottom);
     bottom += f / 2;
-    PlaceButtonUp(Child(page, DLG_KEY_CHILD_UNBIND), right, rightW, &bottom);
-    PlaceButtonUp(Child(page, DLG_KEY_CHILD_BIND), right, rightW, &bottom);
+    PlaceButtonUp(FrameGetChild(page, DLG_KEY_CHILD_UNBIND), right, rightW, &bottom);
+    PlaceButtonUp(FrameGetChild(page, DLG_KEY_CHILD_BIND), right, rightW, &bottom);
     bottom += f / 2;
-    PlaceUp(Child(page, DLG_KEY_CHILD_CAPTURED), right, rightW, &bottom, CAPTURED_MIN_LINES * f);
+    PlaceUp(FrameGetChild(page, DLG_KEY_CHILD_CAPTURED), right, rightW, &bottom, CAPTURED_MIN_LINES * f);
     bottom += f / 2;
-    PlaceUp(Child(page, DLG_KEY_CHILD_CAPTURE), right, rightW, &bottom);
-    PlaceUp(Child(page, DLG_KEY_CHILD_CAPTURE_LABEL), right, rightW, &bottom);
+    PlaceUp(FrameGetChild(page, DLG_KEY_CHILD_CAPTURE), right, rightW, &bottom);
+    PlaceUp(FrameGetChild(page, DLG_KEY_CHILD_CAPTURE_LABEL), right, rightW, &bottom);
     bottom += f / 2;
-    FramePlace(Child(page, DLG_KEY_CHILD_KEYS), {right, bottom}, {rightW, std::max(0.0f, rightTop - bottom)});
+    FramePlace(FrameGetChild(page, DLG_KEY_CHILD_KEYS), {right, bottom}, {rightW, std::max(0.0f, rightTop - bottom)});
 
     const float leftW = std::max(0.0f, right - f);
     DlgStack leftColumn(0, leftW, top, true);
-    leftColumn.Add(Child(page, DLG_KEY_CHILD_ACTIONS_LABEL));
+    leftColumn.Add(FrameGetChild(page, DLG_KEY_CHILD_ACTIONS_LABEL));
     const float leftTop = leftColumn.Top();
     float leftBottom = 0;
-    PlaceUp(Child(page, DLG_KEY_CHILD_DESCRIPTION), 0, leftW, &leftBottom, DESCRIPTION_MIN_LINES * f);
+    PlaceUp(FrameGetChild(page, DLG_KEY_CHILD_DESCRIPTION), 0, leftW, &leftBottom, DESCRIPTION_MIN_LINES * f);
     leftBottom += f;
-    FramePlace(Child(page, DLG_KEY_CHILD_ACTIONS), {0, leftBottom}, {leftW, std::max(0.0f, leftTop - leftBottom)});
+    FramePlace(FrameGetChild(page, DLG_KEY_CHILD_ACTIONS), {0, leftBottom},
+               {leftW, std::max(0.0f, leftTop - leftBottom)});
 }
 
 // --- the capture box ---
@@ -336,10 +332,10 @@ void RegisterKeys(FrameId box, bool focused) {
 int DlgKeyProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE:
-            OnCreate(hdr->frameId);
+            OnPageCreate(hdr->frameId);
             break;
         case FRAME_MSG_DESTROY:
-            ASSERTMSG(!--s_instance, "!--s_instance");
+            ASSERTMSG(!--s_pageInstance, "!--s_pageInstance");
             break;
         case FRAME_MSG_CHILD_NOTIFY:
             OnNotify(hdr->frameId, *(const FrameMsgNotify*)msg);

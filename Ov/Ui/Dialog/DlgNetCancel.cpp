@@ -4,11 +4,11 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "DlgLocal.h"
 
 namespace {
 
 constexpr u32 WAIT_STYLES = 0x101001;
-constexpr TextId TEXT_CANCEL = 24;
 constexpr TextId TEXT_WAITING = 342;
 constexpr i32 TIMER_SHOW = 0;
 
@@ -23,7 +23,7 @@ int DlgNetCancelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return 1;
         }
         case FRAME_MSG_CREATE:
-            FrameSendMessage(hdr->frameId, DLG_MSG_MSG_SET_CANCEL_TEXT, TextFromId(TEXT_CANCEL), nullptr);
+            FrameSendMessage(hdr->frameId, DLG_MSG_MSG_SET_CANCEL_TEXT, TextFromId(DLG_TEXT_CANCEL), nullptr);
             FrameSendMessage(hdr->frameId, DLG_MSG_MSG_SET_TEXT, TextFromId(TEXT_WAITING), nullptr);
             FrameSetTimer(hdr->frameId, TIMER_SHOW, UI_NET_WAIT_DELAY_SECONDS);
             FrameSubclass(hdr->frameId, UiCtlDlgProc, 0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr u32 CHILD_STYLES = FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT;
+constexpr u32 PAGE_CHILD_STYLES = FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT;
 constexpr float LEFT_COLUMN = 0.5f;
 constexpr float RIGHT_COLUMN = 0.475f;
 constexpr float COLUMN_GAP = 20;
@@ -17,25 +17,25 @@ constexpr float COLUMN_GAP = 20;
 }  // namespace
 
 FrameId DlgOptText(FrameId page, u32 code, TextId text, u32 styles, const wchar* name) {
-    return DlgText(page, code, styles | CHILD_STYLES, TextFromId(text), DLG_LABEL_COLOR, name);
+    return DlgText(page, code, styles | PAGE_CHILD_STYLES, TextFromId(text), DLG_LABEL_COLOR, name);
 }
 
 FrameId DlgOptHeader(FrameId page, u32 code, TextId text, const wchar* name) {
-    const FrameId header = DlgText(page, code, CHILD_STYLES, TextFromId(text), 0, name);
+    const FrameId header = DlgText(page, code, PAGE_CHILD_STYLES, TextFromId(text), 0, name);
     FrameSetTextStyle(header, DLG_HEADER_TEXT_STYLE);
     return header;
 }
 
 FrameId DlgOptCheck(FrameId page, u32 code, TextId text, bool checked, u32 styles, const wchar* name) {
     const FrameId box =
-        FrameCreate(page, styles | CHILD_STYLES | CTL_BTN_STYLE_CHECKBOX, code, UiCtlBtnProc, nullptr, name);
+        FrameCreate(page, styles | PAGE_CHILD_STYLES | CTL_BTN_STYLE_CHECKBOX, code, UiCtlBtnProc, nullptr, name);
     CtlBtnSetText(box, TextFromId(text));
     CtlSendValue<CTL_BTN_MSG_SET_CHECKED>(box, checked ? 1 : 0);
     return box;
 }
 
 FrameId DlgOptSlider(FrameId page, u32 code, i32 min, i32 max, i32 value, const wchar* name) {
-    const FrameId slider = FrameCreate(page, CHILD_STYLES, code, UiCtlSliderProc, nullptr, name);
+    const FrameId slider = FrameCreate(page, PAGE_CHILD_STYLES, code, UiCtlSliderProc, nullptr, name);
     const CtlSliderRange range = {min, max};
     CtlSendData<CTL_SLIDER_MSG_SET_RANGE>(slider, &range);
     DlgOptSetSlider(slider, range, value);
@@ -48,7 +48,7 @@ void DlgOptSetSlider(FrameId slider, const CtlSliderRange& range, i32 value) {
 }
 
 FrameId DlgOptDropList(FrameId page, u32 code, const TextId* texts, u32 count, u32 index, const wchar* name) {
-    const FrameId list = FrameCreate(page, CHILD_STYLES, code, UiCtlDropListProc, nullptr, name);
+    const FrameId list = FrameCreate(page, PAGE_CHILD_STYLES, code, UiCtlDropListProc, nullptr, name);
     DlgOptFillDropList(list, texts, count, index);
     return list;
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr TextId TEXT_HEADER = 79606;
+constexpr TextId TEXT_GAMEPAD_HEADER = 79606;
 constexpr TextId TEXT_INPUT = 79571;
 constexpr TextId TEXT_INPUT_OFF = 79555, TEXT_INPUT_ON = 79556;
 constexpr TextId TEXT_SPEED = 79616;
@@ -25,11 +25,10 @@ constexpr TextId TEXT_SPEED_PRESETS[DLG_GAMEPAD_SPEED_PRESETS] = {79615, 79613, 
 constexpr TextId TEXT_SPEED_FREE = 79554;
 constexpr TextId TEXT_DYNAMIC_MODE = 79612;
 
-constexpr u32 BOX_STYLES = CTL_BTN_STYLE_CHECKBOX;
+constexpr u32 CHECKBOX_STYLES = CTL_BTN_STYLE_CHECKBOX;
 constexpr float SPACE = 6;
 constexpr float LABEL_WIDTH = 180;
 constexpr float SPEED_WIDTH = 60;
-constexpr float MOBILE_LEFT = 0.5f, MOBILE_RIGHT = 0.475f, MOBILE_MARGIN = 20;
 
 u32 Pref(float speed) {
     return UiCursorSpeedToPref(speed);
@@ -46,8 +45,8 @@ CtlSliderRange SpeedRange() {
 class CDlgOptGamepad : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
-        const FrameId header =
-            DlgText(m_frameId, DLG_GAMEPAD_CHILD_HEADER, 0, TextFromId(TEXT_HEADER), DLG_LABEL_COLOR, u"TxtHeader");
+        const FrameId header = DlgText(m_frameId, DLG_GAMEPAD_CHILD_HEADER, 0, TextFromId(TEXT_GAMEPAD_HEADER),
+                                       DLG_LABEL_COLOR, u"TxtHeader");
         FrameSetTextStyle(header, DLG_HEADER_TEXT_STYLE);
         DlgText(m_frameId, DLG_GAMEPAD_CHILD_INPUT_LABEL, 0, TextFromId(TEXT_INPUT), DLG_LABEL_COLOR);
         const FrameId input = DropList(DLG_GAMEPAD_CHILD_INPUT, {TEXT_INPUT_OFF, TEXT_INPUT_ON});
@@ -71,8 +70,8 @@ public:
         CtlSendValue<CTL_SLIDER_MSG_SET_VALUE>(slider, value);
         ShowValue(value);
 
-        const FrameId box = FrameCreate(m_frameId, BOX_STYLES, DLG_GAMEPAD_CHILD_DYNAMIC_MODE, UiCtlBtnProc, nullptr,
-                                        nullptr);
+        const FrameId box =
+            FrameCreate(m_frameId, CHECKBOX_STYLES, DLG_GAMEPAD_CHILD_DYNAMIC_MODE, UiCtlBtnProc, nullptr, nullptr);
         CtlBtnSetText(box, TextFromId(TEXT_DYNAMIC_MODE));
         CtlSendValue<CTL_BTN_MSG_SET_CHECKED>(box, PrefGetFlag(PREF_FLAG_GAMEPAD_ADVANCED_TARGETING_DYNAMIC_MODE) ? 1 : 0);
     }
@@ -148,7 +147,7 @@ private:
     // Rows from the top; the height they take. Places them when place is set.
     float Lay(float w, float h, bool place) {
         const bool mobile = AccountFeatureIsEnabled(CLIENT_FEATURE_MOBILE_HUD);
-        const float columnW = mobile ? w * MOBILE_LEFT : w;
+        const float columnW = mobile ? w * DLG_MOBILE_LEFT_SHARE : w;
         const float fieldW = std::max(0.0f, columnW - LABEL_WIDTH);
         float used = 0;
         const auto row = [&](std::initializer_list<std::pair<u32, std::pair<float, float>>> cells) {
@@ -169,10 +168,10 @@ private:
              {DLG_GAMEPAD_CHILD_SLIDER, {LABEL_WIDTH + SPEED_WIDTH, std::max(0.0f, fieldW - SPEED_WIDTH)}}});
         const FrameId box = Child(DLG_GAMEPAD_CHILD_DYNAMIC_MODE);
         if (mobile) {
-            const float boxW = w * MOBILE_RIGHT;
+            const float boxW = w * DLG_MOBILE_RIGHT_SHARE;
             const float boxH = FrameMeasure(box, {boxW, 0}).y;
             if (place)
-                FramePlace(box, {w - MOBILE_MARGIN - boxW, h - boxTop - boxH}, {boxW, boxH});
+                FramePlace(box, {w - DLG_MOBILE_MARGIN - boxW, h - boxTop - boxH}, {boxW, boxH});
             return std::max(used, boxTop + boxH);
         }
         used += SPACE;

@@ -17,17 +17,16 @@
 
 namespace {
 
-constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_CENTER_V;
 constexpr float CHECK_GAP = 3;
 constexpr float HEADER_GAP = 3;
 constexpr float END_GAP = 16;
-constexpr float LABEL_EXTRA = 10;
+constexpr float LABEL_ROW_EXTRA = 10;
 // Language names are decoded in each of these languages.
 constexpr u32 NATIVE_NAMES = 11;
 constexpr u32 AUDIO_FOLLOWS_TEXT = 0xFFFF;
 
 enum : TextId {
-    TEXT_HEADER = 38702,
+    TEXT_GENERAL_HEADER = 38702,
     TEXT_LANGUAGES = 1377,
     TEXT_LANGUAGES_AUDIO = 56290,
     TEXT_AUDIO_FOLLOWS = 56291,
@@ -87,11 +86,11 @@ constexpr Check CHECKS[] = {
 constexpr u32 CHECK_ORDER[] = {7, 8, 10, 11, 26, 9, 24, 27, 17, 16, 28, 22, 23, 25, 13, 14, 15, 18, 19, 20, 21, 12, 29, 30};
 
 // The label and control rows, top to bottom.
-struct Row {
+struct LabelRow {
     u32 label;
     u32 control;
 };
-constexpr Row ROWS[] = {
+constexpr LabelRow LABEL_ROWS[] = {
     {0, DLG_OPT_GENERAL_CHILD_TEXT_LANGUAGE}, {1, DLG_OPT_GENERAL_CHILD_AUDIO_LANGUAGE},
     {2, DLG_OPT_GENERAL_CHILD_FILTER},        {3, DLG_OPT_GENERAL_CHILD_CLOCK},
     {5, DLG_OPT_GENERAL_CHILD_PREGAME_SCENE}, {31, DLG_OPT_GENERAL_CHILD_FLOATER_SCALE},
@@ -127,7 +126,7 @@ u32 FlagOfBox(const Check& check, bool checked) {
 class CDlgOptGeneral : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate* create) {
-        DlgOptHeader(frameId, DLG_OPT_GENERAL_CHILD_HEADER, TEXT_HEADER, u"HeaderText");
+        DlgOptHeader(frameId, DLG_OPT_GENERAL_CHILD_HEADER, TEXT_GENERAL_HEADER, u"HeaderText");
         const i32 territory = NetGameClientGetAccountTerritory();
         if (territory == 1)
             MakeCheck(CHECKS[0]);
@@ -165,10 +164,10 @@ public:
         DlgOptAddLine(layout, DLG_OPT_GENERAL_CHILD_HEADER);
         DlgOptAddGap(layout, HEADER_GAP);
         float labelWidth = 0;
-        for (const Row& row : ROWS)
+        for (const LabelRow& row : LABEL_ROWS)
             labelWidth = std::max(labelWidth, FrameMeasureUnbounded(Child(row.label)).x);
-        labelWidth += LABEL_EXTRA;
-        for (const Row& row : ROWS) {
+        labelWidth += LABEL_ROW_EXTRA;
+        for (const LabelRow& row : LABEL_ROWS) {
             layout.BeginRow(L::PLACE_FILL, L::PLACE_NEAR, 1);
             layout.AddFrame(row.label, L::PLACE_NEAR, L::PLACE_CENTER, 1)
                 ->SetDims({labelWidth, 0}, L::SizeNode::DIMS_TYPE_FIXED);
@@ -209,7 +208,7 @@ public:
 
 private:
     FrameId Child(u32 code) const { return FrameGetChild(frameId, code); }
-    void Label(u32 code, const wchar* name, TextId text) { DlgOptText(frameId, code, text, LABEL_STYLES, name); }
+    void Label(u32 code, const wchar* name, TextId text) { DlgOptText(frameId, code, text, DLG_LABEL_STYLES, name); }
     FrameId List(u32 code, const wchar* name) { return DlgOptDropList(frameId, code, nullptr, 0, 0, name); }
     void MakeCheck(const Check& check) {
         const bool set = PrefGetFlag(check.flag) != 0;

@@ -49,9 +49,8 @@ enum : u32 {
 constexpr u32 CONFIRM_STYLES = 0x20;
 constexpr u32 FAILED_STYLES = 0x88020;
 constexpr float LIST_MIN_WIDTH = 300;
-constexpr float MOBILE_LEFT_SHARE = 0.5f, MOBILE_RIGHT_SHARE = 0.475f, MOBILE_MARGIN = 20;
 
-constexpr TextId TEXT_HEADER = 1349;
+constexpr TextId TEXT_GR_HEADER = 1349;
 constexpr TextId TEXT_FULLSCREEN = 1352;
 constexpr TextId TEXT_REFRESH_RATE = 1354;
 constexpr TextId TEXT_REFRESH_DEFAULT = 1355;
@@ -59,7 +58,6 @@ constexpr TextId TEXT_FAILED = 1356;
 constexpr TextId TEXT_CONFIRM = 1373;
 constexpr TextId TEXT_KEEP = 1374;
 constexpr TextId TEXT_REVERT = 30;
-constexpr TextId TEXT_OK = 23;
 constexpr TextId TEXT_DPI_SCALING = 79619;
 
 struct Label {
@@ -70,7 +68,7 @@ struct Label {
     bool colored;
 };
 constexpr Label LABELS[] = {
-    {CHILD_TXT_HEADER, u"TxtHeader", TEXT_HEADER, 0, false},
+    {CHILD_TXT_HEADER, u"TxtHeader", TEXT_GR_HEADER, 0, false},
     {CHILD_TXT_RESOLUTION, u"TxtResolution", 1350, 0, true},
     {CHILD_TXT_REFRESH, u"TxtRefresh", 1353, 0, true},
     {CHILD_TXT_MULTISAMPLE, u"TxtMultiSample", 1364, 0, true},
@@ -127,10 +125,6 @@ struct Resolution {
     u32 firstRate, rateCount;  // its refresh rates in m_refreshRates
 };
 
-FrameId Child(FrameId frameId, u32 code) {
-    return FrameGetChild(frameId, code);
-}
-
 u32 Selected(FrameId list) {
     return CtlDropListGetSelected(list);
 }
@@ -149,7 +143,7 @@ public:
         for (const Label& label : LABELS)
             DlgText(m_frameId, label.code, label.styles, TextFromId(label.text), label.colored ? DLG_LABEL_COLOR : 0,
                     label.name);
-        FrameSetTextStyle(Child(m_frameId, CHILD_TXT_HEADER), DLG_HEADER_TEXT_STYLE);
+        FrameSetTextStyle(FrameGetChild(m_frameId, CHILD_TXT_HEADER), DLG_HEADER_TEXT_STYLE);
         DropList(DLG_OPT_GR_CHILD_RESOLUTION, u"DropResolution");
         DropList(DLG_OPT_GR_CHILD_REFRESH, u"DropRefresh");
         DropList(DLG_OPT_GR_CHILD_MULTISAMPLE, u"DropMultiSample");
@@ -230,7 +224,7 @@ public:
     void OnFrameLanguage(const FrameMsgLanguage*) override { FrameUpdateLayout(m_frameId); }
     void OnFramePlace(const FrameMsgPlace* msg) override {
         SelectCurrentMode();
-        if (!Child(m_frameId, DLG_OPT_GR_CHILD_CONFIRM))
+        if (!FrameGetChild(m_frameId, DLG_OPT_GR_CHILD_CONFIRM))
             Remember();
         Layout(msg->clientWidth, msg->clientHeight, true);
     }
@@ -256,7 +250,7 @@ public:
     }
 
 private:
-    FrameId List(u32 code) const { return Child(m_frameId, code); }
+    FrameId List(u32 code) const { return FrameGetChild(m_frameId, code); }
 
     void DropList(u32 code, const wchar* name) {
         FrameCreate(m_frameId, 0, code, UiCtlDropListProc, nullptr, name);
@@ -524,14 +518,14 @@ private:
                 return;
             }
             OpenBox(DLG_OPT_GR_CHILD_FAILED, FAILED_STYLES, UiCtlMsgBoxProc, TEXT_FAILED);
-            FrameSendMessage(List(DLG_OPT_GR_CHILD_FAILED), DLG_MSG_MSG_SET_ACCEPT_TEXT, TextFromId(TEXT_OK),
+            FrameSendMessage(List(DLG_OPT_GR_CHILD_FAILED), DLG_MSG_MSG_SET_ACCEPT_TEXT, TextFromId(DLG_TEXT_OK),
                              nullptr);
         } else if (result & APPLY_CONFIRM) {
             const FrameId box = OpenBox(DLG_OPT_GR_CHILD_CONFIRM, CONFIRM_STYLES, DlgTimeoutProc, TEXT_CONFIRM);
             FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_B_TEXT, TextFromId(TEXT_REVERT), nullptr);
             FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_A_TEXT, TextFromId(TEXT_KEEP), nullptr);
             DlgTimeoutStart(box, DLG_OPT_GR_CONFIRM_SECONDS);
-        } else if (!Child(m_frameId, DLG_OPT_GR_CHILD_CONFIRM)) {
+        } else if (!FrameGetChild(m_frameId, DLG_OPT_GR_CHILD_CONFIRM)) {
             // While a new mode waits for its word, the state to return to
             // stays the one before it.
             Remember();
@@ -539,7 +533,7 @@ private:
     }
     // A box of this kind still open from before gives way to the new one.
     FrameId OpenBox(u32 code, u32 styles, FrameProc proc, TextId text) {
-        if (const FrameId old = Child(m_frameId, code))
+        if (const FrameId old = FrameGetChild(m_frameId, code))
             FrameDestroy(old);
         DlgMsgCreate create = {TextFromId(text)};
         const FrameId box = FrameCreate(m_frameId, styles, code, proc, &create, nullptr);
@@ -578,16 +572,16 @@ private:
         ReloadAdvanced();
     }
     void ReloadAdvanced() {
-        if (const FrameId advanced = Child(m_frameId, DLG_OPT_GR_CHILD_ADVANCED))
+        if (const FrameId advanced = FrameGetChild(m_frameId, DLG_OPT_GR_CHILD_ADVANCED))
             FrameSendMessage(advanced, DLG_OPT_GR_ADV_MSG_RELOAD, nullptr, nullptr);
     }
 
     // --- layout ---
     float MeasureWidth() const {
-        const FramePoint advanced = FrameMeasureUnbounded(Child(m_frameId, DLG_OPT_GR_CHILD_ADVANCED));
+        const FramePoint advanced = FrameMeasureUnbounded(FrameGetChild(m_frameId, DLG_OPT_GR_CHILD_ADVANCED));
         const float lists = 2 * LIST_MIN_WIDTH;
         if (AccountFeatureIsEnabled(CLIENT_FEATURE_MOBILE_HUD))
-            return std::max(lists / MOBILE_LEFT_SHARE, advanced.x / MOBILE_RIGHT_SHARE);
+            return std::max(lists / DLG_MOBILE_LEFT_SHARE, advanced.x / DLG_MOBILE_RIGHT_SHARE);
         return std::max(lists, advanced.x);
     }
     // The page's rows down from the top; the height they take.
@@ -595,26 +589,26 @@ private:
         const FrameId id = m_frameId;
         const float f = FrameGetFontHeight(id);
         const bool mobile = AccountFeatureIsEnabled(CLIENT_FEATURE_MOBILE_HUD);
-        const float width = mobile ? std::max(0.0f, w * MOBILE_LEFT_SHARE - MOBILE_MARGIN) : w;
+        const float width = mobile ? std::max(0.0f, w * DLG_MOBILE_LEFT_SHARE - DLG_MOBILE_MARGIN) : w;
         const float gap = f / 2;
         const float left = std::max(LIST_MIN_WIDTH, (width - gap) / 2);
         DlgStack stack(0, width, h, place);
-        stack.Add(Child(id, CHILD_TXT_HEADER));
-        stack.Row(Child(id, CHILD_TXT_RESOLUTION), Child(id, CHILD_TXT_REFRESH), left, gap);
+        stack.Add(FrameGetChild(id, CHILD_TXT_HEADER));
+        stack.Row(FrameGetChild(id, CHILD_TXT_RESOLUTION), FrameGetChild(id, CHILD_TXT_REFRESH), left, gap);
         stack.Row(List(DLG_OPT_GR_CHILD_RESOLUTION), List(DLG_OPT_GR_CHILD_REFRESH), left, gap);
-        stack.Row(Child(id, CHILD_TXT_SCALE), Child(id, CHILD_TXT_MULTISAMPLE), left, gap);
+        stack.Row(FrameGetChild(id, CHILD_TXT_SCALE), FrameGetChild(id, CHILD_TXT_MULTISAMPLE), left, gap);
         stack.Row(List(DLG_OPT_GR_CHILD_SCALE), List(DLG_OPT_GR_CHILD_MULTISAMPLE), left, gap);
         stack.Add(List(DLG_OPT_GR_CHILD_DPI_SCALING));
-        stack.Add(Child(id, CHILD_TXT_QUALITY));
+        stack.Add(FrameGetChild(id, CHILD_TXT_QUALITY));
         stack.Space(1);
-        stack.Row(Child(id, CHILD_TXT_QUALITY_LOW), Child(id, CHILD_TXT_QUALITY_HIGH), width / 2, 0);
+        stack.Row(FrameGetChild(id, CHILD_TXT_QUALITY_LOW), FrameGetChild(id, CHILD_TXT_QUALITY_HIGH), width / 2, 0);
         stack.Add(List(DLG_OPT_GR_CHILD_QUALITY));
-        const FrameId advanced = Child(id, DLG_OPT_GR_CHILD_ADVANCED);
+        const FrameId advanced = FrameGetChild(id, DLG_OPT_GR_CHILD_ADVANCED);
         if (!mobile) {
             stack.Add(advanced);
             return h - stack.Top();
         }
-        DlgStack right(w * (1 - MOBILE_RIGHT_SHARE), w * MOBILE_RIGHT_SHARE, h, place);
+        DlgStack right(w * (1 - DLG_MOBILE_RIGHT_SHARE), w * DLG_MOBILE_RIGHT_SHARE, h, place);
         right.Add(advanced);
         return h - std::min(stack.Top(), right.Top());
     }

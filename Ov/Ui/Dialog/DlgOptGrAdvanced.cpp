@@ -20,10 +20,10 @@
 namespace {
 
 enum : u32 {
-    CHILD_HEADER = 0,
+    CHILD_ADV_HEADER = 0,
     CHILD_FIRST_LABEL = 1,  // labels 1 to 7 go with children 18 to 24
     // Children below this report size changes that re-lay the panel out.
-    CHILD_RELAYOUT_BELOW = 18,
+    CHILD_ADV_RELAYOUT_BELOW = 18,
 };
 
 // Device settings an apply writes only when they changed.
@@ -36,30 +36,29 @@ enum : u32 {
 };
 
 constexpr TextId TEXT_TITLE = 1349;
-constexpr TextId TEXT_HEADER = 1366;
+constexpr TextId TEXT_ADV_HEADER = 1366;
 constexpr TextId TEXT_INTERFACE = 1370;
 constexpr TextId TEXT_INTERFACE_DX9 = 1372;
 constexpr TextId TEXT_AUTO_DETECT = 1367;
 constexpr u32 INTERFACE_TEXT_STYLE = 3;
-constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_CENTER_V;  // level with the control beside it
 constexpr u32 AUTO_DETECT_STYLES = 0x440000;
 constexpr u32 INTERFACE_DX9 = 1;
 constexpr float TOP_SPACE = 3, GROUP_MARGIN = 5, LABEL_EXTRA = 25, LABEL_MAX = 300;
 constexpr u32 FPS_LIMIT_TOP = 3;
 
-struct Entry {
+struct Choice {
     TextId text;
     u32 value;
 };
-struct Row {
+struct QualityRow {
     u32 list;
     const wchar* labelName;
     const wchar* listName;
     TextId label;
-    Entry entries[5];
+    Choice entries[5];
     u32 count;  // 0: the gamma slider
 };
-constexpr Row ROWS[] = {
+constexpr QualityRow QUALITY_ROWS[] = {
     {DLG_OPT_GR_ADV_CHILD_TERRAIN, u"TxtTerrainQlty", u"CboTerrainQlty", 1388, {{1389, 1}, {1390, 2}, {1391, 3}}, 3},
     {DLG_OPT_GR_ADV_CHILD_REFLECTIONS, u"TxtReflectQlty", u"CboReflectQlty", 1383,
      {{1384, 0}, {1385, 1}, {1386, 2}, {1387, 3}}, 4},
@@ -98,10 +97,10 @@ class CDlgOptGrAdvanced : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
         FrameSetTitle(m_frameId, TextFromId(TEXT_TITLE));
-        FrameSetTextStyle(Text(CHILD_HEADER, u"TxtHeader", TextFromId(TEXT_HEADER)), DLG_HEADER_TEXT_STYLE);
-        for (u32 i = 0; i < std::size(ROWS); ++i) {
-            const Row& row = ROWS[i];
-            Text(CHILD_FIRST_LABEL + i, row.labelName, TextFromId(row.label), LABEL_STYLES, DLG_LABEL_COLOR);
+        FrameSetTextStyle(Text(CHILD_ADV_HEADER, u"TxtHeader", TextFromId(TEXT_ADV_HEADER)), DLG_HEADER_TEXT_STYLE);
+        for (u32 i = 0; i < std::size(QUALITY_ROWS); ++i) {
+            const QualityRow& row = QUALITY_ROWS[i];
+            Text(CHILD_FIRST_LABEL + i, row.labelName, TextFromId(row.label), DLG_LABEL_STYLES, DLG_LABEL_COLOR);
             if (!row.count) {
                 const FrameId slider = FrameCreate(m_frameId, 0, row.list, UiCtlSliderProc, nullptr, row.listName);
                 const CtlSliderRange range = {0, DLG_OPT_GR_GAMMA_STEPS};
@@ -135,7 +134,7 @@ public:
     }
     void OnFrameChildNotify(const FrameMsgNotify* msg) override {
         const u32 child = msg->controlId, code = msg->code;
-        if (code == FRAME_NOTIFY_SIZE && child < CHILD_RELAYOUT_BELOW) {
+        if (code == FRAME_NOTIFY_SIZE && child < CHILD_ADV_RELAYOUT_BELOW) {
             m_relayout.Request(m_frameId);
             return;
         }
@@ -361,16 +360,16 @@ private:
     // --- layout ---
     float Layout(float w, float h, bool place) {
         float labelWidth = 0;
-        for (u32 i = 0; i < std::size(ROWS); ++i)
+        for (u32 i = 0; i < std::size(QUALITY_ROWS); ++i)
             labelWidth = std::max(labelWidth, FrameMeasureUnbounded(Child(CHILD_FIRST_LABEL + i)).x);
         labelWidth = std::min(labelWidth + LABEL_EXTRA, LABEL_MAX);
         DlgStack stack(0, w, h, place);
         stack.Space(TOP_SPACE);
-        stack.Add(Child(CHILD_HEADER));
+        stack.Add(Child(CHILD_ADV_HEADER));
         stack.Space(GROUP_MARGIN);
         DlgStack group(GROUP_MARGIN, std::max(0.0f, w - 2 * GROUP_MARGIN), stack.Top(), place);
-        for (u32 i = 0; i < std::size(ROWS); ++i)
-            group.Row(Child(CHILD_FIRST_LABEL + i), Child(ROWS[i].list), labelWidth, 0);
+        for (u32 i = 0; i < std::size(QUALITY_ROWS); ++i)
+            group.Row(Child(CHILD_FIRST_LABEL + i), Child(QUALITY_ROWS[i].list), labelWidth, 0);
         stack.Space(stack.Top() - group.Top() + GROUP_MARGIN);
         for (const Box& box : BOXES)
             stack.Add(Child(box.code));

@@ -21,7 +21,7 @@ constexpr i32 VOLUME_MAX = 100;
 constexpr float VOLUME_SCALE = 100;
 
 enum : u32 {
-    TEXT_HEADER = 1410,
+    TEXT_SOUND_HEADER = 1410,
     TEXT_MASTER = 78870,
     TEXT_OUTPUT = 1414,
     TEXT_QUALITY_HEADER = 50541,
@@ -102,7 +102,7 @@ public:
 class CDlgOptSound : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate*) {
-        DlgOptHeader(frameId, DLG_OPT_SOUND_CHILD_HEADER, TEXT_HEADER);
+        DlgOptHeader(frameId, DLG_OPT_SOUND_CHILD_HEADER, TEXT_SOUND_HEADER);
         DlgOptText(frameId, DLG_OPT_SOUND_CHILD_MASTER_TEXT, TEXT_MASTER);
         DlgOptSlider(frameId, DLG_OPT_SOUND_CHILD_MASTER, 0, VOLUME_MAX, 0);
         for (const Volume& volume : VOLUMES) {

@@ -18,7 +18,7 @@ constexpr TextId TEXT_BUILD = 1346;
 constexpr u32 BUILD_FONT_FLAGS = 16;
 constexpr u32 GAMEPAD_FLAG_OPTIONS = 8;
 constexpr u32 PAGES_STYLES = CTL_PAGE_STYLE_WRAP_TABS;
-constexpr u32 VIEW_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT;
+constexpr u32 PAGE_VIEW_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT;
 // Build line at the bottom left; the pages take the height above it.
 constexpr u32 PLACE_FLAGS = FRAME_PLACE_LEFT | FRAME_PLACE_BOTTOM | FRAME_PLACE_CONSUME_Y;
 // A stored place is kept as left and top anchored distances.
@@ -61,7 +61,7 @@ void AddPage(FrameId pages, const Page& page, bool pregame) {
     const FrameProc proc = pregame && !page.pregame ? nullptr : page.proc;
     CtlPageItem item = {TextFromId(page.tab), 0, page.code, proc ? proc : &FrameDefProc, nullptr};
     if (proc && page.scrolls) {
-        item.pageStyles = VIEW_STYLES;
+        item.pageStyles = PAGE_VIEW_STYLES;
         item.pageProc = &UiCtlScrollViewProc;
         const FrameId view = CtlPageAddPage(pages, &item);
         CtlViewSetContent(view, 0, &CtlFrameListProc, nullptr);
@@ -109,7 +109,7 @@ void UpdateEscape(FrameId dialog) {
         FrameRegisterKey(dialog, UI_KEY_CLOSE, FRAME_KEY_PRIORITY);
 }
 
-void OnCreate(FrameId dialog) {
+void OnDialogCreate(FrameId dialog) {
     FrameSetGamepadFlags(dialog, GAMEPAD_FLAG_OPTIONS, 0);
     UpdateEscape(dialog);
     FrameRegisterMessage(dialog, PREF_UI_MSG_FLAG);
@@ -181,7 +181,7 @@ int DlgOptionsProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId dialog = hdr->frameId;
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE:
-            OnCreate(dialog);
+            OnDialogCreate(dialog);
             break;
         case FRAME_MSG_DESTROY:
             LogMsgA(LOG_DEBUG, "Options: closed");

@@ -14,18 +14,17 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/UiServices.h"
+#include "DlgLocal.h"
 
 namespace {
 
 constexpr TextId TEXT_LITERAL = 8;
 constexpr TextId TEXT_GENERIC = 1272;
 constexpr TextId TEXT_WITH_CODE = 1240;
-constexpr TextId TEXT_OK = 23;
-constexpr TextId TEXT_CANCEL = 24;
 constexpr TextId TEXT_RESTART = 79557;
 constexpr const wchar* HIDDEN_ACCOUNT = u"********";
 constexpr u32 BAN_PERMANENT_HOURS = 8759;
-constexpr u32 BOX_STYLES = 160;
+constexpr u32 ERROR_BOX_STYLES = 160;
 constexpr u32 NAME_BOX_STYLES = 128;
 constexpr u32 WIDE_BOX_STYLES = 8352;  // code 227's long text
 constexpr u32 STYLE_LONG = 4096;
@@ -265,7 +264,7 @@ int ChoiceProc(const FrameMsgHdr* hdr, const void* msg, void* out, TextId accept
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE: {
             const BoxLook* look = LookOf(msg);
-            CreateMsgBox(hdr->frameId, 0x49000, look ? look->text : nullptr, acceptText, TEXT_CANCEL);
+            CreateMsgBox(hdr->frameId, 0x49000, look ? look->text : nullptr, acceptText, DLG_TEXT_CANCEL);
             return 1;
         }
         case FRAME_MSG_CHILD_NOTIFY: {
@@ -423,7 +422,7 @@ CodedString UiErrorGetText(u32 kind, const UiErrorRecord& record, u32* codeOut) 
 FrameId UiErrorCreateCodeFrame(FrameId parent, u32 childCode, CodedString text, u32 code) {
     if (code == UI_ERROR_CODE_REAUTH)
         return UiErrorCreateAuthFrame(parent, childCode);
-    return CreateCodeBox(parent, childCode, text, code, code == 227 ? WIDE_BOX_STYLES : BOX_STYLES);
+    return CreateCodeBox(parent, childCode, text, code, code == 227 ? WIDE_BOX_STYLES : ERROR_BOX_STYLES);
 }
 
 FrameId UiErrorCreateFrame(FrameId parent, u32 childCode, u32 kind, const UiErrorRecord& record) {
@@ -444,7 +443,7 @@ FrameId UiErrorCreateNameFrame(FrameId parent, u32 childCode, u32 code, const wc
 }
 
 FrameId UiErrorCreateTextFrame(FrameId parent, u32 childCode, CodedString text, bool longText, bool second) {
-    u32 styles = longText ? BOX_STYLES | STYLE_LONG : BOX_STYLES;
+    u32 styles = longText ? ERROR_BOX_STYLES | STYLE_LONG : ERROR_BOX_STYLES;
     if (second)
         styles |= STYLE_SECOND;
     return CreateBox(parent, childCode, styles, UiErrorTextProc, {text, longText, second});
@@ -454,9 +453,9 @@ int UiErrorTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE:
             if (const BoxLook* look = LookOf(msg))
-                CreateMsgBox(hdr->frameId, TextBoxStyles(*look), look->text, TEXT_OK, 0);
+                CreateMsgBox(hdr->frameId, TextBoxStyles(*look), look->text, DLG_TEXT_OK, 0);
             else
-                CreateMsgBox(hdr->frameId, TextBoxStyles({}), TextFromId(TEXT_GENERIC), TEXT_OK, 0);
+                CreateMsgBox(hdr->frameId, TextBoxStyles({}), TextFromId(TEXT_GENERIC), DLG_TEXT_OK, 0);
             return 1;
         case FRAME_MSG_CHILD_NOTIFY: {
             const auto& notify = *(const FrameMsgNotify*)msg;
@@ -473,7 +472,7 @@ int UiErrorTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 int UiErrorYesNoProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    return ChoiceProc(hdr, msg, out, TEXT_OK, UI_ERROR_NOTIFY_YES);
+    return ChoiceProc(hdr, msg, out, DLG_TEXT_OK, UI_ERROR_NOTIFY_YES);
 }
 
 int UiErrorRestartProc(const FrameMsgHdr* hdr, const void* msg, void* out) {

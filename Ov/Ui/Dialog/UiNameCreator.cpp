@@ -21,7 +21,7 @@ constexpr u32 EDIT_STYLES = 0x92E300;
 constexpr u32 TAG_EDIT_STYLES = 0x922300;
 constexpr u32 NAME_READ_CHARS = 32;
 constexpr float EDIT_WIDTH = 250;
-constexpr float ICON_SIZE = 20;
+constexpr float RULE_ICON_SIZE = 20;
 constexpr float ICON_GAP = 4;
 constexpr u32 NO_MODE = NAME_MODES;  // a rule line before its mode is set
 constexpr u32 NO_NUMBER = 0xFFFFFFFF;
@@ -108,7 +108,7 @@ public:
     void OnFramePlace(const FrameMsgPlace* msg) override {
         FrameRect margins = {0, 0, msg->clientWidth, msg->clientHeight};
         FrameMarginsParams icon = {FrameMarginsParams::INPUT_WIDTH_EXACT | FrameMarginsParams::INPUT_HEIGHT_EXACT,
-                                   ICON_SIZE, ICON_SIZE};
+                                   RULE_ICON_SIZE, RULE_ICON_SIZE};
         FramePlaceInMargins(FrameGetChild(m_frameId, UI_NAME_RULE_CHILD_ICON),
                             FRAME_PLACE_TOP | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_X, &margins, &icon);
         FrameMarginsShrink(ICON_GAP, FRAME_PLACE_LEFT, &margins);
@@ -117,9 +117,9 @@ public:
     }
 
     void OnFrameMeasure(const FrameMsgMeasure* msg) override {
-        const FramePoint text =
-            FrameMeasure(FrameGetChild(m_frameId, UI_NAME_RULE_CHILD_TEXT), {msg->maxWidth - ICON_SIZE - ICON_GAP, 0});
-        *msg->out = {ICON_SIZE + ICON_GAP + text.x, std::max(ICON_SIZE, text.y)};
+        const FramePoint text = FrameMeasure(FrameGetChild(m_frameId, UI_NAME_RULE_CHILD_TEXT),
+                                             {msg->maxWidth - RULE_ICON_SIZE - ICON_GAP, 0});
+        *msg->out = {RULE_ICON_SIZE + ICON_GAP + text.x, std::max(RULE_ICON_SIZE, text.y)};
     }
 
 private:

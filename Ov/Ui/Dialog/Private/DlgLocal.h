@@ -14,9 +14,23 @@ inline CodedString DlgLiteral(const wchar* text) {
     return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
 }
 
-// The options pages' labels and their headers' text style.
+// The options pages' labels and their headers' text style; a label stands
+// level with the control beside it.
 constexpr u32 DLG_LABEL_COLOR = UI_TEXT_LIT_COLOR;
+constexpr u32 DLG_LABEL_STYLES = CTLTEXT_STYLE_CENTER_V;
 constexpr u32 DLG_HEADER_TEXT_STYLE = 8;
+
+// Beside the mobile HUD a page's left and right columns take these shares
+// of its width, the right one kept this far from the page's edge.
+constexpr float DLG_MOBILE_LEFT_SHARE = 0.5f, DLG_MOBILE_RIGHT_SHARE = 0.475f, DLG_MOBILE_MARGIN = 20;
+
+// The buttons' texts the boxes and pages share.
+constexpr TextId DLG_TEXT_OK = 23;
+constexpr TextId DLG_TEXT_CANCEL = 24;
+constexpr TextId DLG_TEXT_UNDO = 41982;
+
+// The developer dialogs' class styles.
+constexpr u32 DLG_DEV_DIALOG_STYLES = 0x20;
 
 // A text child; colour 0 keeps its text style's.
 inline FrameId DlgText(FrameId parent, u32 code, u32 styles, CodedString text, u32 color = 0,
