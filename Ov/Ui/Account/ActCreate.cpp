@@ -28,7 +28,7 @@ constexpr u32 BUTTON_STYLES = CTL_BTN_STYLE_ENTER | UI_BTN_STYLE_FACE;
 constexpr u32 TOP_BAR_STYLES = 0x24000;
 constexpr const wchar* FORM = u"ActCreate-Base";
 
-const ActWizardPage PAGES[] = {
+const ActWizardPage CREATE_PAGES[] = {
     {ACT_CREATE_CHILD_BOTTOM_BAR, u"BottomBar", ActWizardKind::FRAME, ActWizardBottomBarProc, 0, 0,
      ACT_WIZARD_ALL_STATES, -1, 0},
     {ACT_CREATE_CHILD_EMAIL, u"Email", ActWizardKind::FRAME, ActCrEmailProc, 0, 0,
@@ -113,11 +113,12 @@ public:
 
 private:
     void Update() {
-        ActWizardUpdate(m_frameId, m_state, PAGES, arrsize(PAGES), ACT_CREATE_CHILD_TOP_BAR, TEXT_HEADER, FORM);
+        ActWizardUpdate(m_frameId, m_state, CREATE_PAGES, arrsize(CREATE_PAGES), ACT_CREATE_CHILD_TOP_BAR, TEXT_HEADER,
+                        FORM);
     }
 
     void EnablePages(bool enabled) {
-        ActWizardEnablePages(m_frameId, PAGES, arrsize(PAGES), enabled);
+        ActWizardEnablePages(m_frameId, CREATE_PAGES, arrsize(CREATE_PAGES), enabled);
         if (enabled)
             Update();
     }

@@ -2,6 +2,7 @@
 // player gives a new one twice with the password. The address is checked
 // here before anything is sent; the server checks the password.
 #include "Private/ActDlgLocal.h"
+#include "Private/ActLocal.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
@@ -20,12 +21,10 @@
 
 namespace {
 
-constexpr TextId TEXT_TITLE = 310;
+constexpr TextId TEXT_CHANGE_TITLE = 310;
 constexpr TextId TEXT_EMAIL1 = 312;
 constexpr TextId TEXT_EMAIL2 = 313;
-constexpr TextId TEXT_PASSWORD = 172;
 constexpr TextId TEXT_SUBMIT = 33;
-constexpr TextId TEXT_CANCEL = 24;
 constexpr TextId TEXT_BAD_ADDRESS = 1276;
 constexpr TextId TEXT_SAME_ADDRESS = 317;
 constexpr TextId TEXT_ADDRESSES_DIFFER = 316;
@@ -34,13 +33,11 @@ constexpr u32 CHILD_TXT_EMAIL2 = 5;
 constexpr u32 CHILD_TXT_PASS = 6;
 constexpr u32 TITLE_STYLES = 0x40000;
 constexpr u32 SUBMIT_STYLES = 0x444002;
-constexpr u32 CANCEL_STYLES = 0x442000;
-constexpr u32 COLOR_LABEL = UI_TEXT_LIT_COLOR;
 constexpr u32 EMAIL_CHARS = NET_LOGIN_NAME_CHARS;
 constexpr u32 PASSWORD_CHARS = NET_PASSWORD_CHARS;
 constexpr u32 ERROR_KIND_CHANGE = 16;
 constexpr u32 TRANSACTION_CHANGE = 2;
-constexpr float WIDTH = 420, LABEL_WIDTH = 150, ROW_HEIGHT = 24, SPACING = 8;
+constexpr float LABEL_WIDTH = 150;
 
 u32 EmailStyles() {
     return PrefGetFlag(PREF_FLAG_HIDE_ACCOUNT_NAME) ? (u32)CTL_EDIT_STYLE_PASSWORD : 0u;
@@ -52,22 +49,22 @@ public:
         wchar name[PASSWORD_CHARS] = {};
         NetGameClientGetLoginName(name, arrsize(name));
         ActText(frameId, TITLE_STYLES, ACT_CHANGE_EMAIL_CHILD_TITLE,
-                TextFormat(TEXT_TITLE, TEXT_PARAM_STR1, ActShownAccountName(name), TEXT_PARAM_END), u"TxtTitle");
+                TextFormat(TEXT_CHANGE_TITLE, TEXT_PARAM_STR1, ActShownAccountName(name), TEXT_PARAM_END), u"TxtTitle");
         const struct {
             u32 child;
             TextId text;
             const wchar* name;
         } labels[] = {{CHILD_TXT_EMAIL1, TEXT_EMAIL1, u"TxtEmail1"},
                       {CHILD_TXT_EMAIL2, TEXT_EMAIL2, u"TxtEmail2"},
-                      {CHILD_TXT_PASS, TEXT_PASSWORD, u"TxtPass"}};
+                      {CHILD_TXT_PASS, ACT_TEXT_PASSWORD, u"TxtPass"}};
         for (const auto& label : labels) {
             const FrameId text = ActText(frameId, 0, label.child, TextFromId(label.text), label.name);
-            CtlSendValue<CTLTEXT_MSG_SET_COLOR>(text, COLOR_LABEL);
+            CtlSendValue<CTLTEXT_MSG_SET_COLOR>(text, ACT_LABEL_COLOR);
         }
         MakeEmailEdits(u"", u"");
         ActEdit(frameId, CTL_EDIT_STYLE_PASSWORD, ACT_CHANGE_EMAIL_CHILD_PASS, PASSWORD_CHARS, u"EditPass");
         ActButton(frameId, SUBMIT_STYLES, ACT_CHANGE_EMAIL_CHILD_SUBMIT, TextFromId(TEXT_SUBMIT), u"BtnSubmit");
-        ActButton(frameId, CANCEL_STYLES, ACT_CHANGE_EMAIL_CHILD_CANCEL, TextFromId(TEXT_CANCEL), u"BtnCancel");
+        ActButton(frameId, ACT_CANCEL_STYLES, ACT_CHANGE_EMAIL_CHILD_CANCEL, TextFromId(ACT_TEXT_CANCEL), u"BtnCancel");
         UpdateSubmit();
         FrameRegisterMessage(frameId, PREF_UI_MSG_FLAG);
         FrameSetFocus(FrameGetChild(frameId, ACT_CHANGE_EMAIL_CHILD_EMAIL1));
@@ -75,21 +72,21 @@ public:
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({ACT_DIALOG_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddFrame(ACT_CHANGE_EMAIL_CHILD_TITLE, L::PLACE_FILL, L::PLACE_NEAR, 1);
         const u32 rows[][2] = {{CHILD_TXT_EMAIL1, ACT_CHANGE_EMAIL_CHILD_EMAIL1},
                                {CHILD_TXT_EMAIL2, ACT_CHANGE_EMAIL_CHILD_EMAIL2},
                                {CHILD_TXT_PASS, ACT_CHANGE_EMAIL_CHILD_PASS}};
         for (const auto& row : rows) {
-            layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+            layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
             layout.BeginRow(L::PLACE_FILL, L::PLACE_NEAR, 1);
             layout.AddFrame(row[0], L::PLACE_NEAR, L::PLACE_CENTER, 1)
-                ->SetDims({LABEL_WIDTH, ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
+                ->SetDims({LABEL_WIDTH, ACT_ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
             layout.AddFrame(row[1], L::PLACE_FILL, L::PLACE_CENTER, 1)
-                ->SetDims({0, ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
+                ->SetDims({0, ACT_ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
             layout.End();
         }
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         ActLayoutButtons(layout, ACT_CHANGE_EMAIL_CHILD_SUBMIT, ACT_CHANGE_EMAIL_CHILD_CANCEL);
         layout.End();
     }

@@ -30,7 +30,6 @@ constexpr u32 SUFFIX_STYLES = 0x20100;
 constexpr u32 SUFFIX_COLOR = 0x60FFFFFF;
 constexpr float SUFFIX_GAP = 4;
 constexpr TextId TEXT_ACCOUNT = 171;
-constexpr TextId TEXT_PASSWORD = 172;
 constexpr TextId TEXT_REMEMBER = 175;
 constexpr TextId TEXT_REMEMBER_PASSWORD = 79567;
 constexpr TextId TEXT_PAGE = 89218;
@@ -55,10 +54,6 @@ struct AccountEdit {
 template <class T>
 T* StateOf(const FrameMsgHdr* hdr) {
     return hdr->param ? (T*)*hdr->param : nullptr;
-}
-
-FrameId Child(FrameId frame, u32 code) {
-    return FrameGetChild(frame, code);
 }
 
 void GetText(FrameId edit, wchar* buffer, u32 chars) {
@@ -93,7 +88,7 @@ u32 SuffixCode(u32 territoryIndex) {
 void UpdateSuffix(FrameId edit, const AccountEdit& state, bool force) {
     wchar text[ACT_LOGIN_ACCOUNT_CHARS];
     GetText(edit, text, arrsize(text));
-    FrameId label = Child(edit, ACT_LOGIN_ACCOUNT_CHILD_SUFFIX);
+    FrameId label = FrameGetChild(edit, ACT_LOGIN_ACCOUNT_CHILD_SUFFIX);
     const u32 code = StrChr(text, u'@') ? SUFFIX_NONE : SuffixCode(state.territoryIndex);
     const wchar* suffix = ActLoginSuffix(code);
     if (!suffix) {
@@ -112,7 +107,7 @@ void UpdateSuffix(FrameId edit, const AccountEdit& state, bool force) {
 
 // The label follows the typed text.
 void PlaceSuffix(FrameId edit, const FrameMsgPlace& place) {
-    const FrameId label = Child(edit, ACT_LOGIN_ACCOUNT_CHILD_SUFFIX);
+    const FrameId label = FrameGetChild(edit, ACT_LOGIN_ACCOUNT_CHILD_SUFFIX);
     if (!label)
         return;
     wchar text[ACT_LOGIN_ACCOUNT_CHARS];
@@ -176,7 +171,7 @@ int AccountEditProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const auto& request = *(const ActLoginAccountText*)msg;
             ASSERT(request.buffer && request.maxChars);
             GetText(hdr->frameId, request.buffer, request.maxChars);
-            if (const FrameId label = Child(hdr->frameId, ACT_LOGIN_ACCOUNT_CHILD_SUFFIX)) {
+            if (const FrameId label = FrameGetChild(hdr->frameId, ACT_LOGIN_ACCOUNT_CHILD_SUFFIX)) {
                 if (const wchar* suffix = ActLoginSuffix((u32)FrameGetUserData(label)))
                     StrCat(request.buffer, suffix, request.maxChars);
             }
@@ -232,16 +227,16 @@ FrameId CreateCheck(FrameId frame, u32 code, TextId text, bool on, const wchar* 
 // The account with its suffix.
 void AccountText(FrameId frame, wchar* buffer, u32 chars) {
     buffer[0] = 0;
-    if (const FrameId edit = Child(frame, ACT_LOGIN_CHILD_ACCOUNT)) {
+    if (const FrameId edit = FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT)) {
         const ActLoginAccountText request{chars, buffer};
         FrameSendMessage(edit, ACT_LOGIN_ACCOUNT_MSG_GET_TEXT, &request, nullptr);
     }
 }
 
 bool IsComplete(FrameId frame, const LoginCtl& ctl) {
-    if (!CtlEditGetTextLength(Child(frame, ACT_LOGIN_CHILD_ACCOUNT)))
+    if (!CtlEditGetTextLength(FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT)))
         return false;
-    if (CtlEditGetTextLength(Child(frame, ACT_LOGIN_CHILD_PASSWORD)))
+    if (CtlEditGetTextLength(FrameGetChild(frame, ACT_LOGIN_CHILD_PASSWORD)))
         return true;
     if (ctl.usingStoredPassword && ctl.storedPassword[0])
         return true;
@@ -260,16 +255,16 @@ void ForgetStoredPassword(FrameId frame, LoginCtl* ctl) {
         return;
     ctl->usingStoredPassword = false;
     OsSecureZeroMemory(ctl->storedPassword, sizeof(ctl->storedPassword));
-    if (const FrameId password = Child(frame, ACT_LOGIN_CHILD_PASSWORD))
+    if (const FrameId password = FrameGetChild(frame, ACT_LOGIN_CHILD_PASSWORD))
         FrameSendMessage(password, CTL_EDIT_MSG_SET_HINT, nullptr, nullptr);
 }
 
 void FocusField(FrameId frame, const LoginCtl& ctl) {
-    const FrameId account = Child(frame, ACT_LOGIN_CHILD_ACCOUNT);
+    const FrameId account = FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT);
     if (account && FrameIsEnabled(account) && !CtlEditGetTextLength(account))
         FrameSetFocus(account);
     else if (!ctl.usingStoredPassword)
-        FrameSetFocus(Child(frame, ACT_LOGIN_CHILD_PASSWORD));
+        FrameSetFocus(FrameGetChild(frame, ACT_LOGIN_CHILD_PASSWORD));
 }
 
 void OnCreate(FrameId frame, LoginCtl* ctl, const ActLoginInit& init, u32 styles) {
@@ -280,7 +275,7 @@ void OnCreate(FrameId frame, LoginCtl* ctl, const ActLoginInit& init, u32 styles
     if (remember)
         CreateCheck(frame, ACT_LOGIN_CHILD_REMEMBER, TEXT_REMEMBER, PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS) != 0,
                     u"BtnRemember");
-    CreateLabel(frame, ACT_LOGIN_CHILD_PASSWORD_TEXT, TEXT_PASSWORD, u"TxtPassword");
+    CreateLabel(frame, ACT_LOGIN_CHILD_PASSWORD_TEXT, ACT_TEXT_PASSWORD, u"TxtPassword");
     if (remember) {
         const bool save = PrefGetFlag(ACT_PREF_FLAG_SAVE_PASSWORD) != 0;
         CreateCheck(frame, ACT_LOGIN_CHILD_REMEMBER_PASSWORD, TEXT_REMEMBER_PASSWORD, save, u"BtnRememberPass");
@@ -311,10 +306,10 @@ void OnCredentialRead(FrameId frame, LoginCtl* ctl, const FrameMsgNet& net) {
     event.user[arrsize(event.user) - 1] = 0;
     event.password[arrsize(event.password) - 1] = 0;
     wchar account[ACT_LOGIN_ACCOUNT_CHARS];
-    GetText(Child(frame, ACT_LOGIN_CHILD_ACCOUNT), account, arrsize(account));
+    GetText(FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT), account, arrsize(account));
     const bool taken = net.bytes >= sizeof(event) && event.result == NET_SUCCESS && event.user[0] &&
                        !StrCmp(event.user, account) && event.password[0];
-    const FrameId password = Child(frame, ACT_LOGIN_CHILD_PASSWORD);
+    const FrameId password = FrameGetChild(frame, ACT_LOGIN_CHILD_PASSWORD);
     if (taken) {
         StrCopy(ctl->storedPassword, event.password, arrsize(ctl->storedPassword));
         FrameSendMessage(password, CTL_EDIT_MSG_SET_HINT, ActLiteral(STORED_PLACEHOLDER), nullptr);
@@ -330,8 +325,8 @@ void OnCredentialRead(FrameId frame, LoginCtl* ctl, const FrameMsgNet& net) {
 }
 
 void OnCheck(FrameId frame, LoginCtl* ctl, u32 code, bool on) {
-    const FrameId remember = Child(frame, ACT_LOGIN_CHILD_REMEMBER);
-    const FrameId rememberPassword = Child(frame, ACT_LOGIN_CHILD_REMEMBER_PASSWORD);
+    const FrameId remember = FrameGetChild(frame, ACT_LOGIN_CHILD_REMEMBER);
+    const FrameId rememberPassword = FrameGetChild(frame, ACT_LOGIN_CHILD_REMEMBER_PASSWORD);
     if (code == ACT_LOGIN_CHILD_REMEMBER) {
         PrefSetFlag(PREF_FLAG_EMAIL_ADDRESS, on);
         if (!on) {
@@ -360,8 +355,9 @@ void OnChildNotify(FrameId frame, LoginCtl* ctl, const FrameMsgNotify& notify) {
             } else if (notify.code == CTL_EDIT_NOTIFY_ENTER) {
                 FrameNotifyParent(frame, ACT_LOGIN_NOTIFY_SUBMIT, 0, nullptr);
             } else if (notify.code == CTL_EDIT_NOTIFY_TAB) {
-                FrameSetFocus(Child(frame, notify.controlId == ACT_LOGIN_CHILD_ACCOUNT ? ACT_LOGIN_CHILD_PASSWORD
-                                                                                      : ACT_LOGIN_CHILD_ACCOUNT));
+                FrameSetFocus(FrameGetChild(frame, notify.controlId == ACT_LOGIN_CHILD_ACCOUNT
+                                                       ? ACT_LOGIN_CHILD_PASSWORD
+                                                       : ACT_LOGIN_CHILD_ACCOUNT));
             }
             break;
         case ACT_LOGIN_CHILD_REMEMBER:
@@ -375,8 +371,8 @@ void OnChildNotify(FrameId frame, LoginCtl* ctl, const FrameMsgNotify& notify) {
 }
 
 void OnEnable(FrameId frame, const LoginCtl& ctl, bool enabled) {
-    const FrameId account = Child(frame, ACT_LOGIN_CHILD_ACCOUNT);
-    const FrameId password = Child(frame, ACT_LOGIN_CHILD_PASSWORD);
+    const FrameId account = FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT);
+    const FrameId password = FrameGetChild(frame, ACT_LOGIN_CHILD_PASSWORD);
     FrameEnable(account, enabled && !AccountFixed(ctl));
     FrameEnable(password, enabled);
     if (!enabled) {
@@ -393,8 +389,8 @@ void OnPrefFlag(FrameId frame, const LoginCtl& ctl, const PrefUiMsg& change) {
     if (change.pref != PREF_FLAG_HIDE_ACCOUNT_NAME)
         return;
     wchar text[ACT_LOGIN_ACCOUNT_CHARS];
-    GetText(Child(frame, ACT_LOGIN_CHILD_ACCOUNT), text, arrsize(text));
-    ActDestroy(Child(frame, ACT_LOGIN_CHILD_ACCOUNT));
+    GetText(FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT), text, arrsize(text));
+    ActDestroy(FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT));
     CreateAccountField(frame, ctl, text);
     FrameApplyForm(frame, u"ActCtlLogin");
 }
@@ -409,20 +405,20 @@ int OnLoginMessage(FrameId frame, LoginCtl* ctl, u32 msgId, const void* msg, voi
             if (ctl->usingStoredPassword)
                 StrCopy(credentials->password, ctl->storedPassword, arrsize(credentials->password));
             else
-                GetText(Child(frame, ACT_LOGIN_CHILD_PASSWORD), credentials->password,
+                GetText(FrameGetChild(frame, ACT_LOGIN_CHILD_PASSWORD), credentials->password,
                         arrsize(credentials->password));
             return 1;
         }
         case ACT_LOGIN_MSG_CLEAR:
             if (!ctl->usingStoredPassword)
-                CtlEditSetText(Child(frame, ACT_LOGIN_CHILD_PASSWORD), u"");
-            CtlEditSetText(Child(frame, ACT_LOGIN_CHILD_ACCOUNT), u"");
-            FrameSetFocus(Child(frame, ACT_LOGIN_CHILD_ACCOUNT));
+                CtlEditSetText(FrameGetChild(frame, ACT_LOGIN_CHILD_PASSWORD), u"");
+            CtlEditSetText(FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT), u"");
+            FrameSetFocus(FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT));
             ReportComplete(frame, *ctl);
             return 1;
         case ACT_LOGIN_MSG_CLEAR_PASSWORD:
             if (!ctl->usingStoredPassword) {
-                CtlEditSetText(Child(frame, ACT_LOGIN_CHILD_PASSWORD), u"");
+                CtlEditSetText(FrameGetChild(frame, ACT_LOGIN_CHILD_PASSWORD), u"");
                 ReportComplete(frame, *ctl);
             }
             return 1;
@@ -431,13 +427,14 @@ int OnLoginMessage(FrameId frame, LoginCtl* ctl, u32 msgId, const void* msg, voi
                 *(u32*)out = IsComplete(frame, *ctl) ? 1 : 0;
             return 1;
         case ACT_LOGIN_MSG_FOCUS_ACCOUNT:
-            FrameSetFocus(Child(frame, ACT_LOGIN_CHILD_ACCOUNT));
+            FrameSetFocus(FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT));
             return 1;
         case ACT_LOGIN_MSG_FOCUS:
             FocusField(frame, *ctl);
             return 1;
         case ACT_LOGIN_MSG_SET_TERRITORY:
-            FrameSendMessage(Child(frame, ACT_LOGIN_CHILD_ACCOUNT), ACT_LOGIN_ACCOUNT_MSG_SET_TERRITORY, msg, nullptr);
+            FrameSendMessage(FrameGetChild(frame, ACT_LOGIN_CHILD_ACCOUNT), ACT_LOGIN_ACCOUNT_MSG_SET_TERRITORY, msg,
+                             nullptr);
             return 1;
         default:
             return 0;
@@ -445,7 +442,7 @@ int OnLoginMessage(FrameId frame, LoginCtl* ctl, u32 msgId, const void* msg, voi
 }
 
 FrameId ContainerPage(FrameId container) {
-    const FrameId pages = Child(container, ACT_LOGIN_CONTAINER_CHILD_PAGES);
+    const FrameId pages = FrameGetChild(container, ACT_LOGIN_CONTAINER_CHILD_PAGES);
     return pages ? CtlPageGetPageFrame(pages, ACT_LOGIN_PAGE) : 0;
 }
 
@@ -530,12 +527,13 @@ int ActCtlLoginContainerProc(const FrameMsgHdr* hdr, const void* msg, void* out)
         }
         case FRAME_MSG_PLACE: {
             const auto& place = *(const FrameMsgPlace*)msg;
-            FramePlace(Child(frame, ACT_LOGIN_CONTAINER_CHILD_PAGES), {0, 0}, {place.clientWidth, place.clientHeight});
+            FramePlace(FrameGetChild(frame, ACT_LOGIN_CONTAINER_CHILD_PAGES), {0, 0},
+                       {place.clientWidth, place.clientHeight});
             return 1;
         }
         case FRAME_MSG_MEASURE: {
             const auto& measure = *(const FrameMsgMeasure*)msg;
-            *measure.out = FrameMeasure(Child(frame, ACT_LOGIN_CONTAINER_CHILD_PAGES),
+            *measure.out = FrameMeasure(FrameGetChild(frame, ACT_LOGIN_CONTAINER_CHILD_PAGES),
                                         {measure.maxWidth, measure.maxHeight});
             return 1;
         }

@@ -11,20 +11,19 @@
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
+#include "Private/ActDlgLocal.h"
 #include "Private/ActLocal.h"
 
 namespace {
 
 constexpr u32 DIALOG_STYLES = 0x30;
-constexpr u32 LOGIN_STYLES = 0x444002;
-constexpr u32 CANCEL_STYLES = 0x442000;
+constexpr u32 AUTH_LOGIN_STYLES = 0x444002;
 constexpr u32 CONTROL_STYLES_CHARACTER = 0x7000;
 constexpr u32 CONTROL_STYLES = 0x5000;
-constexpr u32 TITLE_TEXT_STYLE = 1;
-constexpr TextId TEXT_TITLE = 343;
-constexpr TextId TEXT_LOGIN = 344;
-constexpr TextId TEXT_CANCEL = 345;
-constexpr u32 TRANS_LOGIN = 1;
+constexpr u32 AUTH_TITLE_TEXT_STYLE = 1;
+constexpr TextId TEXT_AUTH_TITLE = 343;
+constexpr TextId TEXT_AUTH_LOGIN = 344;
+constexpr TextId TEXT_AUTH_CANCEL = 345;
 constexpr u32 RESULT_RELOGIN = 8;
 constexpr u32 RESULT_OTP = 11;
 
@@ -32,10 +31,6 @@ struct DlgAuth {
     wchar account[ACT_LOGIN_ACCOUNT_CHARS] = {};
     wchar characterName[NET_CHARACTER_NAME_CHARS + 1] = {};
 };
-
-FrameId Child(FrameId frame, u32 code) {
-    return FrameGetChild(frame, code);
-}
 
 void OnCreate(FrameId frame, DlgAuth* dlg) {
     NetGameClientGetLoginName(dlg->account, arrsize(dlg->account));
@@ -49,21 +44,23 @@ void OnCreate(FrameId frame, DlgAuth* dlg) {
         StrCopy(dlg->characterName, PrefGetString(PREF_STRING_SECURITY_CHARACTER_NAME), arrsize(dlg->characterName));
     const ActLoginInit init{dlg->account, dlg->characterName};
     const FrameId title = FrameCreate(frame, 0, ACT_DLG_AUTH_CHILD_TITLE, UiCtlTextProc, nullptr, u"TxtTitle");
-    CtlTextSetCoded(title, TextFromId(TEXT_TITLE));
-    FrameSetTextStyle(title, TITLE_TEXT_STYLE);
+    CtlTextSetCoded(title, TextFromId(TEXT_AUTH_TITLE));
+    FrameSetTextStyle(title, AUTH_TITLE_TEXT_STYLE);
     FrameCreate(frame, fromClient ? CONTROL_STYLES_CHARACTER : CONTROL_STYLES, ACT_DLG_AUTH_CHILD_CONTROL,
                 ActCtlLoginContainerProc, const_cast<ActLoginInit*>(&init), u"CtlLogin");
-    const FrameId login = FrameCreate(frame, LOGIN_STYLES, ACT_DLG_AUTH_CHILD_LOGIN, UiCtlBtnProc, nullptr, u"BtnLogin");
-    FrameSendMessage(login, CTL_BTN_MSG_SET_TEXT, TextFromId(TEXT_LOGIN), nullptr);
+    const FrameId login =
+        FrameCreate(frame, AUTH_LOGIN_STYLES, ACT_DLG_AUTH_CHILD_LOGIN, UiCtlBtnProc, nullptr, u"BtnLogin");
+    FrameSendMessage(login, CTL_BTN_MSG_SET_TEXT, TextFromId(TEXT_AUTH_LOGIN), nullptr);
     const FrameId cancel =
-        FrameCreate(frame, CANCEL_STYLES, ACT_DLG_AUTH_CHILD_CANCEL, UiCtlBtnProc, nullptr, u"BtnCancel");
-    FrameSendMessage(cancel, CTL_BTN_MSG_SET_TEXT, TextFromId(TEXT_CANCEL), nullptr);
+        FrameCreate(frame, ACT_CANCEL_STYLES, ACT_DLG_AUTH_CHILD_CANCEL, UiCtlBtnProc, nullptr, u"BtnCancel");
+    FrameSendMessage(cancel, CTL_BTN_MSG_SET_TEXT, TextFromId(TEXT_AUTH_CANCEL), nullptr);
     FrameApplyForm(frame, u"ActDlgAuth");
 }
 
 void Request(FrameId frame) {
     ActLoginCredentials credentials;
-    FrameSendMessage(Child(frame, ACT_DLG_AUTH_CHILD_CONTROL), ACT_LOGIN_MSG_GET_CREDENTIALS, nullptr, &credentials);
+    FrameSendMessage(FrameGetChild(frame, ACT_DLG_AUTH_CHILD_CONTROL), ACT_LOGIN_MSG_GET_CREDENTIALS, nullptr,
+                     &credentials);
     FrameCreate(frame, 0, ACT_DLG_AUTH_CHILD_WAIT, DlgNetCancelProc, nullptr, nullptr);
     FrameRegisterMessage(frame, FRAME_MSG_NET);
     FrameEnable(frame, false);
@@ -102,11 +99,11 @@ void OnLoginResult(FrameId frame, const FrameMsgNet& net) {
                        ActLoginErrorRecord(result, result.result));
 }
 
-void OnChildNotify(FrameId frame, const FrameMsgNotify& notify) {
+void OnAuthChildNotify(FrameId frame, const FrameMsgNotify& notify) {
     switch (notify.controlId) {
         case ACT_DLG_AUTH_CHILD_CONTROL:
             if (notify.code == ACT_LOGIN_NOTIFY_COMPLETE)
-                FrameEnable(Child(frame, ACT_DLG_AUTH_CHILD_LOGIN), notify.notifyParam == 1);
+                FrameEnable(FrameGetChild(frame, ACT_DLG_AUTH_CHILD_LOGIN), notify.notifyParam == 1);
             break;
         case ACT_DLG_AUTH_CHILD_LOGIN:
             if (notify.code == CTL_BTN_NOTIFY_ACTIVATED)
@@ -118,7 +115,7 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& notify) {
             break;
         case ACT_DLG_AUTH_CHILD_WAIT:
             if (notify.code == UI_NET_WAIT_NOTIFY_CANCEL) {
-                NetGameClientCancel(TRANS_LOGIN);
+                NetGameClientCancel(ACT_TRANSACTION_LOGIN);
                 FrameEnable(notify.frameId, false);
             }
             break;
@@ -127,7 +124,7 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& notify) {
             if (notify.code == UI_ERROR_NOTIFY_CLOSED) {
                 FrameDestroy(notify.frameId);
                 FrameEnable(frame, true);
-                FrameSendMessage(Child(frame, ACT_DLG_AUTH_CHILD_CONTROL),
+                FrameSendMessage(FrameGetChild(frame, ACT_DLG_AUTH_CHILD_CONTROL),
                                  notify.controlId == ACT_DLG_AUTH_CHILD_ERROR_OTP ? ACT_LOGIN_MSG_FOCUS
                                                                                  : ACT_LOGIN_MSG_FOCUS_ACCOUNT,
                                  nullptr, nullptr);
@@ -169,7 +166,7 @@ int ActDlgAuthProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 OnLoginResult(hdr->frameId, *(const FrameMsgNet*)msg);
             break;
         case FRAME_MSG_CHILD_NOTIFY:
-            OnChildNotify(hdr->frameId, *(const FrameMsgNotify*)msg);
+            OnAuthChildNotify(hdr->frameId, *(const FrameMsgNotify*)msg);
             return 1;
         default:
             break;

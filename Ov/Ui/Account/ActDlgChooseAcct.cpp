@@ -2,6 +2,7 @@
 // accounts, and the player picks the one to play. One choice goes out; the
 // front frame resumes the portal login with it.
 #include "Private/ActDlgLocal.h"
+#include "Private/ActLocal.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Ov/Net/Cli/NetGameClient.h"
@@ -13,24 +14,18 @@
 
 namespace {
 
-constexpr TextId TEXT_PROMPT = 88097;
-constexpr TextId TEXT_CANCEL = 24;
-constexpr TextId TEXT_LOGIN = 173;
+constexpr TextId TEXT_CHOOSE_PROMPT = 88097;
 constexpr u32 PROMPT_STYLES = 0x100 | CTL_TEXTML_STYLE_LINK_BUTTONS;
 constexpr u32 LIST_STYLES = 0x20000;
 constexpr u32 ITEM_STYLES = 0x18000;
-constexpr u32 BUTTON_STYLES = 0x40100;
-constexpr u32 NAME_STYLES = 0x20300;
 constexpr u32 ENTRY_CHILD_NAME = 1;
 constexpr u32 ENTRY_MSG_GET_NAME = FRAME_MSG_EX + 10;  // out const wchar*
 constexpr u32 COLOR_NAME = UI_TEXT_COLOR;
 constexpr u32 COLOR_SELECTED = UI_TEXT_LIT_COLOR;
-constexpr u32 URL_HELP = 10;
-constexpr u32 LINK_HELP = 1;
 constexpr u32 CLICK_DOUBLE = 9;
 constexpr u32 FLAG_TRANSACTION_ISSUED = 2;
 constexpr u32 FLAG_BLOCKED = 1;
-constexpr float ENTRY_HEIGHT = 32, ENTRY_INSET = 8, LIST_HEIGHT = 160, WIDTH = 360, SPACING = 8;
+constexpr float ENTRY_HEIGHT = 32, ENTRY_INSET = 8, LIST_HEIGHT = 160, CHOOSE_WIDTH = 360;
 
 // One game account of the list.
 class ActDlgChooseAcctEntry : public CtlInstance {
@@ -38,7 +33,7 @@ public:
     void OnCreate(const FrameMsgCreate* create) {
         ASSERTMSG(create && create->createParam, "msg.createParam");
         StrCopy(m_name, (const wchar*)create->createParam, arrsize(m_name));
-        const FrameId text = FrameCreate(frameId, NAME_STYLES, ENTRY_CHILD_NAME, UiCtlTextProc, nullptr, nullptr);
+        const FrameId text = FrameCreate(frameId, ACT_NAME_STYLES, ENTRY_CHILD_NAME, UiCtlTextProc, nullptr, nullptr);
         CtlTextSetLiteral(text, m_name);
         CtlSendValue<CTLTEXT_MSG_SET_COLOR>(text, COLOR_NAME);
     }
@@ -110,12 +105,12 @@ int SortByName(FrameId a, FrameId b) {
 class ActDlgChooseAcct : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate*) {
-        ActMarkup(frameId, PROMPT_STYLES, ACT_CHOOSE_ACCT_CHILD_TEXT, TextFromId(TEXT_PROMPT), nullptr);
+        ActMarkup(frameId, PROMPT_STYLES, ACT_CHOOSE_ACCT_CHILD_TEXT, TextFromId(TEXT_CHOOSE_PROMPT), nullptr);
         const FrameId list = FrameCreate(frameId, LIST_STYLES, ACT_CHOOSE_ACCT_CHILD_LIST, CtlFrameListSelProc,
                                          nullptr, nullptr);
         FrameSubclass(list, UiCtlPanelProc, UI_CTL_PANEL_DARK);
-        ActButton(frameId, BUTTON_STYLES, ACT_CHOOSE_ACCT_CHILD_CANCEL, TextFromId(TEXT_CANCEL), nullptr);
-        ActButton(frameId, BUTTON_STYLES, ACT_CHOOSE_ACCT_CHILD_LOGIN, TextFromId(TEXT_LOGIN), nullptr);
+        ActButton(frameId, ACT_BUTTON_STYLES, ACT_CHOOSE_ACCT_CHILD_CANCEL, TextFromId(ACT_TEXT_CANCEL), nullptr);
+        ActButton(frameId, ACT_BUTTON_STYLES, ACT_CHOOSE_ACCT_CHILD_LOGIN, TextFromId(ACT_TEXT_LOGIN), nullptr);
         CtlFrameListSetSortHandler(list, SortByName);
         NetPortalAccounts accounts = {};
         NetGameClientPortalGetAccounts(&accounts);
@@ -132,12 +127,12 @@ public:
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({CHOOSE_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddFrame(ACT_CHOOSE_ACCT_CHILD_TEXT, L::PLACE_FILL, L::PLACE_NEAR, 1);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_CHOOSE_ACCT_CHILD_LIST, L::PLACE_FILL, L::PLACE_NEAR, 1)
             ->SetDims({0, LIST_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         ActLayoutButtons(layout, ACT_CHOOSE_ACCT_CHILD_LOGIN, ACT_CHOOSE_ACCT_CHILD_CANCEL);
         layout.End();
     }
@@ -169,8 +164,8 @@ private:
     void OnChildNotify(const FrameMsgNotify& notify) override {
         switch (notify.controlId) {
             case ACT_CHOOSE_ACCT_CHILD_TEXT:
-                if (notify.code == CTL_TEXTML_NOTIFY_LINK_CLICK && notify.notifyParam == LINK_HELP)
-                    UiOpenUrl(URL_HELP);
+                if (notify.code == CTL_TEXTML_NOTIFY_LINK_CLICK && notify.notifyParam == ACT_LINK_HELP)
+                    UiOpenUrl(ACT_URL_HELP);
                 break;
             case ACT_CHOOSE_ACCT_CHILD_LIST:
                 if (notify.code == CTL_FRAMELIST_NOTIFY_ITEM && notify.notifyData &&

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr u32 CLASS_STYLES = 0x30;
-constexpr u32 BUTTON_STYLES = 0x40300;
+constexpr u32 OFFER_BUTTON_STYLES = 0x40300;
 constexpr u32 TEXT_STYLES = 768;
 constexpr TextId TEXT_USE_CONCISE = 81865;
 constexpr TextId TEXT_KEEP_FULL = 81866;
@@ -25,8 +25,8 @@ public:
         // Asked once per account: the log shows when it was.
         LogMsgA(LOG_DEBUG, "Account: concise skill text offer opened");
         FrameSubclass(frameId, UiCtlDlgProc, 0);
-        ActButton(frameId, BUTTON_STYLES, ACT_CONCISE_CHILD_USE, TextFromId(TEXT_USE_CONCISE), u"BtnConcise");
-        ActButton(frameId, BUTTON_STYLES, ACT_CONCISE_CHILD_KEEP, TextFromId(TEXT_KEEP_FULL), u"BtnFull");
+        ActButton(frameId, OFFER_BUTTON_STYLES, ACT_CONCISE_CHILD_USE, TextFromId(TEXT_USE_CONCISE), u"BtnConcise");
+        ActButton(frameId, OFFER_BUTTON_STYLES, ACT_CONCISE_CHILD_KEEP, TextFromId(TEXT_KEEP_FULL), u"BtnFull");
         ActMarkup(frameId, TEXT_STYLES, ACT_CONCISE_CHILD_INTRO, TextFromId(TEXT_INTRO), u"TxtIntro");
         const SkillData* skill = ConstSkillGet(ACT_CONCISE_SKILL);
         const CodedString name = TextFromId(skill ? skill->nameText : 0);

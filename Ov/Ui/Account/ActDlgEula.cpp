@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr TextId TEXT_TITLE = 82;
+constexpr TextId TEXT_EULA_TITLE = 82;
 constexpr TextId TEXT_ACCEPT = 83;
 constexpr TextId TEXT_DECLINE = 84;
 constexpr u32 TITLE_TEXT_STYLE = 8;
@@ -54,8 +54,8 @@ class ActDlgEula : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate* msg) override {
         m_territory = msg ? (i32)(intptr_t)msg->createParam : -1;
-        const FrameId title =
-            FrameCreate(m_frameId, 0, ACT_DLG_EULA_CHILD_TITLE, CtlTextProc, (void*)TextFromId(TEXT_TITLE), u"TxtTitle");
+        const FrameId title = FrameCreate(m_frameId, 0, ACT_DLG_EULA_CHILD_TITLE, CtlTextProc,
+                                          (void*)TextFromId(TEXT_EULA_TITLE), u"TxtTitle");
         FrameSetTextStyle(title, TITLE_TEXT_STYLE);
         const FrameId view = FrameCreate(m_frameId, VIEW_STYLES, ACT_DLG_EULA_CHILD_TEXT, UiCtlScrollViewProc, nullptr,
                                          u"TxtEula");

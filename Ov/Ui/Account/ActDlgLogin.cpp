@@ -25,23 +25,15 @@ namespace {
 
 constexpr u32 LOGIN_BUTTON_STYLES = 0x444002;
 constexpr u32 LOGIN_BUTTON_TEXT_STYLE = 1;
-constexpr u32 LINK_COLOR = UI_TEXT_LIT_COLOR;
-constexpr u32 LINK_HIGHLIGHT = 0xFFFFF5DF;
 constexpr float TERRITORY_LIST_HEIGHT = 100;
 constexpr float BAD_NAME_BOX_SIZE = 500;
-constexpr TextId TEXT_LOGIN = 173;
-constexpr TextId TEXT_CREATE = 174;
-constexpr TextId TEXT_FORGOT = 177;
+constexpr TextId TEXT_CREATE_ACCOUNT = 174;
 constexpr TextId TEXT_TERRITORY = 47364;
 constexpr TextId TEXT_NET_DIAG = 82770;
-constexpr TextId TEXT_SUPPORT = 13;
 constexpr TextId TEXT_BAD_NAME = 1276;
-constexpr u32 URL_FORGOT = 11;
-constexpr u32 URL_SUPPORT = 13;
 // The looser address check: no dot needed after the at sign, a backslash
 // taken in its place (a domain login).
 constexpr unsigned NAME_CHECK_FLAGS = 6;
-constexpr u32 TRANS_LOGIN = 1;
 constexpr u32 TERRITORY_NONE = 7;
 constexpr u32 TERRITORY_CODES[ACT_LOGIN_TERRITORIES] = {TERRITORY_NONE, 5, 6};
 constexpr TextId TERRITORY_TEXTS[ACT_LOGIN_TERRITORIES] = {47369, 47368, 47759};
@@ -52,12 +44,8 @@ struct DlgLogin {
     NetLoginEvent result{};
 };
 
-FrameId Child(FrameId frame, u32 code) {
-    return FrameGetChild(frame, code);
-}
-
 FrameId Control(FrameId frame) {
-    const FrameId control = Child(frame, ACT_DLG_LOGIN_CHILD_CONTROL);
+    const FrameId control = FrameGetChild(frame, ACT_DLG_LOGIN_CHILD_CONTROL);
     ASSERTMSG(control, "loginId");
     return control;
 }
@@ -72,8 +60,8 @@ FrameId CreateLink(FrameId frame, u32 code, FrameProc proc, void* param, TextId 
     const FrameId link = FrameCreate(frame, CTL_STYLE_TABSTOP, code, proc, param, name);
     if (text)
         CtlTextBtnSetCoded(link, TextFromId(text));
-    CtlSendValue<CTL_TEXTBTN_MSG_SET_NORMAL_COLOR>(link, LINK_COLOR);
-    CtlSendValue<CTL_TEXTBTN_MSG_SET_HIGHLIGHT_COLOR>(link, LINK_HIGHLIGHT);
+    CtlSendValue<CTL_TEXTBTN_MSG_SET_NORMAL_COLOR>(link, ACT_LINK_COLOR);
+    CtlSendValue<CTL_TEXTBTN_MSG_SET_HIGHLIGHT_COLOR>(link, ACT_LINK_HOVER_COLOR);
     return link;
 }
 
@@ -90,12 +78,12 @@ void ChooseTerritory(FrameId frame, u32 language) {
         if (TERRITORY_CODES[i] == code)
             index = i;
     FrameSendMessage(Control(frame), ACT_LOGIN_MSG_SET_TERRITORY, (const void*)(unsigned_ptr)index, nullptr);
-    const FrameId list = Child(frame, ACT_DLG_LOGIN_CHILD_TERRITORY);
+    const FrameId list = FrameGetChild(frame, ACT_DLG_LOGIN_CHILD_TERRITORY);
     CtlSendValue<CTL_DROPLIST_MSG_SELECT>(list, index);
     const u32 installed = InstallGetTerritory();
     const bool shown = installed == 5 || installed == 6 || language == OS_LANGUAGE_CHINESE_SIMPLIFIED;
     FrameShow(list, shown);
-    FrameShow(Child(frame, ACT_DLG_LOGIN_CHILD_TERRITORY_TEXT), shown);
+    FrameShow(FrameGetChild(frame, ACT_DLG_LOGIN_CHILD_TERRITORY_TEXT), shown);
 }
 
 void OnCreate(FrameId frame) {
@@ -106,7 +94,7 @@ void OnCreate(FrameId frame) {
     FrameCreate(frame, 0, ACT_DLG_LOGIN_CHILD_CONTROL, ActCtlLoginContainerProc, &init, u"Login");
     const FrameId login =
         FrameCreate(frame, LOGIN_BUTTON_STYLES, ACT_DLG_LOGIN_CHILD_LOGIN, UiCtlBtnProc, nullptr, u"BtnLogin");
-    FrameSendMessage(login, CTL_BTN_MSG_SET_TEXT, TextFromId(TEXT_LOGIN), nullptr);
+    FrameSendMessage(login, CTL_BTN_MSG_SET_TEXT, TextFromId(ACT_TEXT_LOGIN), nullptr);
     FrameSetTextStyle(login, LOGIN_BUTTON_TEXT_STYLE);
     const FrameId text = FrameCreate(frame, 0, ACT_DLG_LOGIN_CHILD_TERRITORY_TEXT, UiCtlTextProc, nullptr,
                                      u"TxtTerritory");
@@ -120,10 +108,10 @@ void OnCreate(FrameId frame) {
     const float height = TERRITORY_LIST_HEIGHT;
     FrameSendMessage(list, CTL_DROPLIST_MSG_SET_LIST_HEIGHT, &height, nullptr);
     ChooseTerritory(frame, TextGetLanguage());
-    CreateLink(frame, ACT_DLG_LOGIN_CHILD_CREATE, CtlTextBtnProc, nullptr, TEXT_CREATE, u"BtnCreate");
-    CreateLink(frame, ACT_DLG_LOGIN_CHILD_FORGOT, CtlTextBtnProc, nullptr, TEXT_FORGOT, u"BtnForgot");
+    CreateLink(frame, ACT_DLG_LOGIN_CHILD_CREATE, CtlTextBtnProc, nullptr, TEXT_CREATE_ACCOUNT, u"BtnCreate");
+    CreateLink(frame, ACT_DLG_LOGIN_CHILD_FORGOT, CtlTextBtnProc, nullptr, ACT_TEXT_FORGOT, u"BtnForgot");
     CreateLink(frame, ACT_DLG_LOGIN_CHILD_NET_DIAG, CtlTextBtnProc, nullptr, TEXT_NET_DIAG, u"BtnNetDiag");
-    CreateLink(frame, ACT_DLG_LOGIN_CHILD_SUPPORT, CtlTextBtnProc, nullptr, TEXT_SUPPORT, u"UrlSupport");
+    CreateLink(frame, ACT_DLG_LOGIN_CHILD_SUPPORT, CtlTextBtnProc, nullptr, ACT_TEXT_SUPPORT, u"UrlSupport");
     FrameApplyForm(frame, u"ActDlgLogin");
     FrameRegisterMessage(frame, FRAME_MSG_LANGUAGE);
 }
@@ -132,7 +120,7 @@ void ReEnable(FrameId frame) {
     const FrameId control = Control(frame);
     FrameEnable(frame, true);
     FrameEnable(control, true);
-    FrameEnable(Child(frame, ACT_DLG_LOGIN_CHILD_LOGIN), ControlComplete(frame));
+    FrameEnable(FrameGetChild(frame, ACT_DLG_LOGIN_CHILD_LOGIN), ControlComplete(frame));
     FrameSendMessage(control, ACT_LOGIN_MSG_CLEAR_PASSWORD, nullptr, nullptr);
     FrameSendMessage(control, ACT_LOGIN_MSG_FOCUS, nullptr, nullptr);
 }
@@ -237,7 +225,7 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& notify) {
     switch (notify.controlId) {
         case ACT_DLG_LOGIN_CHILD_CONTROL:
             if (notify.code == ACT_LOGIN_NOTIFY_COMPLETE)
-                FrameEnable(Child(frame, ACT_DLG_LOGIN_CHILD_LOGIN), notify.notifyParam == 1);
+                FrameEnable(FrameGetChild(frame, ACT_DLG_LOGIN_CHILD_LOGIN), notify.notifyParam == 1);
             else if (notify.code == ACT_LOGIN_NOTIFY_SUBMIT && ControlComplete(frame))
                 RequestFromControl(frame);
             break;
@@ -256,11 +244,11 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& notify) {
             break;
         case ACT_DLG_LOGIN_CHILD_FORGOT:
             if (notify.code == CTL_TEXTBTN_NOTIFY_CLICK)
-                UiOpenUrl(URL_FORGOT);
+                UiOpenUrl(ACT_URL_FORGOT);
             break;
         case ACT_DLG_LOGIN_CHILD_SUPPORT:
             if (notify.code == CTL_TEXTBTN_NOTIFY_CLICK)
-                UiOpenUrl(URL_SUPPORT);
+                UiOpenUrl(ACT_URL_SUPPORT);
             break;
         case ACT_DLG_LOGIN_CHILD_NET_DIAG:
             if (notify.code == CTL_TEXTBTN_NOTIFY_CLICK)
@@ -268,7 +256,7 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& notify) {
             break;
         case ACT_DLG_LOGIN_CHILD_WAIT:
             if (notify.code == UI_NET_WAIT_NOTIFY_CANCEL) {
-                NetGameClientCancel(TRANS_LOGIN);
+                NetGameClientCancel(ACT_TRANSACTION_LOGIN);
                 FrameEnable(notify.frameId, false);
             }
             break;
@@ -284,7 +272,7 @@ void OnChildNotify(FrameId frame, const FrameMsgNotify& notify) {
 }
 
 bool Pending(FrameId frame) {
-    return Child(frame, ACT_DLG_LOGIN_CHILD_WAIT) != 0;
+    return FrameGetChild(frame, ACT_DLG_LOGIN_CHILD_WAIT) != 0;
 }
 
 }  // namespace
@@ -368,7 +356,7 @@ int ActDlgLoginProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case ACT_DLG_LOGIN_MSG_ACTIVATE:
             if (!Pending(frame)) {
                 FrameSendMessage(Control(frame), ACT_LOGIN_MSG_FOCUS, nullptr, nullptr);
-                FrameEnable(Child(frame, ACT_DLG_LOGIN_CHILD_LOGIN), ControlComplete(frame));
+                FrameEnable(FrameGetChild(frame, ACT_DLG_LOGIN_CHILD_LOGIN), ControlComplete(frame));
             }
             return 1;
         default:

@@ -2,6 +2,7 @@
 // account and the platform's, the login with an existing account, and the
 // display name of a new platform account.
 #include "Private/ActDlgLocal.h"
+#include "Private/ActLocal.h"
 #include "Private/ActNative.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlStr.h"
@@ -16,17 +17,13 @@
 namespace {
 
 constexpr TextId TEXT_LOGIN_EXISTING = 79560;
-constexpr TextId TEXT_CANCEL = 24;
 constexpr TextId TEXT_GO_BACK = 345;
-constexpr TextId TEXT_LOGIN = 173;
-constexpr TextId TEXT_FORGOT = 177;
-constexpr TextId TEXT_SUPPORT = 13;
-constexpr TextId TEXT_OK = 32;
+constexpr TextId TEXT_WARNING_OK = 32;
 constexpr TextId TEXT_CREATE_ANYWAY = 79564;
 constexpr TextId TEXT_DO_NOT_ASK = 79558;
 constexpr TextId TEXT_NAME_HEADER = 79562;
 constexpr TextId TEXT_NAME_DESCRIPTION = 79563;
-constexpr TextId TEXT_SUBMIT = 31;
+constexpr TextId TEXT_NAME_SUBMIT = 31;
 constexpr u32 PLATFORM_CREATE = 2;
 constexpr u32 PLATFORM_CREATE_WARNING = 3;
 constexpr u32 PLATFORM_EXISTING_WARNING = 8;
@@ -37,15 +34,9 @@ constexpr u32 GO_STYLES = 0x444002;
 constexpr u32 NAME_EDIT_STYLES = 0x122000;
 constexpr u32 CREATE_WARNING_STYLES = 561200;
 constexpr u32 EXISTING_WARNING_STYLES = 569392;
-constexpr u32 HEADER_TEXT_STYLE = 8;
-constexpr u32 BUTTON_TEXT_STYLE = 1;
-constexpr u32 COLOR_LINK = UI_TEXT_LIT_COLOR;
-constexpr u32 COLOR_HOVER = 0xFFFFF5DF;
-constexpr u32 URL_FORGOT = 11;
-constexpr u32 URL_SUPPORT = 13;
 constexpr u32 FLAG_SUPPRESS_UNLINKED = 96;
 constexpr u32 NAME_READ_CHARS = 32;
-constexpr float WIDTH = 380, SPACING = 8, CHOICE_HEIGHT = 40, ROW_HEIGHT = 24;
+constexpr float PAGE_WIDTH = 380, CHOICE_HEIGHT = 40;
 // The login control lays itself out by its form, at that form's height.
 constexpr float LOGIN_HEIGHT = 156;
 
@@ -62,10 +53,10 @@ public:
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_NEAR, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_NEAR, 1)->SetDims({PAGE_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddFrame(ACT_NATIVE_CHOOSE_EXISTING, L::PLACE_FILL, L::PLACE_NEAR, 1)
             ->SetDims({0, CHOICE_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_CHOOSE_PLATFORM, L::PLACE_FILL, L::PLACE_NEAR, 1)
             ->SetDims({0, CHOICE_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
         layout.End();
@@ -82,7 +73,8 @@ public:
                 if (!NetGameClientPlatformNeedsLink() || PrefGetFlag(FLAG_SUPPRESS_UNLINKED))
                     FrameNotifyParent(frameId, ACT_NATIVE_PAGE_NOTIFY_BACK, 0, nullptr);
                 else
-                    Warn(ACT_NATIVE_CHOOSE_WARNING_EXISTING, EXISTING_WARNING_STYLES, PLATFORM_EXISTING_WARNING, TEXT_OK);
+                    Warn(ACT_NATIVE_CHOOSE_WARNING_EXISTING, EXISTING_WARNING_STYLES, PLATFORM_EXISTING_WARNING,
+                         TEXT_WARNING_OK);
                 break;
             case ACT_NATIVE_CHOOSE_PLATFORM:
                 if (notify.code != CTL_BTN_NOTIFY_ACTIVATED)
@@ -118,7 +110,7 @@ private:
         const FrameId box = FrameCreate(frameId, styles, child, UiCtlMsgBoxProc, nullptr, nullptr);
         FrameSendMessage(box, DLG_MSG_MSG_SET_TEXT, NetGameClientPlatformString(platformText), nullptr);
         FrameSendMessage(box, DLG_MSG_MSG_SET_ACCEPT_TEXT, TextFromId(accept), nullptr);
-        FrameSendMessage(box, DLG_MSG_MSG_SET_CANCEL_TEXT, TextFromId(TEXT_CANCEL), nullptr);
+        FrameSendMessage(box, DLG_MSG_MSG_SET_CANCEL_TEXT, TextFromId(ACT_TEXT_CANCEL), nullptr);
         if (child == ACT_NATIVE_CHOOSE_WARNING_EXISTING)
             FrameSendMessage(box, DLG_MSG_MSG_SET_CHECK_TEXT, TextFromId(TEXT_DO_NOT_ASK), nullptr);
         FrameSubclass(box, UiCtlDlgProc, 0);
@@ -138,23 +130,23 @@ public:
         FrameCreate(frameId, 0, ACT_NATIVE_EXISTING_LOGIN, ActCtlLoginContainerProc, &init, u"Login");
         ActButton(frameId, BACK_STYLES, ACT_NATIVE_EXISTING_CANCEL, TextFromId(TEXT_GO_BACK), u"ButtonCancel");
         FrameSetTextStyle(
-            ActButton(frameId, GO_STYLES, ACT_NATIVE_EXISTING_SUBMIT, TextFromId(TEXT_LOGIN), u"ButtonLogin"),
-            BUTTON_TEXT_STYLE);
-        Link(ACT_NATIVE_EXISTING_FORGOT, TEXT_FORGOT, u"ButtonForgot");
-        Link(ACT_NATIVE_EXISTING_SUPPORT, TEXT_SUPPORT, u"UrlSupport");
+            ActButton(frameId, GO_STYLES, ACT_NATIVE_EXISTING_SUBMIT, TextFromId(ACT_TEXT_LOGIN), u"ButtonLogin"),
+            ACT_BUTTON_TEXT_STYLE);
+        Link(ACT_NATIVE_EXISTING_FORGOT, ACT_TEXT_FORGOT, u"ButtonForgot");
+        Link(ACT_NATIVE_EXISTING_SUPPORT, ACT_TEXT_SUPPORT, u"UrlSupport");
         Enable(true);
     }
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({PAGE_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddFrame(ACT_NATIVE_EXISTING_LOGIN, L::PLACE_FILL, L::PLACE_NEAR, 1)
             ->SetDims({0, LOGIN_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_EXISTING_FORGOT, L::PLACE_NEAR, L::PLACE_NEAR, 1);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_EXISTING_SUPPORT, L::PLACE_NEAR, L::PLACE_NEAR, 1);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         ActLayoutButtons(layout, ACT_NATIVE_EXISTING_SUBMIT, ACT_NATIVE_EXISTING_CANCEL);
         layout.End();
     }
@@ -180,7 +172,7 @@ public:
             case ACT_NATIVE_EXISTING_FORGOT:
             case ACT_NATIVE_EXISTING_SUPPORT:
                 if (notify.code == CTL_TEXTBTN_NOTIFY_CLICK)
-                    UiOpenUrl(notify.controlId == ACT_NATIVE_EXISTING_FORGOT ? URL_FORGOT : URL_SUPPORT);
+                    UiOpenUrl(notify.controlId == ACT_NATIVE_EXISTING_FORGOT ? ACT_URL_FORGOT : ACT_URL_SUPPORT);
                 break;
             default:
                 break;
@@ -203,8 +195,8 @@ private:
     void Link(u32 child, TextId text, const wchar* name) {
         const FrameId link = FrameCreate(frameId, 0, child, CtlTextBtnProc, nullptr, name);
         CtlTextBtnSetCoded(link, TextFromId(text));
-        CtlSendValue<CTL_TEXTBTN_MSG_SET_NORMAL_COLOR>(link, COLOR_LINK);
-        CtlSendValue<CTL_TEXTBTN_MSG_SET_HIGHLIGHT_COLOR>(link, COLOR_HOVER);
+        CtlSendValue<CTL_TEXTBTN_MSG_SET_NORMAL_COLOR>(link, ACT_LINK_COLOR);
+        CtlSendValue<CTL_TEXTBTN_MSG_SET_HIGHLIGHT_COLOR>(link, ACT_LINK_HOVER_COLOR);
     }
 
     bool IsComplete() const {
@@ -230,26 +222,26 @@ class ActNativeName : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate*) {
         FrameSetTextStyle(ActText(frameId, 0, ACT_NATIVE_NAME_HEADER, TextFromId(TEXT_NAME_HEADER), u"Header"),
-                          HEADER_TEXT_STYLE);
+                          ACT_HEADER_TEXT_STYLE);
         ActEdit(frameId, NAME_EDIT_STYLES, ACT_NATIVE_NAME_EDIT, NAME_READ_CHARS, u"NameEdit");
         ActText(frameId, 0, ACT_NATIVE_NAME_DESCRIPTION, TextFromId(TEXT_NAME_DESCRIPTION), u"Description");
         ActButton(frameId, BACK_STYLES, ACT_NATIVE_NAME_CANCEL, TextFromId(TEXT_GO_BACK), u"ButtonCancel");
         FrameSetTextStyle(
-            ActButton(frameId, GO_STYLES, ACT_NATIVE_NAME_SUBMIT, TextFromId(TEXT_SUBMIT), u"ButtonSubmit"),
-            BUTTON_TEXT_STYLE);
+            ActButton(frameId, GO_STYLES, ACT_NATIVE_NAME_SUBMIT, TextFromId(TEXT_NAME_SUBMIT), u"ButtonSubmit"),
+            ACT_BUTTON_TEXT_STYLE);
         Update();
     }
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({PAGE_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddFrame(ACT_NATIVE_NAME_HEADER, L::PLACE_FILL, L::PLACE_NEAR, 1);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_NAME_EDIT, L::PLACE_FILL, L::PLACE_NEAR, 1)
-            ->SetDims({0, ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+            ->SetDims({0, ACT_ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_NAME_DESCRIPTION, L::PLACE_FILL, L::PLACE_NEAR, 1);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         ActLayoutButtons(layout, ACT_NATIVE_NAME_SUBMIT, ACT_NATIVE_NAME_CANCEL);
         layout.End();
     }

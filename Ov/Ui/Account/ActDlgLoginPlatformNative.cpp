@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Private/ActDlgLocal.h"
+#include "Private/ActLocal.h"
 #include "Private/ActNative.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
@@ -20,29 +21,27 @@
 
 namespace {
 
-constexpr TextId TEXT_HEADER = 79559;
+constexpr TextId TEXT_NATIVE_HEADER = 79559;
 constexpr TextId TEXT_BAD_ACCOUNT = 1276;
 constexpr u32 PLATFORM_WAITING = 1;
 constexpr u32 PLATFORM_CREATING = 4;
-constexpr u32 HEADER_STYLES = 0x4000;
 constexpr u32 WAIT_TEXT_STYLES = 0x24000;
-constexpr u32 HEADER_TEXT_STYLE = 8;
 constexpr u32 FLAG_PLATFORM_AUTO_LOGIN = 104;
 constexpr u32 METHOD_NONE = 0, METHOD_ACCOUNT = 1, METHOD_PLATFORM = 2;
 constexpr u32 ERROR_KIND_TICKET = NET_EVENT_STEAM_TICKET;
 constexpr u32 ERROR_KIND_LOGIN = NET_EVENT_LOGIN;
-constexpr u32 TRANSACTION_LOGIN = 1;
 constexpr u32 RESULT_NO_PLATFORM_ACCOUNT = 11;
 constexpr u32 RESULT_NEEDS_DISPLAY_NAME = 3061;
 constexpr u32 RESULT_LOGGED_OUT = 8;
 constexpr u32 RESULT_3039 = 3039, RESULT_3039_SHOWN = 247;
-constexpr float WIDTH = 420, SPACING = 8, BOX_SIZE = 500;
+constexpr float BOX_SIZE = 500;
 
 class ActDlgLoginPlatformNative : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate*) {
-        const FrameId header = ActText(frameId, HEADER_STYLES, ACT_NATIVE_CHILD_HEADER, TextFromId(TEXT_HEADER), u"Header");
-        FrameSetTextStyle(header, HEADER_TEXT_STYLE);
+        const FrameId header =
+            ActText(frameId, ACT_HEADER_STYLES, ACT_NATIVE_CHILD_HEADER, TextFromId(TEXT_NATIVE_HEADER), u"Header");
+        FrameSetTextStyle(header, ACT_HEADER_TEXT_STYLE);
         FrameCreate(frameId, 0, ACT_NATIVE_CHILD_PAGE, FrameDefProc, nullptr, u"StateContainer");
         FrameApplyForm(frameId, u"ActDlgLoginPlatformNative");
         SetState(NetGameClientPlatformIsActive() && PrefGetValue(PREF_VALUE_LAST_LOGIN_METHOD) != METHOD_ACCOUNT
@@ -52,9 +51,9 @@ public:
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({ACT_DIALOG_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddFrame(ACT_NATIVE_CHILD_HEADER, L::PLACE_FILL, L::PLACE_NEAR, 1);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_NATIVE_CHILD_PAGE, L::PLACE_FILL, L::PLACE_FILL, 1);
         layout.End();
     }
@@ -229,7 +228,7 @@ private:
             EndRequest();
             SetState(ACT_NATIVE_STATE_EXISTING);
         } else if (m_state == ACT_NATIVE_STATE_EXISTING) {
-            NetGameClientCancel(TRANSACTION_LOGIN);
+            NetGameClientCancel(ACT_TRANSACTION_LOGIN);
             FrameEnable(wait, false);
         }
     }

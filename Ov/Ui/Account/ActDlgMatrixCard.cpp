@@ -16,16 +16,14 @@
 
 namespace {
 
-constexpr TextId TEXT_TITLE = 58760;
-constexpr TextId TEXT_PROMPT = 58761;
+constexpr TextId TEXT_CARD_TITLE = 58760;
+constexpr TextId TEXT_CARD_PROMPT = 58761;
 constexpr TextId TEXT_OK = 31;
-constexpr TextId TEXT_CANCEL = 24;
 constexpr TextId TEXT_CLEAR = 61655;
-constexpr u32 TEXT_STYLES = 256;
-constexpr u32 TITLE_TEXT_STYLE = 7;
-constexpr u32 BUTTON_STYLES = 0x40100;
+constexpr u32 CARD_TEXT_STYLES = 256;
+constexpr u32 CARD_TITLE_TEXT_STYLE = 7;
 constexpr u32 KEY_STYLES = 0x40000;
-constexpr u32 EDIT_STYLES = 0x1000100;
+constexpr u32 ANSWER_EDIT_STYLES = 0x1000100;
 constexpr u32 PART_STYLES = 768;
 constexpr u32 CELL_STYLES = 256;
 constexpr u32 CELL_TEXT_STYLES = 0x24080;
@@ -34,7 +32,7 @@ constexpr u32 CELL_KINDS = 3;
 constexpr u32 CELL_COLORS[CELL_KINDS] = {0, 0x7F0000FF, 0x7F00FF00};
 constexpr u32 CELL_LINE_COLOR = 0xFF5A6274;
 constexpr u32 DIGITS = 10;
-constexpr float CARD_SIZE = 256, SPACING = 8, EDIT_HEIGHT = 24;
+constexpr float CARD_SIZE = 256, EDIT_HEIGHT = 24;
 constexpr float KEY_SIZE = 32;
 
 // --- a cell of the card ---
@@ -207,12 +205,13 @@ public:
     void OnCreate(const FrameMsgCreate* create) {
         ASSERTMSG(create && create->createParam, "msg.createParam");
         FrameCreate(frameId, PART_STYLES, ACT_MATRIX_CHILD_CARD, ActMatrixCardProc, create->createParam, nullptr);
-        const FrameId title = ActText(frameId, TEXT_STYLES, ACT_MATRIX_CHILD_TITLE, TextFromId(TEXT_TITLE), nullptr);
-        FrameSetTextStyle(title, TITLE_TEXT_STYLE);
-        FrameEnable(ActButton(frameId, BUTTON_STYLES, ACT_MATRIX_CHILD_OK, TextFromId(TEXT_OK), nullptr), false);
-        ActButton(frameId, BUTTON_STYLES, ACT_MATRIX_CHILD_CANCEL, TextFromId(TEXT_CANCEL), nullptr);
-        ActText(frameId, TEXT_STYLES, ACT_MATRIX_CHILD_PROMPT, TextFromId(TEXT_PROMPT), nullptr);
-        ActEdit(frameId, EDIT_STYLES, ACT_MATRIX_CHILD_EDIT, ACT_MATRIX_ANSWER_CHARS, nullptr);
+        const FrameId title =
+            ActText(frameId, CARD_TEXT_STYLES, ACT_MATRIX_CHILD_TITLE, TextFromId(TEXT_CARD_TITLE), nullptr);
+        FrameSetTextStyle(title, CARD_TITLE_TEXT_STYLE);
+        FrameEnable(ActButton(frameId, ACT_BUTTON_STYLES, ACT_MATRIX_CHILD_OK, TextFromId(TEXT_OK), nullptr), false);
+        ActButton(frameId, ACT_BUTTON_STYLES, ACT_MATRIX_CHILD_CANCEL, TextFromId(ACT_TEXT_CANCEL), nullptr);
+        ActText(frameId, CARD_TEXT_STYLES, ACT_MATRIX_CHILD_PROMPT, TextFromId(TEXT_CARD_PROMPT), nullptr);
+        ActEdit(frameId, ANSWER_EDIT_STYLES, ACT_MATRIX_CHILD_EDIT, ACT_MATRIX_ANSWER_CHARS, nullptr);
         FrameCreate(frameId, PART_STYLES, ACT_MATRIX_CHILD_KEYPAD, ActMatrixKeypadProc, nullptr, nullptr);
     }
 
@@ -220,17 +219,17 @@ public:
         using L = Ui::CLayout;
         layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1);
         layout.AddFrame(ACT_MATRIX_CHILD_TITLE, L::PLACE_FILL, L::PLACE_NEAR, 1);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.BeginRow(L::PLACE_FILL, L::PLACE_NEAR, 1);
         layout.AddFrame(ACT_MATRIX_CHILD_CARD, L::PLACE_NEAR, L::PLACE_NEAR, 1)
             ->SetDims({CARD_SIZE, CARD_SIZE}, L::SizeNode::DIMS_TYPE_FIXED);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1);
         layout.AddFrame(ACT_MATRIX_CHILD_PROMPT, L::PLACE_FILL, L::PLACE_NEAR, 1);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_MATRIX_CHILD_EDIT, L::PLACE_FILL, L::PLACE_NEAR, 1)
             ->SetDims({0, EDIT_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_MATRIX_CHILD_KEYPAD, L::PLACE_NEAR, L::PLACE_NEAR, 1);
         layout.End();
         layout.End();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Private/ActDlgLocal.h"
+#include "Private/ActLocal.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Services/SvcUrl.h"
@@ -22,22 +23,18 @@ constexpr TextId TEXT_PROMPT_EMAIL = 99707;
 constexpr TextId TEXT_HELP = 100278;
 constexpr TextId TEXT_CODE = 100276;
 constexpr TextId TEXT_ALLOW = 100277;
-constexpr TextId TEXT_LOGIN = 173;
-constexpr TextId TEXT_CANCEL = 24;
-constexpr u32 URL_HELP = 10;
 constexpr u32 URL_BYTES = 256;
 constexpr u32 MARKUP_STYLES = 0x100;
 constexpr u32 LINK_STYLES = MARKUP_STYLES | CTL_TEXTML_STYLE_LINK_BUTTONS;
-constexpr u32 LABEL_STYLES = 0;
+constexpr u32 CODE_LABEL_STYLES = 0;
 // Digits and letters (a generator's code may hold either), no spaces.
 constexpr u32 EDIT_STYLES = 0xC00100 | CTL_EDIT_STYLE_ALPHA;
 constexpr u32 EDIT_CHARS = 8;
 constexpr u32 ALLOW_STYLES = CTL_BTN_STYLE_CHECKBOX;
 constexpr u32 LOGIN_STYLES = 0x44100;
 constexpr u32 CANCEL_STYLES = 0x42100;
-constexpr u32 LINK_HELP = 1;
 constexpr float WIDTH = 400, HEIGHT = 200;
-constexpr float SPACING = 6, EDIT_WIDTH = 160, ROW_HEIGHT = 24;
+constexpr float SPACING = 6, EDIT_WIDTH = 160;
 
 // Results of a login that the portal may still take another code after;
 // the dialog keeps its cancel button for them.
@@ -50,19 +47,19 @@ public:
     void OnCreate(const FrameMsgCreate* create) {
         const u32 kind = (u32)(unsigned_ptr)create->createParam;
         char url[URL_BYTES + 1] = {};
-        UrlGet(URL_HELP, URL_BYTES, url);
+        UrlGet(ACT_URL_HELP, URL_BYTES, url);
         wchar address[URL_BYTES + 1];
         StrFromUtf8(address, url, arrsize(address));
         ActMarkup(frameId, MARKUP_STYLES, ACT_OTP_CHILD_PROMPT,
                   TextFromId(kind == NET_PORTAL_AUTH_EMAIL ? TEXT_PROMPT_EMAIL : TEXT_PROMPT), nullptr);
         ActMarkup(frameId, LINK_STYLES, ACT_OTP_CHILD_LINK,
                   TextFormat(TEXT_HELP, TEXT_PARAM_STR1, address, TEXT_PARAM_END), nullptr);
-        ActText(frameId, LABEL_STYLES, ACT_OTP_CHILD_LABEL, TextFromId(TEXT_CODE), nullptr);
+        ActText(frameId, CODE_LABEL_STYLES, ACT_OTP_CHILD_LABEL, TextFromId(TEXT_CODE), nullptr);
         ActEdit(frameId, EDIT_STYLES, ACT_OTP_CHILD_EDIT, EDIT_CHARS, nullptr);
         const FrameId allow = ActButton(frameId, ALLOW_STYLES, ACT_OTP_CHILD_ALLOW, TextFromId(TEXT_ALLOW), nullptr);
         CtlSendValue<CTL_BTN_MSG_SET_CHECKED>(allow, 1);
-        ActButton(frameId, LOGIN_STYLES, ACT_OTP_CHILD_LOGIN, TextFromId(TEXT_LOGIN), nullptr);
-        ActButton(frameId, CANCEL_STYLES, ACT_OTP_CHILD_CANCEL, TextFromId(TEXT_CANCEL), nullptr);
+        ActButton(frameId, LOGIN_STYLES, ACT_OTP_CHILD_LOGIN, TextFromId(ACT_TEXT_LOGIN), nullptr);
+        ActButton(frameId, CANCEL_STYLES, ACT_OTP_CHILD_CANCEL, TextFromId(ACT_TEXT_CANCEL), nullptr);
         FrameRegisterMessage(frameId, FRAME_MSG_NET);
         FrameSetFocus(FrameGetChild(frameId, ACT_OTP_CHILD_EDIT));
     }
@@ -78,11 +75,11 @@ public:
         layout.AddFrame(ACT_OTP_CHILD_LABEL, L::PLACE_NEAR, L::PLACE_CENTER, 1);
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_OTP_CHILD_EDIT, L::PLACE_NEAR, L::PLACE_CENTER, 1)
-            ->SetDims({EDIT_WIDTH, ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
+            ->SetDims({EDIT_WIDTH, ACT_ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
         layout.End();
         layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_OTP_CHILD_ALLOW, L::PLACE_NEAR, L::PLACE_NEAR, 1)
-            ->SetDims({0, ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
+            ->SetDims({0, ACT_ROW_HEIGHT}, L::SizeNode::DIMS_TYPE_MIN);
         ActLayoutButtons(layout, ACT_OTP_CHILD_LOGIN, ACT_OTP_CHILD_CANCEL);
         layout.End();
     }
@@ -101,8 +98,8 @@ private:
                 }
                 break;
             case ACT_OTP_CHILD_LINK:
-                if (notify.code == CTL_TEXTML_NOTIFY_LINK_CLICK && notify.notifyParam == LINK_HELP)
-                    UiOpenUrl(URL_HELP);
+                if (notify.code == CTL_TEXTML_NOTIFY_LINK_CLICK && notify.notifyParam == ACT_LINK_HELP)
+                    UiOpenUrl(ACT_URL_HELP);
                 break;
             default:
                 break;

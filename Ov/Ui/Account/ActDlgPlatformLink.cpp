@@ -18,26 +18,22 @@ constexpr u32 PLATFORM_HEADER = 5;
 constexpr u32 PLATFORM_DESCRIPTION = 6;
 constexpr u32 PLATFORM_CONFIRM = 7;
 constexpr TextId TEXT_DO_NOT_LINK = 79561;
-constexpr TextId TEXT_CANCEL = 24;
-constexpr u32 HEADER_STYLES = 0x4000;
 constexpr u32 DESCRIPTION_STYLES = 0x42000;
 constexpr u32 DO_NOT_LINK_STYLES = 0x440000;
-constexpr u32 LINK_STYLES = 0x444000;
+constexpr u32 LINK_BUTTON_STYLES = 0x444000;
 constexpr u32 CONFIRM_STYLES = 561200;
-constexpr u32 HEADER_TEXT_STYLE = 8;
-constexpr u32 BUTTON_TEXT_STYLE = 1;
 constexpr u32 ICON_WIDTH = 128, ICON_HEIGHT = 32;
 constexpr u32 ERROR_KIND_LINK = NET_EVENT_STEAM_LINK_PROMPT;
-constexpr float WIDTH = 420, SPACING = 8, BUTTON_WIDTH = 200;
+constexpr float BUTTON_WIDTH = 200;
 
 HFrameImageList s_imageList;
 
 class ActDlgPlatformLink : public ActDialog {
 public:
     void OnCreate(const FrameMsgCreate*) {
-        const FrameId header = ActText(frameId, HEADER_STYLES, ACT_PLATFORM_LINK_CHILD_HEADER,
+        const FrameId header = ActText(frameId, ACT_HEADER_STYLES, ACT_PLATFORM_LINK_CHILD_HEADER,
                                        NetGameClientPlatformString(PLATFORM_HEADER), u"Header");
-        FrameSetTextStyle(header, HEADER_TEXT_STYLE);
+        FrameSetTextStyle(header, ACT_HEADER_TEXT_STYLE);
         if (s_imageList) {
             const CtlImageListImage icon{s_imageList, 0};
             FrameCreate(frameId, 0, ACT_PLATFORM_LINK_CHILD_ICON, CtlImageListProc, const_cast<CtlImageListImage*>(&icon),
@@ -47,22 +43,22 @@ public:
                 NetGameClientPlatformString(PLATFORM_DESCRIPTION), u"Description");
         ActButton(frameId, DO_NOT_LINK_STYLES, ACT_PLATFORM_LINK_CHILD_DO_NOT_LINK, TextFromId(TEXT_DO_NOT_LINK),
                   u"ButtonDoNotLink");
-        const FrameId link = ActButton(frameId, LINK_STYLES, ACT_PLATFORM_LINK_CHILD_LINK,
+        const FrameId link = ActButton(frameId, LINK_BUTTON_STYLES, ACT_PLATFORM_LINK_CHILD_LINK,
                                        NetGameClientPlatformString(PLATFORM_HEADER), u"ButtonLink");
-        FrameSetTextStyle(link, BUTTON_TEXT_STYLE);
+        FrameSetTextStyle(link, ACT_BUTTON_TEXT_STYLE);
         FrameApplyForm(frameId, u"ActDlgPlatformAccountLink");
     }
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({ACT_DIALOG_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         layout.AddFrame(ACT_PLATFORM_LINK_CHILD_HEADER, L::PLACE_FILL, L::PLACE_NEAR, 1);
         if (FrameGetChild(frameId, ACT_PLATFORM_LINK_CHILD_ICON)) {
-            layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+            layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
             layout.AddFrame(ACT_PLATFORM_LINK_CHILD_ICON, L::PLACE_CENTER, L::PLACE_NEAR, 1)
                 ->SetDims({(float)ICON_WIDTH, (float)ICON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);
         }
-        layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+        layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         layout.AddFrame(ACT_PLATFORM_LINK_CHILD_DESCRIPTION, L::PLACE_FILL, L::PLACE_NEAR, 1);
         ActLayoutButtons(layout, ACT_PLATFORM_LINK_CHILD_LINK, ACT_PLATFORM_LINK_CHILD_DO_NOT_LINK, BUTTON_WIDTH);
         layout.End();
@@ -109,7 +105,7 @@ private:
             FrameCreate(frameId, CONFIRM_STYLES, ACT_PLATFORM_LINK_CHILD_CONFIRM, UiCtlMsgBoxProc, nullptr, nullptr);
         FrameSendMessage(box, DLG_MSG_MSG_SET_TEXT, NetGameClientPlatformString(PLATFORM_CONFIRM), nullptr);
         FrameSendMessage(box, DLG_MSG_MSG_SET_ACCEPT_TEXT, TextFromId(TEXT_DO_NOT_LINK), nullptr);
-        FrameSendMessage(box, DLG_MSG_MSG_SET_CANCEL_TEXT, TextFromId(TEXT_CANCEL), nullptr);
+        FrameSendMessage(box, DLG_MSG_MSG_SET_CANCEL_TEXT, TextFromId(ACT_TEXT_CANCEL), nullptr);
         FrameSubclass(box, UiCtlDlgProc, 0);
     }
 

@@ -2,6 +2,7 @@
 // the validation mail came back. The player changes the address, has the
 // mail sent again, goes on to the game, or leaves.
 #include "Private/ActDlgLocal.h"
+#include "Private/ActLocal.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
@@ -16,16 +17,12 @@ constexpr TextId TEXT_CHANGE = 335;
 constexpr TextId TEXT_RESEND = 336;
 constexpr TextId TEXT_CONTINUE = 337;
 constexpr TextId TEXT_LEAVE = 24;
-constexpr u32 NAME_STYLES = 0x20300;
 // The choices are links inside their texts.
-constexpr u32 CHOICE_STYLES = 0x300 | CTL_TEXTML_STYLE_LINK_BUTTONS;
+constexpr u32 CHOICE_LINK_STYLES = 0x300 | CTL_TEXTML_STYLE_LINK_BUTTONS;
 constexpr u32 LEAVE_STYLES = 0x442300;
 constexpr u32 COLOR_TEXT = UI_TEXT_COLOR;
-constexpr u32 COLOR_LINK = UI_TEXT_LIT_COLOR;
-constexpr u32 COLOR_HOVER = 0xFFFFF5DF;
 constexpr u32 ERROR_KIND_RESEND = 17;
 constexpr u32 TRANSACTION_RESEND = 3;
-constexpr float WIDTH = 420, SPACING = 8;
 
 class ActDlgValidationError : public ActDialog {
 public:
@@ -38,25 +35,25 @@ public:
                   "NET_MAIL_VALIDATION_RETURNED");
         wchar name[NET_LOGIN_NAME_CHARS + 1] = {};
         StrCopy(name, login.login->loginName, arrsize(name));
-        ActText(frameId, NAME_STYLES, ACT_VALIDATION_CHILD_NAME,
+        ActText(frameId, ACT_NAME_STYLES, ACT_VALIDATION_CHILD_NAME,
                 TextFormat(TEXT_NAME, TEXT_PARAM_STR1, ActShownAccountName(name), TEXT_PARAM_END), nullptr);
         const TextId choices[] = {TEXT_CHANGE, TEXT_RESEND, TEXT_CONTINUE};
         for (u32 i = 0; i < arrsize(choices); ++i) {
-            const FrameId text =
-                ActMarkup(frameId, CHOICE_STYLES, ACT_VALIDATION_CHILD_CHANGE + i, TextFromId(choices[i]), nullptr);
+            const FrameId text = ActMarkup(frameId, CHOICE_LINK_STYLES, ACT_VALIDATION_CHILD_CHANGE + i,
+                                           TextFromId(choices[i]), nullptr);
             CtlSendValue<CTL_TEXTML_MSG_SET_COLOR>(text, COLOR_TEXT);
-            CtlSendValue<CTL_TEXTML_MSG_SET_LINK_COLOR>(text, COLOR_LINK);
-            CtlSendValue<CTL_TEXTML_MSG_SET_HOVER_COLOR>(text, COLOR_HOVER);
+            CtlSendValue<CTL_TEXTML_MSG_SET_LINK_COLOR>(text, ACT_LINK_COLOR);
+            CtlSendValue<CTL_TEXTML_MSG_SET_HOVER_COLOR>(text, ACT_LINK_HOVER_COLOR);
         }
         ActButton(frameId, LEAVE_STYLES, ACT_VALIDATION_CHILD_LEAVE, TextFromId(TEXT_LEAVE), nullptr);
     }
 
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
-        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
+        layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1)->SetDims({ACT_DIALOG_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         for (u32 child = ACT_VALIDATION_CHILD_NAME; child <= ACT_VALIDATION_CHILD_CONTINUE; ++child) {
             layout.AddFrame(child, L::PLACE_FILL, L::PLACE_NEAR, 1);
-            layout.AddSpace(SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
+            layout.AddSpace(ACT_ROW_SPACING, L::PLACE_NEAR, L::PLACE_NEAR);
         }
         layout.AddFrame(ACT_VALIDATION_CHILD_LEAVE, L::PLACE_CENTER, L::PLACE_FAR, 1)
             ->SetDims({ACT_BUTTON_WIDTH, ACT_BUTTON_HEIGHT}, L::SizeNode::DIMS_TYPE_FIXED);

@@ -47,7 +47,7 @@ const u32 TYPE_STATES = S({15, 18, 19, 20, 21, 22});
 int TypeExplainProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int PortExplainProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
-const ActWizardPage PAGES[] = {
+const ActWizardPage EDIT_PAGES[] = {
     {ACT_EDIT_CHILD_WEB, u"AccountEditWeb", K::FRAME, ActEditWebProc, 0, 0, WEB_STATES, 0, ACT_WIZARD_ART_PANEL,
      ACT_TITLE_BAR_WEB},
     {ACT_EDIT_CHILD_BOTTOM_BAR, u"BottomBar", K::FRAME, ActWizardBottomBarProc, 0, 0, ACT_WIZARD_ALL_STATES, -1, 0},
@@ -182,15 +182,16 @@ private:
         const u32 state = m_state.GetState();
         for (const StateLook& look : LOOKS) {
             if (look.state == state) {
-                ActWizardUpdate(m_frameId, m_state, PAGES, arrsize(PAGES), ACT_EDIT_CHILD_TOP_BAR, look.header,
-                                look.form);
+                ActWizardUpdate(m_frameId, m_state, EDIT_PAGES, arrsize(EDIT_PAGES), ACT_EDIT_CHILD_TOP_BAR,
+                                look.header, look.form);
                 return;
             }
         }
-        ActWizardUpdate(m_frameId, m_state, PAGES, arrsize(PAGES), ACT_EDIT_CHILD_TOP_BAR, 0, u"ActEdit-Base");
+        ActWizardUpdate(m_frameId, m_state, EDIT_PAGES, arrsize(EDIT_PAGES), ACT_EDIT_CHILD_TOP_BAR, 0,
+                        u"ActEdit-Base");
     }
 
-    void EnablePages(bool enabled) { ActWizardEnablePages(m_frameId, PAGES, arrsize(PAGES), enabled); }
+    void EnablePages(bool enabled) { ActWizardEnablePages(m_frameId, EDIT_PAGES, arrsize(EDIT_PAGES), enabled); }
 
     void Choose(u32 next) {
         LogMsgA(LOG_DEBUG, "Account: page %u chosen", next);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr u32 COLOR_LABEL = UI_TEXT_LIT_COLOR;
-
 struct Field {
     TextId label;
     const wchar* labelName;
@@ -52,7 +50,7 @@ public:
         const Field* fields = Fields(&count);
         for (u32 i = 0; i < count; ++i) {
             const FrameId label = ActText(m_frameId, 0, i * 2, TextFromId(fields[i].label), fields[i].labelName);
-            CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, COLOR_LABEL);
+            CtlSendValue<CTLTEXT_MSG_SET_COLOR>(label, ACT_LABEL_COLOR);
             ActEdit(m_frameId, fields[i].masked ? (u32)CTL_EDIT_STYLE_PASSWORD : 0u, EditChild(i), fields[i].chars - 1,
                     fields[i].editName);
         }

@@ -31,7 +31,6 @@ constexpr u32 RATING_TEXT_STYLE = 7;
 constexpr u32 RATING_TEXT_FLAGS = 8;
 constexpr u32 EMAIL_REJECTED = 2;
 constexpr u32 EMAIL_RETURNED = 3;
-constexpr u32 TRANS_LOGIN = 1;
 constexpr u32 KOREA_TERRITORY = 1;
 constexpr const wchar* HIDDEN_ACCOUNT = u"********";
 // The dialog that child 7 would be; no dialog has it, yet its answer is kept.
@@ -398,14 +397,14 @@ void OnDialogNotify(FrameId frame, FrLogin* fr, const FrameMsgNotify& notify) {
                 ShowLogin(frame);
             } else if (code == ACT_DLG_NOTIFY_CANCEL) {
                 FrameDestroy(child);
-                NetGameClientCancel(TRANS_LOGIN);
+                NetGameClientCancel(ACT_TRANSACTION_LOGIN);
                 ShowLogin(frame);
             }
             break;
         case ACT_DLG_OTP:
             if (code == ACT_DLG_NOTIFY_OK) {
                 FrameDestroy(child);
-                NetGameClientCancel(TRANS_LOGIN);
+                NetGameClientCancel(ACT_TRANSACTION_LOGIN);
                 ShowLogin(frame);
             }
             break;

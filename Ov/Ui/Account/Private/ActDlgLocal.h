@@ -7,6 +7,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlLayout.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Ui/Controls/UiControls.h"
 
 // The dialog waits: disabled, the net-wait box as its child waitChild, net
 // events subscribed.
@@ -30,6 +31,21 @@ bool ActEditHasText(FrameId parent, u32 childCode);
 // The account name as the validation and change dialogs show it: stars
 // while the player hides it.
 const wchar* ActShownAccountName(const wchar* name);
+
+// The dialogs' common look: the Cancel text and button, the buttons of the
+// bottom row, headers, labels, the account name, the column's width and rows.
+constexpr TextId ACT_TEXT_CANCEL = 24;
+constexpr u32 ACT_CANCEL_STYLES = 0x442000;
+constexpr u32 ACT_BUTTON_STYLES = 0x40100;
+constexpr u32 ACT_BUTTON_TEXT_STYLE = 1;
+constexpr u32 ACT_HEADER_STYLES = 0x4000;
+constexpr u32 ACT_HEADER_TEXT_STYLE = 8;
+constexpr u32 ACT_LABEL_COLOR = UI_TEXT_LIT_COLOR;
+constexpr u32 ACT_NAME_STYLES = 0x20300;
+constexpr float ACT_DIALOG_WIDTH = 420, ACT_ROW_SPACING = 8, ACT_ROW_HEIGHT = 24;
+// A prompt's help link: its first link, and the address it opens.
+constexpr u32 ACT_LINK_HELP = 1;
+constexpr u32 ACT_URL_HELP = 10;
 
 // The dialogs' row of two buttons, centred along the bottom.
 constexpr float ACT_BUTTON_WIDTH = 110, ACT_BUTTON_HEIGHT = 32, ACT_BUTTON_SPACING = 8;

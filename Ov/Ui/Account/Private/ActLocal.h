@@ -4,6 +4,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 
 struct NetLoginEvent;
@@ -13,6 +14,19 @@ enum : u32 {
     ACT_PREF_FLAG_AUTO_HIDE_UI = 20,
     ACT_PREF_FLAG_SAVE_PASSWORD = 95,
 };
+
+// What several login screens show and open.
+constexpr TextId ACT_TEXT_PASSWORD = 172;
+constexpr TextId ACT_TEXT_LOGIN = 173;
+constexpr TextId ACT_TEXT_FORGOT = 177;
+constexpr TextId ACT_TEXT_SUPPORT = 13;
+constexpr u32 ACT_URL_FORGOT = 11;
+constexpr u32 ACT_URL_SUPPORT = 13;
+// The login's transaction, as a cancel names it.
+constexpr u32 ACT_TRANSACTION_LOGIN = 1;
+// A link's colour, and its colour under the mouse.
+constexpr u32 ACT_LINK_COLOR = UI_TEXT_LIT_COLOR;
+constexpr u32 ACT_LINK_HOVER_COLOR = 0xFFFFF5DF;
 
 // A text shown as it stands, not from the text files.
 inline CodedString ActLiteral(const wchar* text) {
