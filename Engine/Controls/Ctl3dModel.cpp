@@ -105,7 +105,7 @@ private:
 };
 
 // The view's own messages; false for one it does not know.
-bool OnPrivate(const FrameMsgHdr* hdr, const void* msg) {
+bool ModelOnPrivate(const FrameMsgHdr* hdr, const void* msg) {
     Ctl3dModel* view = CtlInstanceGet<Ctl3dModel>(hdr);
     switch (hdr->msgId) {
         case CTL_3DMODEL_MSG_SET_EYE:
@@ -144,7 +144,7 @@ int Ctl3dModelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             CtlInstanceGet<Ctl3dModel>(hdr)->Render(*(const FrameMsgRender3d*)msg);
             return FrameDefProc(hdr, msg, out);
         default:
-            if (hdr->msgId >= FRAME_MSG_EX && OnPrivate(hdr, msg))
+            if (hdr->msgId >= FRAME_MSG_EX && ModelOnPrivate(hdr, msg))
                 return FrameDefProc(hdr, msg, out);
             break;
     }

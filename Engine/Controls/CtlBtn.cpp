@@ -88,7 +88,7 @@ void UncheckGroup(FrameId frameId) {
     }
 }
 
-int Click(FrameId frameId, CtlBtn* btn) {
+int BtnClick(FrameId frameId, CtlBtn* btn) {
     if (!FrameIsEnabled(frameId))
         return 0;
     if (FrameTestStyles(frameId, CTL_BTN_STYLE_CHECKBOX)) {
@@ -109,7 +109,7 @@ int Click(FrameId frameId, CtlBtn* btn) {
     return FrameNotifyParent(frameId, CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
 }
 
-void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
+void BtnOnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     CtlBtn* btn = CtlObjAttach(hdr, new CtlBtn);
     const FrameId frameId = hdr->frameId;
     // A new frame takes no pointer input until asked to.
@@ -126,7 +126,7 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
         btn->text.SetCoded(frameId, (const wchar*)create.createParam, 0);
 }
 
-void OnDestroy(const FrameMsgHdr* hdr) {
+void BtnOnDestroy(const FrameMsgHdr* hdr) {
     CtlBtn* btn = CtlObjDetach<CtlBtn>(hdr);
     HandleCloseSafe(btn->imageList);
     btn->text.Free();
@@ -141,7 +141,7 @@ void OnMouse(FrameId frameId, CtlBtn* btn, u32 msgId, const FrameMouseEvent& mou
                 break;
             SetState(frameId, btn, CTL_BTN_STATE_PUSHED, true);
             if (FrameTestStyles(frameId, CTL_BTN_STYLE_CLICK_ON_PRESS))
-                Click(frameId, btn);
+                BtnClick(frameId, btn);
             break;
         case FRAME_MSG_MOUSE_MOVE:
             // Leaving releases the push; only an enabled button takes it back.
@@ -153,7 +153,7 @@ void OnMouse(FrameId frameId, CtlBtn* btn, u32 msgId, const FrameMouseEvent& mou
                 break;
             SetState(frameId, btn, CTL_BTN_STATE_PUSHED, false);
             if (mouse.under && !FrameTestStyles(frameId, CTL_BTN_STYLE_CLICK_ON_PRESS))
-                Click(frameId, btn);
+                BtnClick(frameId, btn);
             break;
         default:
             break;
@@ -192,13 +192,13 @@ void SetImageList(FrameId frameId, CtlBtn* btn, HFrameImageList imageList) {
 }
 
 // The button's own messages; false for one it does not know.
-bool OnPrivate(const FrameMsgHdr* hdr, CtlBtn* btn, const void* msg, void* out, int* result) {
+bool BtnOnPrivate(const FrameMsgHdr* hdr, CtlBtn* btn, const void* msg, void* out, int* result) {
     const FrameId frameId = hdr->frameId;
     *result = 0;
     switch (hdr->msgId) {
         case CTL_BTN_MSG_PRESS:
             if (!(btn->state & CTL_BTN_STATE_PUSHED))
-                *result = Click(frameId, btn);
+                *result = BtnClick(frameId, btn);
             return true;
         case CTL_BTN_MSG_SET_CHECKED:
             SetState(frameId, btn, CTL_BTN_STATE_CHECKED, msg != nullptr);
@@ -258,10 +258,10 @@ int CtlBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_CLASS_TERM:
             return FrameDefProc(hdr, msg, out);
         case FRAME_MSG_CREATE:
-            OnCreate(hdr, *(const FrameMsgCreate*)msg);
+            BtnOnCreate(hdr, *(const FrameMsgCreate*)msg);
             break;
         case FRAME_MSG_DESTROY:
-            OnDestroy(hdr);
+            BtnOnDestroy(hdr);
             break;
         default:
             break;
@@ -271,7 +271,7 @@ int CtlBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         return FrameDefProc(hdr, msg, out);
     if (hdr->msgId >= FRAME_MSG_EX) {
         int result;
-        return OnPrivate(hdr, btn, msg, out, &result) ? result : FrameDefProc(hdr, msg, out);
+        return BtnOnPrivate(hdr, btn, msg, out, &result) ? result : FrameDefProc(hdr, msg, out);
     }
     switch (hdr->msgId) {
         case FRAME_MSG_DRAW_ELEMENT: {
@@ -301,7 +301,7 @@ int CtlBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             // Tab moves the focus on (the base's part) rather than clicking.
             if (((const FrameMsgKey*)msg)->key == KEY_TAB)
                 break;
-            return Click(frameId, btn);
+            return BtnClick(frameId, btn);
         case FRAME_MSG_MOUSE_DOWN:
         case FRAME_MSG_MOUSE_MOVE:
         case FRAME_MSG_MOUSE_UP:

@@ -9,6 +9,7 @@
 #include "CtlElement.h"
 #include "CtlListInt.h"
 #include "CtlObj.h"
+#include "CtlTextCoded.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ constexpr u32 BOX_OPEN_COLOR = 0xFF8080FF;
 constexpr u32 BOX_CLOSED_COLOR = 0xFF404040;
 constexpr u32 BOX_COLOR = 0xFF202020;
 constexpr u32 LIST_BACKGROUND_COLOR = 0xFF000000;
-constexpr u32 BUTTON_FIRST = 0;
-
-const wchar EMPTY[1] = {0};
 
 struct Entry {
     const wchar* Decoded() const { return offset == NOT_DECODED ? nullptr : text.Ptr() + offset; }
@@ -49,7 +47,7 @@ struct CtlDropList {
     u32 Count() const { return (u32)items.size(); }
 };
 
-CtlDropList* Get(const FrameMsgHdr* hdr) {
+CtlDropList* DropListOf(const FrameMsgHdr* hdr) {
     return CtlObjGet<CtlDropList>(hdr);
 }
 
@@ -61,13 +59,13 @@ bool TabStop(const CtlDropList* drop) {
     return FrameTestStyles(drop->frameId, CTL_STYLE_TABSTOP) != 0;
 }
 
-CtlDropListLook Look(FrameId frameId) {
+CtlDropListLook DropListLookOf(FrameId frameId) {
     CtlDropListLook look = {};
     FrameSendMessage(frameId, CTL_DROPLIST_MSG_GET_LOOK, nullptr, &look);
     return look;
 }
 
-void Relayout(const CtlDropList* drop) {
+void DropListRelayout(const CtlDropList* drop) {
     FrameInvalidate(drop->frameId);
     FrameInvalidateLayout(drop->frameId);
 }
@@ -92,7 +90,7 @@ void Add(CtlDropList* drop, const wchar* coded, u32 param, u32 enabled) {
 bool Before(const CtlDropList* drop, const Entry& a, const Entry& b) {
     if (!a.Decoded())
         return false;
-    return drop->sortFunc(a.Decoded(), a.param, b.Decoded() ? b.Decoded() : EMPTY, b.param) != 0;
+    return drop->sortFunc(a.Decoded(), a.param, b.Decoded() ? b.Decoded() : CTL_EMPTY_TEXT, b.param) != 0;
 }
 
 // In place and unstable: the middle entry is the pivot; the larger part waits
@@ -170,7 +168,7 @@ int HoverProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 void Open(CtlDropList* drop) {
     const FrameId id = drop->frameId;
     ASSERTMSG(!FrameGetChild(id, CTL_LIST), "!FrameGetChild(frameId, CTL_LIST)");
-    const CtlDropListLook look = Look(id);
+    const CtlDropListLook look = DropListLookOf(id);
     const FrameId list =
         FrameCreate(id, OPEN_LIST_STYLES, CTL_LIST, look.listProc ? look.listProc : &DefaultListProc, nullptr, nullptr);
     if (!FrameIsValid(id) || !FrameIsValid(list))
@@ -306,7 +304,7 @@ u32 RowUnder(const CtlDropList* drop, FrameId list, FramePoint point) {
 }
 
 void OnMouseDown(CtlDropList* drop, const FrameMouseEvent& mouse) {
-    if (mouse.button != BUTTON_FIRST)
+    if (mouse.button != CTL_LIST_BUTTON_FIRST)
         return;
     if (OpenList(drop))
         Close(drop);
@@ -326,7 +324,7 @@ void OnMouseMove(const CtlDropList* drop, const FrameMouseEvent& mouse) {
 }
 
 void OnMouseUp(CtlDropList* drop, const FrameMouseEvent& mouse) {
-    if (mouse.button != BUTTON_FIRST)
+    if (mouse.button != CTL_LIST_BUTTON_FIRST)
         return;
     const bool pending = drop->pendingOpen;
     drop->pendingOpen = false;
@@ -349,14 +347,14 @@ void OnListNotify(CtlDropList* drop, const FrameMsgNotify& notify) {
     const FrameId id = drop->frameId;
     switch (notify.code) {
     case FRAME_NOTIFY_CREATED:
-        Relayout(drop);
+        DropListRelayout(drop);
         break;
     case FRAME_NOTIFY_DESTROYING:
         if (FrameIsDestroying(id))
             break;
         FrameNotifyParent(id, CTL_DROPLIST_NOTIFY_CLOSED, 0, nullptr);
         if (FrameIsValid(id))
-            Relayout(drop);
+            DropListRelayout(drop);
         break;
     case CTL_LIST_NOTIFY_ACTIVATE:
     case CTL_LIST_NOTIFY_ACTIVATE_THIRD: {
@@ -379,7 +377,7 @@ void OnPlace(const CtlDropList* drop, const FrameMsgPlace& place) {
     const FrameId list = OpenList(drop);
     if (!list)
         return;
-    const CtlDropListLook look = Look(drop->frameId);
+    const CtlDropListLook look = DropListLookOf(drop->frameId);
     const float width = rect.right - rect.left;
     const FramePoint size = FrameMeasure(list, {width, drop->listHeight});
     const float x = rect.left + look.listLeft;
@@ -429,12 +427,12 @@ void OnDecoded(CtlDropList* drop, const FrameMsgDecodedText& decoded) {
         if (entry->textId != decoded.param)
             continue;
         ASSERTMSG(entry->offset == NOT_DECODED, "ptr->offset == (unsigned)-1");
-        const wchar* text = decoded.text ? decoded.text : EMPTY;
+        const wchar* text = decoded.text ? decoded.text : CTL_EMPTY_TEXT;
         entry->offset = entry->text.Count();
         entry->text.Append(text, StrLen(text) + 1);
         if (drop->sortFunc)
             Sort(drop);
-        Relayout(drop);
+        DropListRelayout(drop);
         return;
     }
 }
@@ -447,10 +445,10 @@ void OnLanguage(CtlDropList* drop) {
         entry->offset = NOT_DECODED;
         Decode(drop, *entry);
     }
-    Relayout(drop);
+    DropListRelayout(drop);
 }
 
-void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
+void DropListOnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     CtlDropList* drop = CtlObjAttach(hdr, new CtlDropList);
     drop->frameId = hdr->frameId;
     u32 index = 0;
@@ -463,8 +461,8 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
 }
 
 // The drop list's own messages; false for one it does not know.
-bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    CtlDropList* drop = Get(hdr);
+bool DropListOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    CtlDropList* drop = DropListOf(hdr);
     switch (hdr->msgId) {
     case CTL_DROPLIST_MSG_ADD:
     case CTL_DROPLIST_MSG_ADD_DISABLED: {
@@ -479,7 +477,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return true;
         drop->items.clear();
         drop->selection = CTL_DROPLIST_INDEX_NULL;
-        Relayout(drop);
+        DropListRelayout(drop);
         return true;
     case CTL_DROPLIST_MSG_CLOSE: Close(drop); return true;
     case CTL_DROPLIST_MSG_GET_COUNT: ASSERTMSG(out, "out"); *(u32*)out = drop->Count(); return true;
@@ -488,7 +486,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
         const auto* request = (const CtlDropListText*)msg;
         ASSERTMSG(request && request->buffer, "msg->buffer");
         const wchar* text = request->index < drop->Count() ? drop->items[request->index]->Decoded() : nullptr;
-        StrCopy(request->buffer, text ? text : EMPTY, request->capacity);
+        StrCopy(request->buffer, text ? text : CTL_EMPTY_TEXT, request->capacity);
         return true;
     }
     case CTL_DROPLIST_MSG_GET_PARAM: {
@@ -545,7 +543,7 @@ int CtlDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     case FRAME_MSG_CLASS_TERM:
         return FrameDefProc(hdr, msg, out);
     case FRAME_MSG_CREATE:
-        OnCreate(hdr, *(const FrameMsgCreate*)msg);
+        DropListOnCreate(hdr, *(const FrameMsgCreate*)msg);
         return FrameDefProc(hdr, msg, out);
     case FRAME_MSG_DESTROY:
         delete CtlObjDetach<CtlDropList>(hdr);
@@ -558,7 +556,7 @@ int CtlDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         return FrameDefProc(hdr, msg, out);
     const FrameId id = hdr->frameId;
     if (hdr->msgId >= FRAME_MSG_EX) {
-        if (!OnPrivate(hdr, msg, out))
+        if (!DropListOnPrivate(hdr, msg, out))
             return FrameDefProc(hdr, msg, out);
         return FrameIsValid(id) ? FrameDefProc(hdr, msg, out) : 0;
     }
@@ -595,7 +593,7 @@ int CtlDropListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         break;
     case FRAME_MSG_PLACE: OnPlace(drop, *(const FrameMsgPlace*)msg); break;
     case FRAME_MSG_MEASURE: OnMeasure(drop, *(const FrameMsgMeasure*)msg); break;
-    case FRAME_MSG_TEXT_STYLE: Relayout(drop); break;
+    case FRAME_MSG_TEXT_STYLE: DropListRelayout(drop); break;
     case FRAME_MSG_DECODED_TEXT: OnDecoded(drop, *(const FrameMsgDecodedText*)msg); break;
     case FRAME_MSG_TIMER:
         if (((const FrameMsgTimer*)msg)->code == TYPEAHEAD_TIMER)

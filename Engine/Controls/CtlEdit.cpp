@@ -345,7 +345,7 @@ void OnClassCreate(const FrameMsgClassCreate& create) {
     *create.styles |= CTL_STYLE_TABSTOP;
 }
 
-void OnDestroy(const FrameMsgHdr* hdr) {
+void EditOnDestroy(const FrameMsgHdr* hdr) {
     CtlEdit* edit = CtlObjDetach<CtlEdit>(hdr);
     edit->OnDestroy();
     delete edit;
@@ -394,7 +394,7 @@ void SetHint(CtlEdit* edit, const wchar* coded) {
     FrameInvalidateLayout(edit->frameId);
 }
 
-bool OnPrivate(const FrameMsgHdr* hdr, CtlEdit* edit, const void* msg, void* out) {
+bool EditOnPrivate(const FrameMsgHdr* hdr, CtlEdit* edit, const void* msg, void* out) {
     switch (hdr->msgId) {
     case CTL_EDIT_MSG_GET_READ_ONLY:
         ASSERTMSG(out, "readOnly");
@@ -581,7 +581,7 @@ int CtlEditProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         return FrameDefProc(hdr, msg, out);
     }
     case FRAME_MSG_DESTROY:
-        OnDestroy(hdr);
+        EditOnDestroy(hdr);
         return FrameDefProc(hdr, msg, out);
     default:
         break;
@@ -590,7 +590,7 @@ int CtlEditProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (!edit)
         return FrameDefProc(hdr, msg, out);
     if (hdr->msgId >= FRAME_MSG_EX)
-        return OnPrivate(hdr, edit, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
+        return EditOnPrivate(hdr, edit, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
     return OnFrameMessage(hdr, edit, msg, out);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // Items choose on release, stand on one line, ask for the selection under
 // the pointer and start hidden until the typed text shows them.
-constexpr u32 ITEM_STYLES = (u32)CTL_TEXTSEL_STYLE_CHOOSE_ON_RELEASE | CTL_TEXTSEL_STYLE_LINE |
+constexpr u32 AUTOCOMPLETE_ITEM_STYLES = (u32)CTL_TEXTSEL_STYLE_CHOOSE_ON_RELEASE | CTL_TEXTSEL_STYLE_LINE |
                             CTL_TEXTSEL_STYLE_HOVER_SELECT | FRAME_STYLE_HIDDEN;
 // A scrolling popup over the controls around, gone with the edit's layout.
 constexpr u32 LIST_STYLES = (u32)CTL_VIEW_STYLE_SCROLL_ON_RIGHT | FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_POPUP |
@@ -70,7 +70,7 @@ public:
     u32 m_generation = 0;
 };
 
-AutoComplete* Get(const FrameMsgHdr* hdr) {
+AutoComplete* AutoCompleteOf(const FrameMsgHdr* hdr) {
     ASSERTMSG(hdr->param && *hdr->param, "ptr");
     return (AutoComplete*)*hdr->param;
 }
@@ -99,7 +99,7 @@ void AutoComplete::OpenList() {
     const FrameId list = FrameCreate(frameId, LIST_STYLES, CTL_EDITAUTO_CHILD_LIST, look.listProc, &content, nullptr);
     FrameSetLayer(list, -1);
     for (Candidate* c = m_fullList.Head(); c; c = m_fullList.Next(c))
-        CtlFrameListAddItem(list, ITEM_STYLES, c->id, look.itemProc, c->text.Ptr());
+        CtlFrameListAddItem(list, AUTOCOMPLETE_ITEM_STYLES, c->id, look.itemProc, c->text.Ptr());
     CtlFrameListSetSortHandler(list, &CtlTextSelectableCompare);
 }
 
@@ -138,7 +138,7 @@ void AutoComplete::SetCandidates(const CtlEditAutoCompleteCandidates& record) {
         candidate->id = m_nextId++;
         m_fullList.Add(candidate);
         if (list)
-            CtlFrameListAddItem(list, ITEM_STYLES, candidate->id, itemProc, candidate->text.Ptr());
+            CtlFrameListAddItem(list, AUTOCOMPLETE_ITEM_STYLES, candidate->id, itemProc, candidate->text.Ptr());
     }
     for (Candidate* c = m_fullList.Head(); c;) {
         Candidate* next = m_fullList.Next(c);
@@ -270,7 +270,7 @@ int CtlEditAutoCompleteProc(const FrameMsgHdr* hdr, const void* msg, void* out) 
     }
     if (!hdr->param || !*hdr->param)
         return FrameDefProc(hdr, msg, out);
-    AutoComplete* ac = Get(hdr);
+    AutoComplete* ac = AutoCompleteOf(hdr);
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
     case CTL_EDITAUTO_MSG_SET_CANDIDATES:

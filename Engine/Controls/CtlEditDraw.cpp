@@ -13,11 +13,6 @@ namespace {
 constexpr float SCROLL_STEP = 80;
 constexpr float IME_MARGIN_LINES = 1.2f;
 constexpr float IME_INDICATOR_PIXELS = 16;
-constexpr float UNLIMITED = 1e7f;
-
-u32 Mask(u32 layer) {
-    return 1u << layer;
-}
 
 // Element colours of clause types 0 to 6.
 constexpr u32 CLAUSE_COLORS[] = {0x80c8c832, 0xff64c864, 0x8064c864, 0xff32c8c8,
@@ -54,7 +49,7 @@ void CtlEdit::SendText(const wchar* text, u32 count, const float rect[4], u32 la
 
 void CtlEdit::DrawRange(const CtlEditLineBox& box, u32 first, u32 term, u32 element, u32 layer, float inset,
                         float grow, u32 layers) {
-    if (!(layers & Mask(layer)))
+    if (!(layers & CtlLayerMask(layer)))
         return;
     first = std::clamp(first, box.lineStart, box.lineEnd);
     term = std::clamp(term, box.lineStart, box.lineEnd);
@@ -69,7 +64,7 @@ void CtlEdit::DrawRange(const CtlEditLineBox& box, u32 first, u32 term, u32 elem
 }
 
 void CtlEdit::DrawCaret(float x, float y0, float y1, u32 layers) {
-    if (!(layers & Mask(CTL_EDIT_LAYER_BLINKING)))
+    if (!(layers & CtlLayerMask(CTL_EDIT_LAYER_BLINKING)))
         return;
     const float pixel = FrameGetPixelSize();
     FrameRect rect = {x - pixel, y0, x + pixel, y1};
@@ -85,7 +80,7 @@ void CtlEdit::DrawCaret(float x, float y0, float y1, u32 layers) {
 
 void CtlEdit::DrawMarksAndClauses(const CtlEditLineBox& box, u32 layers) {
     const u32 layer = CTL_EDIT_LAYER_MARKS;
-    if (!(layers & Mask(layer)))
+    if (!(layers & CtlLayerMask(layer)))
         return;
     const u32 end = std::min(box.lineEnd, m_marks.Count());
     for (u32 i = box.lineStart; i < end;) {
@@ -102,7 +97,7 @@ void CtlEdit::DrawMarksAndClauses(const CtlEditLineBox& box, u32 layers) {
 }
 
 void CtlEdit::DrawImeIndicator(float height, u32 layers) {
-    if (!m_imeIndicatorOn || !(layers & Mask(CTL_EDIT_LAYER_IME_INDICATOR)))
+    if (!m_imeIndicatorOn || !(layers & CtlLayerMask(CTL_EDIT_LAYER_IME_INDICATOR)))
         return;
     const float side = std::max(FontHeight(), IME_INDICATOR_PIXELS * FrameGetPixelSize());
     const FrameRect rect = {0, (height - side) / 2, side, (height + side) / 2};
@@ -152,7 +147,7 @@ void CtlEdit::Draw(const FrameMsgDraw& draw) {
     const float fontHeight = FontHeight();
     const float y0 = (height - fontHeight) / 2;
     const CtlEditLineBox box = {text, 0, count, m_scrollOffset, y0, y0 + fontHeight};
-    if (draw.layers & Mask(CTL_LAYER_TEXT)) {
+    if (draw.layers & CtlLayerMask(CTL_LAYER_TEXT)) {
         const float rect[4] = {m_scrollOffset, 0, width, height};
         SendText(text, count, rect, FRAME_TEXT_SINGLE_LINE | FRAME_TEXT_VCENTER);
         if (!Alive())
@@ -210,8 +205,8 @@ void CtlEditMeasureMsg(CtlEdit* edit, const FrameMsgMeasure& measure) {
         return;
     u32 count;
     const wchar* text = edit->DisplayText(&count);
-    const float maxWidth = measure.maxWidth > 0 ? measure.maxWidth : UNLIMITED;
-    const float maxHeight = measure.maxHeight > 0 ? measure.maxHeight : UNLIMITED;
+    const float maxWidth = measure.maxWidth > 0 ? measure.maxWidth : CTL_EDIT_UNLIMITED;
+    const float maxHeight = measure.maxHeight > 0 ? measure.maxHeight : CTL_EDIT_UNLIMITED;
     if (!count) {
         const float side = edit->FontHeight();
         *measure.out = {std::min(side, maxWidth), std::min(side, maxHeight)};

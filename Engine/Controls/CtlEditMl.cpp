@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float WHEEL_STEP = 120;
 // Taller than the frame's unbounded height: a layout call fits up to its
 // line limit, and the next call goes on from there.
 constexpr float CHUNK_HEIGHT = 5e6f;
@@ -19,7 +18,7 @@ constexpr float BAR_GAP_LINES = 0.25f;
 }  // namespace
 
 CtlEditMultiLine::CtlEditMultiLine(FrameId id) : CtlEdit(id) {
-    CtlStepInit(&m_wheel, WHEEL_STEP, CTL_STEP_RESET_ON_REVERSAL);
+    CtlStepInit(&m_wheel, CTL_WHEEL_STEP, CTL_STEP_RESET_ON_REVERSAL);
 }
 
 FrameRect CtlEditMultiLine::TextArea() {
@@ -332,7 +331,7 @@ void CtlEditMultiLine::OnKey(const FrameMsgKey& key) {
 void CtlEditMultiLine::OnWheel(float delta) {
     const float steps = CtlStepAdd(&m_wheel, delta);
     if (steps != 0)
-        ScrollTo((i64)m_firstLine - (i64)(steps / WHEEL_STEP));
+        ScrollTo((i64)m_firstLine - (i64)(steps / CTL_WHEEL_STEP));
 }
 
 void CtlEditMultiLine::OnChildNotify(const FrameMsgNotify& notify) {

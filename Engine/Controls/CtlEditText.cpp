@@ -10,7 +10,6 @@ namespace {
 
 constexpr wchar SPACE = u' ';
 constexpr wchar LINE_FEED = u'\n';
-constexpr float UNLIMITED = 1e7f;
 
 }  // namespace
 
@@ -122,7 +121,7 @@ u32 CtlEditWordEnd(const wchar* text, u32 length, u32 index) {
 float CtlEditMeasure(FrameId frameId, const wchar* text, u32 count) {
     if (!count)
         return 0;
-    const float rect[4] = {0, 0, UNLIMITED, UNLIMITED};
+    const float rect[4] = {0, 0, CTL_EDIT_UNLIMITED, CTL_EDIT_UNLIMITED};
     return FrameMeasureText(frameId, text, count, rect, FRAME_TEXT_SINGLE_LINE, FRAME_TEXT_STYLE_DEFAULT, 0, nullptr)
         .x;
 }
@@ -132,7 +131,7 @@ u32 CtlEditIndexAtX(FrameId frameId, const wchar* text, u32 count, float x) {
         return 0;
     u32 fit = 0;
     const TextLayoutParams params = {FRAME_TEXT_PARAM_CHARS, nullptr, &fit, nullptr, nullptr};
-    const float rect[4] = {0, 0, x, UNLIMITED};
+    const float rect[4] = {0, 0, x, CTL_EDIT_UNLIMITED};
     FrameMeasureText(frameId, text, count, rect, FRAME_TEXT_SINGLE_LINE, FRAME_TEXT_STYLE_DEFAULT, 0, &params);
     if (fit >= count)
         return count;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr u32 ITEM_STYLES = FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT;
+constexpr u32 FRAMELIST_ITEM_STYLES = FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT;
 constexpr u32 ITEM_ARRAY_ALLOC = 50;
 // FrameSetDepthOrder's relations.
 constexpr u32 DEPTH_AFTER = 0;
@@ -33,7 +33,7 @@ struct CtlFrameListSel {
     u32 selectedCode;
 };
 
-CtlFrameList* Get(const FrameMsgHdr* hdr) {
+CtlFrameList* FrameListOf(const FrameMsgHdr* hdr) {
     ASSERTMSG(hdr->param && *hdr->param, "ptr");
     return (CtlFrameList*)*hdr->param;
 }
@@ -44,7 +44,7 @@ FrameId Item(FrameId list, u32 code) {
     return item;
 }
 
-void Relayout(FrameId list) {
+void FrameListRelayout(FrameId list) {
     FrameInvalidateLayout(list);
 }
 
@@ -119,7 +119,7 @@ void SortOne(const CtlFrameList* list, FrameId item) {
         while ((next = Next(frameId, last)) && After(list, item, next))
             last = next;
         FrameSetDepthOrder(item, DEPTH_AFTER, last);
-        Relayout(frameId);
+        FrameListRelayout(frameId);
         return;
     }
     FrameId prev = Prev(frameId, item);
@@ -128,7 +128,7 @@ void SortOne(const CtlFrameList* list, FrameId item) {
         while ((prev = Prev(frameId, first)) && After(list, prev, item))
             first = prev;
         FrameSetDepthOrder(item, DEPTH_BEFORE, first);
-        Relayout(frameId);
+        FrameListRelayout(frameId);
     }
 }
 
@@ -140,7 +140,7 @@ void SortNew(const CtlFrameList* list, FrameId item) {
         return;
     if (!After(list, item, first)) {
         FrameSetDepthOrder(item, DEPTH_AFTER, 0);
-        Relayout(frameId);
+        FrameListRelayout(frameId);
         return;
     }
     const FrameId last = Prev(frameId, item);
@@ -177,7 +177,7 @@ void SortAll(const CtlFrameList* list) {
         return;
     for (FrameId item : order)
         FrameSetDepthOrder(item, DEPTH_BEFORE, 0);
-    Relayout(frameId);
+    FrameListRelayout(frameId);
 }
 
 void Move(FrameId list, const CtlFrameListMove& move) {
@@ -194,7 +194,7 @@ void Move(FrameId list, const CtlFrameListMove& move) {
         case CTL_FRAMELIST_LAST: FrameSetDepthOrder(item, DEPTH_BEFORE, 0); break;
         default: ErrFatal("No valid case for switch variable 'msg.relation'", __FILE__, __LINE__);
     }
-    Relayout(list);
+    FrameListRelayout(list);
 }
 
 void Find(FrameId list, const CtlFrameListFind& find, bool shownOnly) {
@@ -230,7 +230,7 @@ void ShowItem(FrameId list, const CtlFrameListShow& show) {
     FrameShow(item, show.show != 0);
     if (was != FrameIsShown(item) && !FrameTestStyles(list, CTL_FRAMELIST_STYLE_KEEP_HIDDEN)) {
         FrameUpdateLayout(list);
-        Relayout(list);
+        FrameListRelayout(list);
     }
 }
 
@@ -246,8 +246,8 @@ void GetItemRect(FrameId list, u32 code, FrameRect* rect) {
 }
 
 // The list's own messages; false for one it does not know.
-bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    CtlFrameList* list = Get(hdr);
+bool FrameListOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    CtlFrameList* list = FrameListOf(hdr);
     const FrameId frameId = hdr->frameId;
     const u32 value = CtlMsgValue(msg);
     switch (hdr->msgId) {
@@ -256,7 +256,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return true;
         case CTL_FRAMELIST_MSG_ADD_ITEM: {
             const auto& add = *(const CtlFrameListAdd*)msg;
-            const FrameId item = FrameCreate(frameId, add.style | ITEM_STYLES, add.code, add.proc, add.param, nullptr);
+            const FrameId item = FrameCreate(frameId, add.style | FRAMELIST_ITEM_STYLES, add.code, add.proc, add.param, nullptr);
             if (list->m_sortHandler && FrameIsValid(item))
                 SortNew(list, item);
             if (out)
@@ -302,7 +302,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const auto proc = (CtlFrameListPlaceProc)msg;
             if (proc != list->placeProc) {
                 list->placeProc = proc;
-                Relayout(frameId);
+                FrameListRelayout(frameId);
             }
             return true;
         }
@@ -331,7 +331,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
     }
 }
 
-void OnChildNotify(FrameId list, const FrameMsgNotify& notify) {
+void FrameListOnChildNotify(FrameId list, const FrameMsgNotify& notify) {
     if (notify.code < FRAME_NOTIFY_EX)
         return;
     CtlFrameListItemNotify record = {notify.frameId, notify.controlId, notify.code, notify.notifyParam,
@@ -453,17 +453,17 @@ int CtlFrameListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 ((FrameGamepadNavigateReply*)out)->child = FrameEnumChild(hdr->frameId, FRAME_ENUM_FIRST_CHILD, 0);
             break;
         case FRAME_MSG_CHILD_NOTIFY:
-            OnChildNotify(hdr->frameId, *(const FrameMsgNotify*)msg);
+            FrameListOnChildNotify(hdr->frameId, *(const FrameMsgNotify*)msg);
             break;
         case FRAME_MSG_PLACE:
-            Place(Get(hdr), *(const FrameMsgPlace*)msg);
+            Place(FrameListOf(hdr), *(const FrameMsgPlace*)msg);
             break;
         case FRAME_MSG_MEASURE:
-            Measure(Get(hdr), *(const FrameMsgMeasure*)msg);
+            Measure(FrameListOf(hdr), *(const FrameMsgMeasure*)msg);
             break;
         default:
             if (hdr->msgId >= FRAME_MSG_EX)
-                OnPrivate(hdr, msg, out);
+                FrameListOnPrivate(hdr, msg, out);
             break;
     }
     return 0;

@@ -64,7 +64,7 @@ CandidateWindow* GetWindow(const FrameMsgHdr* hdr) {
     return (CandidateWindow*)*hdr->param;
 }
 
-CtlImeCandLook Look(FrameId frameId) {
+CtlImeCandLook ImeCandLookOf(FrameId frameId) {
     CtlImeCandLook look = {&ArrowButtonProc<NEXT_TEXT>, &ArrowButtonProc<PREV_TEXT>, &CandidateRowProc,
                            &CtlScrollProc, &CtlTextProc, 2.0f, 0.0f, 6.0f, 16.0f, 60.0f, 24.0f};
     FrameSendMessage(frameId, CTL_IMECAND_MSG_GET_LOOK, nullptr, &look);
@@ -83,7 +83,7 @@ void OnCreated(const FrameMsgHdr* hdr) {
     auto* window = CtlObjAttach(hdr, new CandidateWindow);
     const FrameId frameId = hdr->frameId;
     window->frameId = frameId;
-    const CtlImeCandLook look = Look(frameId);
+    const CtlImeCandLook look = ImeCandLookOf(frameId);
     FrameCreate(frameId, BUTTON_STYLES, CTL_IMECAND_CHILD_NEXT, look.nextProc, nullptr, nullptr);
     FrameCreate(frameId, BUTTON_STYLES, CTL_IMECAND_CHILD_PREV, look.prevProc, nullptr, nullptr);
     for (u32 code = CTL_IMECAND_CHILD_ROW_FIRST; code < CTL_IMECAND_CHILD_ROW_TERM; ++code)
@@ -150,7 +150,7 @@ void SetList(CandidateWindow* window, const CtlImeCandList* list) {
               "(CHILD_CANDIDATE_FIRST + candidates.curPageSize) <= CHILD_CANDIDATE_TERM");
     ASSERTMSG(CTL_IMECAND_CHILD_ROW_FIRST + list->pageSize <= CTL_IMECAND_CHILD_ROW_TERM,
               "(CHILD_CANDIDATE_FIRST + candidates.pageSize) <= CHILD_CANDIDATE_TERM");
-    const CtlImeCandLook look = Look(window->frameId);
+    const CtlImeCandLook look = ImeCandLookOf(window->frameId);
     const u32 old = window->highlight;
     // The old highlight goes before its row may stop being selectable.
     const bool onPage = list->selection != CTL_IME_NONE && list->selection >= list->pageStart &&
@@ -221,7 +221,7 @@ void SideChildren(const CtlImeCandLook& look, Side sides[4]) {
 
 void Place(const CandidateWindow* window, const FrameMsgPlace& place) {
     const FrameId frameId = window->frameId;
-    const CtlImeCandLook look = Look(frameId);
+    const CtlImeCandLook look = ImeCandLookOf(frameId);
     Side sides[4];
     SideChildren(look, sides);
     const float height = place.clientHeight;
@@ -255,7 +255,7 @@ void Place(const CandidateWindow* window, const FrameMsgPlace& place) {
 
 void Measure(const CandidateWindow* window, const FrameMsgMeasure& measure) {
     const FrameId frameId = window->frameId;
-    const CtlImeCandLook look = Look(frameId);
+    const CtlImeCandLook look = ImeCandLookOf(frameId);
     FramePoint size = {window->vertical ? look.minWidthColumn : 0, 0};
     for (u32 r = 0; r < ROWS; ++r) {
         const FrameId row = Row(window, r);

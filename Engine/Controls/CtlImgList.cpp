@@ -25,7 +25,7 @@ void SetImage(CtlImageList* obj, const CtlImageListImage& image) {
     FrameInvalidateLayers(obj->frameId, 1u << CTL_LAYER_IMAGE);
 }
 
-bool OnPrivate(const FrameMsgHdr* hdr, CtlImageList* obj, const void* msg, void* out) {
+bool ImgListOnPrivate(const FrameMsgHdr* hdr, CtlImageList* obj, const void* msg, void* out) {
     switch (hdr->msgId) {
         case CTL_IMAGELIST_MSG_GET_IMAGE: {
             ASSERTMSG(out, "image");
@@ -90,7 +90,7 @@ int CtlImageListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (!obj)
         return FrameDefProc(hdr, msg, out);
     if (hdr->msgId >= FRAME_MSG_EX)
-        return OnPrivate(hdr, obj, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
+        return ImgListOnPrivate(hdr, obj, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
     switch (hdr->msgId) {
         case FRAME_MSG_DRAW: {
             const auto& draw = *(const FrameMsgDraw*)msg;

@@ -8,16 +8,15 @@
 #include "Base/Os/OsInput.h"
 #include "CtlListInt.h"
 #include "CtlObj.h"
+#include "CtlUtilsInt.h"
 
 namespace {
 
-constexpr float WHEEL_STEP = 120;
 constexpr u32 ALL_POINTER_INPUT = FRAME_MOUSE_LEFT | FRAME_MOUSE_MIDDLE | FRAME_MOUSE_RIGHT | FRAME_MOUSE_DROP |
                                   FRAME_MOUSE_HOVER | FRAME_MOUSE_WHEEL;
-constexpr u32 BUTTON_FIRST = 0;
 constexpr u32 BUTTON_THIRD = 2;
 
-CtlList* Get(const FrameMsgHdr* hdr) {
+CtlList* ListOf(const FrameMsgHdr* hdr) {
     return CtlObjGet<CtlList>(hdr);
 }
 
@@ -230,10 +229,6 @@ void OnKey(CtlList* list, u32 key) {
     Select(list, next, true);
 }
 
-FramePoint Minus(FramePoint a, FramePoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-
 void OnMouseDown(CtlList* list, const FrameMouseEvent& mouse) {
     const FramePoint point = {mouse.x, mouse.y};
     u32 row, column;
@@ -244,7 +239,7 @@ void OnMouseDown(CtlList* list, const FrameMouseEvent& mouse) {
     if (!FrameIsValid(id))
         return;
     const CtlList::Cell& cell = *list->m_rowArray[row][column];
-    if (mouse.button == BUTTON_FIRST && (mouse.flags & FRAME_MOUSE_EVENT_DOUBLE_CLICK)) {
+    if (mouse.button == CTL_LIST_BUTTON_FIRST && (mouse.flags & FRAME_MOUSE_EVENT_DOUBLE_CLICK)) {
         CtlListClick click = {row, column, list->ToParent(point)};
         FrameNotifyParent(id, CTL_LIST_NOTIFY_DOUBLE_CLICK, 0, &click);
     } else if (mouse.buttonState == 1) {
@@ -252,7 +247,7 @@ void OnMouseDown(CtlList* list, const FrameMouseEvent& mouse) {
                               column,
                               cell.param,
                               list->ToParent(point),
-                              Minus(point, cell.origin),
+                              CtlPointMinus(point, cell.origin),
                               list->ColumnWidth(column),
                               cell.slotHeight,
                               mouse.buttonState,
@@ -265,7 +260,7 @@ void OnMouseUp(CtlList* list, const FrameMouseEvent& mouse) {
     if (list->m_selection == CTL_LIST_INDEX_NULL)
         return;
     const CtlListActivate activate = {CTL_LIST_INDEX_NULL, 0, {mouse.x, mouse.y}};
-    if (mouse.button == BUTTON_FIRST)
+    if (mouse.button == CTL_LIST_BUTTON_FIRST)
         FrameSendMessage(list->m_frame, CTL_LIST_MSG_ACTIVATE, &activate, nullptr);
     else if (mouse.button == BUTTON_THIRD)
         FrameSendMessage(list->m_frame, CTL_LIST_MSG_ACTIVATE_THIRD, &activate, nullptr);
@@ -275,7 +270,7 @@ void NotifyHover(CtlList* list, u32 code, CtlList::Hover hover, FramePoint point
     if (!list->IsItem(hover.row) || hover.column >= list->m_rowArray[hover.row].size())
         return;
     const CtlList::Cell& cell = *list->m_rowArray[hover.row][hover.column];
-    CtlListHover record = {hover.row, hover.column, cell.param, list->ToParent(point), Minus(point, cell.origin)};
+    CtlListHover record = {hover.row, hover.column, cell.param, list->ToParent(point), CtlPointMinus(point, cell.origin)};
     FrameNotifyParent(list->m_frame, code, 0, &record);
 }
 
@@ -302,7 +297,7 @@ void OnDrag(CtlList* list, u32 msgId, const FrameDragEvent& drag) {
         const CtlList::Cell& first = *list->m_rowArray[row][0];
         record.row = row;
         record.param = first.param;
-        record.cellPoint = Minus(point, first.origin);
+        record.cellPoint = CtlPointMinus(point, first.origin);
     }
     u32 code;
     switch (msgId) {
@@ -387,7 +382,7 @@ void AddHeader(CtlList* list, const CtlListCreateParam* create) {
     Insert(list, items.data());
 }
 
-void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
+void ListOnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     ASSERTMSG(!(hdr->styles & CTL_LIST_STYLE_HEADER) || !(hdr->styles & CTL_LIST_STYLE_ORIGIN_BOTTOM),
               "!(FrameTestStyles(m_frame, CTL_LIST_STYLE_HEADER) && FrameTestStyles(m_frame, "
               "CTL_LIST_STYLE_ORIGIN_BOTTOM))");
@@ -395,7 +390,7 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     CtlObjAttach(hdr, list);
     const FrameId id = hdr->frameId;
     list->m_frame = id;
-    CtlStepInit(&list->m_wheel, WHEEL_STEP, CTL_STEP_RESET_ON_REVERSAL);
+    CtlStepInit(&list->m_wheel, CTL_WHEEL_STEP, CTL_STEP_RESET_ON_REVERSAL);
     FrameSetMouseFlags(id, ALL_POINTER_INPUT, 0);
     FrameRegisterMessage(id, FRAME_MSG_LANGUAGE);
     FrameCreate(id, 0, 0, &CtlScrollProc, nullptr, nullptr);
@@ -409,7 +404,7 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     list->ComputePageRows();
 }
 
-void OnDestroy(const FrameMsgHdr* hdr) {
+void ListOnDestroy(const FrameMsgHdr* hdr) {
     CtlList* list = CtlObjGet<CtlList>(hdr);
     for (u32 row = 0; row < list->Count(); ++row) {
         if (!list->m_rowArray[row].empty())
@@ -419,8 +414,8 @@ void OnDestroy(const FrameMsgHdr* hdr) {
 }
 
 // The list's own messages; false for one it does not know.
-bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out, int* result) {
-    CtlList* list = Get(hdr);
+bool ListOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out, int* result) {
+    CtlList* list = ListOf(hdr);
     *result = 0;
     switch (hdr->msgId) {
     case CTL_LIST_MSG_INSERT: Insert(list, (const CtlListItemMsg*)msg); return true;
@@ -483,7 +478,6 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out, int* result) 
 
 }  // namespace
 
-
 int CtlListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_CREATE:
@@ -493,10 +487,10 @@ int CtlListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     case FRAME_MSG_CLASS_TERM:
         return FrameDefProc(hdr, msg, out);
     case FRAME_MSG_CREATE:
-        OnCreate(hdr, *(const FrameMsgCreate*)msg);
+        ListOnCreate(hdr, *(const FrameMsgCreate*)msg);
         return FrameDefProc(hdr, msg, out);
     case FRAME_MSG_DESTROY:
-        OnDestroy(hdr);
+        ListOnDestroy(hdr);
         return FrameDefProc(hdr, msg, out);
     default:
         break;
@@ -507,7 +501,7 @@ int CtlListProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId id = hdr->frameId;
     if (hdr->msgId >= FRAME_MSG_EX) {
         int result;
-        if (!OnPrivate(hdr, msg, out, &result))
+        if (!ListOnPrivate(hdr, msg, out, &result))
             return FrameDefProc(hdr, msg, out);
         if (FrameIsValid(id))
             FrameDefProc(hdr, msg, out);

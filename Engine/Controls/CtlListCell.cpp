@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "CtlListInt.h"
+#include "CtlTextCoded.h"
 
 namespace {
 
 u32 s_nextTextId;
-
-const wchar EMPTY[1] = {0};
 
 void StoreText(CtlList::Cell* cell, const wchar* coded) {
     ASSERTMSG(coded, "msg->text");
@@ -144,7 +143,7 @@ void CtlList::GetItem(CtlListItemMsg* msg) {
     const u32 mask = msg->fieldMask;
     if ((mask & CtlListItem::FIELD_TEXT) && msg->textChars) {
         ASSERTMSG(msg->textBuffer, "msg->text");
-        StrCopy(msg->textBuffer, cell->Decoded() ? cell->Decoded() : EMPTY, msg->textChars);
+        StrCopy(msg->textBuffer, cell->Decoded() ? cell->Decoded() : CTL_EMPTY_TEXT, msg->textChars);
     }
     if (mask & CtlListItem::FIELD_IMAGES) {
         const u32 n = std::min(msg->imageCount, (u32)cell->images.size());
@@ -210,7 +209,7 @@ void CtlList::OnDecoded(const FrameMsgDecodedText& decoded) {
             if (!cell->text.Count() || cell->textId != decoded.param)
                 continue;
             ASSERTMSG(cell->offsetResolved == -1, "item->offsetResolved == (unsigned)-1");
-            const wchar* text = decoded.text ? decoded.text : EMPTY;
+            const wchar* text = decoded.text ? decoded.text : CTL_EMPTY_TEXT;
             cell->offsetResolved = (i32)cell->text.Count();
             cell->text.Append(text, StrLen(text) + 1);
             InvalidateCell(row, column);

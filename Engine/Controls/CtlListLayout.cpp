@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CtlListInt.h"
+#include "CtlTextCoded.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Gr/GrScene.h"
 
@@ -18,8 +19,6 @@ constexpr u32 FLAT_RENDER_STATE = 0x20003E0;
 constexpr u32 PLACEHOLDER_COLOR = 0xFF000000;
 constexpr u32 ELEMENT_SELECTION = 1;
 constexpr u32 LAYER_SELECTION = 4;
-
-const wchar EMPTY[1] = {0};
 
 u32 TextFlags(const CtlList::Cell& cell) {
     u32 flags = (cell.style & CTL_LIST_CELL_SINGLE_LINE) ? (u32)FRAME_TEXT_SINGLE_LINE : 0u;
@@ -102,7 +101,7 @@ void CtlList::RenderCell(u32 row, u32, Cell* cell, float width, float height) {
     float flow[2] = {fontHeight * (float)cell->images.size(), 0};
     const TextLayoutParams params = {FRAME_TEXT_PARAM_FLOW, nullptr, nullptr, nullptr, flow};
     const float box[4] = {rect.left, rect.bottom, rect.right, rect.top};
-    const wchar* text = cell->Decoded() ? cell->Decoded() : EMPTY;
+    const wchar* text = cell->Decoded() ? cell->Decoded() : CTL_EMPTY_TEXT;
     if (cell->fieldMask & CtlListItem::FIELD_TEXT_FORMAT) {
         FrameContentAddText(m_frame, text, (u32)-1, box, TextFlags(*cell), FRAME_TEXT_STYLE_DEFAULT, 0,
                             cell->textColor, &params, &cell->models, CTL_LAYER_TEXT);
@@ -137,7 +136,7 @@ FramePoint CtlList::MeasureCell(u32, u32, const Cell& cell, FramePoint limit) {
     const TextLayoutParams params = {FRAME_TEXT_PARAM_FLOW | FRAME_TEXT_PARAM_BOUNDS, bounds, nullptr, nullptr,
                                      flow};
     const float box[4] = {0, 0, limit.x, limit.y};
-    const wchar* text = cell.Decoded() ? cell.Decoded() : EMPTY;
+    const wchar* text = cell.Decoded() ? cell.Decoded() : CTL_EMPTY_TEXT;
     const u32 style = FRAME_TEXT_STYLE_DEFAULT;
     FrameMeasureText(m_frame, text, (u32)-1, box, TextFlags(cell), style, 0, &params);
     // Bounds that stayed inverted: nothing was laid out, only the indent counts.

@@ -17,7 +17,7 @@ constexpr u32 PAGE_STYLES = FRAME_STYLE_RESIZE_PARENT;
 constexpr u32 TAB_STYLES = (u32)CTL_BTN_STYLE_CLICK_ON_PRESS | (u32)FRAME_STYLE_RELAYOUT_PARENT;
 constexpr i32 LAYER_BACK = -1;
 constexpr i32 LAYER_FRONT = 1;
-constexpr float UNLIMITED = std::numeric_limits<float>::infinity();
+constexpr float PAGE_UNLIMITED = std::numeric_limits<float>::infinity();
 
 struct CtlPage {
     FrameId frameId;
@@ -32,7 +32,7 @@ u32 BtnCode(u32 pageCode) {
     return ~pageCode;
 }
 
-CtlPage* Get(const FrameMsgHdr* hdr) {
+CtlPage* PageOf(const FrameMsgHdr* hdr) {
     return CtlObjGet<CtlPage>(hdr);
 }
 
@@ -57,7 +57,7 @@ bool IsSinglePage(FrameId frameId) {
     return FrameTestStyles(frameId, CTL_PAGE_STYLE_SINGLE) && CountTabs(frameId) <= 1;
 }
 
-CtlPageLook Look(FrameId frameId, bool singlePage) {
+CtlPageLook PageLookOf(FrameId frameId, bool singlePage) {
     CtlPageLook look = {};
     FrameSendMessage(frameId, CTL_PAGE_MSG_GET_LOOK, (const void*)(unsigned_ptr)(singlePage ? 1 : 0), &look);
     return look;
@@ -79,7 +79,7 @@ FrameId PageFrame(FrameId frameId, u32 pageCode) {
     return FrameGetChild(frameId, pageCode);
 }
 
-void Relayout(FrameId frameId) {
+void PageRelayout(FrameId frameId) {
     FrameInvalidate(frameId);
     FrameInvalidateLayout(frameId);
     if (FrameTestStyles(frameId, CTL_PAGE_STYLE_FIT_HEIGHT | CTL_PAGE_STYLE_FIT_WIDTH))
@@ -106,7 +106,7 @@ void ShowPage(CtlPage* page, u32 code, bool notify) {
         CtlSendValue86(tab, 1);
         FrameSetLayer(tab, LAYER_FRONT);
     }
-    Relayout(frameId);
+    PageRelayout(frameId);
     page->current = code;
     FrameActivate(shown);
     if (notify)
@@ -141,7 +141,7 @@ FrameId AddPage(CtlPage* page, const CtlPageItem& item) {
     FrameSetLayer(tab, LAYER_BACK);
     FrameSubclass(tab, &TabTextProc, 0);
 
-    const CtlPageLook look = Look(frameId, IsSinglePage(frameId));
+    const CtlPageLook look = PageLookOf(frameId, IsSinglePage(frameId));
     SetLookProc(tab, look.buttonProc);
     SetLookProc(pageFrame, look.pageProc);
 
@@ -153,7 +153,7 @@ FrameId AddPage(CtlPage* page, const CtlPageItem& item) {
             FrameShow(tab, false);
     } else if (single && tabs == 2) {
         // Leaving the single-page look: every page and tab takes the other one.
-        const CtlPageLook multi = Look(frameId, false);
+        const CtlPageLook multi = PageLookOf(frameId, false);
         ForEachChild(frameId, true, [&](FrameId button) {
             SetLookProc(button, multi.buttonProc);
             FrameShow(button, true);
@@ -170,7 +170,7 @@ FrameId AddPage(CtlPage* page, const CtlPageItem& item) {
 // above every tab still below the cap.
 float TabCap(FrameId frameId, const CtlPageLook& look, float width) {
     const float available = std::max(width - look.tabLeft, 0.0f);
-    float cap = UNLIMITED;
+    float cap = PAGE_UNLIMITED;
     for (;;) {
         float sum = 0;
         float below = 0;
@@ -200,13 +200,13 @@ void Place(FrameId frameId, const FrameMsgPlace& place) {
     const float width = place.clientWidth;
     const float height = place.clientHeight;
     const bool single = IsSinglePage(frameId);
-    const CtlPageLook look = Look(frameId, single);
+    const CtlPageLook look = PageLookOf(frameId, single);
     if (single) {
         ForEachChild(frameId, false, [&](FrameId page) { FramePlace(page, {0, 0}, {width, height}); });
         return;
     }
     const bool wrap = FrameTestStyles(frameId, CTL_PAGE_STYLE_WRAP_TABS) != 0;
-    const float cap = wrap ? UNLIMITED : TabCap(frameId, look, width);
+    const float cap = wrap ? PAGE_UNLIMITED : TabCap(frameId, look, width);
     float x = look.tabLeft;
     float y = height - look.tabHeight;
     ForEachChild(frameId, true, [&](FrameId tab) {
@@ -248,10 +248,10 @@ void Measure(const CtlPage* page, const FrameMsgMeasure& measure) {
             size.x = wanted.x;
     }
     const bool single = IsSinglePage(frameId);
-    const CtlPageLook look = Look(frameId, single);
+    const CtlPageLook look = PageLookOf(frameId, single);
     if (FrameTestStyles(frameId, CTL_PAGE_STYLE_WRAP_TABS) && look.tabHeight > 0) {
-        float lowest = UNLIMITED;
-        float highest = -UNLIMITED;
+        float lowest = PAGE_UNLIMITED;
+        float highest = -PAGE_UNLIMITED;
         ForEachChild(frameId, true, [&](FrameId tab) {
             if (!FrameIsShown(tab))
                 return;
@@ -269,7 +269,7 @@ void Measure(const CtlPage* page, const FrameMsgMeasure& measure) {
         *measure.out = size;
 }
 
-void OnChildNotify(CtlPage* page, const FrameMsgNotify& notify) {
+void PageOnChildNotify(CtlPage* page, const FrameMsgNotify& notify) {
     if (!IsBtnCode(notify.controlId)) {
         CtlPageNotify record = {notify.controlId, notify.code, notify.notifyParam};
         FrameNotifyParent(page->frameId, CTL_PAGE_NOTIFY_PAGE, notify.controlId, &record);
@@ -279,8 +279,8 @@ void OnChildNotify(CtlPage* page, const FrameMsgNotify& notify) {
 }
 
 // The control's own messages; false for one it does not know.
-bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    CtlPage* page = Get(hdr);
+bool PageOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    CtlPage* page = PageOf(hdr);
     const FrameId frameId = hdr->frameId;
     const u32 value = CtlMsgValue(msg);
     switch (hdr->msgId) {
@@ -361,18 +361,18 @@ int CtlPageProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_CHILD_NOTIFY:
             // Pages and tabs go before the control's instance does.
             if (CtlPage* page = CtlObjFind<CtlPage>(hdr))
-                OnChildNotify(page, *(const FrameMsgNotify*)msg);
+                PageOnChildNotify(page, *(const FrameMsgNotify*)msg);
             break;
         case FRAME_MSG_PLACE:
             Place(hdr->frameId, *(const FrameMsgPlace*)msg);
             break;
         case FRAME_MSG_MEASURE: {
             const int result = FrameDefProc(hdr, msg, out);
-            Measure(Get(hdr), *(const FrameMsgMeasure*)msg);
+            Measure(PageOf(hdr), *(const FrameMsgMeasure*)msg);
             return result;
         }
         default:
-            if (hdr->msgId >= FRAME_MSG_EX && OnPrivate(hdr, msg, out))
+            if (hdr->msgId >= FRAME_MSG_EX && PageOnPrivate(hdr, msg, out))
                 return 0;
             break;
     }

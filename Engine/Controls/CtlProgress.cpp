@@ -29,7 +29,7 @@ struct CtlProgress {
     TGrowArray<wchar> display{TEXT_GROWTH};
 };
 
-CtlProgress* Get(const FrameMsgHdr* hdr) {
+CtlProgress* ProgressOf(const FrameMsgHdr* hdr) {
     return CtlObjGet<CtlProgress>(hdr);
 }
 
@@ -155,7 +155,7 @@ void OnSetRate(CtlProgress* progress, const float* rate) {
     FrameRegisterMessage(progress->frameId, FRAME_MSG_TICK);
 }
 
-void OnCreate(const FrameMsgHdr* hdr) {
+void ProgressOnCreate(const FrameMsgHdr* hdr) {
     auto* progress = CtlObjAttach(hdr, new CtlProgress);
     progress->frameId = hdr->frameId;
     progress->curr = 0;
@@ -166,12 +166,12 @@ void OnCreate(const FrameMsgHdr* hdr) {
     FrameRegisterMessage(hdr->frameId, FRAME_MSG_LANGUAGE);
 }
 
-void OnDestroy(const FrameMsgHdr* hdr) {
+void ProgressOnDestroy(const FrameMsgHdr* hdr) {
     delete CtlObjDetach<CtlProgress>(hdr);
 }
 
-int OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    CtlProgress* progress = Get(hdr);
+int ProgressOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    CtlProgress* progress = ProgressOf(hdr);
     switch (hdr->msgId) {
     case CTL_PROGRESS_MSG_GET_CURR:
         ASSERTMSG(out, "curr");
@@ -230,13 +230,13 @@ int CtlProgressProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         *((const FrameMsgClassCreate*)msg)->baseProc = CtlDefProc;
         return 0;
     case FRAME_MSG_CREATE:
-        OnCreate(hdr);
+        ProgressOnCreate(hdr);
         break;
     case FRAME_MSG_DESTROY:
-        OnDestroy(hdr);
+        ProgressOnDestroy(hdr);
         break;
     case FRAME_MSG_DRAW:
-        OnDraw(Get(hdr), *(const FrameMsgDraw*)msg);
+        OnDraw(ProgressOf(hdr), *(const FrameMsgDraw*)msg);
         break;
     case FRAME_MSG_MEASURE: {
         const int result = FrameDefProc(hdr, msg, out);
@@ -245,13 +245,13 @@ int CtlProgressProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         return result;
     }
     case FRAME_MSG_DECODED_TEXT: {
-        CtlProgress* progress = Get(hdr);
+        CtlProgress* progress = ProgressOf(hdr);
         SetText(&progress->display, ((const FrameMsgDecodedText*)msg)->text);
         InvalidateParts(hdr->frameId, PART_TEXT);
         break;
     }
     case FRAME_MSG_LANGUAGE: {
-        CtlProgress* progress = Get(hdr);
+        CtlProgress* progress = ProgressOf(hdr);
         if (TextOf(progress->coded))
             FrameDecodeText(hdr->frameId, progress->coded.Ptr(), 0);
         break;
@@ -262,11 +262,11 @@ int CtlProgressProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         FrameUpdateLayout(hdr->frameId);
         break;
     case FRAME_MSG_TICK:
-        OnTick(Get(hdr), ((const FrameMsgTick*)msg)->smoothed);
+        OnTick(ProgressOf(hdr), ((const FrameMsgTick*)msg)->smoothed);
         break;
     default:
         if (hdr->msgId >= CTL_PROGRESS_MSG_GET_CURR && hdr->msgId <= CTL_PROGRESS_MSG_INVALIDATE)
-            return OnPrivate(hdr, msg, out);
+            return ProgressOnPrivate(hdr, msg, out);
     }
     return FrameDefProc(hdr, msg, out);
 }

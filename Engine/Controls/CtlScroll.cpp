@@ -22,7 +22,7 @@ constexpr float MIN_THUMB_LENGTH = 32;
 constexpr float DEFAULT_THICKNESS = 12;
 constexpr float DEFAULT_LENGTH = 24;
 constexpr u32 FRAME_MASK = 1u << CTL_SCROLL_LAYER_FRAME;
-constexpr u32 THUMB_MASK = 1u << CTL_SCROLL_LAYER_THUMB;
+constexpr u32 SCROLL_THUMB_MASK = 1u << CTL_SCROLL_LAYER_THUMB;
 
 struct Animation {
     float smoothTime;
@@ -135,7 +135,7 @@ public:
     }
 };
 
-ScrollBar* Get(const FrameMsgHdr* hdr) {
+ScrollBar* ScrollOf(const FrameMsgHdr* hdr) {
     return CtlObjGet<ScrollBar>(hdr);
 }
 
@@ -143,7 +143,7 @@ bool ArrowsOnly(const ScrollBar* bar) {
     return FrameTestStyles(bar->frameId, CTL_SCROLL_STYLE_ARROWS_ONLY) != 0;
 }
 
-CtlScrollLook Look(FrameId frameId) {
+CtlScrollLook ScrollLookOf(FrameId frameId) {
     CtlScrollLook look = {};
     FrameSendMessage(frameId, CTL_SCROLL_MSG_GET_LOOK, nullptr, &look);
     return look;
@@ -160,12 +160,12 @@ u32 Clamped(const ScrollBar* bar, double pos) {
 
 void ClampPosition(ScrollBar* bar) {
     bar->m_pos = Clamped(bar, bar->m_pos);
-    FrameInvalidateLayers(bar->frameId, THUMB_MASK);
+    FrameInvalidateLayers(bar->frameId, SCROLL_THUMB_MASK);
 }
 
 // The look is asked afresh each time, so that a skin may change it.
 Geometry Compute(const ScrollBar* bar) {
-    const CtlScrollLook look = Look(bar->frameId);
+    const CtlScrollLook look = ScrollLookOf(bar->frameId);
     Geometry g;
     g.fwdB = bar->ForwardBoundary(look);
     g.backB = bar->BackBoundary(g.fwdB);
@@ -275,7 +275,7 @@ void OnMove(ScrollBar* bar, const FrameMouseEvent& mouse) {
     const u32 before = ImpliedPosition(bar, g, bar->m_press);
     const u32 after = ImpliedPosition(bar, g, along);
     bar->m_press = along;
-    FrameInvalidateLayers(bar->frameId, THUMB_MASK);
+    FrameInvalidateLayers(bar->frameId, SCROLL_THUMB_MASK);
     if (after != before)
         FrameNotifyParent(bar->frameId, CTL_SCROLL_NOTIFY_POSITION, after, nullptr);
 }
@@ -356,7 +356,7 @@ void OnTick(ScrollBar* bar, float seconds) {
 }
 
 void OnMeasure(const ScrollBar* bar, const FrameMsgMeasure& measure) {
-    const CtlScrollLook look = Look(bar->frameId);
+    const CtlScrollLook look = ScrollLookOf(bar->frameId);
     const float across = look.thickness > 0 ? look.thickness : DEFAULT_THICKNESS;
     float along = look.arrowLength > 0 ? 2 * look.arrowLength : DEFAULT_LENGTH;
     if (!ArrowsOnly(bar))
@@ -372,7 +372,7 @@ void DrawPart(const ScrollBar* bar, u32 element, const FrameRect& rect, u32 laye
 void OnDraw(ScrollBar* bar, const FrameMsgDraw& draw) {
     bar->m_drawSize = {draw.width, draw.height};
     const Geometry g = Compute(bar);
-    if ((draw.layers & THUMB_MASK) && !ArrowsOnly(bar))
+    if ((draw.layers & SCROLL_THUMB_MASK) && !ArrowsOnly(bar))
         DrawPart(bar, CTL_SCROLL_ELEMENT_THUMB, bar->BandRect(g.thumbFwd, g.thumbBack), CTL_SCROLL_LAYER_THUMB);
     if (draw.layers & FRAME_MASK) {
         if (!ArrowsOnly(bar))
@@ -383,7 +383,7 @@ void OnDraw(ScrollBar* bar, const FrameMsgDraw& draw) {
 }
 
 // The default look: flat quads, dark arrows, a light track and a mid thumb.
-bool DrawDefaultElement(FrameId frameId, const FrameMsgDrawElement& element) {
+bool ScrollDrawDefaultElement(FrameId frameId, const FrameMsgDrawElement& element) {
     u32 color;
     switch (element.element) {
     case CTL_SCROLL_ELEMENT_FORWARD_ARROW:
@@ -403,7 +403,7 @@ bool DrawDefaultElement(FrameId frameId, const FrameMsgDrawElement& element) {
     return true;
 }
 
-void OnCreate(const FrameMsgHdr* hdr) {
+void ScrollOnCreate(const FrameMsgHdr* hdr) {
     const bool horizontal = (hdr->styles & CTL_SCROLL_STYLE_HORIZONTAL) != 0;
     ScrollBar* bar = horizontal ? (ScrollBar*)new HorizontalBar : (ScrollBar*)new VerticalBar;
     CtlObjAttach(hdr, bar);
@@ -414,8 +414,8 @@ void OnCreate(const FrameMsgHdr* hdr) {
 }
 
 // The messages of the bar's own interface.
-int OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    ScrollBar* bar = Get(hdr);
+int ScrollOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    ScrollBar* bar = ScrollOf(hdr);
     switch (hdr->msgId) {
     case CTL_SCROLL_MSG_GET_PRESSED:
         ASSERTMSG(out, "element");
@@ -467,21 +467,21 @@ int CtlScrollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         *((const FrameMsgClassCreate*)msg)->baseProc = CtlDefProc;
         return 0;
     case FRAME_MSG_DRAW_ELEMENT:
-        if (DrawDefaultElement(hdr->frameId, *(const FrameMsgDrawElement*)msg))
+        if (ScrollDrawDefaultElement(hdr->frameId, *(const FrameMsgDrawElement*)msg))
             return 0;
         break;
     case FRAME_MSG_CREATE:
-        OnCreate(hdr);
+        ScrollOnCreate(hdr);
         break;
     case FRAME_MSG_DESTROY:
         delete CtlObjDetach<ScrollBar>(hdr);
         break;
     case FRAME_MSG_DRAW:
-        OnDraw(Get(hdr), *(const FrameMsgDraw*)msg);
+        OnDraw(ScrollOf(hdr), *(const FrameMsgDraw*)msg);
         break;
     case FRAME_MSG_GAMEPAD_NAVIGATE:
         if (out) {
-            const ScrollBar* bar = Get(hdr);
+            const ScrollBar* bar = ScrollOf(hdr);
             const Geometry g = Compute(bar);
             const FrameRect thumb = bar->BandRect(g.thumbFwd, g.thumbBack);
             ((FrameGamepadNavigateReply*)out)->point = {(thumb.left + thumb.right) / 2,
@@ -489,39 +489,39 @@ int CtlScrollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         }
         break;
     case FRAME_MSG_KEY_ACTION:
-        if (OnKey(Get(hdr), ((const FrameMsgKey*)msg)->key))
+        if (OnKey(ScrollOf(hdr), ((const FrameMsgKey*)msg)->key))
             return 0;
         break;
     case FRAME_MSG_MOUSE_DOWN:
         if (((const FrameMouseEvent*)msg)->buttonState == 1)
-            OnPress(Get(hdr), *(const FrameMouseEvent*)msg);
+            OnPress(ScrollOf(hdr), *(const FrameMouseEvent*)msg);
         break;
     case FRAME_MSG_MOUSE_MOVE:
         if (((const FrameMouseEvent*)msg)->buttonState & 1)
-            OnMove(Get(hdr), *(const FrameMouseEvent*)msg);
+            OnMove(ScrollOf(hdr), *(const FrameMouseEvent*)msg);
         break;
     case FRAME_MSG_MOUSE_UP:
         if (((const FrameMouseEvent*)msg)->button == 0)
-            OnRelease(Get(hdr));
+            OnRelease(ScrollOf(hdr));
         break;
     case FRAME_MSG_PLACE: {
         const auto* place = (const FrameMsgPlace*)msg;
-        Get(hdr)->m_placeSize = {place->clientWidth, place->clientHeight};
+        ScrollOf(hdr)->m_placeSize = {place->clientWidth, place->clientHeight};
         break;
     }
     case FRAME_MSG_MEASURE: {
         const int result = FrameDefProc(hdr, msg, out);
-        OnMeasure(Get(hdr), *(const FrameMsgMeasure*)msg);
+        OnMeasure(ScrollOf(hdr), *(const FrameMsgMeasure*)msg);
         return result;
     }
     case FRAME_MSG_TIMER:
         if (((const FrameMsgTimer*)msg)->code == REPEAT_TIMER) {
             FrameSetTimer(hdr->frameId, REPEAT_TIMER, REPEAT_SECONDS);
-            Act(Get(hdr));
+            Act(ScrollOf(hdr));
         }
         break;
     case FRAME_MSG_TICK:
-        OnTick(Get(hdr), ((const FrameMsgTick*)msg)->smoothed);
+        OnTick(ScrollOf(hdr), ((const FrameMsgTick*)msg)->smoothed);
         break;
     case CTL_SCROLL_MSG_GET_PRESSED:
     case CTL_SCROLL_MSG_GET_PAGE:
@@ -532,7 +532,7 @@ int CtlScrollProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     case CTL_SCROLL_MSG_SET_PAGE:
     case CTL_SCROLL_MSG_SET_POS:
     case CTL_SCROLL_MSG_SET_RANGE:
-        return OnPrivate(hdr, msg, out);
+        return ScrollOnPrivate(hdr, msg, out);
     }
     return FrameDefProc(hdr, msg, out);
 }

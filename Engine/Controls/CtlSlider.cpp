@@ -16,7 +16,7 @@ enum : u32 { SLIDER_DRAGGING = 0x1 };
 constexpr i32 STEP_TIMER = 0;
 constexpr float FIRST_STEP_SECONDS = 0.25f;
 constexpr u32 TRACK_MASK = 1u << CTL_SLIDER_LAYER_TRACK;
-constexpr u32 THUMB_MASK = 1u << CTL_SLIDER_LAYER_THUMB;
+constexpr u32 SLIDER_THUMB_MASK = 1u << CTL_SLIDER_LAYER_THUMB;
 
 struct CtlSlider {
     u32 state;
@@ -30,7 +30,7 @@ struct CtlSlider {
     HGrModel thumbModel;  // kept so that the thumb moves without a redraw
 };
 
-CtlSlider* Get(const FrameMsgHdr* hdr) {
+CtlSlider* SliderOf(const FrameMsgHdr* hdr) {
     return CtlObjGet<CtlSlider>(hdr);
 }
 
@@ -71,7 +71,7 @@ float FractionAt(const CtlSlider* slider, float along) {
     return Clamped((along - slider->thumbDims[axis] / 2) / travel);
 }
 
-CtlSliderLook Look(FrameId frameId) {
+CtlSliderLook SliderLookOf(FrameId frameId) {
     CtlSliderLook look = {};
     FrameSendMessage(frameId, CTL_SLIDER_MSG_GET_LOOK, nullptr, &look);
     return look;
@@ -79,7 +79,7 @@ CtlSliderLook Look(FrameId frameId) {
 
 void MoveThumb(CtlSlider* slider) {
     if (!slider->thumbModel) {
-        FrameInvalidateLayers(slider->frameId, THUMB_MASK);
+        FrameInvalidateLayers(slider->frameId, SLIDER_THUMB_MASK);
         return;
     }
     const u32 axis = IsVertical(slider) ? 1 : 0;
@@ -136,14 +136,14 @@ FrameRect ThumbRect(const CtlSlider* slider, float width, float height, float fr
 }
 
 void OnDraw(CtlSlider* slider, const FrameMsgDraw& draw) {
-    const CtlSliderLook look = Look(slider->frameId);
+    const CtlSliderLook look = SliderLookOf(slider->frameId);
     const float w = draw.width;
     const float h = draw.height;
     slider->thumbDims[0] = look.thumbWidth;
     slider->thumbDims[1] = look.thumbHeight;
     slider->travel[0] = w - look.thumbWidth;
     slider->travel[1] = h - look.thumbHeight;
-    if (draw.layers & THUMB_MASK) {
+    if (draw.layers & SLIDER_THUMB_MASK) {
         HandleCloseSafe(slider->thumbModel);
         slider->thumbModel = nullptr;
         FrameDrawElement(slider->frameId, CTL_SLIDER_ELEMENT_THUMB, 0, ThumbRect(slider, w, h, 0), CTL_SLIDER_LAYER_THUMB,
@@ -160,7 +160,7 @@ void OnDraw(CtlSlider* slider, const FrameMsgDraw& draw) {
 }
 
 // The default look of the track and thumb: flat quads.
-bool DrawDefaultElement(FrameId frameId, const FrameMsgDrawElement& element) {
+bool SliderDrawDefaultElement(FrameId frameId, const FrameMsgDrawElement& element) {
     u32 color;
     if (element.element == CTL_SLIDER_ELEMENT_TRACK)
         color = 0xFFC8C8C8;
@@ -219,7 +219,7 @@ void OnKey(CtlSlider* slider, u32 key) {
 }
 
 void OnMeasure(CtlSlider* slider, const FrameMsgMeasure& measure) {
-    const CtlSliderLook look = Look(slider->frameId);
+    const CtlSliderLook look = SliderLookOf(slider->frameId);
     const float span = (float)Span(slider);
     if (IsVertical(slider)) {
         const float width = std::max(look.trackThickness, look.thumbWidth);
@@ -230,7 +230,7 @@ void OnMeasure(CtlSlider* slider, const FrameMsgMeasure& measure) {
     }
 }
 
-void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
+void SliderOnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     auto* slider = CtlObjAttach(hdr, new CtlSlider{});
     slider->frameId = hdr->frameId;
     if (create.createParam)
@@ -238,18 +238,18 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     FrameSetMouseFlags(hdr->frameId, FRAME_MOUSE_LEFT, 0);
 }
 
-void OnDestroy(const FrameMsgHdr* hdr) {
-    HandleCloseSafe(Get(hdr)->thumbModel);
+void SliderOnDestroy(const FrameMsgHdr* hdr) {
+    HandleCloseSafe(SliderOf(hdr)->thumbModel);
     delete CtlObjDetach<CtlSlider>(hdr);
 }
 
 // The messages of the slider's own interface.
-int OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    CtlSlider* slider = Get(hdr);
+int SliderOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    CtlSlider* slider = SliderOf(hdr);
     switch (hdr->msgId) {
     case CTL_SLIDER_MSG_SET_RANGE:
         slider->m_range = *(const CtlSliderRange*)msg;
-        FrameInvalidateLayers(hdr->frameId, THUMB_MASK);
+        FrameInvalidateLayers(hdr->frameId, SLIDER_THUMB_MASK);
         FrameUpdateLayout(hdr->frameId);
         break;
     case CTL_SLIDER_MSG_SET_VALUE: {
@@ -276,42 +276,42 @@ int CtlSliderProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         *((const FrameMsgClassCreate*)msg)->baseProc = CtlDefProc;
         return 0;
     case FRAME_MSG_DRAW_ELEMENT:
-        if (DrawDefaultElement(hdr->frameId, *(const FrameMsgDrawElement*)msg))
+        if (SliderDrawDefaultElement(hdr->frameId, *(const FrameMsgDrawElement*)msg))
             return 0;
         break;
     case FRAME_MSG_CREATE:
-        OnCreate(hdr, *(const FrameMsgCreate*)msg);
+        SliderOnCreate(hdr, *(const FrameMsgCreate*)msg);
         break;
     case FRAME_MSG_DESTROY:
-        OnDestroy(hdr);
+        SliderOnDestroy(hdr);
         break;
     case FRAME_MSG_DRAW:
-        OnDraw(Get(hdr), *(const FrameMsgDraw*)msg);
+        OnDraw(SliderOf(hdr), *(const FrameMsgDraw*)msg);
         break;
     case FRAME_MSG_MOUSE_DOWN:
         if (((const FrameMouseEvent*)msg)->button == 0)
-            OnMouseDown(Get(hdr), *(const FrameMouseEvent*)msg);
+            OnMouseDown(SliderOf(hdr), *(const FrameMouseEvent*)msg);
         break;
     case FRAME_MSG_MOUSE_MOVE:
-        OnMouseMove(Get(hdr), *(const FrameMouseEvent*)msg);
+        OnMouseMove(SliderOf(hdr), *(const FrameMouseEvent*)msg);
         break;
     case FRAME_MSG_MOUSE_UP:
         if (((const FrameMouseEvent*)msg)->button == 0)
-            OnMouseUp(Get(hdr), *(const FrameMouseEvent*)msg);
+            OnMouseUp(SliderOf(hdr), *(const FrameMouseEvent*)msg);
         break;
     case FRAME_MSG_TIMER:
         if (((const FrameMsgTimer*)msg)->code == STEP_TIMER) {
-            CtlSlider* slider = Get(hdr);
+            CtlSlider* slider = SliderOf(hdr);
             if (StepTowardTarget(slider, 1))
                 FrameSetTimer(hdr->frameId, STEP_TIMER, (float)(1.0 / Span(slider)));
         }
         break;
     case FRAME_MSG_KEY_ACTION:
-        OnKey(Get(hdr), ((const FrameMsgKey*)msg)->key);
+        OnKey(SliderOf(hdr), ((const FrameMsgKey*)msg)->key);
         break;
     case FRAME_MSG_MEASURE: {
         const int result = FrameDefProc(hdr, msg, out);
-        OnMeasure(Get(hdr), *(const FrameMsgMeasure*)msg);
+        OnMeasure(SliderOf(hdr), *(const FrameMsgMeasure*)msg);
         return result;
     }
     case FRAME_MSG_TEXT_STYLE:
@@ -320,7 +320,7 @@ int CtlSliderProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     case CTL_SLIDER_MSG_SET_RANGE:
     case CTL_SLIDER_MSG_SET_VALUE:
     case CTL_SLIDER_MSG_GET_VALUE:
-        return OnPrivate(hdr, msg, out);
+        return SliderOnPrivate(hdr, msg, out);
     case CTL_SLIDER_MSG_GET_LOOK:
         ASSERTMSG(out, "look");
         *(CtlSliderLook*)out = {4.0f, 16.0f, 8.0f};

@@ -86,12 +86,12 @@ void CopyText(TGrowArray<wchar>* out, const wchar* text) {
     out->Append(text, StrLen(text) + 1);
 }
 
-void Relayout(FrameId frameId) {
+void TextRelayout(FrameId frameId) {
     FrameInvalidateLayers(frameId, 1u << CTL_LAYER_TEXT);
     FrameInvalidateLayout(frameId);
 }
 
-void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
+void TextOnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     const FrameId frameId = hdr->frameId;
     CtlText* obj = CtlObjAttach(hdr, (hdr->styles & CTLTEXT_STYLE_MODEL) ? new CtlTextModel : new CtlText);
     if (create.createParam)
@@ -116,7 +116,7 @@ void OnMeasure(FrameId frameId, const CtlText& obj, const FrameMsgMeasure& measu
 }
 
 // The text's own messages; false for one it does not know.
-bool OnPrivate(const FrameMsgHdr* hdr, CtlText* obj, const void* msg, void* out) {
+bool TextOnPrivate(const FrameMsgHdr* hdr, CtlText* obj, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
         case CTLTEXT_MSG_GET_CODED:
@@ -149,7 +149,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, CtlText* obj, const void* msg, void* out)
             const u32 flags = (u32)(unsigned_ptr)msg;
             if (flags != obj->fontFlags) {
                 obj->fontFlags = flags;
-                Relayout(frameId);
+                TextRelayout(frameId);
             }
             return true;
         }
@@ -160,7 +160,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, CtlText* obj, const void* msg, void* out)
         case CTLTEXT_MSG_SET_LITERAL:
             ASSERTMSG(msg, "text");
             obj->text.SetLiteral((const wchar*)msg);
-            Relayout(frameId);
+            TextRelayout(frameId);
             return true;
         default:
             return false;
@@ -176,7 +176,7 @@ int CtlTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *((const FrameMsgClassCreate*)msg)->baseProc = &CtlDefProc;
             return 0;
         case FRAME_MSG_CREATE:
-            OnCreate(hdr, *(const FrameMsgCreate*)msg);
+            TextOnCreate(hdr, *(const FrameMsgCreate*)msg);
             return FrameDefProc(hdr, msg, out);
         case FRAME_MSG_DESTROY:
             delete CtlObjDetach<CtlText>(hdr);
@@ -188,7 +188,7 @@ int CtlTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (!obj)
         return FrameDefProc(hdr, msg, out);
     if (hdr->msgId >= FRAME_MSG_EX)
-        return OnPrivate(hdr, obj, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
+        return TextOnPrivate(hdr, obj, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
     switch (hdr->msgId) {
         case FRAME_MSG_DRAW:
             obj->Draw(frameId, *(const FrameMsgDraw*)msg);
@@ -203,7 +203,7 @@ int CtlTextProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case FRAME_MSG_DECODED_TEXT: {
             const auto& decoded = *(const FrameMsgDecodedText*)msg;
             if (obj->text.OnDecoded(decoded.text)) {
-                Relayout(frameId);
+                TextRelayout(frameId);
                 FrameNotifyParent(frameId, CTL_TEXT_NOTIFY_DECODED, decoded.param, nullptr);
                 if (!FrameIsValid(frameId))
                     return 0;

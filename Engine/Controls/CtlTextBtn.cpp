@@ -10,7 +10,7 @@ namespace {
 enum : u32 { TEXT_BTN_PRESSED = 0x1 };
 
 constexpr u32 MODEL_GROWTH = 64;
-constexpr float UNLIMITED = 1e6f;  // a measure limit of 0
+constexpr float TEXTBTN_UNLIMITED = 1e6f;  // a measure limit of 0
 
 struct CtlTextBtn {
     u32 state;
@@ -22,7 +22,7 @@ struct CtlTextBtn {
     u32 modelColor;
 };
 
-CtlTextBtn* Get(const FrameMsgHdr* hdr) {
+CtlTextBtn* TextBtnOf(const FrameMsgHdr* hdr) {
     return CtlObjGet<CtlTextBtn>(hdr);
 }
 
@@ -37,7 +37,7 @@ u32 DisplayChars(const CtlTextBtn* button) {
     return text ? StrLen(text) : 0;
 }
 
-void Click(FrameId frameId, u32 doubleClick) {
+void TextBtnClick(FrameId frameId, u32 doubleClick) {
     FrameNotifyParent(frameId, CTL_TEXTBTN_NOTIFY_CLICK, 0, (void*)(unsigned_ptr)doubleClick);
 }
 
@@ -99,14 +99,14 @@ void OnKey(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMsgKey& key, b
     if (down) {
         button->state |= TEXT_BTN_PRESSED;
         if (ClicksOnPress(hdr->frameId))
-            Click(hdr->frameId, 0);
+            TextBtnClick(hdr->frameId, 0);
         return;
     }
     const bool wasPressed = (button->state & TEXT_BTN_PRESSED) != 0;
     button->state &= ~TEXT_BTN_PRESSED;
     // Released word 0: the frame lost its held keys, nobody let go of one.
     if (wasPressed && key.repeat && !ClicksOnPress(hdr->frameId))
-        Click(hdr->frameId, 0);
+        TextBtnClick(hdr->frameId, 0);
 }
 
 void OnMouse(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMouseEvent& mouse) {
@@ -116,7 +116,7 @@ void OnMouse(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMouseEvent& 
             return;
         button->state |= TEXT_BTN_PRESSED;
         if (ClicksOnPress(hdr->frameId))
-            Click(hdr->frameId, mouse.flags & FRAME_MOUSE_EVENT_DOUBLE_CLICK);
+            TextBtnClick(hdr->frameId, mouse.flags & FRAME_MOUSE_EVENT_DOUBLE_CLICK);
         return;
     case FRAME_MSG_MOUSE_MOVE:
         if (!(mouse.buttonState & 1))
@@ -131,7 +131,7 @@ void OnMouse(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMouseEvent& 
             return;
         button->state &= ~TEXT_BTN_PRESSED;
         if (mouse.under && !ClicksOnPress(hdr->frameId))
-            Click(hdr->frameId, 0);
+            TextBtnClick(hdr->frameId, 0);
         return;
     }
 }
@@ -142,13 +142,13 @@ void OnMeasure(const FrameMsgHdr* hdr, CtlTextBtn* button, const FrameMsgMeasure
         *measure.out = {0, 0};
         return;
     }
-    const float rect[4] = {0, 0, measure.maxWidth > 0 ? measure.maxWidth : UNLIMITED,
-                           measure.maxHeight > 0 ? measure.maxHeight : UNLIMITED};
+    const float rect[4] = {0, 0, measure.maxWidth > 0 ? measure.maxWidth : TEXTBTN_UNLIMITED,
+                           measure.maxHeight > 0 ? measure.maxHeight : TEXTBTN_UNLIMITED};
     *measure.out = FrameMeasureText(hdr->frameId, text, 0xFFFFFFFF, rect, 0, FRAME_TEXT_STYLE_DEFAULT,
                                     button->textStyleFlags, nullptr);
 }
 
-void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
+void TextBtnOnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     auto* button = CtlObjAttach(hdr, new CtlTextBtn);
     button->state = 0;
     button->modelColor = 0;
@@ -159,20 +159,20 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     FrameSetMouseFlags(hdr->frameId, FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER, 0);
 }
 
-void OnDestroy(const FrameMsgHdr* hdr) {
-    CtlTextBtn* button = Get(hdr);
+void TextBtnOnDestroy(const FrameMsgHdr* hdr) {
+    CtlTextBtn* button = TextBtnOf(hdr);
     ReleaseModels(button);
     button->text.Free();
     delete CtlObjDetach<CtlTextBtn>(hdr);
 }
 
-int OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    CtlTextBtn* button = Get(hdr);
+int TextBtnOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    CtlTextBtn* button = TextBtnOf(hdr);
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
     case CTL_TEXTBTN_MSG_PRESS:
         if (!(button->state & TEXT_BTN_PRESSED))
-            Click(frameId, 0);
+            TextBtnClick(frameId, 0);
         break;
     case CTL_TEXTBTN_MSG_GET_NORMAL_COLOR:
         ASSERTMSG(out, "color");
@@ -229,22 +229,22 @@ int CtlTextBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         *((const FrameMsgClassCreate*)msg)->baseProc = CtlDefProc;
         return 0;
     case FRAME_MSG_CREATE:
-        OnCreate(hdr, *(const FrameMsgCreate*)msg);
+        TextBtnOnCreate(hdr, *(const FrameMsgCreate*)msg);
         break;
     case FRAME_MSG_DESTROY:
-        OnDestroy(hdr);
+        TextBtnOnDestroy(hdr);
         break;
     case FRAME_MSG_DRAW:
-        OnDraw(hdr, Get(hdr), *(const FrameMsgDraw*)msg);
+        OnDraw(hdr, TextBtnOf(hdr), *(const FrameMsgDraw*)msg);
         break;
     case FRAME_MSG_KEY_ACTION:
     case FRAME_MSG_KEY_UP:
-        OnKey(hdr, Get(hdr), *(const FrameMsgKey*)msg, hdr->msgId == FRAME_MSG_KEY_ACTION);
+        OnKey(hdr, TextBtnOf(hdr), *(const FrameMsgKey*)msg, hdr->msgId == FRAME_MSG_KEY_ACTION);
         break;
     case FRAME_MSG_MOUSE_DOWN:
     case FRAME_MSG_MOUSE_MOVE:
     case FRAME_MSG_MOUSE_UP:
-        OnMouse(hdr, Get(hdr), *(const FrameMouseEvent*)msg);
+        OnMouse(hdr, TextBtnOf(hdr), *(const FrameMouseEvent*)msg);
         break;
     case FRAME_MSG_MOUSE_HOVER:
         FrameInvalidate(hdr->frameId);
@@ -255,18 +255,18 @@ int CtlTextBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         break;
     case FRAME_MSG_MEASURE: {
         const int result = FrameDefProc(hdr, msg, out);
-        OnMeasure(hdr, Get(hdr), *(const FrameMsgMeasure*)msg);
+        OnMeasure(hdr, TextBtnOf(hdr), *(const FrameMsgMeasure*)msg);
         return result;
     }
     case FRAME_MSG_DECODED_TEXT:
-        OnDecoded(hdr, Get(hdr), *(const FrameMsgDecodedText*)msg);
+        OnDecoded(hdr, TextBtnOf(hdr), *(const FrameMsgDecodedText*)msg);
         break;
     case FRAME_MSG_LANGUAGE:
-        Get(hdr)->text.Redecode(hdr->frameId, ((const FrameMsgLanguage*)msg)->flag);
+        TextBtnOf(hdr)->text.Redecode(hdr->frameId, ((const FrameMsgLanguage*)msg)->flag);
         break;
     default:
         if (hdr->msgId >= CTL_TEXTBTN_MSG_PRESS && hdr->msgId <= CTL_TEXTBTN_MSG_SET_LITERAL)
-            return OnPrivate(hdr, msg, out);
+            return TextBtnOnPrivate(hdr, msg, out);
     }
     return FrameDefProc(hdr, msg, out);
 }

@@ -4,8 +4,6 @@
 
 namespace {
 
-const wchar EMPTY[1] = {0};
-
 void Store(TGrowArray<wchar>* array, const wchar* text, u32 at) {
     const u32 chars = StrLen(text) + 1;
     array->SetCount(at);
@@ -22,7 +20,7 @@ const wchar* CtlCodedText::Decoded() const {
 
 const wchar* CtlCodedText::Coded() const {
     if (decodedIndex == 0 || !text.Count())
-        return EMPTY;
+        return CTL_EMPTY_TEXT;
     return text.Ptr();
 }
 
@@ -44,7 +42,7 @@ bool CtlCodedText::OnDecoded(const wchar* decoded) {
     // A later decoding of the same coded text (another param, a language
     // change) replaces the earlier answer rather than following it.
     const u32 codedChars = StrLen(text.Ptr()) + 1;
-    Store(&text, decoded ? decoded : EMPTY, codedChars);
+    Store(&text, decoded ? decoded : CTL_EMPTY_TEXT, codedChars);
     decodedIndex = (i32)codedChars;
     return true;
 }

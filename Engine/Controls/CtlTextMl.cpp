@@ -193,7 +193,7 @@ void CloseImages(Instance* inst) {
     inst->images.Shrink(0);
 }
 
-void Walk(FrameId frameId, Instance* inst, float width, float height, float* bounds, ImageHandler imageHandler,
+void WalkSnippets(FrameId frameId, Instance* inst, float width, float height, float* bounds, ImageHandler imageHandler,
           SnippetHandler snippetHandler) {
     MarkupArgs args = {};
     args.frameId = frameId;
@@ -258,7 +258,7 @@ void OnDecoded(FrameId frameId, Instance* inst, const FrameMsgDecodedText& msg) 
     // Every link of the text, whether or not the frame shows it yet.
     const FrameRect client = FrameGetClientRect(frameId);
     const float width = client.right - client.left;
-    Walk(frameId, inst, width > 0 ? width : UNBOUNDED, UNBOUNDED, nullptr, nullptr, CollectSnippet);
+    WalkSnippets(frameId, inst, width > 0 ? width : UNBOUNDED, UNBOUNDED, nullptr, nullptr, CollectSnippet);
     FrameNotifyParent(frameId, CTL_TEXTML_NOTIFY_LINKS, inst->links.Count(),
                       inst->links.Count() ? inst->links.Ptr() : nullptr);
 }
@@ -368,9 +368,8 @@ const Bullet& GetBullet() {
 
 }  // namespace CtlTextMl
 
-using namespace CtlTextMl;
-
 int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    using namespace CtlTextMl;
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_CREATE:
@@ -386,7 +385,7 @@ int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         const auto* draw = (const FrameMsgDraw*)msg;
         Instance* inst = Get(hdr);
         if ((draw->layers & CTL_LAYER_MASK_TEXT) && HasDecoded(inst))
-            Walk(frameId, inst, draw->width, draw->height, nullptr, nullptr, DrawSnippet);
+            WalkSnippets(frameId, inst, draw->width, draw->height, nullptr, nullptr, DrawSnippet);
         break;
     }
     case FRAME_MSG_PLACE: {
@@ -395,7 +394,7 @@ int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         ReleaseAnchors(inst);
         FrameDestroyChildren(frameId);
         if (HasDecoded(inst))
-            Walk(frameId, inst, place->clientWidth, place->clientHeight, nullptr, PlaceImage, PlaceSnippet);
+            WalkSnippets(frameId, inst, place->clientWidth, place->clientHeight, nullptr, PlaceImage, PlaceSnippet);
         break;
     }
     case FRAME_MSG_MEASURE: {
@@ -406,7 +405,7 @@ int CtlTextMlProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const float width = measure->maxWidth > 0 ? measure->maxWidth : UNBOUNDED;
             const float height = measure->maxHeight > 0 ? measure->maxHeight : UNBOUNDED;
             float bounds[4];
-            Walk(frameId, inst, width, height, bounds, nullptr, MeasureSnippet);
+            WalkSnippets(frameId, inst, width, height, bounds, nullptr, MeasureSnippet);
             // From the area's top-left corner, so that indents and images count.
             if (bounds[2] >= bounds[0] && bounds[3] >= bounds[1])
                 size = {bounds[2] > 0 ? bounds[2] : 0, height - bounds[1] > 0 ? height - bounds[1] : 0};
@@ -531,6 +530,7 @@ void CtlTextMlSetCoded(FrameId frameId, const wchar* codedText) {
 
 void CtlTextMlSetBullet(const wchar* fileName, const float artSize[2], const float viewPos[2],
                         const float viewSize[2], const float offset[2]) {
+    using namespace CtlTextMl;
     if (s_bullet.material)
         HandleClose(s_bullet.material);
     s_bullet = Bullet{};

@@ -25,17 +25,13 @@ struct CtlTextSelectable {
     float margin = 0;
 };
 
-CtlTextSelectable* Get(const FrameMsgHdr* hdr) {
+CtlTextSelectable* SelectableOf(const FrameMsgHdr* hdr) {
     ASSERTMSG(hdr->param && *hdr->param, "ptr");
     return (CtlTextSelectable*)*hdr->param;
 }
 
-u32 Mask(u32 layer) {
-    return 1u << layer;
-}
-
-void Relayout(FrameId frameId) {
-    FrameInvalidateLayers(frameId, Mask(CTL_LAYER_TEXT));
+void SelectableRelayout(FrameId frameId) {
+    FrameInvalidateLayers(frameId, CtlLayerMask(CTL_LAYER_TEXT));
     FrameUpdateLayout(frameId);
 }
 
@@ -45,7 +41,7 @@ bool SameText(const CtlCodedText& text, const wchar* coded, bool literal) {
     return !StrCmp(literal ? text.Decoded() : text.Coded(), coded);
 }
 
-void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
+void SelectableOnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     ASSERTMSG(!*hdr->param, "!*hdr.param");
     auto* item = CtlObjAttach(hdr, new CtlTextSelectable);
     const FrameId frameId = hdr->frameId;
@@ -66,7 +62,7 @@ void SetCoded(CtlTextSelectable* item, const wchar* coded) {
         return;
     }
     item->text.Free();
-    Relayout(item->frameId);
+    SelectableRelayout(item->frameId);
 }
 
 void SetLiteral(CtlTextSelectable* item, const wchar* literal) {
@@ -76,7 +72,7 @@ void SetLiteral(CtlTextSelectable* item, const wchar* literal) {
         item->text.SetLiteral(literal);
     else
         item->text.Free();
-    Relayout(item->frameId);
+    SelectableRelayout(item->frameId);
 }
 
 void SetSelectable(CtlTextSelectable* item, bool selectable) {
@@ -90,7 +86,7 @@ void SetSelectable(CtlTextSelectable* item, bool selectable) {
 
 // The default look of the background: greys for the selected and hovered item.
 void DrawBackground(const CtlTextSelectable* item, const FrameMsgDraw& draw) {
-    if (!(draw.layers & Mask(LAYER_BACKGROUND)) || !item->m_selectable)
+    if (!(draw.layers & CtlLayerMask(LAYER_BACKGROUND)) || !item->m_selectable)
         return;
     const bool over = FrameIsMouseOver(item->frameId);
     u32 color;
@@ -110,7 +106,7 @@ void DrawBackground(const CtlTextSelectable* item, const FrameMsgDraw& draw) {
 
 void Draw(const CtlTextSelectable* item, const FrameMsgDraw& draw) {
     const FrameId frameId = item->frameId;
-    if (draw.layers & Mask(CTL_LAYER_TEXT)) {
+    if (draw.layers & CtlLayerMask(CTL_LAYER_TEXT)) {
         float rect[4] = {0, 0, draw.clientRect[2] - draw.clientRect[0], draw.clientRect[3] - draw.clientRect[1]};
         if (item->number != -1) {
             wchar number[16];
@@ -190,7 +186,7 @@ bool OnPointer(const FrameMsgHdr* hdr, CtlTextSelectable* item, const void* msg)
     return FrameIsValid(frameId);
 }
 
-bool OnPrivate(const FrameMsgHdr* hdr, CtlTextSelectable* item, const void* msg, void* out) {
+bool SelectableOnPrivate(const FrameMsgHdr* hdr, CtlTextSelectable* item, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
     case CTL_TEXTSEL_MSG_DESELECT:
@@ -227,7 +223,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, CtlTextSelectable* item, const void* msg,
         if (number->number != item->number || number->margin != item->margin) {
             item->number = number->number;
             item->margin = number->margin;
-            Relayout(frameId);
+            SelectableRelayout(frameId);
         }
         return true;
     }
@@ -258,7 +254,7 @@ int CtlTextSelectableProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE:
-        OnCreate(hdr, *(const FrameMsgCreate*)msg);
+        SelectableOnCreate(hdr, *(const FrameMsgCreate*)msg);
         return FrameDefProc(hdr, msg, out);
     case FRAME_MSG_DESTROY:
         delete CtlObjDetach<CtlTextSelectable>(hdr);
@@ -268,9 +264,9 @@ int CtlTextSelectableProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     }
     if (!hdr->param || !*hdr->param)
         return FrameDefProc(hdr, msg, out);
-    CtlTextSelectable* item = Get(hdr);
+    CtlTextSelectable* item = SelectableOf(hdr);
     if (hdr->msgId >= FRAME_MSG_EX)
-        return OnPrivate(hdr, item, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
+        return SelectableOnPrivate(hdr, item, msg, out) ? 0 : FrameDefProc(hdr, msg, out);
     switch (hdr->msgId) {
     case FRAME_MSG_DRAW:
         Draw(item, *(const FrameMsgDraw*)msg);
@@ -294,7 +290,7 @@ int CtlTextSelectableProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             return 0;
         break;
     case FRAME_MSG_ENABLE:
-        FrameInvalidateLayers(frameId, Mask(CTL_LAYER_TEXT));
+        FrameInvalidateLayers(frameId, CtlLayerMask(CTL_LAYER_TEXT));
         if (!CtlMsgValue(msg) && item->m_selected) {
             FrameNotifyParent(frameId, CTL_TEXTSEL_NOTIFY_UNSELECTABLE, 0, nullptr);
             if (!FrameIsValid(frameId))
@@ -304,7 +300,7 @@ int CtlTextSelectableProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     case FRAME_MSG_DECODED_TEXT: {
         const auto& decoded = *(const FrameMsgDecodedText*)msg;
         if (item->text.OnDecoded(decoded.text)) {
-            Relayout(frameId);
+            SelectableRelayout(frameId);
             FrameNotifyParent(frameId, CTL_TEXTSEL_NOTIFY_DECODED, decoded.param, nullptr);
             if (!FrameIsValid(frameId))
                 return 0;
@@ -315,7 +311,7 @@ int CtlTextSelectableProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         item->text.Redecode(frameId, ((const FrameMsgLanguage*)msg)->flag);
         break;
     case FRAME_MSG_TEXT_STYLE:
-        Relayout(frameId);
+        SelectableRelayout(frameId);
         break;
     default:
         break;

@@ -20,10 +20,6 @@ float LengthSquared(FramePoint v) {
     return v.x * v.x + v.y * v.y;
 }
 
-FramePoint Minus(FramePoint a, FramePoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-
 // Per axis, the factor from UI units to inches on the screen, and the
 // smaller side of the window in inches; false while the window's size or
 // the display's density is unknown.
@@ -82,7 +78,7 @@ void CtlTapBegin(CtlTapTracker* tracker, u32 id, FramePoint point) {
 
 bool CtlTapMove(CtlTapTracker* tracker, FramePoint point) {
     tracker->last = point;
-    if (tracker->state != 1 || LengthSquared(Minus(point, tracker->start)) < s_dragDistanceSquared)
+    if (tracker->state != 1 || LengthSquared(CtlPointMinus(point, tracker->start)) < s_dragDistanceSquared)
         return false;
     tracker->state = 2;
     return true;
@@ -123,11 +119,11 @@ void CtlSwipeBegin(CtlSwipeTracker* tracker, FramePoint point) {
 }
 
 bool CtlSwipeMove(CtlSwipeTracker* tracker, const CtlSwipeConfig* config, FramePoint point) {
-    tracker->lastMove = Minus(point, tracker->last);
+    tracker->lastMove = CtlPointMinus(point, tracker->last);
     tracker->last = point;
     if (tracker->state != 1)
         return false;
-    FramePoint moved = Minus(point, tracker->start);
+    FramePoint moved = CtlPointMinus(point, tracker->start);
     tracker->scaledMove = tracker->lastMove;
     FramePoint factor;
     float side;

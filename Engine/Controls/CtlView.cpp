@@ -13,7 +13,6 @@ namespace {
 constexpr u32 PARENT_STYLES = FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT;
 constexpr u32 V_BAR_STYLES = FRAME_STYLE_RELAYOUT_PARENT;
 constexpr u32 H_BAR_STYLES = (u32)CTL_SCROLL_STYLE_HORIZONTAL | FRAME_STYLE_RELAYOUT_PARENT;
-constexpr float WHEEL_STEP = 120;
 constexpr float BAR_GAP = 4;
 constexpr float SCROLL_SLACK = 0.1f;  // content may pass the page by this much without a bar
 constexpr float SWIPE_AXIS = 0.7f;    // of the unit movement, along the axis it scrolls
@@ -29,7 +28,7 @@ struct CtlView {
     FramePoint contentSize = {};  // at the last layout
 };
 
-CtlView* Get(const FrameMsgHdr* hdr) {
+CtlView* ViewOf(const FrameMsgHdr* hdr) {
     return CtlObjGet<CtlView>(hdr);
 }
 
@@ -222,7 +221,7 @@ void OnBarNotify(const CtlView* view, const FrameMsgNotify& notify) {
     }
 }
 
-void OnChildNotify(const CtlView* view, const FrameMsgNotify& notify) {
+void ViewOnChildNotify(const CtlView* view, const FrameMsgNotify& notify) {
     switch (notify.controlId) {
     case CTL_VIEW_CHILD_PAGE:
         if (notify.code >= FRAME_NOTIFY_EX)
@@ -304,7 +303,7 @@ void ReplaceChild(CtlView* view, FrameId parent, u32 code, const CtlViewContent*
     FrameInvalidateLayout(view->frameId);
 }
 
-void Relayout(const CtlView* view) {
+void ViewRelayout(const CtlView* view) {
     FrameInvalidateLayout(view->frameId);
 }
 
@@ -318,7 +317,7 @@ int PageProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
+void ViewOnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     const FrameId frameId = hdr->frameId;
     ASSERTMSG(!(FrameTestStyles(frameId, CTL_VIEW_STYLE_SCROLL_ON_BOTTOM) &&
                 FrameTestStyles(frameId, CTL_VIEW_STYLE_SCROLL_ON_TOP)),
@@ -331,7 +330,7 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
     auto* view = CtlObjAttach(hdr, new CtlView);
     view->frameId = frameId;
     view->overlayBars = (hdr->flags & CTL_VIEW_FLAG_OVERLAY_BARS) != 0;
-    CtlStepInit(&view->wheel, WHEEL_STEP, CTL_STEP_RESET_ON_REVERSAL);
+    CtlStepInit(&view->wheel, CTL_WHEEL_STEP, CTL_STEP_RESET_ON_REVERSAL);
     // Touches that the content does not take come up to the view.
     FrameSetTouchFlags(frameId, FRAME_TOUCH_TAKE, 0);
     const FrameId page = FrameCreate(frameId, PARENT_STYLES, CTL_VIEW_CHILD_PAGE, &PageProc, nullptr, nullptr);
@@ -340,14 +339,14 @@ void OnCreate(const FrameMsgHdr* hdr, const FrameMsgCreate& create) {
 }
 
 // The messages of the view's own interface; false for those it passes on.
-bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    CtlView* view = Get(hdr);
+bool ViewOnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    CtlView* view = ViewOf(hdr);
     switch (hdr->msgId) {
     case CTL_VIEW_MSG_SHOW_HEADER: {
         const FrameId header = Child(view, CTL_VIEW_CHILD_HEADER);
         ASSERTMSG(header, "headerId");
         FrameShow(header, CtlMsgValue(msg) != 0);
-        Relayout(view);
+        ViewRelayout(view);
         return true;
     }
     case CTL_VIEW_MSG_SET_SCROLL_V:
@@ -373,7 +372,7 @@ bool OnPrivate(const FrameMsgHdr* hdr, const void* msg, void* out) {
         return true;
     case CTL_VIEW_MSG_SHOW_SCROLL_BARS:
         view->barsShown = CtlMsgValue(msg) != 0;
-        Relayout(view);
+        ViewRelayout(view);
         return true;
     case CTL_VIEW_MSG_GET_SCROLL_V:
     case CTL_VIEW_MSG_GET_SCROLL_H:
@@ -408,7 +407,7 @@ int CtlViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         CtlSwipeDefaultConfig();
         break;
     case FRAME_MSG_CREATE:
-        OnCreate(hdr, *(const FrameMsgCreate*)msg);
+        ViewOnCreate(hdr, *(const FrameMsgCreate*)msg);
         break;
     case FRAME_MSG_DESTROY:
         ASSERTMSG(hdr->param && *hdr->param, "ptr");
@@ -416,7 +415,7 @@ int CtlViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         break;
     case FRAME_MSG_GAMEPAD_NAVIGATE:
         if (out) {
-            const CtlView* view = Get(hdr);
+            const CtlView* view = ViewOf(hdr);
             auto* reply = (FrameGamepadNavigateReply*)out;
             FrameId bar = Child(view, CTL_VIEW_CHILD_SCROLL_V);
             if (!bar)
@@ -430,41 +429,41 @@ int CtlViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         }
         break;
     case FRAME_MSG_WHEEL:
-        OnWheel(Get(hdr), ((const FrameMouseEvent*)msg)->wheelDelta);
+        OnWheel(ViewOf(hdr), ((const FrameMouseEvent*)msg)->wheelDelta);
         break;
     case FRAME_MSG_CHILD_NOTIFY:
-        OnChildNotify(Get(hdr), *(const FrameMsgNotify*)msg);
+        ViewOnChildNotify(ViewOf(hdr), *(const FrameMsgNotify*)msg);
         break;
     case FRAME_MSG_PLACE: {
         const auto* place = (const FrameMsgPlace*)msg;
-        LayOut(Get(hdr), place->clientWidth, place->clientHeight);
+        LayOut(ViewOf(hdr), place->clientWidth, place->clientHeight);
         break;
     }
     case FRAME_MSG_MEASURE: {
         const int result = FrameDefProc(hdr, msg, out);
         const auto& measure = *(const FrameMsgMeasure*)msg;
-        if (const FrameId content = Content(Get(hdr))) {
+        if (const FrameId content = Content(ViewOf(hdr))) {
             const FramePoint size = FrameMeasure(content, {measure.maxWidth, measure.maxHeight});
             *measure.out = {std::min(size.x, measure.maxWidth), std::min(size.y, measure.maxHeight)};
         }
         return result;
     }
     case FRAME_MSG_TOUCH_DOWN:
-        OnTouchDown(Get(hdr), *(const FrameMsgTouch*)msg, (u32*)out);
+        OnTouchDown(ViewOf(hdr), *(const FrameMsgTouch*)msg, (u32*)out);
         break;
     case FRAME_MSG_TOUCH_MOVE:
-        OnTouchMove(Get(hdr), *(const FrameMsgTouch*)msg);
+        OnTouchMove(ViewOf(hdr), *(const FrameMsgTouch*)msg);
         break;
     case FRAME_MSG_TOUCH_UP:
     case FRAME_MSG_TOUCH_CANCEL:
-        if (((const FrameMsgTouch*)msg)->index == Get(hdr)->touchId)
-            EndTracking(Get(hdr));
+        if (((const FrameMsgTouch*)msg)->index == ViewOf(hdr)->touchId)
+            EndTracking(ViewOf(hdr));
         break;
     default:
-        if (hdr->msgId < FRAME_MSG_EX || OnPrivate(hdr, msg, out))
+        if (hdr->msgId < FRAME_MSG_EX || ViewOnPrivate(hdr, msg, out))
             break;
         // The content answers the control messages the view does not know.
-        if (const FrameId content = Content(Get(hdr))) {
+        if (const FrameId content = Content(ViewOf(hdr))) {
             const int result = FrameSendMessage(content, hdr->msgId, msg, out);
             FrameDefProc(hdr, msg, out);
             return result;

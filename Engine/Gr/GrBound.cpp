@@ -7,7 +7,7 @@
 namespace {
 
 // How far the sphere may fall short of every box extent.
-constexpr float TOLERANCE = 1.0f;
+constexpr float BOUND_TOLERANCE = 1.0f;
 
 float DistanceTo(const GrPlane& plane, const Vec3& p) {
     return plane.nx * p.x + plane.ny * p.y + plane.nz * p.z + plane.d;
@@ -18,14 +18,14 @@ float DistanceTo(const GrPlane& plane, const Vec3& p) {
 void CheckInvariant(const GrBound& b) {
     if (!std::isfinite(b.m_boxExtent.x + b.m_boxExtent.y + b.m_boxExtent.z))
         return;
-    const float reach = b.m_sphereRadius + TOLERANCE;
+    const float reach = b.m_sphereRadius + BOUND_TOLERANCE;
     ASSERTMSG(!(reach < b.m_boxExtent.x && reach < b.m_boxExtent.y && reach < b.m_boxExtent.z),
               "(m_sphereRadius + TOLERANCE >= m_boxExtent.x) || (m_sphereRadius + TOLERANCE >= m_boxExtent.y) || "
               "(m_sphereRadius + TOLERANCE >= m_boxExtent.z)");
 }
 
 bool Holds(const GrBound& b) {
-    const float reach = b.m_sphereRadius + TOLERANCE;
+    const float reach = b.m_sphereRadius + BOUND_TOLERANCE;
     return reach >= b.m_boxExtent.x || reach >= b.m_boxExtent.y || reach >= b.m_boxExtent.z;
 }
 

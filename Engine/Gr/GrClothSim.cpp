@@ -66,7 +66,7 @@ struct ClothScratch {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
 };
-ClothScratch& Scratch() {
+ClothScratch& ClothSimScratch() {
     static ClothScratch s_scratch;
     return s_scratch;
 }
@@ -470,7 +470,7 @@ void CIGrCloth::OutputVertices(u32 vertexCount, void* vertices, u32 vertexFvf, u
     GrMatrix k;
     k.SetProduct(bone(0), blend);
 
-    ClothScratch& scratch = Scratch();
+    ClothScratch& scratch = ClothSimScratch();
     if (scratch.positions.size() < n) {
         scratch.skinned.resize(n);
         scratch.positions.resize(n);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr u32 kMaxRampSamples = 256;
+constexpr u32 kCloudMaxRampSamples = 256;
 constexpr float kMaxEmitterReserve = 128.0f;
 
 CIGrCloud* CloudOf(HGrCloud cloud) {
@@ -74,7 +74,7 @@ void CIGrCloud::SetEmitterModel(u32 emitter, CIGrModel* model, u32 submodelCount
 
 u32 CIGrCloud::RampSampleCount() const {
     const float longest = m_params.lifetime.min + m_params.lifetime.range;
-    return (u32)std::fmin(std::floor(longest * 60.0f) + 1.0f, (float)kMaxRampSamples);
+    return (u32)std::fmin(std::floor(longest * 60.0f) + 1.0f, (float)kCloudMaxRampSamples);
 }
 
 void CIGrCloud::SetColorRamp(u32 keyCount, const float* times, const u32* colors) {

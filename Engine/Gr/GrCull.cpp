@@ -5,7 +5,7 @@
 namespace {
 
 constexpr u32 MAX_LINE_COUNT = 5;
-constexpr float TOLERANCE = 0.1f;
+constexpr float CULL_TOLERANCE = 0.1f;
 
 // An edge of the frustum pyramid between two of its planes, with the other
 // points of each plane's face (for the faces that project to a segment).
@@ -132,7 +132,7 @@ void GrCullGrid(const Vec2* gridStep, const int horzLineRange[2], GrCullSpan* ho
             else
                 right = x < right ? x : right;
         }
-        ASSERTMSG(right + TOLERANCE >= left, "x1 + TOLERANCE >= x0");
+        ASSERTMSG(right + CULL_TOLERANCE >= left, "x1 + TOLERANCE >= x0");
         horzLineData[row - rowMin] = {MathFloorToInt(left / gridStep->x), MathCeilToInt(right / gridStep->x)};
     }
     for (; row < rowMax; ++row)

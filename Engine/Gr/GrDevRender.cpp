@@ -58,7 +58,7 @@ struct RenderScratch {
     TGrowArray<SortEntry> keys;
 };
 
-RenderScratch& Scratch() {
+RenderScratch& DevRenderScratch() {
     static RenderScratch s_scratch;
     return s_scratch;
 }
@@ -371,7 +371,7 @@ void GrDeviceRenderModels(HGrDevice device, u32 count, const HGrModel models[], 
     GrPerfAdd(GR_COUNTER_RENDER_CALLS, 1);
     GrPerfAdd(GR_COUNTER_MODELS, count);
 
-    RenderScratch& s = Scratch();
+    RenderScratch& s = DevRenderScratch();
     for (TGrowArray<GrSubmodel*>& list : s.lists)
         list.Shrink(0);
     for (u32 i = 0; i < count; ++i) {

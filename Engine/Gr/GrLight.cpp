@@ -18,7 +18,7 @@ u32 s_batchWord;
 // Compared, never followed: a light gives its slot up before it goes.
 const CIGrLight* s_slotOwner[GR_LIGHT_SLOTS];
 
-TGrowArray<void*>& Scratch() {
+TGrowArray<void*>& LightScratch() {
     static TGrowArray<void*> s_found;
     return s_found;
 }
@@ -137,7 +137,7 @@ bool Collect(CIGrLightZone* zone, const Pick& pick) {
         int cells[4];
         zone->m_partition->GetCellRect(cells, &square);
         zone->m_partition->QueryCells(cells);
-        TGrowArray<void*>& found = Scratch();
+        TGrowArray<void*>& found = LightScratch();
         found.SetCount(0);
         zone->m_partition->GatherTags(&found);
         for (void* owner : found) {

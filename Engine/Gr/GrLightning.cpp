@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr float kTwoOverRandMax = 0.00006103702f;
 constexpr float kMinPeriod = 0.01f;
-constexpr u32 kMaxRampSamples = 16;
+constexpr u32 kLightningMaxRampSamples = 16;
 
 Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -109,7 +108,7 @@ void CIGrLightning::SetColorRamp(u32 keyCount, const float* times, const u32* co
         return;
     }
     const float lifeMax = m_params.lifetime.min + m_params.lifetime.range;
-    const float samples = std::fmin(std::floor(lifeMax * 60.0f) + 1.0f, (float)kMaxRampSamples);
+    const float samples = std::fmin(std::floor(lifeMax * 60.0f) + 1.0f, (float)kLightningMaxRampSamples);
     const u32 n = (u32)samples;
     m_rampRate = (float)(n - 1) / lifeMax;
     m_colorRamp.resize(n);
@@ -123,8 +122,8 @@ void CIGrLightning::Subdivide(std::vector<Vec2>& path, u32 a, u32 b) {
         const float r1 = (float)GrRand();
         const float r2 = (float)GrRand();
         const float amount = (float)n / (float)m_params.numSegments * m_params.jitter;
-        path[m] = {(path[a].x + path[b].x) / 2.0f + (r2 * kTwoOverRandMax - 1.0f) * amount,
-                   (path[a].y + path[b].y) / 2.0f + (r1 * kTwoOverRandMax - 1.0f) * amount};
+        path[m] = {(path[a].x + path[b].x) / 2.0f + (r2 * GR_TWO_OVER_RAND_MAX - 1.0f) * amount,
+                   (path[a].y + path[b].y) / 2.0f + (r1 * GR_TWO_OVER_RAND_MAX - 1.0f) * amount};
         Subdivide(path, a, m);
         a = m;
     }
@@ -204,7 +203,7 @@ u32 CIGrLightning::Update(float dt, u32 sourceMask, u32 targetMask) {
 
     m_flickerTimer -= t;
     if (m_flickerTimer <= 0.0f && m_params.flickerRate > 0.0f) {
-        m_flickerRandom = (float)GrRand() * kTwoOverRandMax - 1.0f;
+        m_flickerRandom = (float)GrRand() * GR_TWO_OVER_RAND_MAX - 1.0f;
         m_flickerTimer = 1.0f / m_params.flickerRate;
         for (LightningBolt& bolt : m_bolts)
             NewPath(bolt);

@@ -15,7 +15,6 @@ namespace {
 enum : u32 {
     // Material flags a binary material may not have.
     BINARY_INVALID_MATERIAL_FLAGS = 0x718418,
-    PASS_RECORD = GR_TEXOPS,  // alphaOp of a pass record
 };
 
 const wchar kEmbeddedName[] = u"<embedded>";
@@ -219,7 +218,7 @@ void IGrStageFinishLayers(DdiStageDef records[], u32 count, const int texArray[]
             record.texArray = INT_MAX;
             record.texTransform = -1;
         }
-        if (record.alphaOp == PASS_RECORD)
+        if (record.alphaOp == GR_STAGE_PASS_RECORD)
             continue;
         const u32 flags = (u32)record.texFlags;
         const bool first = i == 0;
@@ -290,7 +289,7 @@ u32 CIGrShaderBinary::GetPassStages(u32 pass, u32 stageCount[], DdiStageDef stag
     int texTransform[QMAT_MAX_LAYERS] = {};
     for (u32 i = 0; i < count; ++i) {
         const int layer = stages[i].texLayer;
-        if (stages[i].alphaOp == PASS_RECORD || layer == -1)
+        if (stages[i].alphaOp == GR_STAGE_PASS_RECORD || layer == -1)
             continue;
         if (layer < 0 || (u32)layer >= layers.count || layers.texture[layer] < 0 ||
             !MapTransform(m_texTransform, layers.texTransform[layer], &texTransform[layer])) {
@@ -302,7 +301,7 @@ u32 CIGrShaderBinary::GetPassStages(u32 pass, u32 stageCount[], DdiStageDef stag
     }
     IGrStageFinishLayers(stages, count, layers.texArray, texTransform);
     for (u32 i = 0; i < count; ++i) {
-        if (stages[i].alphaOp != PASS_RECORD && stages[i].texLayer != -1)
+        if (stages[i].alphaOp != GR_STAGE_PASS_RECORD && stages[i].texLayer != -1)
             stages[i].texLayer = layers.texture[stages[i].texLayer];
     }
     *lastPass = done ? 1 : 0;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr u32 GR_TEXFLAG_CARRIED = 0x480000;  // wireframe and 0x80000 carry through a pass
 constexpr u32 GR_TEXFLAG_BUMP_PASS = 0x800000;
-constexpr i32 PASS_RECORD = GR_TEXOPS;         // alphaOp of the pass record
 
 template <class T>
 bool SameArray(const TArray<T>& a, const TArray<T>& b) {
@@ -33,7 +32,7 @@ u32 HashArray(u32 hash, const TArray<T>& array) {
 }
 
 bool IsStage(const DdiStageDef& record) {
-    return record.alphaOp != PASS_RECORD;
+    return record.alphaOp != GR_STAGE_PASS_RECORD;
 }
 
 // 1 + the highest texture-coordinate array and transform index the stage
@@ -132,10 +131,6 @@ bool KeepsAlphaTest(u32 op) {
     }
 }
 
-bool IsAssociative(u32 op) {
-    return op == GR_TEXOP_ADD || op == GR_TEXOP_MODULATE;
-}
-
 void CIGrShaderLayers::Finish() {
     IGrIdRegister(this, DDI_ID_SHADER);
     m_flags &= GR_SHADER_FLAGS_MATERIAL_MASK;
@@ -171,7 +166,7 @@ void CIGrShaderLayers::Finish() {
     if (isCutout(firstOp) || isCutout(lastOp) || !anyWithoutAlphaTest)
         return;
     m_flags |= GR_SHADER_TRANSLUCENT;
-    if (!IsAssociative(firstOp) || anyOtherOp)
+    if (!GrStageOpIsAssociative(firstOp) || anyOtherOp)
         m_flags |= GR_SHADER_TRANSLUCENT_MIXED;
 }
 
@@ -232,7 +227,7 @@ void MarkMixedTranslucency(CIGrMaterialShader* shader, const TArray<DdiStageDef>
             continue;
         if (firstOp < 0)
             firstOp = record.colorOp;
-        if (!IsAssociative((u32)record.colorOp) || record.colorOp != firstOp)
+        if (!GrStageOpIsAssociative((u32)record.colorOp) || record.colorOp != firstOp)
             shader->m_flags |= GR_SHADER_TRANSLUCENT_MIXED;
     }
 }
@@ -353,7 +348,7 @@ void CIGrShaderProgram::Finish() {
         m_flags |= GR_SHADER_TRANSLUCENT;
     for (const DdiStageDef& record : m_records) {
         if (!IsStage(record)) {
-            if (IsTranslucent() && !IsAssociative((u32)record.colorOp))
+            if (IsTranslucent() && !GrStageOpIsAssociative((u32)record.colorOp))
                 m_flags |= GR_SHADER_TRANSLUCENT_MIXED;
             continue;
         }
@@ -514,7 +509,7 @@ CIGrMaterialShader* IGrShaderPassesCreate(u32 passCount, const int bufferOp[], c
             SetStageCoords(record, flags, texArray ? texArray[stage] : 0, texTransform ? texTransform[stage] : 0);
             carried |= (u32)record->texFlags & GR_TEXFLAG_CARRIED;
         }
-        *record++ = {INT_MAX, (i32)BufferOpFromReversed(bufferOp[pass]), PASS_RECORD, (i32)carried, -1, INT_MAX,
+        *record++ = {INT_MAX, (i32)BufferOpFromReversed(bufferOp[pass]), GR_STAGE_PASS_RECORD, (i32)carried, -1, INT_MAX,
                      INT_MAX, -1, -1};
         passes.recordCount[pass] = stageCount[pass] + 1;
     }
@@ -566,7 +561,7 @@ CIGrMaterialShader* IGrShaderProgramCreate(u32 passCount, CIGrMaterialProgram* c
             record->texTransform =
                 !(flags & GR_TEXFLAG_TRANSFORM) ? -1 : texTransform ? texTransform[texture] : 0;
         }
-        *record = {INT_MAX, frameBlend[pass], PASS_RECORD, 0, -1, INT_MAX, INT_MAX, (i32)pixel[pass]->GetId(),
+        *record = {INT_MAX, frameBlend[pass], GR_STAGE_PASS_RECORD, 0, -1, INT_MAX, INT_MAX, (i32)pixel[pass]->GetId(),
                    secondProgram ? (i32)secondProgram->GetId() : -1};
         ASSERTMSG((u32)record->colorOp < GR_TEXOPS, "stage->colorOp < GR_TEXOPS");
         ++record;
@@ -591,6 +586,6 @@ u32 DdiMaterialGetPass(u32 shaderId, u32 pass, u32 stageCount[], DdiStageDef sta
     // The diffuse colour, drawn opaque.
     stageCount[pass] = 2;
     stages[0] = {0x10, GR_TEXOP_LOAD, GR_TEXOP_FIRST_EFFECT, 0, -1, -1, -1, -1, -1};
-    stages[1] = {0, GR_TEXOP_LOAD, PASS_RECORD, 0, -1, -1, -1, -1, -1};
+    stages[1] = {0, GR_TEXOP_LOAD, GR_STAGE_PASS_RECORD, 0, -1, -1, -1, -1, -1};
     return 0;
 }

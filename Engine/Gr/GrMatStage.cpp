@@ -44,10 +44,6 @@ bool IsShareable(u32 op) {
 }
 
 // Layers with this op may be regrouped.
-bool IsAssociative(u32 op) {
-    return op == GR_TEXOP_ADD || op == GR_TEXOP_MODULATE;
-}
-
 u32 LowBit(u32 mask) {
     return mask & (0u - mask);
 }
@@ -124,7 +120,7 @@ void CollectGroup(StageState& state) {
                 break;
             nonCommutative = tookNonCommutative = true;
         }
-        if (i > refIndex && !(layerOp == refOp && refShareable && (firstIsLoad || IsAssociative(refOp))))
+        if (i > refIndex && !(layerOp == refOp && refShareable && (firstIsLoad || GrStageOpIsAssociative(refOp))))
             break;
         const u32 bit = 1u << i;
         if (layerFlags & GR_TEXFLAG_TEXTURE_IDENTITY) {
@@ -267,10 +263,10 @@ bool PassEnds(const StageState& state) {
         return true;
     if (bits.nonCommutativeColor && !(remaining & ~bits.nonCommutativeColor))
         return true;
-    if (!CheckLoadOp(state.loadOp) && !IsAssociative(state.loadOp))
+    if (!CheckLoadOp(state.loadOp) && !GrStageOpIsAssociative(state.loadOp))
         return true;
     if (!remaining) {
-        if (IsAssociative(state.loadOp) || state.first + state.length == state.layerCount || state.newPass)
+        if (GrStageOpIsAssociative(state.loadOp) || state.first + state.length == state.layerCount || state.newPass)
             return true;
     }
     return (state.carried & GR_TEXFLAG_WIREFRAME) != 0;

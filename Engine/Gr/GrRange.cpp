@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr float kTwoOverRandMax = 0.00006103702f;
-
 }  // namespace
 
 bool GrRangeMake(GrRange* out, const float minMax[2]) {
@@ -35,7 +33,7 @@ Vec3 GrRangeVector(const GrRange& r) {
     }
     for (;;) {
         const float c3 = (float)GrRand(), c2 = (float)GrRand(), c1 = (float)GrRand();
-        const Vec3 p = {c1 * kTwoOverRandMax - 1.0f, c2 * kTwoOverRandMax - 1.0f, c3 * kTwoOverRandMax - 1.0f};
+        const Vec3 p = {c1 * GR_TWO_OVER_RAND_MAX - 1.0f, c2 * GR_TWO_OVER_RAND_MAX - 1.0f, c3 * GR_TWO_OVER_RAND_MAX - 1.0f};
         const float sq = p.x * p.x + p.y * p.y + p.z * p.z;
         if (sq == 0.0f || sq > 1.0f)
             continue;

@@ -46,10 +46,6 @@ CIGrTexture2dData* DataOf(CIGrTexture* texture) {
     return static_cast<CIGrTexture2dData*>(texture->m_data);
 }
 
-HGrTexture MakeHandle(CIGrTexture* texture) {
-    return HandleCreate(texture, "HGrTexture", GR_KEY_TEXTURE, nullptr, nullptr);
-}
-
 void ReleaseRectangle(CIGrTexture*, void* data) {
     IGrRectangleSheetFreeRect(static_cast<Alloc*>(data));
 }
@@ -240,7 +236,7 @@ HGrTexture GrTextureSheetAlloc(HGrTextureSheet sheet, const u32 dims[2], u32 rec
     if (!node)
         return nullptr;
     rect[0] = r.x0, rect[1] = r.y0, rect[2] = r.x1, rect[3] = r.y1;
-    return MakeHandle(ptr->MakeSubTexture(node));
+    return IGrTextureMakeHandle(ptr->MakeSubTexture(node));
 }
 
 int GrTextureSheetCanFit(HGrTextureSheet sheet, const u32 dims[2]) {
@@ -248,7 +244,7 @@ int GrTextureSheetCanFit(HGrTextureSheet sheet, const u32 dims[2]) {
 }
 
 HGrTexture GrTextureSheetGetTexture(HGrTextureSheet sheet) {
-    return MakeHandle(SheetOf(sheet)->GetTexture());
+    return IGrTextureMakeHandle(SheetOf(sheet)->GetTexture());
 }
 
 int GrTextureSheetIsFull(HGrTextureSheet sheet) {

@@ -8,11 +8,6 @@ namespace {
 
 u32 s_idGeneration;
 
-// Every creation call that makes a handle comes from the interactive thread.
-HGrTexture MakeHandle(CIGrTexture* texture) {
-    return HandleCreate(texture, "HGrTexture", GR_KEY_TEXTURE, nullptr, nullptr);
-}
-
 void CheckCreateArgs(GR_FORMAT format, const u32 dims[2]) {
     ASSERTMSG(format < GR_FORMATS, "format < GR_FORMATS");
     ASSERTMSG(!(ImgFmtClassify(format) & IMG_FMT_PALETTED), "!(ImgFmtClassify(format) & IMG_FMT_PALETTED)");
@@ -50,6 +45,11 @@ struct ColorBlock {
 constexpr u32 COLOR_DIMS[2] = {4, 4};
 
 }  // namespace
+
+// Every creation call that makes a handle comes from the interactive thread.
+HGrTexture IGrTextureMakeHandle(CIGrTexture* texture) {
+    return HandleCreate(texture, "HGrTexture", GR_KEY_TEXTURE, nullptr, nullptr);
+}
 
 CIGrTexture::~CIGrTexture() {
     if (m_destroyCallback)
@@ -135,7 +135,7 @@ CIGrTexture* IGrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims
 
 HGrTexture GrTextureCreate(const void* bits, GR_FORMAT format, const u32 dims[2], u32 levels, u32 flags) {
     ASSERT(PropIsInteractive());
-    return MakeHandle(CreateFromBits(bits, format, dims, levels, flags,
+    return IGrTextureMakeHandle(CreateFromBits(bits, format, dims, levels, flags,
                                      "GrTextureCreate(): Transfer of texture ownership rejected (%ux%u, %u levels)"));
 }
 
@@ -146,7 +146,7 @@ HGrTexture GrTextureCreateEmpty(GR_FORMAT format, const u32 dims[2], u32 levels,
     auto* data = new CIGrTexture2dData(flags | GR_TEXTURE_ENABLE_MODIFICATION);
     // The bits are made at the first blit.
     IGrTextureSetBits(data, nullptr, format, dims, 0, levels, 0, nullptr);
-    return MakeHandle(IGrTextureCreateObject(data, 0));
+    return IGrTextureMakeHandle(IGrTextureCreateObject(data, 0));
 }
 
 HGrTexture GrTextureCreateRenderTargetEx(const u32 dims[2], GR_FORMAT format, u32 preload) {
@@ -156,7 +156,7 @@ HGrTexture GrTextureCreateRenderTargetEx(const u32 dims[2], GR_FORMAT format, u3
                       (preload ? (u32)GR_TEXTURE_PRELOAD : 0u);
     auto* data = new CIGrTexture2dData(flags);
     IGrTextureSetBits(data, nullptr, format, dims, 0, 1, 0, nullptr);
-    return MakeHandle(IGrTextureCreateObject(data, 1));
+    return IGrTextureMakeHandle(IGrTextureCreateObject(data, 1));
 }
 
 HGrTexture GrTextureCreateRenderTarget(const u32 dims[2], u32 alpha) {
@@ -179,7 +179,7 @@ HGrTexture GrTextureDuplicate(HGrTexture texture) {
     if (!(texturePtr->m_data->GetFlags() & GR_TEXTURE_ENABLE_MODIFICATION))
         return HandleDuplicate(texture);
     // A new owner of the same data: the first write through either handle copies it.
-    return MakeHandle(IGrTextureCreateObject(texturePtr->m_data, 0));
+    return IGrTextureMakeHandle(IGrTextureCreateObject(texturePtr->m_data, 0));
 }
 
 HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags) {

@@ -9,10 +9,6 @@
 
 namespace {
 
-const GrViewState* ViewStateOf(u32 viewStateId) {
-    return static_cast<const GrViewState*>(IGrIdDeref(DDI_ID_VIEW_STATE, viewStateId));
-}
-
 // A service's array of count records of N floats, kept until exit.
 template <u32 N>
 auto Output(TGrowArray<float>& array, u32 count) -> float (*)[N] {
@@ -59,7 +55,7 @@ auto EachTexTransform(TGrowArray<float>& array, u32 modelId, u32 count, const u3
 
 void GrTransGetModelDepthRows(u32 viewStateId, u32 modelId, u32 submodel, const float (**rows)[4]) {
     static TGrowArray<float> s_rows;
-    const GrViewState* state = ViewStateOf(viewStateId);
+    const GrViewState* state = IGrViewStateOf(viewStateId);
     u32 count;
     const GrMatrix* transforms;
     SubmodelTransforms(modelId, submodel, &count, &transforms);

@@ -75,11 +75,11 @@ void Build(GrViewState* state, const GrMatrix& view, const GrMatrix& projection,
     state->m_depthRange = std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-GrViewState* ViewStateOf(u32 viewStateId) {
+}  // namespace
+
+GrViewState* IGrViewStateOf(u32 viewStateId) {
     return static_cast<GrViewState*>(IGrIdDeref(DDI_ID_VIEW_STATE, viewStateId));
 }
-
-}  // namespace
 
 GrViewState::~GrViewState() {
     m_spareLink.Unlink();
@@ -192,7 +192,7 @@ const void* GrTransViewStateGetData(CIGrIdObject* viewState) {
 }
 
 void GrTransGetViewStateMatrices(u32 viewStateId, float view[16], float proj[16], Vec3* eye) {
-    const GrViewState* state = ViewStateOf(viewStateId);
+    const GrViewState* state = IGrViewStateOf(viewStateId);
     GrTransMatrixTo4x4(&state->m_view, view);
     IGrTransProjectionTo4x4(&state->m_projection, proj);
     state->m_view.InverseTransformPoint(eye, 0, 0, 0);

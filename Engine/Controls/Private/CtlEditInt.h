@@ -10,6 +10,8 @@
 // Gamepad focus, snap and button presses, as every control that takes input.
 constexpr u32 CTL_EDIT_GAMEPAD_FLAGS =
     FRAME_GAMEPAD_BUTTONS | FRAME_GAMEPAD_FOCUSABLE | FRAME_GAMEPAD_CANDIDATE | FRAME_GAMEPAD_SNAP;
+// A layout limit no text reaches.
+constexpr float CTL_EDIT_UNLIMITED = 1e7f;
 
 // The text of an edit, always terminated. A secure text (a password's)
 // never leaves a copy behind: what it shrinks off is zeroed, it grows into a

@@ -13,6 +13,9 @@
 // of the whole process, so that an answer never finds another request's cell.
 u32 CtlTextIdNext();
 
+// The mouse button that selects and drags rows.
+constexpr u32 CTL_LIST_BUTTON_FIRST = 0;
+
 class CtlList {
 public:
     struct Cell {

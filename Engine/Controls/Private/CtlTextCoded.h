@@ -4,6 +4,8 @@
 
 #include "Engine/Frame/FrameMsg.h"
 
+inline constexpr wchar CTL_EMPTY_TEXT[1] = {0};
+
 struct CtlCodedText {
     TGrowArray<wchar> text{128};
     // -1 until a decoded text arrives; 0 for literal text (it is its own

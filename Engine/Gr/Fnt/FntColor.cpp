@@ -46,10 +46,6 @@ using RampCache = HASH_DECLARE(FntColorRamp, CColorKeyOps, m_link);
 RampCache* s_ramps;
 FntColorConvertFn s_convert;
 
-u32 Min(u32 a, u32 b) {
-    return a < b ? a : b;
-}
-
 u32 Argb(u32 alpha, const u32 channel[3]) {
     return alpha << 24 | channel[2] << 16 | channel[1] << 8 | channel[0];
 }
@@ -63,9 +59,9 @@ void BuildRows(FntColorRamp* ramp) {
     ASSERTMSG(l2, "denom");
     u32 dark[3], bright[3];
     for (u32 k = 0; k < 3; ++k) {
-        dark[k] = c[k] * Min(l1, l2) / l2;
+        dark[k] = c[k] * FntMin(l1, l2) / l2;
         const u32 other = c[(k + 1) % 3] > c[(k + 2) % 3] ? c[(k + 1) % 3] : c[(k + 2) % 3];
-        bright[k] = Min(255, (5 * c[k] + other) / 3);
+        bright[k] = FntMin(255, (5 * c[k] + other) / 3);
     }
     u32 alpha[FONT_RAMP_ROW];
     u32 colour[FONT_RAMP_ROW][3];

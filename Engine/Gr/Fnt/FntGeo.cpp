@@ -6,13 +6,6 @@ namespace {
 
 constexpr u32 QUARTERS = 4;
 
-u32 Max(u32 a, u32 b) {
-    return a > b ? a : b;
-}
-u32 Min(u32 a, u32 b) {
-    return a < b ? a : b;
-}
-
 // Calls paint(row, column, count, value) for every run of equal pixels of
 // the glyph within one row, top row first, until paint returns false.
 template <class Paint>
@@ -24,7 +17,7 @@ void ForEachRowRun(FntRle* rle, Paint&& paint) {
     while (rle->ReadSpan(&value, &count)) {
         while (count) {
             const u32 column = pos % width;
-            const u32 run = Min(count, width - column);
+            const u32 run = FntMin(count, width - column);
             if (!paint(pos / width, column, run, value))
                 return;
             pos += run;
@@ -55,9 +48,9 @@ void ComputeProfile(FntGlyphEntry* entry, const u8* data, u32 cellHeight, u8 thr
     const u32 top = rle.Top();
     ForEachRowRun(&rle, [&](u32 row, u32 column, u32 run, u8 value) {
         if (value >= threshold) {
-            const u32 q = Min(QUARTERS - 1, 4 * (top + row) / cellHeight);
-            minColumn[q] = Min(minColumn[q], column);
-            maxColumn[q] = Max(maxColumn[q], column + run - 1);
+            const u32 q = FntMin(QUARTERS - 1, 4 * (top + row) / cellHeight);
+            minColumn[q] = FntMin(minColumn[q], column);
+            maxColumn[q] = FntMax(maxColumn[q], column + run - 1);
         }
         return true;
     });
@@ -79,9 +72,9 @@ void DrawGlyph(const FntGlyphEntry& entry, const u8* data, u8* dest, u32 pitch, 
     FntRle rle;
     rle.Begin(data + entry.offset);
     const u32 top = rle.Top();
-    const u32 columnEnd = Min(clip.x1, rle.Width());
-    const u32 rowBegin = Max(clip.y0, top);
-    const u32 rowEnd = Min(clip.y1, top + rle.Height());
+    const u32 columnEnd = FntMin(clip.x1, rle.Width());
+    const u32 rowBegin = FntMax(clip.y0, top);
+    const u32 rowEnd = FntMin(clip.y1, top + rle.Height());
     if (clip.x0 >= columnEnd || rowBegin >= rowEnd)
         return;
     ForEachRowRun(&rle, [&](u32 row, u32 column, u32 run, u8 value) {
@@ -90,8 +83,8 @@ void DrawGlyph(const FntGlyphEntry& entry, const u8* data, u8* dest, u32 pitch, 
             return false;
         if (!value || cellRow < rowBegin)
             return true;
-        const u32 begin = Max(column, clip.x0);
-        const u32 end = Min(column + run, columnEnd);
+        const u32 begin = FntMax(column, clip.x0);
+        const u32 end = FntMin(column + run, columnEnd);
         u8* line = dest + (u64)(cellRow - clip.y0) * pitch;
         for (u32 x = begin; x < end; ++x) {
             u8& pixel = line[x - clip.x0];
@@ -114,14 +107,14 @@ void Reset(FntPen* pen, u32 x) {
 u32 Skip(FntPen* pen, u32 advance) {
     u32 furthest = pen->x;
     for (u32 right : pen->right)
-        furthest = Max(furthest, right);
+        furthest = FntMax(furthest, right);
     Reset(pen, furthest + advance);
     return furthest;
 }
 
 u32 Place(FntPen* pen, const FntProfile& profile, u32 spacing, bool prevFlag) {
     if (!profile.valid && !prevFlag) {
-        pen->x = Max(pen->x, pen->right[0]) + spacing;
+        pen->x = FntMax(pen->x, pen->right[0]) + spacing;
         return pen->x;
     }
     // Up to the previous ink in every quarter where this glyph has ink...
@@ -131,15 +124,15 @@ u32 Place(FntPen* pen, const FntProfile& profile, u32 spacing, bool prevFlag) {
             continue;
         const u32 right = pen->right[q];
         const u32 left = profile.left[q];
-        pen->x = Max(pen->x, right >= left ? right - left : right);
-        extent = Max(extent, left + profile.width[q]);
+        pen->x = FntMax(pen->x, right >= left ? right - left : right);
+        extent = FntMax(extent, left + profile.width[q]);
     }
     pen->x += spacing;
     // ...but no previous ink may reach more than a third of this glyph into it.
     const u32 third = extent / 3;
     for (u32 right : pen->right) {
         if (right >= third)
-            pen->x = Max(pen->x, right - third);
+            pen->x = FntMax(pen->x, right - third);
     }
     return pen->x;
 }
@@ -147,7 +140,7 @@ u32 Place(FntPen* pen, const FntProfile& profile, u32 spacing, bool prevFlag) {
 u32 Advance(FntPen* pen, const FntProfile& profile, u32 spacing) {
     pen->x += spacing;
     if (!profile.valid) {
-        pen->right[0] = Max(pen->right[0] + spacing, pen->x + profile.width[0]);
+        pen->right[0] = FntMax(pen->right[0] + spacing, pen->x + profile.width[0]);
         for (u32 q = 1; q < QUARTERS; ++q)
             pen->right[q] = pen->right[0];
         return pen->right[0];
@@ -155,8 +148,8 @@ u32 Advance(FntPen* pen, const FntProfile& profile, u32 spacing) {
     u32 furthest = pen->x;
     for (u32 q = 0; q < QUARTERS; ++q) {
         const u32 ink = profile.width[q] ? profile.left[q] + profile.width[q] : 0;
-        pen->right[q] = Max(pen->right[q] + spacing, pen->x + ink);
-        furthest = Max(furthest, pen->right[q]);
+        pen->right[q] = FntMax(pen->right[q] + spacing, pen->x + ink);
+        furthest = FntMax(furthest, pen->right[q]);
     }
     return furthest;
 }

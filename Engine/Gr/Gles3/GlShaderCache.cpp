@@ -179,9 +179,9 @@ const char DEFAULT_VERTEX_TEXT[] =
     "  gl_Position = vec4(a_position, 1.0);\n}\n";
 static_assert(sizeof(DEFAULT_FRAGMENT_TEXT) == 117 && sizeof(DEFAULT_VERTEX_TEXT) == 137);
 
-}  // namespace
-
-class GlShaderCache {
+// The cache behind the headers' GlShaderCache handle. File-private, with the
+// types it holds; the handle is only ever a pointer to one.
+class ShaderCache {
 public:
     TGrowArray<u32> tokens{64};
     IGlDeviceContext* context = nullptr;
@@ -219,7 +219,15 @@ public:
     GlShaderData* DataAt(u32 id) const { return id < m_shaderData.Count() ? m_shaderData[id] : nullptr; }
 };
 
-namespace {
+ShaderCache* CacheOf(GlShaderCache* handle) {
+    return reinterpret_cast<ShaderCache*>(handle);
+}
+const ShaderCache* CacheOf(const GlShaderCache* handle) {
+    return reinterpret_cast<const ShaderCache*>(handle);
+}
+GlShaderCache* HandleOf(ShaderCache* cache) {
+    return reinterpret_cast<GlShaderCache*>(cache);
+}
 
 GlShaderData* NewData(const u8* blob, u32 bytes) {
     auto* data = new GlShaderData;
@@ -264,7 +272,7 @@ void TokensFromData(const GlShaderData* data, TGrowArray<u32>* tokens) {
 // (their rows lie bottom-up). 0 when it is not text; the default shader when
 // the text is malformed or does not compile (the record comes from material
 // data).
-GLuint CompileTextData(GlShaderCache* cache, const GlShaderData* data, u32 flipMask) {
+GLuint CompileTextData(ShaderCache* cache, const GlShaderData* data, u32 flipMask) {
     const char* text = nullptr;
     u32 length = 0;
     const BeShaderBlobKind kind = BeShaderBlobGetGlsl(data->blob.Ptr(), &text, &length);
@@ -288,7 +296,8 @@ GLuint CompileTextData(GlShaderCache* cache, const GlShaderData* data, u32 flipM
     }
     if (shader)
         return shader;
-    return data->isPixelShader ? ShaderCacheGetDefaultFragmentShader(cache) : ShaderCacheGetDefaultVertexShader(cache);
+    return data->isPixelShader ? ShaderCacheGetDefaultFragmentShader(HandleOf(cache))
+                               : ShaderCacheGetDefaultVertexShader(HandleOf(cache));
 }
 
 // The key word with one step less: point lights, then directional lights,
@@ -306,7 +315,7 @@ bool ReduceKeyWord(u32* keyWord) {
     return true;
 }
 
-GLuint GenerateVertex(GlShaderCache* cache, GlVertexEntry* entry, u32 boneCount) {
+GLuint GenerateVertex(ShaderCache* cache, GlVertexEntry* entry, u32 boneCount) {
     const GlVertexKey& key = entry->key;
     u32 keyWord = key.keyWord;
     ConstRanges ranges;
@@ -330,18 +339,19 @@ GLuint GenerateVertex(GlShaderCache* cache, GlVertexEntry* entry, u32 boneCount)
     // draw goes on with the default shader and no constants.
     entry->binding.SetCount(0);
     LogMsgA(2, "Failed to create vertex shader for key 0x%x, using default", key.keyWord);
-    return ShaderCacheGetDefaultVertexShader(cache);
+    return ShaderCacheGetDefaultVertexShader(HandleOf(cache));
 }
 
 }  // namespace
 
 GlShaderCache* ShaderCacheCreate(IGlDeviceContext* context) {
-    auto* cache = new GlShaderCache;
+    auto* cache = new ShaderCache;
     cache->context = context;
-    return cache;
+    return HandleOf(cache);
 }
 
-void ShaderCacheDestroy(GlShaderCache* cache) {
+void ShaderCacheDestroy(GlShaderCache* handle) {
+    ShaderCache* cache = CacheOf(handle);
     while (GlVertexEntry* entry = cache->vertexEntries.Head())
         cache->DestroyEntry(entry);
     while (GlFragmentRecord* record = cache->fragmentRecords.Head()) {
@@ -365,7 +375,8 @@ void ShaderCacheDestroy(GlShaderCache* cache) {
     delete cache;
 }
 
-u32 ShaderDataAdd(GlShaderCache* cache, const u8* blob) {
+u32 ShaderDataAdd(GlShaderCache* handle, const u8* blob) {
+    ShaderCache* cache = CacheOf(handle);
     ASSERTMSG(blob && LeWord(blob + 8), "shader && shader->tokenCount");
     const bool isPixel = (LeWord(BlobTarget(blob, 12)) & 0xFFFF0000) == 0xFFFF0000;
     auto& table = isPixel ? cache->pixelData : cache->vertexData;
@@ -389,7 +400,8 @@ u32 ShaderDataAdd(GlShaderCache* cache, const u8* blob) {
     return data->id;
 }
 
-void ShaderDataRelease(GlShaderCache* cache, u32 shaderDataId) {
+void ShaderDataRelease(GlShaderCache* handle, u32 shaderDataId) {
+    ShaderCache* cache = CacheOf(handle);
     GlShaderData* data = cache->DataAt(shaderDataId);
     ASSERTMSG(data, "ptr");
     if (data->m_refCount.load() == 1) {
@@ -404,8 +416,9 @@ void ShaderDataRelease(GlShaderCache* cache, u32 shaderDataId) {
         cache->DestroyData(data);
 }
 
-GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding, u32 pixelShaderId, u32 flipMask,
+GLuint ShaderCacheGetPixelShader(GlShaderCache* handle, const GlBinding** binding, u32 pixelShaderId, u32 flipMask,
                                  u32 projectionMask) {
+    ShaderCache* cache = CacheOf(handle);
     ASSERTMSG(pixelShaderId < cache->m_shaderData.Count(), "pixelShaderId < m_shaderData.Count()");
     GlShaderData* ptr = cache->m_shaderData[pixelShaderId];
     ASSERTMSG(ptr && ptr->id == pixelShaderId, "ptr->id == pixelShaderId");
@@ -425,7 +438,7 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
                                                   ranges.names.Ptr(), ranges.words.Ptr(), flipMask, projectionMask);
         }
         if (!ptr->shader)
-            ptr->shader = ShaderCacheGetDefaultFragmentShader(cache);
+            ptr->shader = ShaderCacheGetDefaultFragmentShader(handle);
     }
     *binding = &ptr->binding;
     if (!ptr->isText || flipMask == ptr->flipMask)
@@ -438,8 +451,9 @@ GLuint ShaderCacheGetPixelShader(GlShaderCache* cache, const GlBinding** binding
     return shader;
 }
 
-GLuint ShaderCacheGetVertexShader(GlShaderCache* cache, const GlBinding** binding, u32 vertexShaderId, u32 keyWord,
+GLuint ShaderCacheGetVertexShader(GlShaderCache* handle, const GlBinding** binding, u32 vertexShaderId, u32 keyWord,
                                   u32 vertexFormat, u32 texGenCount, const u32* texGen, u32 boneCount) {
+    ShaderCache* cache = CacheOf(handle);
     GlVertexKey key{};
     key.vertexFormat = vertexFormat;
     key.vertexShaderId = vertexShaderId;
@@ -482,15 +496,16 @@ GLuint ShaderCacheGetVertexShader(GlShaderCache* cache, const GlBinding** bindin
         }
         if (!entry->shader) {
             LogMsgA(2, "Failed to transpile vertex shader %u, using default", vertexShaderId);
-            entry->shader = ShaderCacheGetDefaultVertexShader(cache);
+            entry->shader = ShaderCacheGetDefaultVertexShader(handle);
         }
     }
     *binding = &entry->binding;
     return entry->shader;
 }
 
-GLuint ShaderCacheGetFragmentShader(GlShaderCache* cache, u32 flipMask, u32 projectionMask, u32 vertexFlags,
+GLuint ShaderCacheGetFragmentShader(GlShaderCache* handle, u32 flipMask, u32 projectionMask, u32 vertexFlags,
                                     u32 passFlags, u32 wordCount, const u32* words) {
+    ShaderCache* cache = CacheOf(handle);
     GlFragmentKey key{{flipMask, projectionMask, vertexFlags, passFlags}, wordCount, words, 0};
     key.hash = FragmentHash(wordCount, words, key.words);
     if (GlFragmentRecord* record = cache->fragmentRecords.Find(&key))
@@ -502,12 +517,13 @@ GLuint ShaderCacheGetFragmentShader(GlShaderCache* cache, u32 flipMask, u32 proj
         memcpy(record->lists.Ptr(), words, 4 * (size_t)wordCount);
     record->shader = IGlShaderGenFragment(flipMask, projectionMask, vertexFlags, passFlags, wordCount, words);
     if (!record->shader)
-        record->shader = ShaderCacheGetDefaultFragmentShader(cache);
+        record->shader = ShaderCacheGetDefaultFragmentShader(handle);
     cache->fragmentRecords.Add(record, key.hash);
     return record->shader;
 }
 
-GLuint ShaderCacheGetDefaultFragmentShader(GlShaderCache* cache) {
+GLuint ShaderCacheGetDefaultFragmentShader(GlShaderCache* handle) {
+    ShaderCache* cache = CacheOf(handle);
     if (!cache->defaultFragment) {
         cache->defaultFragment =
             IGlShaderCompile(GL_FRAGMENT_SHADER, sizeof(DEFAULT_FRAGMENT_TEXT), DEFAULT_FRAGMENT_TEXT);
@@ -516,11 +532,13 @@ GLuint ShaderCacheGetDefaultFragmentShader(GlShaderCache* cache) {
     return cache->defaultFragment;
 }
 
-bool ShaderCacheIsDefaultFragmentShader(const GlShaderCache* cache, GLuint shader) {
+bool ShaderCacheIsDefaultFragmentShader(const GlShaderCache* handle, GLuint shader) {
+    const ShaderCache* cache = CacheOf(handle);
     return cache->defaultFragment && shader == cache->defaultFragment;
 }
 
-GLuint ShaderCacheGetDefaultVertexShader(GlShaderCache* cache) {
+GLuint ShaderCacheGetDefaultVertexShader(GlShaderCache* handle) {
+    ShaderCache* cache = CacheOf(handle);
     if (!cache->defaultVertex) {
         cache->defaultVertex = IGlShaderCompile(GL_VERTEX_SHADER, sizeof(DEFAULT_VERTEX_TEXT), DEFAULT_VERTEX_TEXT);
         ASSERTMSG(cache->defaultVertex, "GL ES 3.0 default vertex shader compilation failed");
@@ -528,10 +546,11 @@ GLuint ShaderCacheGetDefaultVertexShader(GlShaderCache* cache) {
     return cache->defaultVertex;
 }
 
-GLuint ShaderCacheGetDefaultProgram(GlShaderCache* cache) {
+GLuint ShaderCacheGetDefaultProgram(GlShaderCache* handle) {
+    ShaderCache* cache = CacheOf(handle);
     if (!cache->defaultProgram) {
         cache->defaultProgram =
-            IGlProgramLink(ShaderCacheGetDefaultVertexShader(cache), ShaderCacheGetDefaultFragmentShader(cache));
+            IGlProgramLink(ShaderCacheGetDefaultVertexShader(handle), ShaderCacheGetDefaultFragmentShader(handle));
         ASSERTMSG(cache->defaultProgram, "GL ES 3.0 default program link failed");
     }
     return cache->defaultProgram;
@@ -541,7 +560,8 @@ void ShaderBindingBuild(const GrDdiCallbacks* callbacks, const u8* blob, GlBindi
     ShaderBindingBuildBlob(blob, LeWord(blob + 16), *callbacks, binding);
 }
 
-GlShaderCacheStats ShaderCacheGetStats(const GlShaderCache* cache) {
+GlShaderCacheStats ShaderCacheGetStats(const GlShaderCache* handle) {
+    const ShaderCache* cache = CacheOf(handle);
     GlShaderCacheStats stats{};
     for (const GlShaderData* data : cache->m_shaderData)
         stats.dataRecords += data != nullptr;

@@ -36,7 +36,7 @@ namespace {
 
 using ImgAdjRegistryT = HASH_DECLARE(CImgAdjuster, CImgFormatKeyTraits, m_link);
 
-TImgRegistry<ImgAdjRegistryT> s_registry;
+TImgRegistry<ImgAdjRegistryT> s_adjRegistry;
 
 // The chroma axes and the grey axis of (blue, green, red), and back.
 const ImgAdjMatrix ImgAdjToGreyAxis = {{
@@ -91,23 +91,10 @@ void BuildLuminanceTable(const ImgAdjFixed& f, u8 table[256]) {
     }
 }
 
-inline u32 Up5(u32 v) {
-    return ImgPrec(IMG_PREC_UP_8_5, v & 31);
-}
-inline u32 Up6(u32 v) {
-    return ImgPrec(IMG_PREC_UP_8_6, v & 63);
-}
-inline u32 Dn5(u32 v) {
-    return ImgPrec(IMG_PREC_DN_5_8, v);
-}
-inline u32 Dn6(u32 v) {
-    return ImgPrec(IMG_PREC_DN_6_8, v);
-}
-
 inline u32 AdjEndpoint(const ImgAdjFixed& f, u32 c) {
-    u32 b = Up5(c), g = Up6(c >> 5), r = Up5(c >> 11);
+    u32 b = ImgUp5(c), g = ImgUp6(c >> 5), r = ImgUp5(c >> 11);
     AdjRgb(f, &b, &g, &r);
-    return (Dn5(r) << 11) | (Dn6(g) << 5) | Dn5(b);
+    return (ImgDn5(r) << 11) | (ImgDn6(g) << 5) | ImgDn5(b);
 }
 
 inline std::size_t Texels(const ImgDims& dims) {
@@ -161,9 +148,9 @@ public:
     void Adjust(u8* bits, const ImgDims& dims, const ImgAdjFixed& f) const override {
         for (std::size_t i = 0, n = Texels(dims); i < n; ++i) {
             const u32 px = ImgLoad16(bits + 2 * i);
-            u32 b = Up5(px), g = Up5(px >> 5), r = Up5(px >> 10);
+            u32 b = ImgUp5(px), g = ImgUp5(px >> 5), r = ImgUp5(px >> 10);
             AdjRgb(f, &b, &g, &r);
-            const u32 out = (keepTop ? px & 0x8000 : 0) | (Dn5(r) << 10) | (Dn5(g) << 5) | Dn5(b);
+            const u32 out = (keepTop ? px & 0x8000 : 0) | (ImgDn5(r) << 10) | (ImgDn5(g) << 5) | ImgDn5(b);
             ImgStore16(bits + 2 * i, (u16)out);
         }
     }
@@ -299,12 +286,12 @@ inline u32 LevelDim(u32 dim) {
 }  // namespace
 
 CImgAdjuster::CImgAdjuster(GR_FORMAT format) : m_format(format) {
-    ASSERT(!s_registry->Find(format));
-    s_registry->Add(this, (u32)format);
+    ASSERT(!s_adjRegistry->Find(format));
+    s_adjRegistry->Add(this, (u32)format);
 }
 
 void ImgAdjRegister() {
-    s_registry.Create();
+    s_adjRegistry.Create();
     static CImgAdj8888 s_argb8888(GR_FORMAT_ARGB8888);
     static CImgAdj8888 s_xrgb8888(GR_FORMAT_XRGB8888);
     static CImgAdj4444 s_argb4444(GR_FORMAT_ARGB4444);
@@ -383,7 +370,7 @@ void ImgAdjMatrixHueSaturation(float angle, float saturation, float luminance, I
 
 u32 ImgAdjCanApply(GR_FORMAT format) {
     const u32 kind = format < GR_FORMATS ? ImgFmtClassify(format) : 0;
-    return (kind & (IMG_FMT_COLOR | IMG_FMT_LUMINANCE)) && !(kind & IMG_FMT_PALETTED) && s_registry->Find(format) ? 1
+    return (kind & (IMG_FMT_COLOR | IMG_FMT_LUMINANCE)) && !(kind & IMG_FMT_PALETTED) && s_adjRegistry->Find(format) ? 1
                                                                                                                : 0;
 }
 
@@ -392,7 +379,7 @@ void ImgAdjApply(u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 lev
     ASSERT(!(ImgFmtClassify(format) & IMG_FMT_PALETTED));
     ASSERT(levels);
     ASSERT(matrix);
-    const CImgAdjuster* adj = s_registry->Find(format);
+    const CImgAdjuster* adj = s_adjRegistry->Find(format);
     ASSERT(adj);
     ImgAdjFixed f;
     for (u32 i = 0; i < 3; ++i) {

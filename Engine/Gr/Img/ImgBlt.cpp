@@ -33,7 +33,7 @@ public:
 
 using ImgBltRegistryT = HASH_DECLARE(CImgBlitter, CImgBltKeyTraits, m_link);
 
-TImgRegistry<ImgBltRegistryT> s_registry;
+TImgRegistry<ImgBltRegistryT> s_bltRegistry;
 
 // Scratch and inverse palette of one blit call.
 struct BltPasses {
@@ -75,11 +75,6 @@ void RunPasses(const BltPasses& passes, u8* dest, const u32* destPalette, u32 de
     }
     passes.one->Blt(passes.scratch, nullptr, nullptr, size.cx * 4, source, sourcePalette, sourcePitch, size);
     passes.two->Blt(dest, destPalette, passes.inverse, destPitch, passes.scratch, nullptr, size.cx * 4, size);
-}
-
-inline u32 LevelDim(u32 dim, u32 level) {
-    const u32 d = level < 32 ? dim >> level : 0;
-    return d ? d : 1;
 }
 
 // One axis of a rectangle blit, in blocks of level 0 of each side.
@@ -129,23 +124,23 @@ struct RectAxis {
 CImgBlitter::CImgBlitter(GR_FORMAT dest, GR_FORMAT source, u32 flags)
     : m_destFormat(dest), m_sourceFormat(source), m_flags(flags) {
     ASSERT(!ImgBltFind(dest, source, flags));
-    s_registry->Add(this, ImgBltKey(dest, source, flags));
+    s_bltRegistry->Add(this, ImgBltKey(dest, source, flags));
 }
 
 void ImgBltRegistryInit() {
-    s_registry.Create();
+    s_bltRegistry.Create();
 }
 
 const CImgBlitter* ImgBltFind(GR_FORMAT dest, GR_FORMAT source, u32 flags) {
-    return s_registry->Find({dest, source, flags});
+    return s_bltRegistry->Find({dest, source, flags});
 }
 
 const CImgBlitter* ImgBltFirst() {
-    return s_registry->Head();
+    return s_bltRegistry->Head();
 }
 
 const CImgBlitter* ImgBltNext(const CImgBlitter* blitter) {
-    return s_registry->Next(blitter);
+    return s_bltRegistry->Next(blitter);
 }
 
 void ImgBltFindPasses(GR_FORMAT destFormat, GR_FORMAT sourceFormat, u32 flags, bool palettesEqual,
@@ -168,7 +163,7 @@ void ImgBltCalcPitches(u32* pitches, GR_FORMAT format, u32 width, u32 levels) {
     ImgFmtGetBlockSize(&blockSize, format);
     const u32 bitCount = ImgFmtGetBitCount(format);
     for (u32 level = 0; level < levels; ++level) {
-        const u32 w = (LevelDim(width, level) + blockSize.x - 1) & ~(blockSize.x - 1);
+        const u32 w = (ImgLevelDim(width, level) + blockSize.x - 1) & ~(blockSize.x - 1);
         pitches[level] = w * blockSize.y * bitCount / 8;
     }
 }
@@ -190,7 +185,7 @@ void ImgBlt(u8* const* destBits, const u32* destPalette, GR_FORMAT destFormat, c
     for (u32 level = 0; level < levels; ++level) {
         ASSERTMSG(destBits[level], "destBits[level]");
         ASSERTMSG(sourceBits[level], "sourceBits[level]");
-        const ImgBltSize size = {LevelDim(dims.x, level), LevelDim(dims.y, level)};
+        const ImgBltSize size = {ImgLevelDim(dims.x, level), ImgLevelDim(dims.y, level)};
         RunPasses(passes, destBits[level], destPalette, destPitches[level], sourceBits[level], sourcePalette,
                   sourcePitches[level], size);
     }
@@ -211,7 +206,7 @@ void ImgBltRegenRect(u8* const* destBits, GR_FORMAT destFormat, const ImgDims& d
         ImgBltCalcPitches(pitchBuf, destFormat, destDims.x, level + 1);
         destPitches = pitchBuf;
     }
-    const u32 parentW = LevelDim(destDims.x, level - 1), parentH = LevelDim(destDims.y, level - 1);
+    const u32 parentW = ImgLevelDim(destDims.x, level - 1), parentH = ImgLevelDim(destDims.y, level - 1);
     ImgDims viewDims = {(rect.x1 - rect.x0) * blockSize.x * 2, (rect.y1 - rect.y0) * blockSize.y * 2};
     viewDims.x = viewDims.x < parentW ? viewDims.x : parentW;
     viewDims.y = viewDims.y < parentH ? viewDims.y : parentH;

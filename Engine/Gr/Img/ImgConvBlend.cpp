@@ -18,19 +18,6 @@ constexpr std::array<u8, 256> MakeWeights() {
 }
 constexpr std::array<u8, 256> kWeights = MakeWeights();
 
-inline u32 Up4(u32 v) {
-    return v * 17;
-}
-inline u32 Up5(u32 v) {
-    return ImgPrec(IMG_PREC_UP_8_5, v & 31);
-}
-inline u32 Dn4(u32 v) {
-    return ImgPrec(IMG_PREC_DN_4_8, v);
-}
-inline u32 Dn5(u32 v) {
-    return ImgPrec(IMG_PREC_DN_5_8, v);
-}
-
 // Palette and inverse palette of a P 8 side; unused by the other formats.
 struct Pal {
     const u32* palette;
@@ -45,24 +32,21 @@ struct F8888 {
 };
 struct F4444 {
     static constexpr u32 kBytes = 2;
-    static u32 Read(const u8* p, const Pal&) {
-        const u32 v = ImgLoad16(p);
-        return (Up4(v >> 12) << 24) | (Up4((v >> 8) & 15) << 16) | (Up4((v >> 4) & 15) << 8) | Up4(v & 15);
-    }
+    static u32 Read(const u8* p, const Pal&) { return ImgRead4444(p); }
     static void Write(u8* p, u32 c, const Pal&) {
-        ImgStore16(p, (u16)((Dn4(c >> 24) << 12) | (Dn4((c >> 16) & 0xFF) << 8) | (Dn4((c >> 8) & 0xFF) << 4) |
-                            Dn4(c & 0xFF)));
+        ImgStore16(p, (u16)((ImgDn4(c >> 24) << 12) | (ImgDn4((c >> 16) & 0xFF) << 8) | (ImgDn4((c >> 8) & 0xFF) << 4) |
+                            ImgDn4(c & 0xFF)));
     }
 };
 struct F1555 {
     static constexpr u32 kBytes = 2;
     static u32 Read(const u8* p, const Pal&) {
         const u32 v = ImgLoad16(p);
-        return (v & 0x8000 ? 0xFF000000u : 0) | (Up5(v >> 10) << 16) | (Up5(v >> 5) << 8) | Up5(v);
+        return (v & 0x8000 ? 0xFF000000u : 0) | (ImgUp5(v >> 10) << 16) | (ImgUp5(v >> 5) << 8) | ImgUp5(v);
     }
     static void Write(u8* p, u32 c, const Pal&) {
-        ImgStore16(p, (u16)(((c >> 31) << 15) | (Dn5((c >> 16) & 0xFF) << 10) | (Dn5((c >> 8) & 0xFF) << 5) |
-                            Dn5(c & 0xFF)));
+        ImgStore16(p, (u16)(((c >> 31) << 15) | (ImgDn5((c >> 16) & 0xFF) << 10) | (ImgDn5((c >> 8) & 0xFF) << 5) |
+                            ImgDn5(c & 0xFF)));
     }
 };
 struct F888 {
@@ -83,10 +67,10 @@ struct F555 {
     static constexpr u32 kBytes = 2;
     static u32 Read(const u8* p, const Pal&) {
         const u32 v = ImgLoad16(p);
-        return 0xFF000000u | (Up5(v >> 10) << 16) | (Up5(v >> 5) << 8) | Up5(v);
+        return 0xFF000000u | (ImgUp5(v >> 10) << 16) | (ImgUp5(v >> 5) << 8) | ImgUp5(v);
     }
     static void Write(u8* p, u32 c, const Pal&) {
-        ImgStore16(p, (u16)((Dn5((c >> 16) & 0xFF) << 10) | (Dn5((c >> 8) & 0xFF) << 5) | Dn5(c & 0xFF)));
+        ImgStore16(p, (u16)((ImgDn5((c >> 16) & 0xFF) << 10) | (ImgDn5((c >> 8) & 0xFF) << 5) | ImgDn5(c & 0xFF)));
     }
 };
 struct FAL88 {
@@ -99,8 +83,8 @@ struct FAL88 {
 };
 struct FAL44 {
     static constexpr u32 kBytes = 1;
-    static u32 Read(const u8* p, const Pal&) { return (Up4(p[0] >> 4) << 24) | (Up4(p[0] & 15) * 0x010101u); }
-    static void Write(u8* p, u32 c, const Pal&) { p[0] = (u8)((Dn4(c >> 24) << 4) | Dn4(ImgLuminance(c))); }
+    static u32 Read(const u8* p, const Pal&) { return (ImgUp4(p[0] >> 4) << 24) | (ImgUp4(p[0] & 15) * 0x010101u); }
+    static void Write(u8* p, u32 c, const Pal&) { p[0] = (u8)((ImgDn4(c >> 24) << 4) | ImgDn4(ImgLuminance(c))); }
 };
 struct FAL8 {
     static constexpr u32 kBytes = 1;

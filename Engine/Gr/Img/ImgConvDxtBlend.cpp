@@ -194,10 +194,6 @@ using CImgBltBlendDxt1KeepAlpha = CImgBltBlendDxt1T<true>;
 inline u32 ReadArgb(const u8* p) {
     return ImgLoad32(p);
 }
-inline u32 Read4444(const u8* p) {
-    const u32 v = ImgLoad16(p);
-    return ((v >> 12) * 17 << 24) | (((v >> 8) & 15) * 17 << 16) | (((v >> 4) & 15) * 17 << 8) | ((v & 15) * 17);
-}
 
 // Uncompressed source over a DXT destination: decode, blend the texels inside
 // the rectangle, encode.
@@ -229,7 +225,7 @@ public:
 };
 template <class D, bool Keep>
 using CImgBltBlendDxtFrom8888 = CImgBltBlendDxtFrom<D, Keep, 4, ReadArgb>;
-using CImgBltBlendDxt5From4444 = CImgBltBlendDxtFrom<Dxt5, false, 2, Read4444>;
+using CImgBltBlendDxt5From4444 = CImgBltBlendDxtFrom<Dxt5, false, 2, ImgRead4444>;
 
 using CImgBltBlendDxt2 = CImgBltBlendDxtBlock<Dxt2, Dxt2, false>;
 using CImgBltBlendDxt2KeepAlpha = CImgBltBlendDxtBlock<Dxt2, Dxt2, true>;

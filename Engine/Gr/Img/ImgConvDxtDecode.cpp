@@ -8,16 +8,6 @@
 
 namespace {
 
-inline u32 Dn4(u32 v) {
-    return ImgPrec(IMG_PREC_DN_4_8, v);
-}
-inline u32 Dn5(u32 v) {
-    return ImgPrec(IMG_PREC_DN_5_8, v);
-}
-inline u32 SwapRB(u32 c) {
-    return (c & 0xFF00FF00u) | ((c >> 16) & 0xFF) | ((c & 0xFF) << 16);
-}
-
 // The four ARGB 8888 colours of a colour block; entry 3 of a three-colour
 // block is the average colour with alpha 0.
 inline void ColorTable(u32 pal[4], const u8* block) {
@@ -56,14 +46,14 @@ struct TA8 {
 struct T1555 {
     static constexpr u32 kBytes = 2;
     static u32 Conv(u32 c) {
-        return ((c >> 31) << 15) | (Dn5((c >> 16) & 0xFF) << 10) | (Dn5((c >> 8) & 0xFF) << 5) | Dn5(c & 0xFF);
+        return ((c >> 31) << 15) | (ImgDn5((c >> 16) & 0xFF) << 10) | (ImgDn5((c >> 8) & 0xFF) << 5) | ImgDn5(c & 0xFF);
     }
     static void Store(u8* p, u32 v) { ImgStore16(p, (u16)v); }
 };
 struct T4444 {
     static constexpr u32 kBytes = 2;
     static u32 Conv(u32 c) {
-        return (Dn4(c >> 24) << 12) | (Dn4((c >> 16) & 0xFF) << 8) | (Dn4((c >> 8) & 0xFF) << 4) | Dn4(c & 0xFF);
+        return (ImgDn4(c >> 24) << 12) | (ImgDn4((c >> 16) & 0xFF) << 8) | (ImgDn4((c >> 8) & 0xFF) << 4) | ImgDn4(c & 0xFF);
     }
     static void Store(u8* p, u32 v) { ImgStore16(p, (u16)v); }
 };
@@ -74,12 +64,12 @@ struct TArgb {
 };
 struct TAbgr {
     static constexpr u32 kBytes = 4;
-    static u32 Conv(u32 c) { return SwapRB(c); }
+    static u32 Conv(u32 c) { return ImgSwapRB(c); }
     static void Store(u8* p, u32 v) { ImgStore32(p, v); }
 };
 struct TBgr {
     static constexpr u32 kBytes = 3;
-    static u32 Conv(u32 c) { return SwapRB(c); }
+    static u32 Conv(u32 c) { return ImgSwapRB(c); }
     static void Store(u8* p, u32 v) {
         p[0] = (u8)v;  // red
         p[1] = (u8)(v >> 8);
@@ -125,11 +115,6 @@ public:
                         });
     }
 };
-
-inline u32 Read4444(const u8* p) {
-    const u32 v = ImgLoad16(p);
-    return ((v >> 12) * 17 << 24) | (((v >> 8) & 15) * 17 << 16) | (((v >> 4) & 15) * 17 << 8) | ((v & 15) * 17);
-}
 
 // Uncompressed source, DXT destination: Derived::Block(dest block, source
 // texels at the block, source pitch, texels wide, texels high).
@@ -213,7 +198,7 @@ public:
     CImgBltDxt5From4444() : CImgBltEncodeFrame(GR_FORMAT_DXT5, GR_FORMAT_ARGB4444, 0) {}
     static void Block(u8* d, const u8* s, u32 sp, u32 cx, u32 cy) {
         u32 px[16];
-        ImgGatherBlockOf<2>(px, s, sp, cx, cy, Read4444);
+        ImgGatherBlockOf<2>(px, s, sp, cx, cy, ImgRead4444);
         u32 words[4], resultCount;
         ImgDxtEncodeBlock(words, &resultCount, px, DXT_COLOR_INTERPOLATED, DXT_ALPHA_STRAIGHT);
         std::memcpy(d, words, (std::size_t)resultCount * 4);

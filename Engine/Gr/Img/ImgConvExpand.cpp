@@ -5,9 +5,6 @@
 
 namespace {
 
-inline u32 Up5(u32 v) {
-    return ImgPrec(IMG_PREC_UP_8_5, v & 31);
-}
 inline u32 Argb(u32 a, u32 r, u32 g, u32 b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
@@ -42,7 +39,7 @@ struct OpFrom1555 {
     static void Row(u8* d, const u8* s, u32 n, const u32*, const u8*) {
         for (u32 i = 0; i < n; ++i) {
             const u32 px = ImgLoad16(s + 2 * i);
-            ImgStore32(d + 4 * i, Argb(px & 0x8000 ? 255 : 0, Up5(px >> 10), Up5(px >> 5), Up5(px)));
+            ImgStore32(d + 4 * i, Argb(px & 0x8000 ? 255 : 0, ImgUp5(px >> 10), ImgUp5(px >> 5), ImgUp5(px)));
         }
     }
 };
@@ -62,7 +59,7 @@ struct OpFrom555 {
     static void Row(u8* d, const u8* s, u32 n, const u32*, const u8*) {
         for (u32 i = 0; i < n; ++i) {
             const u32 px = ImgLoad16(s + 2 * i);
-            ImgStore32(d + 4 * i, Argb(255, Up5(px >> 10), Up5(px >> 5), Up5(px)));
+            ImgStore32(d + 4 * i, Argb(255, ImgUp5(px >> 10), ImgUp5(px >> 5), ImgUp5(px)));
         }
     }
 };

@@ -17,12 +17,6 @@ inline u32 G(u32 c) {
 inline u32 B(u32 c) {
     return c & 0xFF;
 }
-inline u32 Dn4(u32 v) {
-    return ImgPrec(IMG_PREC_DN_4_8, v);
-}
-inline u32 Dn5(u32 v) {
-    return ImgPrec(IMG_PREC_DN_5_8, v);
-}
 // White gives 255.
 inline u32 Luminance(u32 c) {
     return (14443 * R(c) + 46649 * G(c) + 4701 * B(c)) >> 16;
@@ -35,7 +29,7 @@ struct OpTo4444 {
     static void Row(u8* d, const u8* s, u32 n, const u32*, const u8*) {
         for (u32 i = 0; i < n; ++i) {
             const u32 c = ImgLoad32(s + 4 * i);
-            ImgStore16(d + 2 * i, (u16)(Dn4(A(c)) << 12 | Dn4(R(c)) << 8 | Dn4(G(c)) << 4 | Dn4(B(c))));
+            ImgStore16(d + 2 * i, (u16)(ImgDn4(A(c)) << 12 | ImgDn4(R(c)) << 8 | ImgDn4(G(c)) << 4 | ImgDn4(B(c))));
         }
     }
 };
@@ -43,7 +37,7 @@ struct OpTo1555 {
     static void Row(u8* d, const u8* s, u32 n, const u32*, const u8*) {
         for (u32 i = 0; i < n; ++i) {
             const u32 c = ImgLoad32(s + 4 * i);
-            ImgStore16(d + 2 * i, (u16)((A(c) >> 7) << 15 | Dn5(R(c)) << 10 | Dn5(G(c)) << 5 | Dn5(B(c))));
+            ImgStore16(d + 2 * i, (u16)((A(c) >> 7) << 15 | ImgDn5(R(c)) << 10 | ImgDn5(G(c)) << 5 | ImgDn5(B(c))));
         }
     }
 };
@@ -67,7 +61,7 @@ struct OpTo555 {
     static void Row(u8* d, const u8* s, u32 n, const u32*, const u8*) {
         for (u32 i = 0; i < n; ++i) {
             const u32 c = ImgLoad32(s + 4 * i);
-            ImgStore16(d + 2 * i, (u16)(Dn5(R(c)) << 10 | Dn5(G(c)) << 5 | Dn5(B(c))));
+            ImgStore16(d + 2 * i, (u16)(ImgDn5(R(c)) << 10 | ImgDn5(G(c)) << 5 | ImgDn5(B(c))));
         }
     }
 };
@@ -84,7 +78,7 @@ struct OpToAL44 {
     static void Row(u8* d, const u8* s, u32 n, const u32*, const u8*) {
         for (u32 i = 0; i < n; ++i) {
             const u32 c = ImgLoad32(s + 4 * i);
-            d[i] = (u8)(Dn4(A(c)) << 4 | Dn4(Luminance(c)));
+            d[i] = (u8)(ImgDn4(A(c)) << 4 | ImgDn4(Luminance(c)));
         }
     }
 };

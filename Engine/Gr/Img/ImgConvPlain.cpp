@@ -47,10 +47,6 @@ using CImgBltCopy8 = CImgBltCopy<1>;
 using CImgBltCopyBlock8 = CImgBltCopyBlock<8>;
 using CImgBltCopyBlock16 = CImgBltCopyBlock<16>;
 
-inline u32 SwapRB(u32 c) {
-    return (c & 0xFF00FF00u) | ((c >> 16) & 0xFF) | ((c & 0xFF) << 16);
-}
-
 struct OpSetAlpha {
     static void Row(u8* d, const u8* s, u32 n, const u32*, const u8*) {
         for (u32 i = 0; i < n; ++i)
@@ -60,7 +56,7 @@ struct OpSetAlpha {
 struct OpSwapRB {
     static void Row(u8* d, const u8* s, u32 n, const u32*, const u8*) {
         for (u32 i = 0; i < n; ++i)
-            ImgStore32(d + 4 * i, SwapRB(ImgLoad32(s + 4 * i)));
+            ImgStore32(d + 4 * i, ImgSwapRB(ImgLoad32(s + 4 * i)));
     }
 };
 struct OpSigned88 {
@@ -116,7 +112,7 @@ struct PalToAbgr {
     static void Blt(u8* d, u32 dp, const u8* s, u32 sp, const u32* palette, const ImgBltSize& size) {
         u32 table[256];
         for (u32 i = 0; i < 256; ++i)
-            table[i] = SwapRB(palette[i]);
+            table[i] = ImgSwapRB(palette[i]);
         for (u32 y = 0; y < size.cy; ++y, d += dp, s += sp) {
             for (u32 x = 0; x < size.cx; ++x)
                 ImgStore32(d + 4 * x, table[s[x]]);

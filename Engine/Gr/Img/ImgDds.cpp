@@ -15,12 +15,6 @@ constexpr u32 DDPF_ALPHAPIXELS = 0x1, DDPF_ALPHA = 0x2, DDPF_FOURCC = 0x4, DDPF_
 constexpr u32 DDSCAPS_COMPLEX = 0x8, DDSCAPS_TEXTURE = 0x1000, DDSCAPS_MIPMAP = 0x400000;
 constexpr u32 DDSCAPS2_CUBEMAP = 0x200, DDSCAPS2_ALLFACES = 0xFC00, DDSCAPS2_VOLUME = 0x200000;
 
-constexpr u32 FourCc(const char* s) {
-    return (u32)(u8)s[0] | ((u32)(u8)s[1] << 8) | ((u32)(u8)s[2] << 16) | ((u32)(u8)s[3] << 24);
-}
-constexpr u32 s_formatCodes[8] = {FourCc("DXT1"), FourCc("DXT2"), FourCc("DXT3"), FourCc("DXT4"),
-                                  FourCc("DXT5"), FourCc("DXTA"), FourCc("DXTL"), FourCc("DXTN")};
-
 // Copies `levels` levels from offset; 0 when the data runs out.
 u32 CopyLevels(const u8* p, u32 bytes, u64* offset, GR_FORMAT format, const ImgDims& dims, u32 levels,
                u8* const* bits) {
@@ -70,7 +64,7 @@ u32 ImgDdsProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u
     GR_FORMAT fmt = GR_FORMATS;
     if (pfFlags & DDPF_FOURCC) {
         for (u32 f = 0; f < 8; ++f) {
-            if (s_formatCodes[f] == code)
+            if (IMG_FILE_DXT_CODES[f] == code)
                 fmt = (GR_FORMAT)(GR_FORMAT_DXT1 + f);
         }
     } else if (pfFlags & DDPF_BUMPDUDV) {
@@ -170,7 +164,7 @@ u32 ImgDdsEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, co
         if (format < GR_FORMAT_DXT1 || format > GR_FORMAT_DXTN)
             ErrFatal("No valid case for switch variable 'format'", __FILE__, __LINE__);
         ImgFilePutLe32(out + 80, DDPF_FOURCC);
-        ImgFilePutLe32(out + 84, s_formatCodes[format - GR_FORMAT_DXT1]);
+        ImgFilePutLe32(out + 84, IMG_FILE_DXT_CODES[format - GR_FORMAT_DXT1]);
     } else {
         u32 pfFlags;
         if (classes & IMG_FMT_SIGNED)

@@ -180,13 +180,6 @@ void ImgDxtPrepare(DxtColorWork* w, const u32 pixels[16], u32 threshold) {
     w->transparent = w->n < 16;
 }
 
-struct Candidate {
-    u32 c0, c1;
-    u32 error;
-    u32 indices;
-    i32 sums[3];  // pixel minus entry over the selected pixels: blue, green, red
-};
-
 void ImgDxtBuildPalette(u32 pal[4], u32 palYcc[4][3], u32 c0, u32 c1, bool transparent) {
     if (c0 != c1)
         ASSERTMSG((c0 > c1) == (!transparent), "(endpoint[0] > endpoint[1]) == (!transparent)");
@@ -229,7 +222,7 @@ inline u32 PopCount(u32 v) {
 // selected take index 3). Returns false, leaving the candidate incomplete,
 // as soon as its error reaches `reject`: such a candidate can never replace
 // the best one.
-bool ImgDxtMatchPixels(const DxtColorWork& w, Candidate* c, u32 reject) {
+bool ImgDxtMatchPixels(const DxtColorWork& w, DxtCandidate* c, u32 reject) {
     u32 pal[4], palYcc[4][3];
     ImgDxtBuildPalette(pal, palYcc, c->c0, c->c1, w.transparent);
     const u32 entries = w.transparent ? 3 : 4;
@@ -297,7 +290,7 @@ bool ImgDxtMatchPixels(const DxtColorWork& w, Candidate* c, u32 reject) {
 }
 
 void ImgDxtSearch(const DxtColorWork& w, u32* c0, u32* c1, u32* indices) {
-    Candidate best = {*c0, *c1, 0, 0, {0, 0, 0}};
+    DxtCandidate best = {*c0, *c1, 0, 0, {0, 0, 0}};
     ImgDxtMatchPixels(w, &best, 0xFFFFFFFFu);
     // Pairs already evaluated. The best error only falls, so every one of
     // them has an error at least the best's and cannot win again: a move back
@@ -320,7 +313,7 @@ void ImgDxtSearch(const DxtColorWork& w, u32* c0, u32* c1, u32* indices) {
                 b = (b & ~mask) | ((b + step) & mask);
             else
                 a = (a & ~mask) | ((a + step) & mask);
-            Candidate cand;
+            DxtCandidate cand;
             const bool swap = (a < b) != w.transparent;
             cand.c0 = swap ? b : a;
             cand.c1 = swap ? a : b;

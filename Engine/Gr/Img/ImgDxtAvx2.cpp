@@ -62,13 +62,6 @@ OV_AVX2 inline __m128i Pair(i32 lo, i32 hi) {
     return _mm_set1_epi32((i32)((u32)(u16)lo | ((u32)(u16)hi << 16)));
 }
 
-struct Candidate {
-    u32 c0, c1;
-    u32 error;
-    u32 indices;
-    i32 sums[3];  // pixel minus entry over the selected pixels: blue, green, red
-};
-
 // The block's pixels, loaded once for the whole search: luma times 8,
 // chroma times 4.
 struct Pixels {
@@ -78,7 +71,7 @@ struct Pixels {
 // Evaluates the pair (c->c0, c->c1). Returns false, with the candidate
 // incomplete, when its error reaches `reject`: it can never become the best.
 template <bool Transparent>
-OV_AVX2 __attribute__((always_inline)) inline bool Evaluate(const DxtColorWork& w, const Pixels& px, Candidate* c,
+OV_AVX2 __attribute__((always_inline)) inline bool Evaluate(const DxtColorWork& w, const Pixels& px, DxtCandidate* c,
                                                             u32 reject) {
     const u32 c0 = c->c0, c1 = c->c1;
     if (c0 != c1)
@@ -263,7 +256,7 @@ OV_AVX2 void Search(const DxtColorWork& w, u32* c0, u32* c1, u32* indices) {
         px.cr[h] = _mm256_slli_epi32(_mm256_load_si256((const __m256i*)(w.cr + 8 * h)), 2);
         px.keep[h] = _mm256_load_si256((const __m256i*)(w.keep + 8 * h));
     }
-    Candidate best = {*c0, *c1, 0, 0, {0, 0, 0}};
+    DxtCandidate best = {*c0, *c1, 0, 0, {0, 0, 0}};
     Evaluate<Transparent>(w, px, &best, 0xFFFFFFFFu);
     // Pairs already evaluated. The best error only falls, so every one of
     // them has an error at least the best's and cannot win again: a move back
@@ -289,7 +282,7 @@ OV_AVX2 void Search(const DxtColorWork& w, u32* c0, u32* c1, u32* indices) {
                 b = (b & ~mask) | ((b + step) & mask);
             else
                 a = (a & ~mask) | ((a + step) & mask);
-            Candidate cand;
+            DxtCandidate cand;
             const bool swap = (a < b) != Transparent;
             cand.c0 = swap ? b : a;
             cand.c1 = swap ? a : b;

@@ -41,7 +41,7 @@ public:
 
 using ImgFlipRegistryT = HASH_DECLARE(CImgFlipper, CImgFlipKeyTraits, m_link);
 
-TImgRegistry<ImgFlipRegistryT> s_registry;
+TImgRegistry<ImgFlipRegistryT> s_flipRegistry;
 
 // ---------------------------------------------------------------------------
 // Uncompressed levels
@@ -271,15 +271,15 @@ inline void HalveDims(ImgDims* dims) {
 
 CImgFlipper::CImgFlipper(u32 kind, u32 flipX, u32 flipY) : m_kind(kind), m_flipX(flipX), m_flipY(flipY) {
     ASSERT(!ImgFlipFind(kind, flipX, flipY));
-    s_registry->Add(this, ImgFlipHash(kind, flipX, flipY));
+    s_flipRegistry->Add(this, ImgFlipHash(kind, flipX, flipY));
 }
 
 void ImgFlipRegistryInit() {
-    s_registry.Create();
+    s_flipRegistry.Create();
 }
 
 const CImgFlipper* ImgFlipFind(u32 kind, u32 flipX, u32 flipY) {
-    return s_registry->Find({kind, flipX, flipY});
+    return s_flipRegistry->Find({kind, flipX, flipY});
 }
 
 namespace {

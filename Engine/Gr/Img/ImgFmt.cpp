@@ -6,7 +6,7 @@
 
 namespace {
 
-enum : u32 { B = 0, G = 1, R = 2, A = 3 };
+enum : u32 { CH_BLUE = 0, CH_GREEN = 1, CH_RED = 2, CH_ALPHA = 3 };
 
 const u32 s_flags[GR_FORMATS] = {
     0x0B2, 0x012, 0x0B2, 0x072, 0x012, 0x012, 0x012, 0x100, 0x1A4, 0x1A4, 0x1A4, 0x104, 0x0A2, 0x078,
@@ -31,8 +31,8 @@ const wchar* const s_names[GR_FORMATS] = {
 };
 
 // The order in which a format's fields lie from bit 0 upward.
-const u32 s_fieldOrder[4] = {B, G, R, A};
-const u32 s_fieldOrderReversed[4] = {R, G, B, A};
+const u32 s_fieldOrder[4] = {CH_BLUE, CH_GREEN, CH_RED, CH_ALPHA};
+const u32 s_fieldOrderReversed[4] = {CH_RED, CH_GREEN, CH_BLUE, CH_ALPHA};
 
 constexpr u32 Run(u32 depth) {
     return depth >= 32 ? 0xFFFFFFFFu : (1u << depth) - 1;
@@ -214,16 +214,16 @@ u32 ImgFmtConvertColor(GR_FORMAT destFormat, GR_FORMAT sourceFormat, u32 value) 
         shift += depth;
     }
     if (sourceFormat == GR_FORMAT_AL8)
-        ch[A] = ch[R];
+        ch[CH_ALPHA] = ch[CH_RED];
 
     const bool srcLum = s_flags[sourceFormat] & IMG_FMT_PACKED_LUMINANCE;
     const bool dstLum = s_flags[destFormat] & IMG_FMT_PACKED_LUMINANCE;
     if (srcLum && !dstLum) {
-        ch[G] = ch[R];
-        ch[B] = ch[R];
+        ch[CH_GREEN] = ch[CH_RED];
+        ch[CH_BLUE] = ch[CH_RED];
     } else if (dstLum && !srcLum) {
-        const u32 y = (ch[R] + ch[G] + ch[B]) / 3;
-        ch[R] = ch[G] = ch[B] = y;
+        const u32 y = (ch[CH_RED] + ch[CH_GREEN] + ch[CH_BLUE]) / 3;
+        ch[CH_RED] = ch[CH_GREEN] = ch[CH_BLUE] = y;
     }
 
     order = (s_flags[destFormat] & IMG_FMT_REVERSED) ? s_fieldOrderReversed : s_fieldOrder;

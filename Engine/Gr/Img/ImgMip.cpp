@@ -14,12 +14,7 @@ namespace {
 
 using ImgMipRegistryT = HASH_DECLARE(CImgShrinker, CImgFormatKeyTraits, m_link);
 
-TImgRegistry<ImgMipRegistryT> s_registry;
-
-inline u32 LevelDim(u32 dim, u32 level) {
-    const u32 d = level < 32 ? dim >> level : 0;
-    return d ? d : 1;
-}
+TImgRegistry<ImgMipRegistryT> s_mipRegistry;
 
 u32 PackedPitch(GR_FORMAT format, u32 width) {
     const u32 bitCount = ImgFmtGetBitCount(format);
@@ -247,15 +242,15 @@ public:
 
 CImgShrinker::CImgShrinker(GR_FORMAT format) : m_format(format) {
     ASSERT(!ImgMipFind(format));
-    s_registry->Add(this, (u32)format);
+    s_mipRegistry->Add(this, (u32)format);
 }
 
 void ImgMipRegistryInit() {
-    s_registry.Create();
+    s_mipRegistry.Create();
 }
 
 const CImgShrinker* ImgMipFind(GR_FORMAT format) {
-    return s_registry->Find(format);
+    return s_mipRegistry->Find(format);
 }
 
 u32 ImgMipCanGenerate(GR_FORMAT format) {
@@ -309,7 +304,7 @@ void ImgMipGenerate(u8* const* bits, GR_FORMAT format, const ImgDims* dims, cons
     const CImgShrinker* shrink = ImgMipFind(format);
     ASSERT(shrink);
 
-    ImgDims prevDims = {LevelDim(dims->x, levelsProvided - 1), LevelDim(dims->y, levelsProvided - 1)};
+    ImgDims prevDims = {ImgLevelDim(dims->x, levelsProvided - 1), ImgLevelDim(dims->y, levelsProvided - 1)};
     u32 prevPitch = pitches ? pitches[levelsProvided - 1] : 0;
     for (u32 i = levelsProvided; i < levelsRequested; ++i) {
         // An odd side above 1 halves rounding down, like the level sizes of

@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr u32 HEADER_BYTES = 128;
+constexpr u32 PCX_HEADER_BYTES = 128;
 constexpr u32 MANUFACTURER = 10;
 constexpr u32 SIGNATURE2 = 12;
-constexpr u32 PALETTE_BYTES = 769;  // SIGNATURE2 and 256 red, green, blue entries
+constexpr u32 PCX_PALETTE_BYTES = 769;  // SIGNATURE2 and 256 red, green, blue entries
 constexpr u32 PALETTE_COLOR = 1, PALETTE_GREY = 2;
-constexpr u32 RUN_FLAG = 192, RUN_MAX = 63;
+constexpr u32 PCX_RUN_FLAG = 192, PCX_RUN_MAX = 63;
 constexpr u32 DCX_PAGE_STEP = 256;
 
 // Memory byte of each plane of an RGB 888 pixel: red, green, blue.
@@ -19,7 +19,7 @@ constexpr u32 s_planeByte[3] = {2, 1, 0};
 
 // quiet: no log for data that is not a PCX file at all.
 u32 Probe(const u8* p, u32 bytes, GR_FORMAT* format, ImgDims* dims, const char* who) {
-    if (bytes < HEADER_BYTES || p[0] != MANUFACTURER)
+    if (bytes < PCX_HEADER_BYTES || p[0] != MANUFACTURER)
         return 0;
     const u32 xMin = ImgFileLe16(p + 4), yMin = ImgFileLe16(p + 6), xMax = ImgFileLe16(p + 8),
               yMax = ImgFileLe16(p + 10);
@@ -37,13 +37,13 @@ u32 Probe(const u8* p, u32 bytes, GR_FORMAT* format, ImgDims* dims, const char* 
     } else if (kind == PALETTE_GREY) {
         fmt = GR_FORMAT_L8;
     } else {
-        if (bytes <= 896 || p[bytes - PALETTE_BYTES] != SIGNATURE2) {
+        if (bytes <= 896 || p[bytes - PCX_PALETTE_BYTES] != SIGNATURE2) {
             LogMsgA(LOG_ERROR, "%s: PCX palette missing\n", who);
             return 0;
         }
         fmt = GR_FORMAT_P8;
     }
-    if (HEADER_BYTES + (u64)planes * d.y + (fmt == GR_FORMAT_P8 ? PALETTE_BYTES : 0) > bytes) {
+    if (PCX_HEADER_BYTES + (u64)planes * d.y + (fmt == GR_FORMAT_P8 ? PCX_PALETTE_BYTES : 0) > bytes) {
         LogMsgA(LOG_ERROR, "%s: PCX data too short\n", who);
         return 0;
     }
@@ -112,8 +112,8 @@ u32 ImgPcxDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& d
         return 0;
     }
     const u32 planes = p[65];
-    const u8* src = p + HEADER_BYTES;
-    const u8* end = p + bytes - (format == GR_FORMAT_P8 ? PALETTE_BYTES : 0);
+    const u8* src = p + PCX_HEADER_BYTES;
+    const u8* end = p + bytes - (format == GR_FORMAT_P8 ? PCX_PALETTE_BYTES : 0);
     bool truncated = false;
     auto next = [&]() -> u32 {
         if (src < end)
@@ -128,8 +128,8 @@ u32 ImgPcxDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& d
             u32 x = 0;
             while (x < dims.x) {
                 u32 count = 1, value = next();
-                if (value >= RUN_FLAG) {
-                    count = value & RUN_MAX;
+                if (value >= PCX_RUN_FLAG) {
+                    count = value & PCX_RUN_MAX;
                     value = next();
                 }
                 // A run longer than the rest of the row is cut there.
@@ -139,7 +139,7 @@ u32 ImgPcxDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& d
         }
     }
     if (format == GR_FORMAT_P8 && palette) {
-        const u8* pal = p + bytes - PALETTE_BYTES;
+        const u8* pal = p + bytes - PCX_PALETTE_BYTES;
         ASSERTMSG(pal[0] == SIGNATURE2, "footer.signature2 == SIGNATURE2");
         for (u32 i = 0; i < 256; ++i)
             palette[i] = 0xFF000000u | ((u32)pal[1 + 3 * i] << 16) | ((u32)pal[2 + 3 * i] << 8) | pal[3 + 3 * i];
@@ -159,11 +159,11 @@ u32 ImgPcxEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, co
         return 0;
     const u32 planes = format == GR_FORMAT_RGB888 ? 3 : 1;
     const bool eightBit = planes == 1;
-    const u64 worst = HEADER_BYTES + 2 * (u64)dims.x * dims.y * planes + (eightBit ? PALETTE_BYTES : 0);
+    const u64 worst = PCX_HEADER_BYTES + 2 * (u64)dims.x * dims.y * planes + (eightBit ? PCX_PALETTE_BYTES : 0);
     ASSERT(worst < 0x80000000u);
     file->SetCount((u32)worst);
     u8* out = file->Ptr();
-    std::memset(out, 0, HEADER_BYTES);
+    std::memset(out, 0, PCX_HEADER_BYTES);
     out[0] = MANUFACTURER;
     out[1] = 5;
     out[2] = 1;
@@ -185,7 +185,7 @@ u32 ImgPcxEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, co
     ImgFilePutLe16(out + 66, dims.x);
     ImgFilePutLe16(out + 68, format == GR_FORMAT_L8 ? PALETTE_GREY : PALETTE_COLOR);
 
-    u8* o = out + HEADER_BYTES;
+    u8* o = out + PCX_HEADER_BYTES;
     const u8* row = bits[0];
     for (u32 y = 0; y < dims.y; ++y, row += (std::size_t)dims.x * planes) {
         for (u32 plane = 0; plane < planes; ++plane) {
@@ -193,10 +193,10 @@ u32 ImgPcxEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, co
             for (u32 x = 0; x < dims.x;) {
                 const u8 value = src[(std::size_t)x * planes];
                 u32 run = 1;
-                while (run < RUN_MAX && x + run < dims.x && src[(std::size_t)(x + run) * planes] == value)
+                while (run < PCX_RUN_MAX && x + run < dims.x && src[(std::size_t)(x + run) * planes] == value)
                     ++run;
-                if (run > 1 || value >= RUN_FLAG)
-                    *o++ = (u8)(RUN_FLAG + run);
+                if (run > 1 || value >= PCX_RUN_FLAG)
+                    *o++ = (u8)(PCX_RUN_FLAG + run);
                 *o++ = value;
                 x += run;
             }

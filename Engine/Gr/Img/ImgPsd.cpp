@@ -7,9 +7,9 @@
 namespace {
 
 constexpr u32 PSD_SIGNATURE = 0x38425053;  // "8BPS"
-constexpr u32 HEADER_BYTES = 26;
+constexpr u32 PSD_HEADER_BYTES = 26;
 constexpr u32 MODE_GREY = 1, MODE_INDEXED = 2, MODE_RGB = 3;
-constexpr u32 PALETTE_BYTES = 768;
+constexpr u32 PSD_PALETTE_BYTES = 768;
 constexpr u32 MAX_CHANNELS = 4;
 
 // Byte of a pixel that channel c fills: red, green, blue into 2, 1, 0, alpha 3.
@@ -23,7 +23,7 @@ u32 ChannelByte(u32 channel, u32 bytesPerPixel) {
 
 u32 ImgPsdProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u32* levels) {
     const u8* p = (const u8*)data;
-    if (bytes < HEADER_BYTES || ImgFileBe32(p) != PSD_SIGNATURE)
+    if (bytes < PSD_HEADER_BYTES || ImgFileBe32(p) != PSD_SIGNATURE)
         return 0;
     const u32 channels = ImgFileBe16(p + 12), mode = ImgFileBe16(p + 24);
     if (ImgFileBe16(p + 4) != 1 || ImgFileBe16(p + 22) != 8) {
@@ -65,7 +65,7 @@ u32 ImgPsdDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& d
     u8* image = bits[0];
     std::memset(image, 0, pixels * bpp);
 
-    u64 offset = HEADER_BYTES;
+    u64 offset = PSD_HEADER_BYTES;
     if (offset + 4 > bytes) {
         LogMsgA(LOG_ERROR, "ImgPsdDecode: colour mode data missing\n");
         return 0;
@@ -73,7 +73,7 @@ u32 ImgPsdDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& d
     const u32 colorModeLength = ImgFileBe32(p + offset);
     offset += 4;
     if (palette) {
-        if (colorModeLength != PALETTE_BYTES || offset + PALETTE_BYTES > bytes) {
+        if (colorModeLength != PSD_PALETTE_BYTES || offset + PSD_PALETTE_BYTES > bytes) {
             LogMsgA(LOG_ERROR, "ImgPsdDecode: colour mode data of %u bytes is no palette\n", colorModeLength);
             return 0;
         }
@@ -175,7 +175,7 @@ u32 ImgPsdEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, co
                         format != GR_FORMAT_P8))
         return 0;
     const u32 bpp = ImgFileBytesPerPixel(format);
-    const u32 paletteBytes = format == GR_FORMAT_P8 ? PALETTE_BYTES : 0;
+    const u32 paletteBytes = format == GR_FORMAT_P8 ? PSD_PALETTE_BYTES : 0;
     const u64 pixels = (u64)dims.x * dims.y;
     const u64 total = 40 + paletteBytes + pixels * bpp;
     ASSERT(total < 0x80000000u);

@@ -13,19 +13,13 @@
 
 namespace {
 
-constexpr u32 HEADER_BYTES = 12;
+constexpr u32 QTEX_HEADER_BYTES = 12;
 constexpr u32 LEVEL_HEADER_BYTES = 8;  // QtexLevel {bytes, flags}
 constexpr u32 LEVEL_FLAGS = 0x1F;
 constexpr u32 PASS_FLAGS = 0x0F;
 constexpr u32 TERRAIN_DIM = 256;
-constexpr u32 RUN_MAX = 18;
+constexpr u32 QTEX_RUN_MAX = 18;
 constexpr u32 COLOR_SEARCH_MAX = 8;
-
-constexpr u32 FourCc(const char* s) {
-    return (u32)(u8)s[0] | ((u32)(u8)s[1] << 8) | ((u32)(u8)s[2] << 16) | ((u32)(u8)s[3] << 24);
-}
-constexpr u32 s_formatCodes[8] = {FourCc("DXT1"), FourCc("DXT2"), FourCc("DXT3"), FourCc("DXT4"),
-                                  FourCc("DXT5"), FourCc("DXTA"), FourCc("DXTL"), FourCc("DXTN")};
 
 bool HasAlphaPart(GR_FORMAT f) {
     return f != GR_FORMAT_DXT1;
@@ -90,7 +84,7 @@ u32 ReadRun(CmpBitReader* reader) {
     if (reader->Read(1))
         return 1;
     if (reader->Read(1))
-        return RUN_MAX;
+        return QTEX_RUN_MAX;
     return 17 - reader->Read(4);
 }
 
@@ -103,7 +97,7 @@ u32 ReadType(CmpBitReader* reader, bool threeTypes) {
 void PutRun(CmpBitWriter* writer, u32 length) {
     if (length == 1)
         writer->Write(1, 1);
-    else if (length == RUN_MAX)
+    else if (length == QTEX_RUN_MAX)
         writer->Write(1, 2);
     else
         writer->Write(17 - length, 6);
@@ -125,7 +119,7 @@ u32 StreamWords(const CmpBitReader& reader) {
 }
 
 u32 RunCodeBits(u32 length) {
-    return length == 1 ? 1 : length == RUN_MAX ? 2 : 6;
+    return length == 1 ? 1 : length == QTEX_RUN_MAX ? 2 : 6;
 }
 u32 TypeBits(u32 type, bool threeTypes) {
     return threeTypes && type ? 2 : 1;
@@ -140,7 +134,7 @@ void ForEachRun(const u8* types, u32 blockCount, Fn fn) {
     for (u32 b = 0; b < blockCount; ++b) {
         if (types[b] == NOT_VISITED)
             continue;
-        if (length && (types[b] != type || length == RUN_MAX)) {
+        if (length && (types[b] != type || length == QTEX_RUN_MAX)) {
             fn(length, type);
             length = 0;
         }
@@ -442,7 +436,7 @@ u32 ImgQtexProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, 
         return 0;
     const u32 code = ImgFileLe32(p + 4);
     u32 f = 0;
-    while (f < 8 && s_formatCodes[f] != code)
+    while (f < 8 && IMG_FILE_DXT_CODES[f] != code)
         ++f;
     if (f == 8)
         return 0;
@@ -453,7 +447,7 @@ u32 ImgQtexProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, 
         return 0;
     }
     u32 count = 0;
-    u64 offset = HEADER_BYTES;
+    u64 offset = QTEX_HEADER_BYTES;
     while ((d.x >> count) || (d.y >> count)) {
         if (offset + LEVEL_HEADER_BYTES > bytes) {
             LogMsgA(LOG_ERROR, "ImgQtexProbe: level %u header runs past the end of the data\n", count);
@@ -486,7 +480,7 @@ u32 ImgQtexDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& 
     const u32 colorOffset = ColorOffset(format);
     CBlockSet alphaDone, colorDone;
     u32 w = dims.x, h = dims.y;
-    u64 offset = HEADER_BYTES;
+    u64 offset = QTEX_HEADER_BYTES;
     for (u32 level = 0; level < levels; ++level) {
         if (offset + LEVEL_HEADER_BYTES >= bytes || ImgFileLe32(p + offset) <= LEVEL_HEADER_BYTES ||
             offset + ImgFileLe32(p + offset) > bytes) {
@@ -565,14 +559,14 @@ u32 ImgQtexWrite(const u8* const* bits, GR_FORMAT format, const ImgDims& dims, u
     const u32 blockBytes = BlockBytes(format);
     const u32 colorOffset = ColorOffset(format);
 
-    u64 total = HEADER_BYTES;
+    u64 total = QTEX_HEADER_BYTES;
     for (u32 level = 0; level < levels; ++level)
         total += LEVEL_HEADER_BYTES + ImgCalcLevelSize(bitCount, blockSize, dims, level);
     ASSERT(total < 0x80000000u);
     file->SetCount((u32)total);
     u8* out = file->Ptr();
     ImgFilePutLe32(out, magic);
-    ImgFilePutLe32(out + 4, s_formatCodes[format - GR_FORMAT_DXT1]);
+    ImgFilePutLe32(out + 4, IMG_FILE_DXT_CODES[format - GR_FORMAT_DXT1]);
     ImgFilePutLe16(out + 8, dims.x);
     ImgFilePutLe16(out + 10, dims.y);
 
@@ -580,7 +574,7 @@ u32 ImgQtexWrite(const u8* const* bits, GR_FORMAT format, const ImgDims& dims, u
     TArray<u8> types;
     TArray<i32> values;
     TArray<u32> colors;
-    u32 offset = HEADER_BYTES;
+    u32 offset = QTEX_HEADER_BYTES;
     u32 w = dims.x, h = dims.y;
     for (u32 level = 0; level < levels; ++level) {
         const u32 blockCount = ((w + 3) / 4) * ((h + 3) / 4);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr u32 HEADER_BYTES = 18;
+constexpr u32 TGA_HEADER_BYTES = 18;
 constexpr u32 FOOTER_BYTES = 26;
 constexpr u32 SIGNATURE_BYTES = 18;
 constexpr char SIGNATURE[] = "TRUEVISION-XFILE.";
@@ -83,7 +83,7 @@ bool Validate(const u8* p, u32 bytes, Header* h, GR_FORMAT* format, u64* require
         *format = GR_FORMAT_RGB888;
     else
         *format = GR_FORMAT_ARGB8888;
-    *required = HEADER_BYTES + h->idLength + ColorMapBytes(*h) +
+    *required = TGA_HEADER_BYTES + h->idLength + ColorMapBytes(*h) +
                 ((h->imageType & TYPE_RLE) ? 0 : (u64)h->width * h->height * ((d + 7) / 8));
     if (*required > bytes)
         return false;
@@ -104,7 +104,7 @@ bool Validate(const u8* p, u32 bytes, Header* h, GR_FORMAT* format, u64* require
 
 u32 ImgTgaProbe(const void* data, u32 bytes, GR_FORMAT* format, ImgDims* dims, u32* levels) {
     const u8* p = (const u8*)data;
-    if (bytes < HEADER_BYTES)
+    if (bytes < TGA_HEADER_BYTES)
         return 0;
     Header h;
     GR_FORMAT fmt;
@@ -155,12 +155,12 @@ u32 ImgTgaDecode(const void* data, u32 bytes, GR_FORMAT format, const ImgDims& d
     Header h;
     GR_FORMAT fmt;
     u64 required;
-    if (bytes < HEADER_BYTES || !Validate(p, bytes, &h, &fmt, &required) || fmt != format || h.width != dims.x ||
+    if (bytes < TGA_HEADER_BYTES || !Validate(p, bytes, &h, &fmt, &required) || fmt != format || h.width != dims.x ||
         h.height != dims.y) {
         LogMsgA(LOG_ERROR, "ImgTgaDecode: header does not match the probe\n");
         return 0;
     }
-    const u64 mapOffset = HEADER_BYTES + h.idLength;
+    const u64 mapOffset = TGA_HEADER_BYTES + h.idLength;
     if (palette && (h.colorMapType & 1))
         ImgTgaReadColorMap(palette, p + mapOffset, h.firstEntry, h.mapLength, h.entryBits);
     u64 offset = mapOffset + ColorMapBytes(h);
@@ -278,18 +278,18 @@ u32 ImgTgaEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, co
     const u32 bpp = ImgFileBytesPerPixel(format);
     const u64 rowBytes = (u64)dims.x * bpp;
     const u64 rawBytes = rowBytes * dims.y;
-    const u64 total = HEADER_BYTES + mapBytes + rawBytes + FOOTER_BYTES;
+    const u64 total = TGA_HEADER_BYTES + mapBytes + rawBytes + FOOTER_BYTES;
     ASSERT(total < 0x80000000u);
     file->SetCount((u32)total);
     u8* out = file->Ptr();
-    std::memset(out, 0, HEADER_BYTES);
+    std::memset(out, 0, TGA_HEADER_BYTES);
     if (paletted) {
         out[1] = 1;
         out[2] = KIND_MAPPED;
         ImgFilePutLe16(out + 5, 256);
         out[7] = mapAlpha ? 32 : 24;
         out[17] = 8;
-        u8* map = out + HEADER_BYTES;
+        u8* map = out + TGA_HEADER_BYTES;
         for (u32 i = 0; i < 256; ++i) {
             if (mapAlpha) {
                 ImgFilePutLe32(map + 4 * i, palette[i]);
@@ -307,7 +307,7 @@ u32 ImgTgaEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, co
     ImgFilePutLe16(out + 14, dims.y);
     out[16] = (u8)ImgFmtGetBitCount(format);
 
-    u8* pixels = out + HEADER_BYTES + mapBytes;
+    u8* pixels = out + TGA_HEADER_BYTES + mapBytes;
     const u8* lastRow = bits[0] + (std::size_t)(dims.y - 1) * rowBytes;
     const u32 rleBytes = ImgTgaEncodeRle(pixels, pixels + rawBytes, lastRow, bpp, dims);
     u64 pixelBytes = rawBytes;
@@ -322,6 +322,6 @@ u32 ImgTgaEncode(const u8* const* bits, const u32* palette, GR_FORMAT format, co
     ImgFilePutLe32(footer, 0);
     ImgFilePutLe32(footer + 4, 0);
     StrCopyA((char*)footer + 8, SIGNATURE, SIGNATURE_BYTES);
-    file->SetCount((u32)(HEADER_BYTES + mapBytes + pixelBytes + FOOTER_BYTES));
+    file->SetCount((u32)(TGA_HEADER_BYTES + mapBytes + pixelBytes + FOOTER_BYTES));
     return 1;
 }

@@ -53,7 +53,7 @@ public:
 
 using ImgUnpackRegistryT = HASH_DECLARE(CImgUnpacker, CImgUnpackKeyTraits, m_link);
 
-TImgRegistry<ImgUnpackRegistryT> s_registry;
+TImgRegistry<ImgUnpackRegistryT> s_unpackRegistry;
 
 template <bool lowHalf>
 inline u32 MapAlpha(u32 a) {
@@ -93,12 +93,12 @@ public:
 }  // namespace
 
 CImgUnpacker::CImgUnpacker(GR_FORMAT format, u32 lowHalf) : m_format(format), m_lowHalf(lowHalf) {
-    ASSERT(!s_registry->Find({format, lowHalf}));
-    s_registry->Add(this, UnpackHash(format, lowHalf));
+    ASSERT(!s_unpackRegistry->Find({format, lowHalf}));
+    s_unpackRegistry->Add(this, UnpackHash(format, lowHalf));
 }
 
 void ImgUnpackRegister() {
-    s_registry.Create();
+    s_unpackRegistry.Create();
     static CImgUnpack8888<true> s_argbLow(GR_FORMAT_ARGB8888, 1);
     static CImgUnpack8888<false> s_argbHigh(GR_FORMAT_ARGB8888, 0);
     static CImgUnpackDxt5<true> s_dxt5Low(GR_FORMAT_DXT5, 1);
@@ -106,7 +106,7 @@ void ImgUnpackRegister() {
 }
 
 void ImgUnpack(u8* const* bits, GR_FORMAT format, const ImgDims& dims, u32 levels, u32 lowHalf) {
-    const CImgUnpacker* unpack = s_registry->Find({format, lowHalf ? 1u : 0u});
+    const CImgUnpacker* unpack = s_unpackRegistry->Find({format, lowHalf ? 1u : 0u});
     ASSERT(unpack);
     ImgDims d = dims;
     for (u32 level = 0; level < levels; ++level) {

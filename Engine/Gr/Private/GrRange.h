@@ -4,6 +4,9 @@
 
 #include "Base/Rtl/RtlMath.h"
 
+// 2 / GR_RAND_MAX: a draw times this, minus 1, lies in [-1, 1].
+constexpr float GR_TWO_OVER_RAND_MAX = 0.00006103702f;
+
 struct GrRange {
     float min;
     float range;  // max - min

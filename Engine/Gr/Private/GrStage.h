@@ -16,6 +16,13 @@ u32 GrStageExchangedOp(u32 op);
 // GR_TEXFLAG_DXTL); GR_TEXOPS when it has none.
 u32 GrStageArgOp(u32 flags);
 
+// The alphaOp that marks a pass record.
+constexpr i32 GR_STAGE_PASS_RECORD = GR_TEXOPS;
+// Layers combined by the op may be taken in any order.
+inline bool GrStageOpIsAssociative(u32 op) {
+    return op == GR_TEXOP_ADD || op == GR_TEXOP_MODULATE;
+}
+
 // Writes the stage records of one pass of layerCount layers into stages,
 // computing every earlier pass again from the first layer. stageCount[p] for
 // p < pass holds what the calls for those passes returned; stageCount[pass]

@@ -193,6 +193,8 @@ void IGrTextureAddRef(CIGrTexture* texture);
 void IGrTextureRelease(CIGrTexture* texture);
 // The texture object behind a handle of either kind; a bad handle is fatal with text.
 CIGrTexture* IGrTextureResolve(HGrTexture texture, const char* text);
+// A new handle to the texture (interactive thread).
+HGrTexture IGrTextureMakeHandle(CIGrTexture* texture);
 u32 IGrTextureGetId(const CIGrTexture* texture);
 u32 IGrTextureGetType(const CIGrTexture* texture);
 u32 IGrTextureIsReady(const CIGrTexture* texture);

@@ -31,6 +31,8 @@ struct GrViewState : public CIGrIdObject {
 // The snapshot of the current transforms, built on demand; a device must
 // exist. A caller that keeps it adds its own reference (IGrObjectAddRef).
 GrViewState* GrTransGetViewState();
+// The view state of an id (DDI_ID_VIEW_STATE).
+GrViewState* IGrViewStateOf(u32 viewStateId);
 // Drops one reference; the last one sends the snapshot to the spare list.
 void GrTransReleaseViewState(GrViewState* state);
 void GrTransViewStateGetPlanes(const GrViewState* state, const GrPlane** planes, const Vec3** points);

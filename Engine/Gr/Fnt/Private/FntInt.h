@@ -7,6 +7,13 @@
 #include "Engine/Gr/Img/GrFormat.h"
 #include "Engine/Gr/Img/Img.h"
 
+inline u32 FntMin(u32 a, u32 b) {
+    return a < b ? a : b;
+}
+inline u32 FntMax(u32 a, u32 b) {
+    return a > b ? a : b;
+}
+
 // ---------------------------------------------------------------------------
 // Glyph records: run-length coded 8-bit coverage, a stream of nibbles taken
 // low nibble first. A range is the records of consecutive characters back to

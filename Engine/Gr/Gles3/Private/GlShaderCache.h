@@ -13,6 +13,7 @@
 
 namespace IGles3 {
 
+// A handle: the cache's type is private to its source file.
 class GlShaderCache;
 
 // Pairs (constant id, register word) sorted by id; register word = first

@@ -28,6 +28,14 @@ struct DxtColorWork {
     u32 minV[3], maxV[3];      // Y, Cb, Cr over the selected pixels (n > 0)
 };
 
+// An endpoint pair under search and the error of its best indices.
+struct DxtCandidate {
+    u32 c0, c1;
+    u32 error;
+    u32 indices;
+    i32 sums[3];  // pixel minus entry over the selected pixels: blue, green, red
+};
+
 // Fills the work record from the 16 pixels; the minima and maxima only when
 // some pixel is selected.
 void ImgDxtPrepareAvx2(DxtColorWork* w, const u32 pixels[16], u32 threshold);

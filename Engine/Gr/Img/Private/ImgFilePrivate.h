@@ -39,6 +39,15 @@ inline void ImgFilePutBe32(u8* p, u32 v) {
     p[3] = (u8)v;
 }
 
+// A four-character code as the files store it, and the codes of the DXT
+// formats from GR_FORMAT_DXT1 on.
+constexpr u32 ImgFileFourCc(const char* s) {
+    return (u32)(u8)s[0] | ((u32)(u8)s[1] << 8) | ((u32)(u8)s[2] << 16) | ((u32)(u8)s[3] << 24);
+}
+constexpr u32 IMG_FILE_DXT_CODES[8] = {ImgFileFourCc("DXT1"), ImgFileFourCc("DXT2"), ImgFileFourCc("DXT3"),
+                                       ImgFileFourCc("DXT4"), ImgFileFourCc("DXT5"), ImgFileFourCc("DXTA"),
+                                       ImgFileFourCc("DXTL"), ImgFileFourCc("DXTN")};
+
 // Bytes of one level computed without wrapping (dims of any size).
 u64 ImgFileLevelBytes(GR_FORMAT format, const ImgDims& dims, u32 level);
 // Bytes per texel of an uncompressed format.

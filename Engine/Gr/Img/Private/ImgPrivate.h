@@ -66,6 +66,12 @@ void ImgConvDxtBlendRegister();
 void ImgAdjRegister();
 void ImgUnpackRegister();
 
+// A level's width or height: max(1, dim >> level).
+inline u32 ImgLevelDim(u32 dim, u32 level) {
+    const u32 d = level < 32 ? dim >> level : 0;
+    return d ? d : 1;
+}
+
 inline bool ImgIsPow2(u32 v) {
     return v && !(v & (v - 1));
 }
@@ -104,6 +110,38 @@ inline u32 ImgExpand565(u32 c) {
 inline u32 ImgNarrow565(u32 argb) {
     return (ImgPrec(IMG_PREC_DN_5_8, (argb >> 16) & 0xFF) << 11) | (ImgPrec(IMG_PREC_DN_6_8, (argb >> 8) & 0xFF) << 5) |
            ImgPrec(IMG_PREC_DN_5_8, argb & 0xFF);
+}
+
+// One channel through the precision table: Up widens an n-bit field to 8 bits,
+// Dn narrows an 8-bit channel to n bits.
+inline u32 ImgUp4(u32 v) {
+    return v * 17;
+}
+inline u32 ImgUp5(u32 v) {
+    return ImgPrec(IMG_PREC_UP_8_5, v & 31);
+}
+inline u32 ImgUp6(u32 v) {
+    return ImgPrec(IMG_PREC_UP_8_6, v & 63);
+}
+inline u32 ImgDn4(u32 v) {
+    return ImgPrec(IMG_PREC_DN_4_8, v);
+}
+inline u32 ImgDn5(u32 v) {
+    return ImgPrec(IMG_PREC_DN_5_8, v);
+}
+inline u32 ImgDn6(u32 v) {
+    return ImgPrec(IMG_PREC_DN_6_8, v);
+}
+
+// ARGB and ABGR into each other.
+inline u32 ImgSwapRB(u32 c) {
+    return (c & 0xFF00FF00u) | ((c >> 16) & 0xFF) | ((c & 0xFF) << 16);
+}
+
+// An ARGB 4444 texel as ARGB 8888.
+inline u32 ImgRead4444(const u8* p) {
+    const u32 v = ImgLoad16(p);
+    return (ImgUp4(v >> 12) << 24) | (ImgUp4((v >> 8) & 15) << 16) | (ImgUp4((v >> 4) & 15) << 8) | ImgUp4(v & 15);
 }
 
 // Interpolated alpha values of an alpha block's two endpoints.
