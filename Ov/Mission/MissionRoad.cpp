@@ -25,7 +25,6 @@ constexpr u32 RESULT_REDIRECT = 20;
 constexpr u32 GAME_TYPE_OUTPOST = 1;
 constexpr i32 DISTRICT_DEFAULT = -3;
 constexpr u32 EXTRA_NONE = 0xFFFFFFFF;
-constexpr u32 LANGUAGE_LAST = 10;
 // The connect's transaction types.
 constexpr u32 TRANS_REQUEST = NET_TRANS_PLAY;
 constexpr u32 TRANS_CONNECT = NET_TRANS_GAME_CONNECT;
@@ -226,7 +225,7 @@ void MissionCliConnectMapServer(const MissionConnectParams& params, u32 notice) 
 }
 
 u32 MissionCliReadyLanguage(u32 language, bool (*valid)(u32)) {
-    return language > LANGUAGE_LAST || !valid(language) ? 0 : language;
+    return language > MISSION_LANGUAGE_LAST || !valid(language) ? 0 : language;
 }
 
 void MissionCliSendEmpty(u32 msgId) {
