@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr u32 POOL_SECOND = 1;
 constexpr u32 SOUND_VIEW_WORD = 4;
 
 struct AgentNameMsg {
@@ -158,7 +157,7 @@ void CharCliOnAgentGauge(u32 agent, float value1, float value2) {
     AgentPools* pools = CharCliAgentPoolsGrow(157, agent);
     if (!pools)
         return;
-    CharPool* pool = &pools->pool[POOL_SECOND];
+    CharPool* pool = &pools->pool[CHAR_POOL_SECOND];
     const u32 now = AgentGetTime();
     CharPoolSetValue(pool, now, value1 * pool->maximum);
     CharPoolSetRegen(pool, now, value2 * pool->maximum);

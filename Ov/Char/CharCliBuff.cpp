@@ -36,10 +36,6 @@ BuffState* FindOrAddState(CharCliContext* context, u32 agent) {
     return CharSortedInsertAt(&context->buffStates, at, std::move(state));
 }
 
-void Broadcast(u32 msgId, const void* msg) {
-    FrameBroadcastMessage(msgId, msg, nullptr);
-}
-
 void AddTarget(u32 agent, const BuffTarget& record) {
     BuffState* state = FindOrAddState(CharCliGetContext(), agent);
     u32 at;
@@ -51,7 +47,7 @@ void AddTarget(u32 agent, const BuffTarget& record) {
     }
     BuffTarget copy = record;
     const BuffTargetMsg msg = {agent, CharSortedInsertAt(&state->targets, at, std::move(copy))};
-    Broadcast(UI_MSG_CHAR_BUFF_TARGET_ADD, &msg);
+    CharCliBroadcast(UI_MSG_CHAR_BUFF_TARGET_ADD, &msg);
 }
 
 }  // namespace
@@ -66,7 +62,7 @@ void BuffSourceAdd(u32 targetAgent, u32 agent, u32 skill, u32 value, u32 buffId)
     }
     BuffSource record = {skill, value, buffId, targetAgent};
     const BuffSourceMsg msg = {agent, CharSortedInsertAt(&state->sources, at, std::move(record))};
-    Broadcast(UI_MSG_CHAR_BUFF_SOURCE_ADD, &msg);
+    CharCliBroadcast(UI_MSG_CHAR_BUFF_SOURCE_ADD, &msg);
 }
 
 void BuffSourceRemove(u32 agent, u32 buffId) {
@@ -84,7 +80,7 @@ void BuffSourceRemove(u32 agent, u32 buffId) {
     }
     CharSortedRemoveAt(&state->sources, at);
     const u32 msg[2] = {agent, buffId};
-    Broadcast(UI_MSG_CHAR_BUFF_SOURCE_REMOVE, msg);
+    CharCliBroadcast(UI_MSG_CHAR_BUFF_SOURCE_REMOVE, msg);
 }
 
 void BuffTargetAdd(u32 agent, u32 sourceAgent, u32 skill, u32 value, u32 buffId) {
@@ -118,7 +114,7 @@ void BuffTargetExtendTimed(u32 agent, u32 word, u32 buffId, float duration) {
     target->duration = duration;
     target->startTime = TimeGetMs();
     const BuffExtendMsg msg = {buffId, word, duration};
-    Broadcast(UI_MSG_CHAR_BUFF_TARGET_EXTEND, &msg);
+    CharCliBroadcast(UI_MSG_CHAR_BUFF_TARGET_EXTEND, &msg);
 }
 
 void BuffTargetRemove(u32 agent, u32 buffId) {
@@ -136,7 +132,7 @@ void BuffTargetRemove(u32 agent, u32 buffId) {
     }
     CharSortedRemoveAt(&state->targets, at);
     // The message word is the id itself.
-    Broadcast(UI_MSG_CHAR_BUFF_TARGET_REMOVE, (const void*)(std::uintptr_t)buffId);
+    CharCliBroadcast(UI_MSG_CHAR_BUFF_TARGET_REMOVE, (const void*)(std::uintptr_t)buffId);
 }
 
 void CharCliOnBuffSourceAdd(u32 targetAgent, u32 agent, u32 skill, u32 value, u32 buffId) {

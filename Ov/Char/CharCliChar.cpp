@@ -54,16 +54,6 @@ float WrapAngle(float angle) {
     return angle;
 }
 
-void Broadcast(u32 msgId, const void* payload) {
-    FrameBroadcastMessage(msgId, payload, nullptr);
-}
-
-void ClearMoveTarget(CharCliContext* context) {
-    context->moveTarget = CharVecNone();
-    context->moveTargetSequence = 0;
-    context->moveTargetPtr = nullptr;
-}
-
 bool HasDisplay(CharCliContext* context, u32 agent) {
     return CharCliDisplayFind(context, agent) != nullptr;
 }
@@ -139,7 +129,7 @@ void StartPath(ChCliChar* ch, const MapPoint* points, u32 count, float speed, u3
 
 void EndMove(CharCliContext* context, ChCliChar* ch) {
     ASSERTMSG(ch == context->playerControlledChar, "this == context->playerControlledChar");
-    ClearMoveTarget(context);
+    CharCliClearMoveTarget(context);
 }
 
 Vec2 UnitTo(const MapPoint& from, const MapPoint& to) {
@@ -220,7 +210,7 @@ void OnCreate(CharCliContext* context, ChCliChar* ch) {
 
 void OnDestroy(CharCliContext* context, ChCliChar* ch) {
     if (ch == context->playerControlledChar) {
-        ClearMoveTarget(context);
+        CharCliClearMoveTarget(context);
         context->playerControlledChar = nullptr;
     }
     AgentRecord* record = CharCliDirectFind(&context->agentRecords, ch->m_agent);
@@ -238,7 +228,7 @@ void OnControl(CharCliContext* context, ChCliChar* ch, u32 flags) {
     const u32 number = ch->classId & ~CHAR_CLASS_BASE_MASK;
     if (flags & 2) {
         CharCliTableFree(&context->objectives, ObjectiveFree);
-        ClearMoveTarget(context);
+        CharCliClearMoveTarget(context);
         // Texts take their grammatical form from the player's sex.
         if (const PlayerRecord* player = CharCliDirectFind(&context->playerRecords, number))
             TextSetPlayerSex((u32)CharDataAppearanceUnpack(CHAR_APPEARANCE_SEX, player->data[APPEARANCE_WORD]));
@@ -253,9 +243,9 @@ void OnControl(CharCliContext* context, ChCliChar* ch, u32 flags) {
         TeamTokenMatches(context, ch);
     }
     if (flags & 2)
-        Broadcast(CHAR_UI_STATE_RESET, nullptr);
+        CharCliBroadcast(CHAR_UI_STATE_RESET, nullptr);
     if (flags & 1)
-        Broadcast(UI_MSG_CHAR_CONTROL_TAKEN, &number);
+        CharCliBroadcast(UI_MSG_CHAR_CONTROL_TAKEN, &number);
     AvSetViewAgent(ch->m_agent);
 }
 
@@ -443,7 +433,7 @@ void CharCliCharHalt(ChCliChar* ch) {
     ClearPath(ch);
     NoteMovement(ch);
     if (ch == CharCliGetContext()->playerControlledChar)
-        Broadcast(UI_MSG_CHAR_HALTED, nullptr);
+        CharCliBroadcast(UI_MSG_CHAR_HALTED, nullptr);
 }
 
 u32 CharCliCharSetFacing(ChCliChar* ch, const Vec2& direction) {

@@ -23,12 +23,6 @@ constexpr u32 COSTUME_AURA_NONE = 44;
 // The agent views' slot code of each equipment slot.
 constexpr u32 s_equipSlotCode[CHAR_EQUIP_SLOTS] = {0, 1, 2, 5, 3, 6, 4, 7, 8};
 
-enum : u32 {
-    POOL_FIRST = 0,
-    POOL_SECOND = 1,
-    POOL_THIRD = 2,
-};
-
 bool IsBundle(u32 item) {
     const ItemData* data = item ? ItemCliGetData(item) : nullptr;
     return data && data->type == ITEM_KIND_BUNDLE;
@@ -108,7 +102,7 @@ void SetFlags(u32 msgId, u32 agent, u32 flags, EAvShow show) {
     pools->effectFlags = flags;
     if (flags & CHAR_EFFECT_FLAG_DEAD) {
         const u32 now = AgentGetTime();
-        for (u32 pool : {POOL_THIRD, POOL_FIRST, POOL_SECOND}) {
+        for (u32 pool : {CHAR_POOL_THIRD, CHAR_POOL_FIRST, CHAR_POOL_SECOND}) {
             CharPoolSetFraction(&pools->pool[pool], now, 0);
             CharPoolSetRegen(&pools->pool[pool], now, 0);
         }
@@ -129,8 +123,8 @@ bool ApplyEventToPools(u32 agent, u32 kind, u32 value) {
     const bool keep = !(pools->effectFlags & CHAR_EFFECT_FLAG_DEAD);
     switch (kind) {
     case 32:
-        CharPoolSetFraction(&pools->pool[POOL_THIRD], now, 1);
-        CharPoolSetRegen(&pools->pool[POOL_THIRD], now, 0);
+        CharPoolSetFraction(&pools->pool[CHAR_POOL_THIRD], now, 1);
+        CharPoolSetRegen(&pools->pool[CHAR_POOL_THIRD], now, 0);
         break;
     case 41:
     case 42:
@@ -140,10 +134,10 @@ bool ApplyEventToPools(u32 agent, u32 kind, u32 value) {
             return false;
         }
         if (kind == 41) {
-            CharPoolSetMax(&pools->pool[POOL_FIRST], now, value, keep);
-            CharPoolSetMax(&pools->pool[POOL_SECOND], now, value, keep);
+            CharPoolSetMax(&pools->pool[CHAR_POOL_FIRST], now, value, keep);
+            CharPoolSetMax(&pools->pool[CHAR_POOL_SECOND], now, value, keep);
         } else {
-            CharPoolSetMax(&pools->pool[POOL_THIRD], now, value, keep);
+            CharPoolSetMax(&pools->pool[CHAR_POOL_THIRD], now, value, keep);
         }
         break;
     default:
@@ -307,17 +301,17 @@ void CharCliOnAgentFloat(u32 agent, u32 kind, u32 value, float f) {
     switch (kind) {
     case 16:
     case 55:
-        CharPoolAdd(&pool[POOL_THIRD], now, CharPoolGet(pool[POOL_THIRD], now), f * pool[POOL_THIRD].maximum, true);
+        CharPoolAdd(&pool[CHAR_POOL_THIRD], now, CharPoolGet(pool[CHAR_POOL_THIRD], now), f * pool[CHAR_POOL_THIRD].maximum, true);
         break;
     case 52:
     case 62: {
-        const float start = std::fmin(CharPoolGet(pool[POOL_FIRST], now), CharPoolGet(pool[POOL_SECOND], now));
-        CharPoolAdd(&pool[POOL_FIRST], now, start, f * pool[POOL_FIRST].maximum, true);
+        const float start = std::fmin(CharPoolGet(pool[CHAR_POOL_FIRST], now), CharPoolGet(pool[CHAR_POOL_SECOND], now));
+        CharPoolAdd(&pool[CHAR_POOL_FIRST], now, start, f * pool[CHAR_POOL_FIRST].maximum, true);
         break;
     }
     case 43:
     case 44: {
-        CharPool* target = &pool[kind == 43 ? POOL_FIRST : POOL_THIRD];
+        CharPool* target = &pool[kind == 43 ? CHAR_POOL_FIRST : CHAR_POOL_THIRD];
         CharPoolSetRegen(target, now, f * target->maximum);
         break;
     }
@@ -328,7 +322,7 @@ void CharCliOnAgentFloat(u32 agent, u32 kind, u32 value, float f) {
                              agent);
             return;
         }
-        CharPoolSetFraction(&pool[kind == 33 ? POOL_FIRST : POOL_THIRD], now, f);
+        CharPoolSetFraction(&pool[kind == 33 ? CHAR_POOL_FIRST : CHAR_POOL_THIRD], now, f);
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Engine/Frame/FrameMsg.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Pref/Pref.h"
 
@@ -34,12 +35,6 @@ void FreeAcctNameData(CharCliContext* context) {
     AcctNameDataFree(context->acctNameData);
     delete context->acctNameData;
     context->acctNameData = nullptr;
-}
-
-void ClearMoveTarget(CharCliContext* context) {
-    context->moveTarget = CharVecNone();
-    context->moveTargetSequence = 0;
-    context->moveTargetPtr = nullptr;
 }
 
 // The account name first, then the members from the last declared to the
@@ -155,7 +150,7 @@ void CharCliContextReset(CharCliContext* context) {
     ReleaseSounds(context);
     ChCliObserverFree(&context->observer);
     context->flagPoint = CharPointNone();
-    ClearMoveTarget(context);
+    CharCliClearMoveTarget(context);
     context->activeChallenge = 0;
     context->clientFlags = 0;
     // Word 3 of the pending effect lasts across maps.
@@ -199,4 +194,14 @@ void CharCliStrReplace(wchar** owned, const wchar* text) {
     std::memcpy(copy, text, bytes);
     MemFree(*owned);
     *owned = copy;
+}
+
+void CharCliBroadcast(u32 msgId, const void* msg) {
+    FrameBroadcastMessage(msgId, msg, nullptr);
+}
+
+void CharCliClearMoveTarget(CharCliContext* context) {
+    context->moveTarget = CharVecNone();
+    context->moveTargetSequence = 0;
+    context->moveTargetPtr = nullptr;
 }

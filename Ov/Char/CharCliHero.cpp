@@ -37,10 +37,6 @@ HeroData* FindData(u32 hero, u32* index = nullptr) {
     return CharSortedFind(&Heroes().pool, hero, DataKey, index);
 }
 
-void Broadcast(u32 msgId, const void* msg) {
-    FrameBroadcastMessage(msgId, msg, nullptr);
-}
-
 void LogNotInPool(const char* operation, u32 hero) {
     // One source line for the three operations' texts.
     LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "%s (hero %d): Hero not in hero pool", operation, hero);
@@ -58,7 +54,7 @@ bool Deactivate(u32 agent) {
     // The record goes before the UI hears of it, so the UI gets a copy.
     const HeroActive copy = *active;
     CharSortedRemoveAt(&Heroes().active, at);
-    Broadcast(UIMSG_HERO_DEACTIVATE, &copy);
+    CharCliBroadcast(UIMSG_HERO_DEACTIVATE, &copy);
     return true;
 }
 
@@ -72,7 +68,7 @@ void SetDisabled(const char* operation, u32 hero, bool disabled, u32 msgId) {
         data->flags |= HERO_FLAG_DISABLED;
     else
         data->flags &= ~HERO_FLAG_DISABLED;
-    Broadcast(msgId, data);
+    CharCliBroadcast(msgId, data);
 }
 
 }  // namespace
@@ -116,7 +112,7 @@ void HeroDataAdd(u32 hero, u32 level, const u32* values, u32 skillCount, const u
             record.name[i] = name[i];
         record.name[i] = 0;
     }
-    Broadcast(UIMSG_HERO_DATA_ADD, CharSortedInsertAt(&Heroes().pool, at, std::move(record)));
+    CharCliBroadcast(UIMSG_HERO_DATA_ADD, CharSortedInsertAt(&Heroes().pool, at, std::move(record)));
 }
 
 void HeroActivate(u32 hero, u32 agent, u32 inventoryId, u32 aiMode) {
@@ -134,7 +130,7 @@ void HeroActivate(u32 hero, u32 agent, u32 inventoryId, u32 aiMode) {
     }
     data->agent = agent;
     HeroActive record = {hero, agent, inventoryId, aiMode, CharPointNone(), 0};
-    Broadcast(UIMSG_HERO_ACTIVATE, CharSortedInsertAt(&Heroes().active, at, std::move(record)));
+    CharCliBroadcast(UIMSG_HERO_ACTIVATE, CharSortedInsertAt(&Heroes().active, at, std::move(record)));
 }
 
 void HeroDeactivate(u32 agent) {
@@ -161,7 +157,7 @@ void HeroUpdateData(u32 hero, u32 value) {
         return;
     }
     data->values[3] = value;
-    Broadcast(UIMSG_HERO_UPDATE, data);
+    CharCliBroadcast(UIMSG_HERO_UPDATE, data);
 }
 
 namespace {
@@ -242,20 +238,20 @@ void CommandMoveToPoint(u32 agent, const MapPoint& point) {
     }
     active->commandPoint = point;
     const HeroMovePointMsg msg = {agent, point};
-    Broadcast(UIMSG_HERO_MOVE_POINT, &msg);
+    CharCliBroadcast(UIMSG_HERO_MOVE_POINT, &msg);
 }
 
 void CharCliHeroSetAiMode(u32 agent, u32 mode) {
     if (HeroActive* active = FindActive(agent)) {
         active->aiMode = mode;
-        Broadcast(UIMSG_HERO_AI_MODE, active);
+        CharCliBroadcast(UIMSG_HERO_AI_MODE, active);
     }
 }
 
 void CharCliHeroSetTarget(u32 agent, u32 target) {
     if (HeroActive* active = FindActive(agent)) {
         active->lockedTarget = target;
-        Broadcast(UIMSG_HERO_TARGET, active);
+        CharCliBroadcast(UIMSG_HERO_TARGET, active);
     }
 }
 
@@ -337,7 +333,7 @@ void CharCliOnHeroEnable(u32 hero) {
 
 void CharCliOnHeroOffers(u32 count, const HeroData* offers, u32 value) {
     const HeroOffersMsg msg = {count, offers, value};
-    Broadcast(UI_MSG_CHAR_HERO_OFFERS, &msg);
+    CharCliBroadcast(UI_MSG_CHAR_HERO_OFFERS, &msg);
 }
 
 void CharCliOnHeroUpdate(u32 hero, u32 value) {

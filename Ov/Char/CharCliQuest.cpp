@@ -16,10 +16,6 @@ const wchar* Text(const wchar* text) {
     return text ? text : s_empty;
 }
 
-void Broadcast(u32 msgId, const void* payload) {
-    FrameBroadcastMessage(msgId, payload, nullptr);
-}
-
 u32 QuestKey(const Challenge& quest) {
     return quest.quest;
 }
@@ -59,7 +55,7 @@ Challenge* QuestFindFromServer(CharCliContext* context, u32 quest, u32 msgId) {
 
 void QuestNotify(u32 msgId, const Challenge& quest) {
     const CharQuestNotice notice{quest.quest, quest.marker, quest.mapId, quest.flags};
-    Broadcast(msgId, &notice);
+    CharCliBroadcast(msgId, &notice);
 }
 
 void QuestSetMarker(Challenge* quest, const MapPoint* marker, u32 mapId) {
@@ -84,7 +80,7 @@ void RewardBroadcast(u32 msgId, u32 value1, u32 value2, u32 value3) {
     const CharRewardValues values{{4, value1, value3, value2}};
     const bool present = value1 || value2 || value3;
     const CharRewardNotice notice{0, present ? 1u : 0u, present ? &values : nullptr};
-    Broadcast(msgId, &notice);
+    CharCliBroadcast(msgId, &notice);
 }
 
 }  // namespace
@@ -193,7 +189,7 @@ void CharCliOnQuestRemove(u32 quest) {
         if (context->activeChallenge == quest)
             context->activeChallenge = 0;
     }
-    Broadcast(CHAR_UI_QUEST_REMOVE, &quest);
+    CharCliBroadcast(CHAR_UI_QUEST_REMOVE, &quest);
 }
 
 void CharCliOnQuestDone(u32 quest) {
@@ -226,7 +222,7 @@ void CharCliOnObjectiveAdd(u32 id, u32 value, const wchar* text) {
     CharCliStrReplace(&entry.text, text);
     context->objectives.Insert(at, entry);
     const CharObjectiveNotice notice{id, value, Text(entry.text)};
-    Broadcast(CHAR_UI_OBJECTIVE_ADD, &notice);
+    CharCliBroadcast(CHAR_UI_OBJECTIVE_ADD, &notice);
 }
 
 void CharCliOnObjectiveDone(u32 id) {
@@ -234,7 +230,7 @@ void CharCliOnObjectiveDone(u32 id) {
     if (!entry)
         return;
     entry->value |= 2;
-    Broadcast(CHAR_UI_OBJECTIVE_DONE, &id);
+    CharCliBroadcast(CHAR_UI_OBJECTIVE_DONE, &id);
 }
 
 void CharCliOnObjectiveText(u32 id, const wchar* text) {
@@ -242,7 +238,7 @@ void CharCliOnObjectiveText(u32 id, const wchar* text) {
     if (!entry)
         return;
     CharCliStrReplace(&entry->text, text);
-    Broadcast(CHAR_UI_OBJECTIVE_TEXT, &id);
+    CharCliBroadcast(CHAR_UI_OBJECTIVE_TEXT, &id);
 }
 
 void CharCliOnStateReset() {
@@ -252,7 +248,7 @@ void CharCliOnStateReset() {
     context->moveTarget = CharVecNone();
     context->moveTargetSequence = 0;
     context->moveTargetPtr = nullptr;
-    Broadcast(CHAR_UI_STATE_RESET, nullptr);
+    CharCliBroadcast(CHAR_UI_STATE_RESET, nullptr);
 }
 
 // --- Per-agent values and unlocks ---
@@ -265,7 +261,7 @@ void CharCliOnAgentValueSet(u32 agent, u32 value) {
     }
     context->agentValues.Add({agent, value});
     const u32 notice[2] = {agent, value};
-    Broadcast(CHAR_UI_AGENT_VALUE, notice);
+    CharCliBroadcast(CHAR_UI_AGENT_VALUE, notice);
 }
 
 void CharCliOnFlagBits(u32 count, const u32* words) {
@@ -278,7 +274,7 @@ void CharCliOnFlagBit(u32 bit, u32 value1, u32 value2) {
     CharCliGetContext()->unlockBits.SetBit(bit);
     const CharRewardValues values{{4, value1, 0, value2}};
     const CharRewardNotice notice{0, 1, &values};
-    Broadcast(CHAR_UI_FLAG_BIT, &notice);
+    CharCliBroadcast(CHAR_UI_FLAG_BIT, &notice);
 }
 
 // --- Queries ---

@@ -23,12 +23,8 @@ namespace {
 constexpr u32 ADRENALINE_DRAIN = 25;
 constexpr float ADRENALINE_GAIN_SHOWN = 25.0f;
 
-void Broadcast(u32 msgId, const void* msg) {
-    FrameBroadcastMessage(msgId, msg, nullptr);
-}
-
 void BroadcastAgent(u32 msgId, u32 agent) {
-    Broadcast(msgId, &agent);
+    CharCliBroadcast(msgId, &agent);
 }
 
 struct RechargeMsg {
@@ -38,7 +34,7 @@ struct RechargeMsg {
 
 void BroadcastRecharge(u32 agent, u32 skill, u32 copy, float duration, float left) {
     const RechargeMsg msg = {agent, skill, copy, duration, left};
-    Broadcast(UI_MSG_RECHARGE, &msg);
+    CharCliBroadcast(UI_MSG_RECHARGE, &msg);
 }
 
 TGrowArray<HotKeyState>& Bars() {
@@ -301,7 +297,7 @@ void CharCliSkillBarOnFlag(u32 agent, u32 hotKey, u32 on) {
     else
         bar->flagBits &= ~(1u << hotKey);
     const u32 msg[] = {agent, hotKey, on ? 1u : 0u};
-    Broadcast(UI_MSG_HOTKEY_FLAG, msg);
+    CharCliBroadcast(UI_MSG_HOTKEY_FLAG, msg);
 }
 
 void CharCliSkillBarOnFlags(u32 agent, u32 bits) {
@@ -313,7 +309,7 @@ void CharCliSkillBarOnFlags(u32 agent, u32 bits) {
     for (u32 k = 0; k < CHAR_SKILL_HOTKEYS; ++k) {
         if (changed >> k & 1) {
             const u32 msg[] = {agent, k, bits >> k & 1};
-            Broadcast(UI_MSG_HOTKEY_FLAG, msg);
+            CharCliBroadcast(UI_MSG_HOTKEY_FLAG, msg);
         }
     }
 }
@@ -331,11 +327,11 @@ void CharCliSkillBarOnCurrent(u32 agent, u32 skill, u32 copy) {
     if (bar->currentHotKey < CHAR_SKILL_HOTKEYS) {
         const HotKeySlot& old = bar->hotKey[bar->currentHotKey];
         const u32 msg[] = {agent, old.skill, old.copy, 0};
-        Broadcast(UI_MSG_HOTKEY_CURRENT, msg);
+        CharCliBroadcast(UI_MSG_HOTKEY_CURRENT, msg);
     }
     bar->currentHotKey = hotKey;
     const u32 msg[] = {agent, skill, copy, 1};
-    Broadcast(UI_MSG_HOTKEY_CURRENT, msg);
+    CharCliBroadcast(UI_MSG_HOTKEY_CURRENT, msg);
 }
 
 void CharCliSkillBarOnCurrentClear(u32 agent) {
@@ -345,7 +341,7 @@ void CharCliSkillBarOnCurrentClear(u32 agent) {
     const HotKeySlot& old = bar->hotKey[bar->currentHotKey];
     const u32 msg[] = {agent, old.skill, old.copy, 0};
     bar->currentHotKey = CHAR_HOTKEY_NONE;
-    Broadcast(UI_MSG_HOTKEY_CURRENT, msg);
+    CharCliBroadcast(UI_MSG_HOTKEY_CURRENT, msg);
 }
 
 void CharCliAdrenalineOnGain(u32 agent, u32 amount) {
@@ -372,7 +368,7 @@ void CharCliAdrenalineOnGain(u32 agent, u32 amount) {
         u32 agent;
         float amount;
     } msg = {agent, ADRENALINE_GAIN_SHOWN};
-    Broadcast(UI_MSG_ADRENALINE_GAIN, &msg);
+    CharCliBroadcast(UI_MSG_ADRENALINE_GAIN, &msg);
     CharCliGetContext()->skillAdrenalineUpdateArray.Add(agent);
     AvCharQueueSequenceCallback(AdrenalineCatchUp);
 }
@@ -481,7 +477,7 @@ void CharCliPendingUseAdd(u32 agent, u32 skill, u32 copy) {
     }
     bar->pendingUses.Insert(index, PendingUse{key, 1});
     const u32 msg[] = {agent, skill, copy, 1};
-    Broadcast(UI_MSG_PENDING_USE, msg);
+    CharCliBroadcast(UI_MSG_PENDING_USE, msg);
 }
 
 void CharCliPendingUseOnDone(u32 agent, u32 skill, u32 copy) {
@@ -504,7 +500,7 @@ void CharCliPendingUseOnDone(u32 agent, u32 skill, u32 copy) {
         return;
     EraseAt(&bar->pendingUses, index);
     const u32 msg[] = {agent, skill, copy, 0};
-    Broadcast(UI_MSG_PENDING_USE, msg);
+    CharCliBroadcast(UI_MSG_PENDING_USE, msg);
 }
 
 void CharCliSkillInvOnBits(u32 wordCount, const u32* words) {
@@ -513,7 +509,7 @@ void CharCliSkillInvOnBits(u32 wordCount, const u32* words) {
     bits.SetBytes(words, wordCount * 4);
     if (bits.Count())
         bits.ClearBit(0);
-    Broadcast(UI_MSG_SKILL_INV, nullptr);
+    CharCliBroadcast(UI_MSG_SKILL_INV, nullptr);
 }
 
 void CharCliSkillInvOnBitsAlt(u32 wordCount, const u32* words) {
@@ -532,7 +528,7 @@ void CharCliSkillInvOnAdd(u32 skill, u32 copies) {
     CharCliGetContext()->skillInventory.ownedSkillBits.SetBit(skill);
     CountStore(skill, copies);
     const i32 msg[] = {(i32)skill, (i32)(copies - 1), -1};
-    Broadcast(UI_MSG_SKILL_INV_ADD, msg);
+    CharCliBroadcast(UI_MSG_SKILL_INV_ADD, msg);
 }
 
 void CharCliSkillInvOnSet(u32 skill, u32 copies) {
@@ -562,7 +558,7 @@ void CharCliSkillInvOnRemove(u32 skill) {
     }
     for (u32 copy = copies; copy-- > 0;) {
         const u32 msg[] = {skill, copy};
-        Broadcast(UI_MSG_SKILL_INV_REMOVE, msg);
+        CharCliBroadcast(UI_MSG_SKILL_INV_REMOVE, msg);
     }
 }
 
@@ -590,7 +586,7 @@ bool CharCliSkillInvOnReplace(u32 newSkill, u32 oldSkill, i32 oldCopy) {
     SkillInventory& inventory = CharCliGetContext()->skillInventory;
     inventory.ownedSkillBits.SetBit(newSkill);
     const i32 addMsg[] = {(i32)newSkill, 0, -1};
-    Broadcast(UI_MSG_SKILL_INV_ADD, addMsg);
+    CharCliBroadcast(UI_MSG_SKILL_INV_ADD, addMsg);
     if (copies < 2) {
         CountDrop(oldSkill);
         inventory.ownedSkillBits.ClearBit(oldSkill);
@@ -598,7 +594,7 @@ bool CharCliSkillInvOnReplace(u32 newSkill, u32 oldSkill, i32 oldCopy) {
         --CountFind(oldSkill)->copies;
     }
     const u32 removeMsg[] = {oldSkill, (u32)oldCopy};
-    Broadcast(UI_MSG_SKILL_INV_REMOVE, removeMsg);
+    CharCliBroadcast(UI_MSG_SKILL_INV_REMOVE, removeMsg);
 
     const u32 agent = ControlledAgent();
     if (HotKeyState* bar = CharCliSkillBarFind(agent)) {
@@ -649,7 +645,7 @@ void CharCliOnSkillBits(u32 wordCount, const u32* words) {
 }
 void CharCliOnSkillLearned(u32 newSkill, u32 oldSkill, i32 oldCopy) {
     if (CharCliSkillInvOnReplace(newSkill, oldSkill, oldCopy))
-        Broadcast(UI_MSG_SKILL_LEARNED, &newSkill);
+        CharCliBroadcast(UI_MSG_SKILL_LEARNED, &newSkill);
 }
 void CharCliOnSkillMsg217(u32 agent, u32 hotKey, u32 skill, u32 copy) {
     CharCliSkillBarOnSlot(agent, hotKey, skill, copy);

@@ -278,7 +278,7 @@ void ChatLogOnNetEvent(const EventInfo* info, const void* data) {
     }
 }
 
-bool IsBlank(wchar c) {
+bool IsWhiteSpace(wchar c) {
     return c == u' ' || (c >= 9 && c <= 13);
 }
 
@@ -390,12 +390,12 @@ void ChatNameStripSuffix(wchar* dest, const wchar* source, u32 destCharCount) {
     while (*word) {
         // A word with the blanks before it; trailing blanks belong to none.
         const wchar* start = word;
-        while (IsBlank(*start))
+        while (IsWhiteSpace(*start))
             ++start;
         if (!*start || *start == u'(' || *start == u'[')
             break;
         const wchar* end = start;
-        while (*end && !IsBlank(*end))
+        while (*end && !IsWhiteSpace(*end))
             ++end;
         for (const wchar* c = word; c != end && out + 1 < destCharCount; ++c)
             dest[out++] = *c;

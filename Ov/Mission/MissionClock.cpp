@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr u32 TEXT_FIELD_CHARS = 122;
-
 struct Clock {
     u32 limit = 0;  // ms; 0: counts up
     // Running: the tick at which it read 0; stopped: the elapsed ms.
@@ -233,7 +231,7 @@ bool MissionCliGetClockRemaining(u32* ms) {
 u32 MissionOnClockStart(const u32* record, void*) {
     ClockState& state = State();
     MsgRecordReader reader(record);
-    const wchar* text = reader.Str(TEXT_FIELD_CHARS);
+    const wchar* text = reader.Str(MISSION_TEXT_FIELD_CHARS);
     const u32 flags = reader.U32();
     const u32 elapsed = reader.U32();
     const u32 limit = reader.U32();
@@ -283,7 +281,7 @@ u32 MissionOnClockText(const u32* record, void*) {
     if (!clock)
         return 1;
     MsgRecordReader reader(record);
-    clock->text = reader.Str(TEXT_FIELD_CHARS);
+    clock->text = reader.Str(MISSION_TEXT_FIELD_CHARS);
     clock->flags = (clock->flags & ~1u) | (reader.U32() ? 1u : 0u);
     BroadcastClock();
     return 1;
@@ -336,8 +334,8 @@ u32 MissionOnBarAdd(const u32* record, void*) {
         return CLOCK_DROP("bar %u is there already", record[0], id);
     auto bar = std::make_unique<Bar>();
     bar->id = id;
-    bar->text1 = reader.Str(TEXT_FIELD_CHARS);
-    bar->text2 = reader.Str(TEXT_FIELD_CHARS);
+    bar->text1 = reader.Str(MISSION_TEXT_FIELD_CHARS);
+    bar->text2 = reader.Str(MISSION_TEXT_FIELD_CHARS);
     const u32 value = reader.U32();
     const u32 rate = reader.U32();
     const u32 fraction = reader.U32();
@@ -365,8 +363,8 @@ u32 MissionOnBarTexts(const u32* record, void*) {
     Bar* bar = FindBar(id);
     if (!bar)
         return CLOCK_DROP("bar %u is not there", record[0], id);
-    bar->text1 = reader.Str(TEXT_FIELD_CHARS);
-    bar->text2 = reader.Str(TEXT_FIELD_CHARS);
+    bar->text1 = reader.Str(MISSION_TEXT_FIELD_CHARS);
+    bar->text2 = reader.Str(MISSION_TEXT_FIELD_CHARS);
     BroadcastBar(MISSION_UI_BAR_CHANGED, id);
     return 1;
 }
@@ -386,7 +384,7 @@ u32 MissionOnBarRemove(const u32* record, void*) {
 
 u32 MissionOnTextPiece(const u32* record, void*) {
     MsgRecordReader reader(record);
-    const std::u16string_view piece = reader.Str(TEXT_FIELD_CHARS);
+    const std::u16string_view piece = reader.Str(MISSION_TEXT_FIELD_CHARS);
     std::u16string& text = State().text;
     if (text.size() + piece.size() > MISSION_TEXT_CHARS_MAX)
         return CLOCK_DROP("a piece of %u characters past the text's %u", record[0], u32(piece.size()),

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr u32 SUMMARY_FIELD_BYTES = 1024;
-constexpr u32 TEXT_FIELD_CHARS = 122;
 constexpr u32 FLAG_PAIR_SET = 2;
 constexpr float MS_PER_SECOND = 1000.0f;
 
@@ -164,7 +163,7 @@ u32 OnMusic(const u32* record, void*) {
 
 u32 OnInfo(const u32* record, void*) {
     MsgRecordReader reader(record);
-    const wchar* text = reader.Str(TEXT_FIELD_CHARS);
+    const wchar* text = reader.Str(MISSION_TEXT_FIELD_CHARS);
     FrameBroadcastMessage(MISSION_UI_INFO, &text, nullptr);
     return 1;
 }

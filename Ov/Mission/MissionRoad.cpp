@@ -25,18 +25,22 @@ constexpr u32 RESULT_REDIRECT = 20;
 constexpr u32 GAME_TYPE_OUTPOST = 1;
 constexpr i32 DISTRICT_DEFAULT = -3;
 constexpr u32 EXTRA_NONE = 0xFFFFFFFF;
-constexpr u32 LANGUAGE_LAST = 10;
 // The connect's transaction types.
 constexpr u32 TRANS_REQUEST = NET_TRANS_PLAY;
 constexpr u32 TRANS_CONNECT = NET_TRANS_GAME_CONNECT;
 // A loss of the game connection with this reason keeps the resume record.
 constexpr u32 REASON_KEEP_RESUME = 7;
 
-void (*s_charReset)();
-void (*s_guildReset)();
-MissionPartyCalls s_party;
-void (*s_guildBeginMap)();
-u32 (*s_guildSequence)();
+// The other clients' calls, which start-up hands the road before any context
+// exists: one set for the process.
+struct RoadCalls {
+    void (*charReset)() = nullptr;
+    void (*guildReset)() = nullptr;
+    MissionPartyCalls party = {};
+    void (*guildBeginMap)() = nullptr;
+    u32 (*guildSequence)() = nullptr;
+};
+constinit RoadCalls s_roadCalls;
 
 void SendRecord(const void* record, u32 bytes) {
     if (MsgConn* conn = GcGameGetConn())
@@ -70,7 +74,7 @@ void ConnectMapServer(MissionCliContext* context, const MissionConnectParams& pa
     FrameBroadcastMessage(MISSION_UI_MAP_LOAD_START, load, nullptr);
     context->gameFlags |= GAME_FLAG_CONNECTING;
     context->connect = params;
-    context->connect.guildSequence = s_guildSequence ? s_guildSequence() : 0;
+    context->connect.guildSequence = s_roadCalls.guildSequence ? s_roadCalls.guildSequence() : 0;
     EventSetMapId(params.mapId);
     NetGameClientGameConnect(params.gameType, params.mapId, (const u8*)params.address, params.value,
                              context->connect.guildSequence, params.extra);
@@ -101,10 +105,10 @@ void ResetClients(MissionCliContext* context) {
     AccountCliReset();
     CinematicCliReset();
     CommCliReset();
-    if (s_party.reset)
-        s_party.reset();
-    if (s_charReset)
-        s_charReset();
+    if (s_roadCalls.party.reset)
+        s_roadCalls.party.reset();
+    if (s_roadCalls.charReset)
+        s_roadCalls.charReset();
     ItemCliReset();
     MissionCliResetGuild();
     TradeCliReset();
@@ -168,8 +172,8 @@ void OnConnectResult(const NetGameConnectEvent& connect) {
             LogMsgA(LOG_DEBUG, "MissionCli: a new map connection replaces the earlier one");
         context->playerFlags |= PLAYER_FLAG_CONNECTED;
         NetGameClientOnConnected();
-        if (s_guildBeginMap)
-            s_guildBeginMap();
+        if (s_roadCalls.guildBeginMap)
+            s_roadCalls.guildBeginMap();
         MissionCliBuildSkillFileSet();
     }
     BroadcastConnectResult(connect.result, connect.address, 0);
@@ -226,7 +230,7 @@ void MissionCliConnectMapServer(const MissionConnectParams& params, u32 notice) 
 }
 
 u32 MissionCliReadyLanguage(u32 language, bool (*valid)(u32)) {
-    return language > LANGUAGE_LAST || !valid(language) ? 0 : language;
+    return language > MISSION_LANGUAGE_LAST || !valid(language) ? 0 : language;
 }
 
 void MissionCliSendEmpty(u32 msgId) {
@@ -374,26 +378,26 @@ void MissionCliOnLeave() {
 }
 
 void MissionCliSetClientResets(void (*charReset)(), void (*guildReset)()) {
-    s_charReset = charReset;
-    s_guildReset = guildReset;
+    s_roadCalls.charReset = charReset;
+    s_roadCalls.guildReset = guildReset;
 }
 
 void MissionCliSetPartyCalls(const MissionPartyCalls& calls) {
-    s_party = calls;
+    s_roadCalls.party = calls;
 }
 
 const MissionPartyCalls& MissionCliPartyCalls() {
-    return s_party;
+    return s_roadCalls.party;
 }
 
 void MissionCliSetGuildCalls(void (*beginMap)(), u32 (*sequence)()) {
-    s_guildBeginMap = beginMap;
-    s_guildSequence = sequence;
+    s_roadCalls.guildBeginMap = beginMap;
+    s_roadCalls.guildSequence = sequence;
 }
 
 void MissionCliResetGuild() {
-    if (s_guildReset)
-        s_guildReset();
+    if (s_roadCalls.guildReset)
+        s_roadCalls.guildReset();
 }
 
 void MissionCliLeaveGame() {

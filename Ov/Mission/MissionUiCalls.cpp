@@ -10,7 +10,6 @@
 namespace {
 
 constexpr u32 GAME_TYPE_BY_KEY = 2;
-constexpr u32 LANGUAGE_LAST = 10;
 
 void Key(const u32 key[MISSION_SERVER_KEY_WORDS], u8 out[16]) {
     std::memcpy(out, key, 16);
@@ -24,7 +23,7 @@ u32 ConnectKind(u32 mapId) {
 // A language the server is told while connected; the maps' files it names
 // change with it.
 void SetLanguage(u32 msgId, u32 language) {
-    if (language > LANGUAGE_LAST)
+    if (language > MISSION_LANGUAGE_LAST)
         return;
     if (MissionCliIsConnected()) {
         const u32 message[2] = {msgId, language};

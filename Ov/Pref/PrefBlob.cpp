@@ -31,15 +31,10 @@ void SetMaskBit(u8* mask, u32 bit) {
     mask[bit / 8] |= (u8)(1u << (bit % 8));
 }
 
-void PutU16(TGrowArray<u8>* out, u32 value) {
-    out->Add((u8)value);
-    out->Add((u8)(value >> 8));
-}
-
 u32 BeginChunk(TGrowArray<u8>* out, char tag) {
     const u32 at = out->Count();
     out->Add((u8)tag);
-    PutU16(out, 0);
+    PrefPutU16(out, 0);
     return at;
 }
 
@@ -76,7 +71,7 @@ void BuildFlags(u32 location, TGrowArray<u8>* out) {
 
 void BuildKeys(TGrowArray<u8>* out) {
     const u32 at = BeginChunk(out, 'K');
-    PutU16(out, 0);
+    PrefPutU16(out, 0);
     const u32* keys = PrefGetKeyBindings();
     const u32* defaults = ConstKeyGetDefaultBindings();
     u32 count = 0;
@@ -84,8 +79,8 @@ void BuildKeys(TGrowArray<u8>* out) {
         if (keys[key] == defaults[key])
             continue;
         ASSERTMSG(keys[key] <= (u16)-1, "*keyPtr <= (word)-1");
-        PutU16(out, key);
-        PutU16(out, keys[key]);
+        PrefPutU16(out, key);
+        PrefPutU16(out, keys[key]);
         ++count;
     }
     (*out)[at + 3] = (u8)count;
@@ -107,8 +102,8 @@ void BuildStrings(u32 location, TGrowArray<u8>* out) {
             ++chars;
         out->Add((u8)(chars + 1));
         for (u32 i = 0; i < chars; ++i)
-            PutU16(out, text[i]);
-        PutU16(out, 0);
+            PrefPutU16(out, text[i]);
+        PrefPutU16(out, 0);
     }
     EndChunk(out, at);
 }
@@ -353,7 +348,7 @@ void PrefDataBuild(u32 location, TGrowArray<u8>* out) {
     ASSERTMSG(location == PREF_LOCATION_ACCT || location == PREF_LOCATION_CHAR,
               "location == PREF_LOCATION_ACCT || location == PREF_LOCATION_CHAR");
     out->Shrink(0);
-    PutU16(out, location == PREF_LOCATION_ACCT ? PREF_BLOB_VERSION_ACCT : PREF_BLOB_VERSION_CHAR);
+    PrefPutU16(out, location == PREF_LOCATION_ACCT ? PREF_BLOB_VERSION_ACCT : PREF_BLOB_VERSION_CHAR);
     BuildFlags(location, out);
     if (location == PREF_LOCATION_ACCT)
         BuildKeys(out);

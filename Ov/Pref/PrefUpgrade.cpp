@@ -10,18 +10,13 @@ namespace {
 constexpr PrefId WINDOW_ROWS_CLOSED_FIRST = 44;
 constexpr PrefId WINDOW_ROWS_CLOSED_LAST = 72;
 
-void PutU16(TGrowArray<u8>* out, u32 value) {
-    out->Add((u8)value);
-    out->Add((u8)(value >> 8));
-}
-
 // Checks the input's version and writes the next one; the cursor is past it.
 bool StartStep(u32 bytes, const u8* data, u32 version, PrefCursor* in, TGrowArray<u8>* out) {
     u32 found;
     *in = PrefCursor(data, bytes, 0);
     if (!in->U16(&found) || found != version)
         return false;
-    PutU16(out, version + 1);
+    PrefPutU16(out, version + 1);
     return true;
 }
 
@@ -34,7 +29,7 @@ bool CopyCounted(PrefCursor* in, TGrowArray<u8>* out, bool withLength) {
     if (!data)
         return false;
     if (withLength)
-        PutU16(out, 1 + count * 2);
+        PrefPutU16(out, 1 + count * 2);
     out->Add((u8)count);
     out->Append(data, count * 2);
     return true;
@@ -62,8 +57,8 @@ bool UpgradeAcct1(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
         u32 word;
         if (!in->U16(&word))
             return false;
-        PutU16(to, 0x78);
-        PutU16(to, (word & 0x38) | (~word & 0x40));
+        PrefPutU16(to, 0x78);
+        PrefPutU16(to, (word & 0x38) | (~word & 0x40));
         return true;
     });
 }
@@ -87,7 +82,7 @@ bool CopyWindows3(PrefCursor* in, TGrowArray<u8>* out) {
     if (!mask)
         return false;
     const u32 at = out->Count();
-    PutU16(out, 0);
+    PrefPutU16(out, 0);
     out->Add((u8)maskBytes);
     out->Append(mask, maskBytes);
     for (u32 id = 0; id < maskBytes * 8; ++id) {
@@ -137,7 +132,7 @@ bool UpgradeAcct3(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
 bool UpgradeVersion(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
     if (bytes < 2)
         return false;
-    PutU16(out, (data[0] | (u32)data[1] << 8) + 1);
+    PrefPutU16(out, (data[0] | (u32)data[1] << 8) + 1);
     out->Append(data + 2, bytes - 2);
     return true;
 }
@@ -151,7 +146,7 @@ bool UpgradeChar2(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
     if (in.Left() % 2 || pairs > 0xFF)
         return false;
     out->Add('f');
-    PutU16(out, (flagByte & 0x7) << 3);
+    PrefPutU16(out, (flagByte & 0x7) << 3);
     if (pairs) {
         out->Add('k');
         out->Add((u8)pairs);
@@ -165,8 +160,8 @@ bool UpgradeChar3(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
         u32 word;
         if (!in->U16(&word))
             return false;
-        PutU16(to, word);
-        PutU16(to, word);
+        PrefPutU16(to, word);
+        PrefPutU16(to, word);
         return true;
     });
 }
@@ -197,7 +192,7 @@ bool UpgradeChar4(u32 bytes, const u8* data, void*, TGrowArray<u8>* out) {
                 ok = masks != nullptr;
                 if (ok) {
                     out->Add('f');
-                    PutU16(out, 5);
+                    PrefPutU16(out, 5);
                     out->Add(2);
                     out->Append(masks, 4);
                 }

@@ -40,7 +40,7 @@ void ReplaceWords(AccountCliBits* bits, const u32* record, u32 limit) {
     bits->assign(record + 2, record + 2 + count);
 }
 
-void Broadcast(u32 msgId, u32 word) {
+void BroadcastWordPayload(u32 msgId, u32 word) {
     const u32 payload[] = {word};
     FrameBroadcastMessage(msgId, payload, nullptr);
 }
@@ -108,7 +108,7 @@ u32 AccountCliPvpUnlockDescribe(u32 unlockIndex, u32 flags, const wchar** text, 
 
 u32 AccountCliOnHeroRemove(const u32* record, void*) {
     AccountCliBitClear(&AccountCliGetContext()->unlocks.heroBits, record[1]);
-    Broadcast(UI_MSG_HERO_UNLOCK_REMOVED, record[1]);
+    BroadcastWordPayload(UI_MSG_HERO_UNLOCK_REMOVED, record[1]);
     return 1;
 }
 
@@ -142,7 +142,7 @@ u32 AccountCliOnPvpUnlockRemove(const u32* record, void*) {
     }
     AccountCliBitClear(&pvp.bits, index);
     pvp.entries.erase(it);
-    Broadcast(UI_MSG_PVP_UNLOCK_REMOVED, index);
+    BroadcastWordPayload(UI_MSG_PVP_UNLOCK_REMOVED, index);
     return 1;
 }
 
@@ -201,7 +201,7 @@ u32 AccountCliOnSkillUnlockRemove(const u32* record, void*) {
     if (!InRange(record, record[1], SKILLS, "skill"))
         return 1;
     AccountCliBitClear(&AccountCliGetContext()->unlocks.skillBits, record[1]);
-    Broadcast(UI_MSG_SKILL_UNLOCK_REMOVED, record[1]);
+    BroadcastWordPayload(UI_MSG_SKILL_UNLOCK_REMOVED, record[1]);
     return 1;
 }
 
@@ -210,7 +210,7 @@ u32 AccountCliOnSkillUnlock(const u32* record, void*) {
         return 1;
     AccountCliBitSet(&AccountCliGetContext()->unlocks.skillBits, record[1]);
     if (!record[2])
-        Broadcast(UI_MSG_SKILL_UNLOCKED, record[1]);
+        BroadcastWordPayload(UI_MSG_SKILL_UNLOCKED, record[1]);
     return 1;
 }
 

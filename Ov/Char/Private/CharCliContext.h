@@ -28,6 +28,11 @@ constexpr u32 CHARCLI_TABLE_LIMIT = 4096;
 constexpr u32 CHAR_STATS = 15;
 constexpr u32 CHAR_STATS_VIS = 8;
 constexpr u32 CHAR_POOLS = 3;
+enum : u32 {
+    CHAR_POOL_FIRST = 0,
+    CHAR_POOL_SECOND = 1,
+    CHAR_POOL_THIRD = 2,
+};
 constexpr u32 CHAR_PENDING_EFFECT_WORDS = 5;
 enum : u32 { CHAR_CLIENT_FLAG_SYNTH = 0x2 };
 enum : u32 {
@@ -300,3 +305,8 @@ AgentRecord* CharCliAgentRecordGrow(u32 msgId, u32 agent);
 // Replaces an owned wide string with a copy of text; an empty or null text
 // frees it.
 void CharCliStrReplace(wchar** owned, const wchar* text);
+
+// Sends the UI message to every frame.
+void CharCliBroadcast(u32 msgId, const void* msg);
+// No move target, as before the first.
+void CharCliClearMoveTarget(CharCliContext* context);

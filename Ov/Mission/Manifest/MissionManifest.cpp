@@ -72,8 +72,13 @@ struct ManifestContext {
     MissionManifestCache cache;
 };
 
-u32 (*s_mapKind)() = nullptr;
-MissionManifestCompositeCalls s_composite = {};
+// The calls start-up hands the manifests before any context exists: one set
+// for the process.
+struct ManifestCalls {
+    u32 (*mapKind)() = nullptr;
+    MissionManifestCompositeCalls composite = {};
+};
+constinit ManifestCalls s_manifestCalls;
 
 void* Create() {
     auto* context = new ManifestContext;
@@ -92,7 +97,7 @@ ManifestContext* Get() {
 }
 
 u32 MapKind() {
-    return s_mapKind ? s_mapKind() : MISSION_MAPS;
+    return s_manifestCalls.mapKind ? s_manifestCalls.mapKind() : MISSION_MAPS;
 }
 
 void Send(u32 bytes, const void* record) {
@@ -239,10 +244,10 @@ void Start(ManifestContext* context, u32 type, u32 mapId, u32 value, u32 mapKind
     }
     if (running && row.priority > TYPES[context->type].priority)
         CancelDownload(context);
-    if (type == TYPE_ENTERED_MAP && mapKind == MISSION_MAP_OUTPOST && s_composite.missingFiles)
-        s_composite.missingFiles(&files);
-    if (s_composite.manifestFiles)
-        s_composite.manifestFiles(composites.Count(), composites.Ptr(), &files);
+    if (type == TYPE_ENTERED_MAP && mapKind == MISSION_MAP_OUTPOST && s_manifestCalls.composite.missingFiles)
+        s_manifestCalls.composite.missingFiles(&files);
+    if (s_manifestCalls.composite.manifestFiles)
+        s_manifestCalls.composite.manifestFiles(composites.Count(), composites.Ptr(), &files);
     if (type != TYPE_NO_SKILLS && mapKind == MISSION_MAP_GAME) {
         for (u32 i = 0; i < files.Count(); ++i) {
             if (context->skillFileSet.Contains(files[i]))
@@ -263,7 +268,7 @@ void Start(ManifestContext* context, u32 type, u32 mapId, u32 value, u32 mapKind
 
 void MissionManifestStaticInit(u32 (*mapKind)()) {
     static bool s_registered = false;
-    s_mapKind = mapKind;
+    s_manifestCalls.mapKind = mapKind;
     if (s_registered)
         return;
     s_registered = true;
@@ -272,7 +277,7 @@ void MissionManifestStaticInit(u32 (*mapKind)()) {
 }
 
 void MissionManifestSetCompositeCalls(const MissionManifestCompositeCalls& calls) {
-    s_composite = calls;
+    s_manifestCalls.composite = calls;
 }
 
 // 0x198: the phase whose bytes follow; it starts empty.

@@ -28,6 +28,10 @@ enum : u32 {
 
 constexpr u32 MISSION_CHAR_NAME_FIELD = 20;
 constexpr u32 MISSION_LANGUAGE_NONE = 18;
+// The highest language the server may be told.
+constexpr u32 MISSION_LANGUAGE_LAST = 10;
+// Characters of a text field in the server's messages.
+constexpr u32 MISSION_TEXT_FIELD_CHARS = 122;
 constexpr u32 MISSION_RESUME_SAVE_SECONDS = 60;
 
 struct MissionConnectParams {

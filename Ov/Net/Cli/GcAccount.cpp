@@ -1,5 +1,6 @@
 // The account state and its getters.
 #include "GcAccount.h"
+#include "GcState.h"
 
 #include <bit>
 #include <cstring>
@@ -12,11 +13,9 @@
 
 namespace {
 
-GcAccount s_account = [] {
-    GcAccount account{};
-    account.authDataError = NET_PENDING;
-    return account;
-}();
+GcAccount& Account() {
+    return IGcState().account;
+}
 
 u64 MaskValue(const u8* bytes) {
     u64 value = 0;
@@ -36,56 +35,58 @@ constexpr u32 UPGRADE_SORT_STACK = 32;
 }  // namespace
 
 GcAccount& GcAccountGet() {
-    return s_account;
+    return Account();
 }
 
 void GcAccountReset() {
-    s_account.characterName[0] = 0;
-    std::memset(s_account.characterId, 0, sizeof(s_account.characterId));
-    s_account.storedMessages.clear();
-    s_account.loginProviderKind = NET_LOGIN_PROVIDER_NONE;
-    s_account.authData.clear();
-    s_account.authDataError = NET_PENDING;
-    s_account.upgrades.clear();
+    GcAccount& account = Account();
+    account.characterName[0] = 0;
+    std::memset(account.characterId, 0, sizeof(account.characterId));
+    account.storedMessages.clear();
+    account.loginProviderKind = NET_LOGIN_PROVIDER_NONE;
+    account.authData.clear();
+    account.authDataError = NET_PENDING;
+    account.upgrades.clear();
 }
 
 void GcAccountClear() {
-    s_account = GcAccount{};
-    s_account.authDataError = NET_PENDING;
+    Account() = GcAccountFresh();
 }
 
 CharacterInfo* GcAccountFindCharacter(const wchar* name, bool create) {
-    for (CharacterInfo& info : s_account.characters) {
+    GcAccount& account = Account();
+    for (CharacterInfo& info : account.characters) {
         if (!StrCmp(info.characterName, name, arrsize(info.characterName)))
             return &info;
     }
     if (!create)
         return nullptr;
-    if (s_account.characters.size() >= GC_ACCOUNT_CHARACTERS_MAX) {
+    if (account.characters.size() >= GC_ACCOUNT_CHARACTERS_MAX) {
         LogMsgThrottled(LOG_ERROR, __FILE__, __LINE__, u"GcAccount: character list full (%u); '%s' dropped",
                         GC_ACCOUNT_CHARACTERS_MAX, name);
         return nullptr;
     }
-    CharacterInfo& info = s_account.characters.emplace_back();
+    CharacterInfo& info = account.characters.emplace_back();
     std::memset(&info, 0, sizeof(info));
     StrCopy(info.characterName, name, arrsize(info.characterName));
     return &info;
 }
 
 void GcAccountSetMasks(const u8* maskA, const u8* maskB) {
-    std::memcpy(s_account.maskA, maskA, sizeof(s_account.maskA));
-    std::memcpy(s_account.maskB, maskB, sizeof(s_account.maskB));
+    GcAccount& account = Account();
+    std::memcpy(account.maskA, maskA, sizeof(account.maskA));
+    std::memcpy(account.maskB, maskB, sizeof(account.maskB));
     const u64 a = MaskValue(maskA);
     const u64 b = MaskValue(maskB);
     GmAccessMask first{(u32)a, (u32)(a >> 32)};
     GmAccessMask second{(u32)b, (u32)(b >> 32)};
-    GmAdjustAccessBits(&first, &second, s_account.accountType);
-    s_account.effectiveA = (u64)first.high << 32 | first.low;
-    s_account.effectiveB = (u64)second.high << 32 | second.low;
+    GmAdjustAccessBits(&first, &second, account.accountType);
+    account.effectiveA = (u64)first.high << 32 | first.low;
+    account.effectiveB = (u64)second.high << 32 | second.low;
 }
 
 void GcAccountSetUpgrades(u32 bytes, const u8* entries) {
-    std::vector<u32>& upgrades = s_account.upgrades;
+    std::vector<u32>& upgrades = Account().upgrades;
     upgrades.resize(bytes / 4);
     for (u32 i = 0; i < upgrades.size(); ++i) {
         const u8* p = entries + i * 4;
@@ -145,42 +146,42 @@ void GcUpgradeSort(u32* entries, u32 count) {
 // Getters and setters
 //============================================================================
 u32 NetGameClientGetLoginProvider() {
-    return s_account.loginProviderKind;
+    return Account().loginProviderKind;
 }
 
 u32 NetGameClientGetAccountType() {
-    return s_account.accountType;
+    return Account().accountType;
 }
 
 u64 NetGameClientGetAccessBits(u32 flag) {
     ASSERT(flag == NET_ACCESS_RECEIVED || flag == NET_ACCESS_EFFECTIVE);
-    return flag == NET_ACCESS_EFFECTIVE ? s_account.effectiveA : MaskValue(s_account.maskA);
+    return flag == NET_ACCESS_EFFECTIVE ? Account().effectiveA : MaskValue(Account().maskA);
 }
 
 u64 NetGameClientGetAccessBitsEx(u32 flag) {
     ASSERT(flag == NET_ACCESS_RECEIVED || flag == NET_ACCESS_EFFECTIVE);
-    return flag == NET_ACCESS_EFFECTIVE ? s_account.effectiveB : MaskValue(s_account.maskB);
+    return flag == NET_ACCESS_EFFECTIVE ? Account().effectiveB : MaskValue(Account().maskB);
 }
 
 i32 NetGameClientGetTerritory() {
-    return (i32)s_account.territory;
+    return (i32)Account().territory;
 }
 
 i32 NetGameClientGetAccountTerritory() {
-    return (i32)s_account.accountTerritory;
+    return (i32)Account().accountTerritory;
 }
 
 i32 NetGameClientGetServerTerritory() {
-    return s_account.loginProviderKind == NET_LOGIN_PROVIDER_NONE ? -1 : (i32)s_account.territory;
+    return Account().loginProviderKind == NET_LOGIN_PROVIDER_NONE ? -1 : (i32)Account().territory;
 }
 
 void NetGameClientSetTerritory(i32 territory) {
     if ((u32)territory != NET_PLAY_KEEP_TERRITORY)
-        s_account.territory = (u32)territory;
+        Account().territory = (u32)territory;
 }
 
 u32 NetGameClientGetUpgradeCount(u32 upgradeId) {
-    const std::vector<u32>& upgrades = s_account.upgrades;
+    const std::vector<u32>& upgrades = Account().upgrades;
     u32 low = 0;
     u32 high = (u32)upgrades.size();
     while (low < high) {
@@ -197,22 +198,22 @@ u32 NetGameClientGetUpgradeCount(u32 upgradeId) {
 }
 
 u32 NetGameClientGetCounter() {
-    return s_account.counter;
+    return Account().counter;
 }
 
 void NetGameClientIncrementCounter() {
-    ++s_account.counter;
+    ++Account().counter;
 }
 
 void NetGameClientGetLoginName(wchar* buffer, u32 chars) {
     ASSERTMSG(buffer, "buffer");
-    StrCopy(buffer, s_account.loginName, chars);
+    StrCopy(buffer, Account().loginName, chars);
 }
 
 bool NetGameClientGetStoredMessage(const u8* key, NetStoredMessage* out) {
     ASSERT(key);
     ASSERTMSG(out, "info");
-    for (const NetStoredMessage& message : s_account.storedMessages) {
+    for (const NetStoredMessage& message : Account().storedMessages) {
         if (!std::memcmp(message.key, key, sizeof(message.key))) {
             *out = message;
             return true;
@@ -222,8 +223,8 @@ bool NetGameClientGetStoredMessage(const u8* key, NetStoredMessage* out) {
 }
 
 void NetGameClientSetServerLoad(float load, u32 word) {
-    s_account.serverLoad = load;
-    s_account.serverLoadWord = word;
+    Account().serverLoad = load;
+    Account().serverLoadWord = word;
 }
 
 void NetGameClientSetServerValues(u32 loadBits, u32 word) {
@@ -236,24 +237,25 @@ void NetGameClientSetDistrict(i32 district) {
 
 void NetGameClientGetGuid(u8* guid) {
     ASSERTMSG(guid, "guid");
-    std::memcpy(guid, s_account.accountId, NET_ID_BYTES);
+    std::memcpy(guid, Account().accountId, NET_ID_BYTES);
 }
 
 void NetGameClientGetServerLoad(float* load, u32* word) {
     ASSERT(load && word);
-    *load = s_account.serverLoad;
-    *word = s_account.serverLoadWord;
+    *load = Account().serverLoad;
+    *word = Account().serverLoadWord;
 }
 
 bool NetGameClientAuthDataIsPending() {
-    return s_account.authDataError == NET_PENDING;
+    return Account().authDataError == NET_PENDING;
 }
 
 u32 NetGameClientAuthDataGet(u8* data) {
+    GcAccount& account = Account();
     ASSERTMSG(data, "data");
-    ASSERTMSG(s_account.authDataError != NET_PENDING, "s_authDataError != NET_PENDING");
-    const u32 bytes = (u32)s_account.authData.size();
+    ASSERTMSG(account.authDataError != NET_PENDING, "s_authDataError != NET_PENDING");
+    const u32 bytes = (u32)account.authData.size();
     if (bytes)
-        std::memcpy(data, s_account.authData.data(), bytes);
+        std::memcpy(data, account.authData.data(), bytes);
     return bytes;
 }

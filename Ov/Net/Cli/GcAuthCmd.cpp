@@ -15,17 +15,13 @@
 #include "GcConn.h"
 #include "GcMsgTables.h"
 #include "GcTrans.h"
+#include "GcState.h"
 
 namespace {
 
-std::vector<GcAuthConn*> s_conns;
-GcAuthConn* s_active;
-u32 s_connecting;
-u32 s_serverStatus;
-u32 s_serverError;
-u32 s_language;  // 0: none
-MsgQueue* s_queue;
-u32 s_handshakeTimeoutMs = GC_AUTH_HANDSHAKE_TIMEOUT_MS_DEFAULT;
+GcAuthState& AuthState() {
+    return IGcState().auth;
+}
 
 void OnKeepAlive(const EventInfo*, const void*);
 
@@ -47,28 +43,29 @@ void StopKeepAlive(GcAuthConn* conn) {
 
 // The timer's parameter is the connection id, never a pointer.
 void OnKeepAlive(const EventInfo*, const void* data) {
+    GcAuthState& s = AuthState();
     const u32 connId = ((const EventTimerRecord*)data)->param;
-    if (s_active && s_active->connId == connId)
-        StartKeepAlive(s_active);
+    if (s.active && s.active->connId == connId)
+        StartKeepAlive(s.active);
 }
 
 void ForgetActive(GcAuthConn* conn) {
-    if (s_active != conn)
+    if (AuthState().active != conn)
         return;
     StopKeepAlive(conn);
-    s_active = nullptr;
+    AuthState().active = nullptr;
 }
 
 // A server that takes the connection and never finishes the handshake would
 // keep every request waiting for it; closed, the connection reports its error.
 void OnHandshakeTimeout(const EventInfo*, const void* data) {
     const u32 connId = ((const EventTimerRecord*)data)->param;
-    for (GcAuthConn* conn : s_conns) {
+    for (GcAuthConn* conn : AuthState().conns) {
         if (conn->connId != connId || !(conn->flags & GC_AUTH_FLAG_CONNECTING))
             continue;
         LogMsg(LOG_ERROR,
                u"GcAuthCmd: the auth server did not complete the handshake within %u ms; closing the connection",
-               s_handshakeTimeoutMs);
+               AuthState().handshakeTimeoutMs);
         if (conn->socket)
             IoSocketDisconnect(conn->socket);
     }
@@ -77,7 +74,7 @@ void OnHandshakeTimeout(const EventInfo*, const void* data) {
 void ClearConnecting(GcAuthConn* conn) {
     if (conn->flags & GC_AUTH_FLAG_CONNECTING) {
         conn->flags &= ~GC_AUTH_FLAG_CONNECTING;
-        --s_connecting;
+        --AuthState().connecting;
         if (GcNetGetContext())
             EventKillTimer(OnHandshakeTimeout, conn->connId);
     }
@@ -98,12 +95,14 @@ void OnDisconnected(GcAuthConn* conn, bool log) {
 void FreeConn(GcAuthConn* conn) {
     if (conn->conn)
         MsgConnDestroy(conn->conn, false, 0);
-    s_conns.erase(std::remove(s_conns.begin(), s_conns.end(), conn), s_conns.end());
+    std::vector<GcAuthConn*>& conns = AuthState().conns;
+    conns.erase(std::remove(conns.begin(), conns.end(), conn), conns.end());
     delete conn;
 }
 
 bool OnConnected(ExeSocketHandle sock, u32 bytes, const void* data, void** slot) {
-    if (s_active || bytes < sizeof(GcConnConnectedEvent))
+    GcAuthState& s = AuthState();
+    if (s.active || bytes < sizeof(GcConnConnectedEvent))
         return false;
     GcConnConnectedEvent event;
     std::memcpy(&event, data, sizeof(event));
@@ -117,10 +116,10 @@ bool OnConnected(ExeSocketHandle sock, u32 bytes, const void* data, void** slot)
         delete conn;
         return false;
     }
-    s_conns.push_back(conn);
-    ++s_connecting;
+    s.conns.push_back(conn);
+    ++s.connecting;
     if (GcNetGetContext())
-        EventSetTimer((float)s_handshakeTimeoutMs / 1000.0f, OnHandshakeTimeout, conn->connId);
+        EventSetTimer((float)s.handshakeTimeoutMs / 1000.0f, OnHandshakeTimeout, conn->connId);
     *slot = conn;
     GcAuthCmdRememberServer(event.address);
     return true;
@@ -129,7 +128,7 @@ bool OnConnected(ExeSocketHandle sock, u32 bytes, const void* data, void** slot)
 }  // namespace
 
 void GcAuthCmdSetQueue(MsgQueue* queue) {
-    s_queue = queue;
+    AuthState().queue = queue;
 }
 
 bool GcAuthCmdOnConnection(u32 code, ExeSocketHandle sock, u32 bytes, const void* data, void** slot) {
@@ -161,6 +160,7 @@ bool GcAuthCmdOnConnection(u32 code, ExeSocketHandle sock, u32 bytes, const void
 
 // The key agreement ended: introduce the client.
 u32 GcAuthCmdOnReady(void* context, u32 code) {
+    GcAuthState& s = AuthState();
     auto* conn = (GcAuthConn*)context;
     if (code || !conn)
         return 0;
@@ -172,55 +172,57 @@ u32 GcAuthCmdOnReady(void* context, u32 code) {
     MsgConnSendDwords(conn->conn, hello, arrsize(hello));
     const uintptr_t build[] = {2, ProgramGetBuild(), (uintptr_t)GcAuthCmdGetMachineId()};
     MsgConnSendDwords(conn->conn, build, arrsize(build));
-    if (s_language) {
-        const uintptr_t language[] = {22, s_language};
+    if (s.language) {
+        const uintptr_t language[] = {22, s.language};
         MsgConnSendDwords(conn->conn, language, arrsize(language));
     }
     MsgConnFlush(conn->conn);
     MsgConnSetNagle(conn->conn, false);
-    if (s_queue)
-        MsgConnSetQueue(conn->conn, s_queue);
+    if (s.queue)
+        MsgConnSetQueue(conn->conn, s.queue);
     return 1;
 }
 
 // s2c 1 {server word, status}.
 u32 GcAuthCmdOnReadyMessage(GcAuthConn* conn, u32 serverWord, u32 status) {
+    GcAuthState& s = AuthState();
     conn->serverWord = serverWord;
-    if (!s_active) {
-        s_active = conn;
+    if (!s.active) {
+        s.active = conn;
         StartKeepAlive(conn);
         const uintptr_t crc[] = {35, GcAuthCmdTakeFilterListCrc()};
         MsgConnSendDwords(conn->conn, crc, arrsize(crc));
         ClearConnecting(conn);
     }
-    s_serverStatus = status;
-    s_serverError = 0;
+    s.serverStatus = status;
+    s.serverError = 0;
     GcPostNetEvent(NET_EVENT_AUTH_READY, &status, sizeof(status));
     return 1;
 }
 
 GcAuthConn* GcAuthCmdGetActive() {
-    return s_active;
+    return AuthState().active;
 }
 
 void GcAuthCmdReselect(u32 lookupIndex) {
-    if (GcConnSelectAuth(lookupIndex, GcAuthCmdGetRememberedServer()) && s_active)
-        ForgetActive(s_active);
+    if (GcConnSelectAuth(lookupIndex, GcAuthCmdGetRememberedServer()) && AuthState().active)
+        ForgetActive(AuthState().active);
 }
 
 bool GcAuthCmdIsLoggedIn() {
-    return s_active && (s_active->flags & GC_AUTH_FLAG_LOGGED_IN);
+    return AuthState().active && (AuthState().active->flags & GC_AUTH_FLAG_LOGGED_IN);
 }
 
 namespace Gc {
 
 i32 GcAuthCmdQueryServerError(u32* connId) {
-    if (s_active) {
+    GcAuthState& s = AuthState();
+    if (s.active) {
         if (connId)
-            *connId = s_active->connId;
+            *connId = s.active->connId;
         return 0;
     }
-    if (s_connecting)
+    if (s.connecting)
         return NET_PENDING;
     const i32 error = GcConnQueryError();
     if (error && error != NET_PENDING)
@@ -229,20 +231,21 @@ i32 GcAuthCmdQueryServerError(u32* connId) {
 }
 
 void GcAuthCmdSendLogout(u32 word) {
-    if (!s_active) {
+    GcAuthState& s = AuthState();
+    if (!s.active) {
         GcAuthCmdQueryServerError(nullptr);
         return;
     }
     const uintptr_t msg[] = {13, word};
-    MsgConnSendDwords(s_active->conn, msg, arrsize(msg));
-    s_active->flags &= ~GC_AUTH_FLAG_LOGGED_IN;
+    MsgConnSendDwords(s.active->conn, msg, arrsize(msg));
+    s.active->flags &= ~GC_AUTH_FLAG_LOGGED_IN;
 }
 
 }  // namespace Gc
 
 void GcAuthCmdGetServerStatus(u32* error, u32* status) {
-    *error = s_serverError;
-    *status = s_serverStatus;
+    *error = AuthState().serverError;
+    *status = AuthState().serverStatus;
 }
 
 void NetGameClientGetServerStatus(u32* error, u32* status) {
@@ -257,27 +260,29 @@ i32 NetGameClientCheckAuth() {
 }
 
 void NetGameClientSetLanguage(u32 language) {
-    if (language > NET_LANGUAGE_MAX || language == s_language)
+    GcAuthState& s = AuthState();
+    if (language > NET_LANGUAGE_MAX || language == s.language)
         return;
-    s_language = language;
-    if (s_active && language) {
+    s.language = language;
+    if (s.active && language) {
         const uintptr_t msg[] = {22, language};
-        MsgConnSendDwords(s_active->conn, msg, arrsize(msg));
+        MsgConnSendDwords(s.active->conn, msg, arrsize(msg));
     }
 }
 
 void GcAuthCmdReset() {
-    while (!s_conns.empty())
-        FreeConn(s_conns.back());
-    s_active = nullptr;
-    s_connecting = 0;
-    s_serverStatus = s_serverError = 0;
-    s_language = 0;
+    GcAuthState& s = AuthState();
+    while (!s.conns.empty())
+        FreeConn(s.conns.back());
+    s.active = nullptr;
+    s.connecting = 0;
+    s.serverStatus = s.serverError = 0;
+    s.language = 0;
     GcAuthCmdResetStore();
 }
 
 void GcAuthCmdInitialize() {
-    s_handshakeTimeoutMs =
+    AuthState().handshakeTimeoutMs =
         OsRegGetSettingsDword(GC_AUTH_HANDSHAKE_TIMEOUT_SETTING, GC_AUTH_HANDSHAKE_TIMEOUT_MS_DEFAULT);
     // The channel's receive rows, each with this layer's dispatch.
     static MsgRecvDef s_recv[64];

@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "GcAuthCmd.h"
 #include "GcTrans.h"
+#include "GcState.h"
 
 namespace {
 
@@ -30,17 +31,9 @@ struct ServerRecord {
 static_assert(sizeof(MachineIdRecord) == GC_AUTH_MACHINE_ID_RECORD_BYTES);
 static_assert(sizeof(ServerRecord) == GC_AUTH_SERVER_RECORD_BYTES);
 
-u8 s_machineId[16];
-u32 s_machineIdState = GC_MACHINE_ID_UNREAD;
-wchar s_computerName[GC_AUTH_COMPUTER_NAME_CHARS];
-bool s_computerNameSet;
-
-ExeAddress s_server;
-bool s_serverLoaded;
-
-HFile s_filterFile;  // the cached list, open until a connection becomes active
-u32 s_filterCrc;
-i32 s_filterStatus = -1;
+GcAuthStoreState& AuthStoreState() {
+    return IGcState().authStore;
+}
 
 // The whole stream, or false when it is missing.
 bool ReadStream(u32 fileId, u32 stream, std::vector<u8>* out) {
@@ -68,31 +61,32 @@ void WriteStream(u32 fileId, u32 stream, const void* data, u32 bytes) {
 }
 
 void LoadMachineId() {
-    if (!s_computerNameSet)
-        OsGetComputerName(arrsize(s_computerName), s_computerName);
-    const u32 hash = StrHashI(s_computerName, arrsize(s_computerName));
+    GcAuthStoreState& s = AuthStoreState();
+    if (!s.computerNameSet)
+        OsGetComputerName(arrsize(s.computerName), s.computerName);
+    const u32 hash = StrHashI(s.computerName, arrsize(s.computerName));
     std::vector<u8> bytes;
     MachineIdRecord record{};
     if (ReadStream(GC_AUTH_FILE_RECORDS, GC_AUTH_STREAM_MACHINE_ID, &bytes) && bytes.size() == sizeof(record)) {
         std::memcpy(&record, bytes.data(), sizeof(record));
         if (record.computerHash == hash || record.regenerations >= GC_AUTH_MACHINE_ID_REGENERATIONS) {
-            std::memcpy(s_machineId, record.id, sizeof(s_machineId));
-            s_machineIdState = GC_MACHINE_ID_VALID;
+            std::memcpy(s.machineId, record.id, sizeof(s.machineId));
+            s.machineIdState = GC_MACHINE_ID_VALID;
             return;
         }
     }
     // A copied archive on another computer gets an id of its own, but only a
     // few times: after that the stored id stays wherever the archive goes.
-    if (!OsCreateGuid(s_machineId)) {
-        std::memset(s_machineId, 0, sizeof(s_machineId));
-        s_machineIdState = GC_MACHINE_ID_FAILED;
+    if (!OsCreateGuid(s.machineId)) {
+        std::memset(s.machineId, 0, sizeof(s.machineId));
+        s.machineIdState = GC_MACHINE_ID_FAILED;
         return;
     }
-    std::memcpy(record.id, s_machineId, sizeof(record.id));
+    std::memcpy(record.id, s.machineId, sizeof(record.id));
     record.regenerations += 1;
     record.computerHash = hash;
     WriteStream(GC_AUTH_FILE_RECORDS, GC_AUTH_STREAM_MACHINE_ID, &record, sizeof(record));
-    s_machineIdState = GC_MACHINE_ID_VALID;
+    s.machineIdState = GC_MACHINE_ID_VALID;
 }
 
 // The end of a download: {u32 size, u32 CRC-32, compressed list}.
@@ -126,14 +120,14 @@ void StoreFilterList(const std::vector<u8>& download) {
         WriteStream(GC_AUTH_FILE_CHAT_FILTER, 0, list.data(), size);
     else
         FileDeleteId(nullptr, GC_AUTH_FILE_CHAT_FILTER);
-    s_filterCrc = crc;
+    AuthStoreState().filterCrc = crc;
 }
 
 }  // namespace
 
 ExeAddress GcAuthCmdGetRememberedServer() {
-    if (s_serverLoaded)
-        return s_server;
+    if (AuthStoreState().serverLoaded)
+        return AuthStoreState().server;
     ExeAddress address{};
     std::vector<u8> bytes;
     if (ReadStream(GC_AUTH_FILE_RECORDS, GC_AUTH_STREAM_SERVER, &bytes) && bytes.size() == sizeof(ServerRecord)) {
@@ -146,64 +140,68 @@ ExeAddress GcAuthCmdGetRememberedServer() {
 }
 
 void GcAuthCmdRememberServer(const ExeAddress& address) {
-    if (s_serverLoaded && !std::memcmp(&s_server, &address, sizeof(address)))
+    GcAuthStoreState& s = AuthStoreState();
+    if (s.serverLoaded && !std::memcmp(&s.server, &address, sizeof(address)))
         return;
     const ServerRecord record{address, TimeGetSeconds()};
     WriteStream(GC_AUTH_FILE_RECORDS, GC_AUTH_STREAM_SERVER, &record, sizeof(record));
-    s_server = address;
-    s_serverLoaded = true;
+    s.server = address;
+    s.serverLoaded = true;
 }
 
 const u8* GcAuthCmdGetMachineId() {
-    if (s_machineIdState == GC_MACHINE_ID_UNREAD)
+    if (AuthStoreState().machineIdState == GC_MACHINE_ID_UNREAD)
         LoadMachineId();
-    return s_machineId;
+    return AuthStoreState().machineId;
 }
 
 u32 GcAuthCmdGetMachineIdState() {
-    return s_machineIdState;
+    return AuthStoreState().machineIdState;
 }
 
 void GcAuthCmdSetComputerName(const wchar* name) {
-    StrCopy(s_computerName, name, arrsize(s_computerName));
-    s_computerNameSet = true;
+    GcAuthStoreState& s = AuthStoreState();
+    StrCopy(s.computerName, name, arrsize(s.computerName));
+    s.computerNameSet = true;
 }
 
 void NetGameClientGetMachineId(u8* guid) {
     ASSERTMSG(guid, "guid");
-    std::memcpy(guid, GcAuthCmdGetMachineId(), sizeof(s_machineId));
+    std::memcpy(guid, GcAuthCmdGetMachineId(), sizeof(AuthStoreState().machineId));
 }
 
 void GcAuthCmdOpenFilterList() {
-    if (!s_filterFile)
-        s_filterFile = FileOpenIdEx(nullptr, GC_AUTH_FILE_CHAT_FILTER, 0, FILE_OPEN_READ, nullptr);
+    if (!AuthStoreState().filterFile)
+        AuthStoreState().filterFile = FileOpenIdEx(nullptr, GC_AUTH_FILE_CHAT_FILTER, 0, FILE_OPEN_READ, nullptr);
 }
 
 u32 GcAuthCmdTakeFilterListCrc() {
-    if (!s_filterFile)
-        return s_filterCrc;
+    GcAuthStoreState& s = AuthStoreState();
+    if (!s.filterFile)
+        return s.filterCrc;
     u32 bytes = 0;
-    if (const void* data = FileLockData(s_filterFile, &bytes)) {
-        s_filterCrc = CrcCompute(0, data, bytes);
-        FileUnlockData(s_filterFile, data);
+    if (const void* data = FileLockData(s.filterFile, &bytes)) {
+        s.filterCrc = CrcCompute(0, data, bytes);
+        FileUnlockData(s.filterFile, data);
     }
-    HandleClose(s_filterFile);
-    s_filterFile = nullptr;
-    return s_filterCrc;
+    HandleClose(s.filterFile);
+    s.filterFile = nullptr;
+    return s.filterCrc;
 }
 
 void GcAuthCmdCloseFilterList() {
-    if (s_filterFile)
-        HandleClose(s_filterFile);
-    s_filterFile = nullptr;
+    GcAuthStoreState& s = AuthStoreState();
+    if (s.filterFile)
+        HandleClose(s.filterFile);
+    s.filterFile = nullptr;
 }
 
 i32 GcAuthCmdGetFilterListStatus() {
-    return s_filterStatus;
+    return AuthStoreState().filterStatus;
 }
 
 i32 NetGameClientGetChatFilterStatus() {
-    return s_filterStatus;
+    return AuthStoreState().filterStatus;
 }
 
 // s2c 23: one block of the list; an empty block ends it.
@@ -216,7 +214,7 @@ u32 GcAuthCmdOnFilterList(GcAuthConn* conn, u32 bytes, const u8* data) {
         return 1;
     }
     StoreFilterList(conn->download);
-    s_filterStatus = 0;
+    AuthStoreState().filterStatus = 0;
     GcPostNetEvent(NET_EVENT_CHAT_FILTER, nullptr, 0);
     conn->download.clear();
     conn->download.shrink_to_fit();
@@ -225,11 +223,5 @@ u32 GcAuthCmdOnFilterList(GcAuthConn* conn, u32 bytes, const u8* data) {
 
 void GcAuthCmdResetStore() {
     GcAuthCmdCloseFilterList();
-    s_machineIdState = GC_MACHINE_ID_UNREAD;
-    std::memset(s_machineId, 0, sizeof(s_machineId));
-    s_computerNameSet = false;
-    s_serverLoaded = false;
-    s_server = {};
-    s_filterCrc = 0;
-    s_filterStatus = -1;
+    AuthStoreState() = GcAuthStoreState{};
 }

@@ -23,24 +23,19 @@
 #include "GcPlatform.h"
 #include "GcSrv.h"
 #include "GcTrans.h"
+#include "GcState.h"
 
 namespace {
 
-u32 s_transId;
-u32 s_error;
-u32 s_connKey;
-MsgConn* s_conn;
-bool s_connected;
-bool s_live;
-bool s_closeTimer;
-bool s_haveHelloId;
-u8 s_helloId[GC_GAME_HELLO_ID_BYTES];
-u32 s_latency[NET_GAME_LATENCY_HISTORY];  // newest first
+GcGameState& GameState() {
+    return IGcState().game;
+}
 
 // The mark a record of this layer keeps in its slot value: only the
-// connection that was accepted may change the layer's state.
-u8 s_accepted;
-void* const SLOT_ACCEPTED = &s_accepted;
+// connection that was accepted may change the layer's state. Never written:
+// only its address counts.
+const u8 ACCEPTED_MARK = 0;
+void* const SLOT_ACCEPTED = const_cast<u8*>(&ACCEPTED_MARK);
 
 #pragma pack(push, 4)
 struct HelloSystemMsg {
@@ -116,12 +111,13 @@ u32 CountGamepads() {
 }
 
 void SendHello() {
+    GcGameState& s = GameState();
     OsSystemInfo info;
     OsGetSystemInfo(&info);
 
     HelloSystemMsg system = {};
     system.id = GC_GAME_C2S_HELLO;
-    std::memcpy(system.helloId, s_helloId, sizeof(s_helloId));
+    std::memcpy(system.helloId, s.helloId, sizeof(s.helloId));
     system.osMajor = info.osMajor;
     system.osMinor = info.osMinor;
     system.osBuild = info.osBuild;
@@ -136,11 +132,11 @@ void SendHello() {
     WidenFixed(system.adapterDescription, arrsize(system.adapterDescription), info.graphicsDescription,
                sizeof(info.graphicsDescription));
     WidenFixed(system.adapterDriver, arrsize(system.adapterDriver), info.graphicsDriver, sizeof(info.graphicsDriver));
-    MsgConnSend(s_conn, sizeof(system), &system);
+    MsgConnSend(s.conn, sizeof(system), &system);
 
     HelloPlatformMsg platform = {};
     platform.id = GC_GAME_C2S_HELLO_PLATFORM;
-    std::memcpy(platform.helloId, s_helloId, sizeof(s_helloId));
+    std::memcpy(platform.helloId, s.helloId, sizeof(s.helloId));
     const bool steamDeck = GcPlatformIsSteamDeck();
     platform.steamDeck = steamDeck ? 1 : 0;
     platform.gamepads = CountGamepads();
@@ -149,32 +145,33 @@ void SendHello() {
     StrCopy(platform.platform, steamDeck ? u"Steam Deck" : GC_GAME_PLATFORM_NAME, arrsize(platform.platform));
     StrPrintf(platform.userAgent, arrsize(platform.userAgent), u"%s/%u.0 (Win32)", ProgramGetShortName(),
               ProgramGetBuild());
-    MsgConnSend(s_conn, sizeof(platform), &platform);
+    MsgConnSend(s.conn, sizeof(platform), &platform);
 }
 
 // Key agreement finished: code 0, or the server's refusal.
 u32 OnReady(void*, u32 code) {
-    const Gc::GcTrans* trans = s_transId ? GcTransFind(s_transId) : nullptr;
+    GcGameState& s = GameState();
+    const Gc::GcTrans* trans = s.transId ? GcTransFind(s.transId) : nullptr;
     const bool waiting = trans && trans->m_state == GC_TRANS_SENT;
-    if (s_transId)
-        GcTransComplete(s_transId, code);
+    if (s.transId)
+        GcTransComplete(s.transId, code);
     if (!waiting || code)
         return 0;
-    MsgConnSetNagle(s_conn, false);
-    MsgConnSetQueue(s_conn, GcNetGetQueue());
-    s_connected = true;
-    s_live = true;
-    AgentSetConnection(s_conn);
-    if (!s_haveHelloId) {
-        OsCreateGuid(s_helloId);
-        s_haveHelloId = true;
+    MsgConnSetNagle(s.conn, false);
+    MsgConnSetQueue(s.conn, GcNetGetQueue());
+    s.connected = true;
+    s.live = true;
+    AgentSetConnection(s.conn);
+    if (!s.haveHelloId) {
+        OsCreateGuid(s.helloId);
+        s.haveHelloId = true;
         SendHello();
     }
     return 1;
 }
 
 void OnCloseTimer(const EventInfo*, const void*) {
-    s_closeTimer = false;
+    GameState().closeTimer = false;
     GcConnClose(GC_CONN_PROTOCOL_GAME);
 }
 
@@ -186,8 +183,8 @@ u32 OnTransResult(const u32* record, void*) {
 
 u32 OnServerError(const u32* record, void*) {
     const auto* msg = (const WordMsg*)record;
-    if (!s_error)
-        s_error = msg->value;
+    if (!GameState().error)
+        GameState().error = msg->value;
     return 1;
 }
 
@@ -198,16 +195,17 @@ u32 OnPerfQuery(const u32*, void*) {
     // A rate too small for the word reads as a minute a frame.
     reply.frameMs = framesPerSecond > 0 ? (u32)std::min(1000 / framesPerSecond, 60000.0f) : GC_GAME_PERF_DEFAULT_MS;
     reply.gamepadMode = FrameIsGamepadActive() ? 1 : 0;
-    if (s_conn)
-        MsgConnSend(s_conn, sizeof(reply), &reply);
+    if (GameState().conn)
+        MsgConnSend(GameState().conn, sizeof(reply), &reply);
     return 1;
 }
 
 u32 OnLatency(const u32* record, void*) {
     const auto* msg = (const WordMsg*)record;
     if (msg->value <= GC_GAME_LATENCY_MAX_MS) {
-        std::memmove(s_latency + 1, s_latency, sizeof(s_latency) - sizeof(s_latency[0]));
-        s_latency[0] = msg->value;
+        u32 (&latency)[NET_GAME_LATENCY_HISTORY] = GameState().latency;
+        std::memmove(latency + 1, latency, sizeof(latency) - sizeof(latency[0]));
+        latency[0] = msg->value;
     }
     GcPostNetEvent(NET_EVENT_LATENCY, nullptr, 0);
     return 1;
@@ -241,31 +239,34 @@ MsgHandler HandlerOf(u32 messageId) {
 }
 
 bool OnConnected(ExeSocketHandle sock, u32 bytes, const void* data, void** slot) {
-    if (s_error || s_conn || bytes != sizeof(GcConnConnectedEvent))
+    GcGameState& s = GameState();
+    if (s.error || s.conn || bytes != sizeof(GcConnConnectedEvent))
         return false;
     GcConnConnectedEvent event;
     std::memcpy(&event, data, sizeof(event));
     u32 kxBytes;
     const u8* kxBlock = MsgKeyExchangeGetBlock(&kxBytes);
-    s_conn = MsgConnCreate(sock, MSG_CHANNEL_GAME, OnReady, kxBytes, kxBlock, sizeof(event.random), event.random);
-    if (!s_conn)
+    s.conn =
+        MsgConnCreate(sock, MSG_CHANNEL_GAME, OnReady, kxBytes, kxBlock, sizeof(event.random), event.random);
+    if (!s.conn)
         return false;
-    s_connKey = event.key;
+    s.connKey = event.key;
     *slot = SLOT_ACCEPTED;
     return true;
 }
 
 void OnClosed() {
-    if (s_conn)
-        MsgConnDestroy(s_conn, false, 0);
-    s_conn = nullptr;
-    s_connKey = 0;
-    s_transId = 0;
-    s_connected = false;
-    s_live = false;
-    if (s_closeTimer) {
+    GcGameState& s = GameState();
+    if (s.conn)
+        MsgConnDestroy(s.conn, false, 0);
+    s.conn = nullptr;
+    s.connKey = 0;
+    s.transId = 0;
+    s.connected = false;
+    s.live = false;
+    if (s.closeTimer) {
         EventKillTimer(OnCloseTimer, 0);
-        s_closeTimer = false;
+        s.closeTimer = false;
     }
     AgentSetConnection(nullptr);
 }
@@ -287,34 +288,36 @@ void GcGameCmdShutdown() {
 }
 
 void GcGameCmdConnect(u32 transId, const ExeAddress& address, u32 bytes, const void* data) {
-    ASSERTMSG(!s_transId, "!s_transId");
-    s_transId = transId;
-    s_error = GC_GAME_ERR_NONE;
+    GcGameState& s = GameState();
+    ASSERTMSG(!s.transId, "!s_transId");
+    s.transId = transId;
+    s.error = GC_GAME_ERR_NONE;
     GcConnConnectGame(address, data, bytes);
 }
 
 bool GcGameCmdIsConnecting() {
-    return s_transId != 0;
+    return GameState().transId != 0;
 }
 
 u32 GcGameCmdGetError() {
-    return s_error;
+    return GameState().error;
 }
 
 void GcGameCmdClose(bool immediate) {
-    if (!s_error)
-        s_error = immediate ? GC_GAME_ERR_LOST : GC_GAME_ERR_CLOSED;
-    if (s_live) {
-        s_live = false;
+    GcGameState& s = GameState();
+    if (!s.error)
+        s.error = immediate ? GC_GAME_ERR_LOST : GC_GAME_ERR_CLOSED;
+    if (s.live) {
+        s.live = false;
         if (!immediate) {
             const u32 leave = GC_GAME_C2S_LEAVE;
-            MsgConnSend(s_conn, sizeof(leave), &leave);
-            MsgConnFlush(s_conn);
+            MsgConnSend(s.conn, sizeof(leave), &leave);
+            MsgConnFlush(s.conn);
         }
     }
-    if (!immediate && s_conn) {
-        if (!s_closeTimer) {
-            s_closeTimer = true;
+    if (!immediate && s.conn) {
+        if (!s.closeTimer) {
+            s.closeTimer = true;
             EventSetTimer(GC_GAME_CLOSE_DELAY_MS / 1000.0f, OnCloseTimer, 0);
         }
         return;
@@ -323,44 +326,46 @@ void GcGameCmdClose(bool immediate) {
 }
 
 void GcGameCmdClearLatency() {
-    std::memset(s_latency, 0, sizeof(s_latency));
+    std::memset(GameState().latency, 0, sizeof(GameState().latency));
 }
 
 bool GcGameCmdOnConnection(u32 code, ExeSocketHandle sock, u32 bytes, const void* data, void** slot) {
+    GcGameState& s = GameState();
     switch (code) {
         case GC_CONN_CODE_FAILED:
-            if (!s_error)
-                s_error = GC_GAME_ERR_CONNECT_FAILED;
-            s_transId = 0;
+            if (!s.error)
+                s.error = GC_GAME_ERR_CONNECT_FAILED;
+            s.transId = 0;
             return false;
         case GC_CONN_CODE_CONNECTED:
             return OnConnected(sock, bytes, data, slot);
         case GC_CONN_CODE_DISCONNECTED:
             if (*slot != SLOT_ACCEPTED)
                 return false;
-            if (!s_error)
-                s_error = GC_GAME_ERR_LOST;
-            if (s_connected)
-                GcPostNetEvent(NET_EVENT_GAME_LOST, &s_error, sizeof(s_error));
+            if (!s.error)
+                s.error = GC_GAME_ERR_LOST;
+            if (s.connected)
+                GcPostNetEvent(NET_EVENT_GAME_LOST, &s.error, sizeof(s.error));
             return false;
         case GC_CONN_CODE_CLOSED:
             if (*slot == SLOT_ACCEPTED)
                 OnClosed();
             return false;
         case GC_CONN_CODE_DATA:
-            return *slot == SLOT_ACCEPTED && s_conn && MsgConnReceive(s_conn, data, bytes, nullptr);
+            return *slot == SLOT_ACCEPTED && s.conn && MsgConnReceive(s.conn, data, bytes, nullptr);
     }
     return false;
 }
 
 void GcGameCmdTestReset() {
-    ASSERTMSG(!s_conn, "!s_conn");
-    s_transId = 0;
-    s_error = GC_GAME_ERR_NONE;
+    GcGameState& s = GameState();
+    ASSERTMSG(!s.conn, "!s_conn");
+    s.transId = 0;
+    s.error = GC_GAME_ERR_NONE;
 }
 
 u32 NetGameClientDisconnect(u32) {
-    if (!s_conn)
+    if (!GameState().conn)
         return 0;
     GcGameCmdClose(false);
     return 1;
@@ -370,14 +375,15 @@ u32 NetGameClientDisconnect(u32) {
 void NetGameClientOnConnected() {}
 
 MsgConn* GcGameGetConn() {
-    return s_conn;
+    return GameState().conn;
 }
 
 void NetGameClientGetLatency(u32* latest, u32* average) {
-    *latest = s_latency[0];
+    GcGameState& s = GameState();
+    *latest = s.latency[0];
     u32 count = 0;
     u64 sum = 0;
-    for (; count < arrsize(s_latency) && s_latency[count]; ++count)
-        sum += s_latency[count];
+    for (; count < arrsize(s.latency) && s.latency[count]; ++count)
+        sum += s.latency[count];
     *average = count ? (u32)(sum / count) : 0;
 }

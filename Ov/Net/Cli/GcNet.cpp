@@ -17,22 +17,29 @@
 #include "GcPortalWeb.h"
 #include "GcSrv.h"
 #include "GcTrans.h"
+#include "GcState.h"
 
 namespace {
 
-MsgQueue* s_queue;
-u32 s_flushIntervalMs = NET_GAME_FLUSH_MS_DEFAULT;
-u32 s_serverPort = GC_CONN_AUTH_PORT_DEFAULT;
-NetGameAccountPrefsHandler s_accountPrefsHandler;
+// Constant-initialised, so that no start-up code can find it before it is made.
+constinit GcState s_gc;
+
+GcNetState& NetState() {
+    return IGcState().net;
+}
 
 }  // namespace
 
+GcState& IGcState() {
+    return s_gc;
+}
+
 MsgQueue* GcNetGetQueue() {
-    return s_queue;
+    return NetState().queue;
 }
 
 void GcNetSetServerPort(u32 port) {
-    s_serverPort = port;
+    NetState().serverPort = port;
 }
 
 void NetGameClientSetServerPort(u32 port) {
@@ -49,8 +56,9 @@ void GcNetOnPlatformReport(const GcPlatformReport& report, void*) {
 // The graphics, sound and platform libraries are the system's: nothing is
 // installed or loaded here, so nothing needs elevated rights.
 u32 NetGameClientStartup(FileClient*) {
-    ASSERT(!s_queue);
-    s_queue = MsgQueueCreate(s_flushIntervalMs);
+    GcNetState& s = NetState();
+    ASSERT(!s.queue);
+    s.queue = MsgQueueCreate(s.flushIntervalMs);
     GcTransInitialize(EventContextGetActive());
     GcLicenceTextWrite();
     GcPortalWebInitialize(ParamGetString(PARAM_STRING_PORTAL));
@@ -59,24 +67,25 @@ u32 NetGameClientStartup(FileClient*) {
     ParamSetFlag(PARAM_FLAG_FQDN, 1);
     if (ParamGetFlag(PARAM_FLAG_NOFQDN))
         ParamSetFlag(PARAM_FLAG_FQDN, 0);
-    GcAuthCmdSetQueue(s_queue);
+    GcAuthCmdSetQueue(s.queue);
     GcAuthCmdInitialize();
     GcGameCmdInitialize();
-    GcConnInitialize(s_serverPort);
+    GcConnInitialize(s.serverPort);
     GcSrvInitialize();
     GcConnSelectAuth(GC_CONN_LOOKUP_AUTH, GcAuthCmdGetRememberedServer());
     return 1;
 }
 
 void NetGameClientShutdown() {
-    if (!s_queue)
+    GcNetState& s = NetState();
+    if (!s.queue)
         return;
     // The web gate first: its thread is joined here, so that no completion
     // can run the login's next step after the transactions and their
     // context are gone.
     GcPortalWebShutdown();
     GcTransShutdown();
-    MsgQueueFlushAll(s_queue);
+    MsgQueueFlushAll(s.queue);
     GcSrvDisconnectAll();
     GcConnShutdown();
     GcSrvShutdown();
@@ -85,21 +94,23 @@ void NetGameClientShutdown() {
     GcGameCmdShutdown();
     GcPlatformShutdown();
     GcAuthCmdSetQueue(nullptr);
-    MsgQueueFree(s_queue);
-    s_queue = nullptr;
+    MsgQueueFree(s.queue);
+    s.queue = nullptr;
 }
 
 void NetGameClientSetFlushInterval(u32 intervalMs) {
-    s_flushIntervalMs = intervalMs;
-    if (s_queue)
-        MsgQueueSetInterval(s_queue, intervalMs);
+    GcNetState& s = NetState();
+    s.flushIntervalMs = intervalMs;
+    if (s.queue)
+        MsgQueueSetInterval(s.queue, intervalMs);
 }
 
 void NetGameClientFlush() {
-    if (!s_queue)
+    GcNetState& s = NetState();
+    if (!s.queue)
         return;
-    if (MsgQueueTimeUntilFlush(s_queue) <= 0)
-        MsgQueueFlushAll(s_queue);
+    if (MsgQueueTimeUntilFlush(s.queue) <= 0)
+        MsgQueueFlushAll(s.queue);
 }
 
 void GcMsgRegisterLayers() {
@@ -121,5 +132,5 @@ int NetGameClientSendAccountPrefs(u32 bytes, const void* data) {
 // The account context that hands the blob over is not built yet; it reads
 // the handler from here.
 void NetGameClientSetAccountPrefsHandler(NetGameAccountPrefsHandler handler) {
-    s_accountPrefsHandler = handler;
+    NetState().accountPrefsHandler = handler;
 }

@@ -14,17 +14,11 @@
 #include "Base/Rtl/RtlProp.h"
 #include "Base/Rtl/RtlStr.h"
 #include "GcTrans.h"
+#include "GcState.h"
 #include "Platform/Steam/Steam.h"
 
-namespace {
-
-constexpr u32 INPUT_PROVIDER_PRIORITY = 1000;
-constexpr const char* TICKET_IDENTITY = "auth";
-
-const char* const s_versions[] = {STEAM_USER_VERSION, STEAM_FRIENDS_VERSION, STEAM_UTILS_VERSION,
-                                  STEAM_APPS_VERSION};
-
-class CSteamManager final : public OsInputProvider {
+// The context record holds it, so it has a name outside the file.
+class GcSteamManager final : public OsInputProvider {
 public:
     // The input layer's pump: the callbacks run with its translator at hand.
     void RunCallbacks(OsInputTranslateProc translate, void* queue) override {
@@ -80,9 +74,17 @@ public:
     void* m_queue = nullptr;
 };
 
-CSteamManager* s_steamManager;
-u64 s_steamId;
-char s_steamIdText[64];
+namespace {
+
+constexpr u32 INPUT_PROVIDER_PRIORITY = 1000;
+constexpr const char* TICKET_IDENTITY = "auth";
+
+const char* const s_versions[] = {STEAM_USER_VERSION, STEAM_FRIENDS_VERSION, STEAM_UTILS_VERSION,
+                                  STEAM_APPS_VERSION};
+
+GcPlatformState& PlatformState() {
+    return IGcState().platform;
+}
 
 const char* AccountTypeLetter(u32 type) {
     switch (type) {
@@ -96,39 +98,42 @@ const char* AccountTypeLetter(u32 type) {
 }
 
 void OnTicket(u32, const void* record, void*) {
+    GcPlatformState& s = PlatformState();
     const auto* response = (const SteamWebTicketResponse*)record;
-    if (!s_steamManager || !response || response->ticket != s_steamManager->m_ticket)
+    if (!s.steamManager || !response || response->ticket != s.steamManager->m_ticket)
         return;
     if (response->result != STEAM_RESULT_OK || !response->bytes || response->bytes > STEAM_TICKET_BYTES_MAX) {
         if (response->bytes > STEAM_TICKET_BYTES_MAX)
             LogMsgA(LOG_ERROR, "Steam ticket of %u bytes refused", response->bytes);
-        s_steamManager->ForgetTicketText();
-        s_steamManager->Report(GC_PLATFORM_REPORT_TICKET, nullptr);
+        s.steamManager->ForgetTicketText();
+        s.steamManager->Report(GC_PLATFORM_REPORT_TICKET, nullptr);
         return;
     }
     static const char s_digits[] = "0123456789abcdef";
-    s_steamManager->ForgetTicketText();
-    std::string& text = s_steamManager->m_ticketText;
+    s.steamManager->ForgetTicketText();
+    std::string& text = s.steamManager->m_ticketText;
     for (u32 i = 0; i < response->bytes; ++i) {
         text.push_back(s_digits[response->data[i] >> 4]);
         text.push_back(s_digits[response->data[i] & 15]);
     }
-    s_steamManager->m_haveTicketText = true;
-    s_steamManager->Report(GC_PLATFORM_REPORT_TICKET, text.c_str());
+    s.steamManager->m_haveTicketText = true;
+    s.steamManager->Report(GC_PLATFORM_REPORT_TICKET, text.c_str());
 }
 
 void OnKeyboardDismissed(u32, const void*, void*) {
-    if (!s_steamManager)
+    GcPlatformState& s = PlatformState();
+    if (!s.steamManager)
         return;
-    s_steamManager->m_keyboardShown = false;
-    s_steamManager->Report(GC_PLATFORM_REPORT_KEYBOARD, nullptr);
+    s.steamManager->m_keyboardShown = false;
+    s.steamManager->Report(GC_PLATFORM_REPORT_KEYBOARD, nullptr);
 }
 
 }  // namespace
 
 bool GcPlatformInitialize(bool* needsElevation, GcPlatformProc proc, void* arg) {
     ASSERT(needsElevation);
-    ASSERT(!s_steamManager);
+    GcPlatformState& s = PlatformState();
+    ASSERT(!s.steamManager);
     // Nothing is installed or loaded from the archive here: the platform's
     // library is the system's, and it is either running or not.
     *needsElevation = false;
@@ -136,45 +141,47 @@ bool GcPlatformInitialize(bool* needsElevation, GcPlatformProc proc, void* arg) 
         LogMsgA(LOG_DEBUG, "Failed to initialize Steam - OV probably not launched from Steam");
         return false;
     }
-    s_steamId = SteamUserGetSteamId();
-    StrPrintfA(s_steamIdText, arrsize(s_steamIdText), "%I64u", s_steamId);
+    s.steamId = SteamUserGetSteamId();
+    StrPrintfA(s.steamIdText, arrsize(s.steamIdText), "%I64u", s.steamId);
     char account[64];
-    StrPrintfA(account, arrsize(account), "[%s:%u:%u]", AccountTypeLetter((u32)(s_steamId >> 52) & 15),
-               (u32)(s_steamId >> 56), (u32)s_steamId);
-    LogMsgA(LOG_PERF, "Steam Account Id %s (%I64u)", account, s_steamId);
+    StrPrintfA(account, arrsize(account), "[%s:%u:%u]", AccountTypeLetter((u32)(s.steamId >> 52) & 15),
+               (u32)(s.steamId >> 56), (u32)s.steamId);
+    LogMsgA(LOG_PERF, "Steam Account Id %s (%I64u)", account, s.steamId);
     LogMsgA(LOG_PERF, "User %s; Steam App Id %u", SteamFriendsGetPersonaName(), SteamUtilsGetAppId());
 
-    s_steamManager = new CSteamManager;
+    s.steamManager = new GcSteamManager;
     SteamApiRegisterCallback(STEAM_CALLBACK_WEB_TICKET, OnTicket, nullptr);
     SteamApiRegisterCallback(STEAM_CALLBACK_KEYBOARD_DISMISSED, OnKeyboardDismissed, nullptr);
-    s_steamManager->m_bigPicture = SteamUtilsIsSteamInBigPictureMode();
-    s_steamManager->m_proc = proc;
-    s_steamManager->m_arg = arg;
-    OsInputRegisterProvider(s_steamManager, INPUT_PROVIDER_PRIORITY);
+    s.steamManager->m_bigPicture = SteamUtilsIsSteamInBigPictureMode();
+    s.steamManager->m_proc = proc;
+    s.steamManager->m_arg = arg;
+    OsInputRegisterProvider(s.steamManager, INPUT_PROVIDER_PRIORITY);
     return true;
 }
 
 void GcPlatformShutdown() {
-    if (!s_steamManager)
+    GcPlatformState& s = PlatformState();
+    if (!s.steamManager)
         return;
-    OsInputUnregisterProvider(s_steamManager);
-    s_steamManager->CancelTicket();
+    OsInputUnregisterProvider(s.steamManager);
+    s.steamManager->CancelTicket();
     SteamApiUnregisterCallback(STEAM_CALLBACK_WEB_TICKET);
     SteamApiUnregisterCallback(STEAM_CALLBACK_KEYBOARD_DISMISSED);
-    delete s_steamManager;
-    s_steamManager = nullptr;
-    s_steamId = 0;
-    s_steamIdText[0] = 0;
+    delete s.steamManager;
+    s.steamManager = nullptr;
+    s.steamId = 0;
+    s.steamIdText[0] = 0;
     SteamApiShutdown();
 }
 
 bool GcPlatformIsRunning() {
-    return s_steamManager != nullptr;
+    return PlatformState().steamManager != nullptr;
 }
 
 const char* GcPlatformGetTicket() {
-    ASSERTMSG(s_steamManager, "s_steamManager");
-    return s_steamManager->m_haveTicketText ? s_steamManager->m_ticketText.c_str() : nullptr;
+    ASSERTMSG(PlatformState().steamManager, "s_steamManager");
+    const GcSteamManager* manager = PlatformState().steamManager;
+    return manager->m_haveTicketText ? manager->m_ticketText.c_str() : nullptr;
 }
 
 const char* GcPlatformGetProviderName() {
@@ -182,11 +189,11 @@ const char* GcPlatformGetProviderName() {
 }
 
 const char* GcPlatformGetSteamIdText() {
-    return s_steamIdText;
+    return PlatformState().steamIdText;
 }
 
 bool GcPlatformIsSteamDeck() {
-    return s_steamManager && SteamUtilsIsSteamRunningOnSteamDeck();
+    return PlatformState().steamManager && SteamUtilsIsSteamRunningOnSteamDeck();
 }
 
 void GcPlatformGetInfo(GcPlatformInfo* info) {
@@ -224,16 +231,17 @@ bool GcPlatformCanSaveCredentials() {
 }
 
 void NetGameClientSteamRequestTicket() {
-    ASSERTMSG(s_steamManager, "s_steamManager");
-    s_steamManager->CancelTicket();
-    s_steamManager->m_ticket = SteamUserGetAuthTicketForWebApi(TICKET_IDENTITY);
-    if (s_steamManager->m_ticket == STEAM_TICKET_NONE)
-        s_steamManager->Report(GC_PLATFORM_REPORT_TICKET, nullptr);
+    GcPlatformState& s = PlatformState();
+    ASSERTMSG(s.steamManager, "s_steamManager");
+    s.steamManager->CancelTicket();
+    s.steamManager->m_ticket = SteamUserGetAuthTicketForWebApi(TICKET_IDENTITY);
+    if (s.steamManager->m_ticket == STEAM_TICKET_NONE)
+        s.steamManager->Report(GC_PLATFORM_REPORT_TICKET, nullptr);
 }
 
 void NetGameClientSteamCancelTicket() {
-    ASSERTMSG(s_steamManager, "s_steamManager");
-    s_steamManager->CancelTicket();
+    ASSERTMSG(PlatformState().steamManager, "s_steamManager");
+    PlatformState().steamManager->CancelTicket();
 }
 
 bool NetGameClientPlatformIsActive() {
@@ -247,7 +255,7 @@ bool NetGameClientPlatformNeedsLink() {
 }
 
 void NetGameClientSteamLinkPrompt() {
-    ASSERTMSG(s_steamManager && s_steamManager->m_haveTicketText, "authToken");
+    ASSERTMSG(PlatformState().steamManager && PlatformState().steamManager->m_haveTicketText, "authToken");
     NetSteamLinkPromptEvent event{};
     event.result = NET_ERR_STEAM_LINK;
     GcPostNetEvent(NET_EVENT_STEAM_LINK_PROMPT, &event, sizeof(event));

@@ -20,6 +20,7 @@
 #include "GcPlatform.h"
 #include "GcTrans.h"
 #include "GcTransKinds.h"
+#include "GcState.h"
 #include "Ov/Net/Cli/NetCli.h"
 
 namespace {
@@ -37,18 +38,9 @@ struct Posted {
     u32 count;
 };
 
-struct Login {
-    u32 generation = 0;
-    bool busy = false;  // an operation of the gate, or its notification, is on its way
-    wchar provider[NET_PROVIDER_CHARS] = {};
-    wchar portalLoginName[NET_LOGIN_NAME_CHARS] = {};
-    wchar alias[ALIAS_UNITS] = {};
-    wchar characterName[NET_CHARACTER_NAME_CHARS] = {};
-    bool noCharacter = false;
-    std::vector<std::u16string> accounts;
-    std::vector<const wchar*> accountPointers;
-};
-Login s_login;
+GcPortalLoginState& Login() {
+    return IGcState().portalLogin;
+}
 
 // The names of notification codes 5 to 16 (6 is not reported).
 const char* const kNotifyNames[] = {
@@ -79,12 +71,12 @@ void PostPortalFailure(const GcPortalResult& portal) {
 }
 
 void RequestToken() {
-    s_login.busy = true;
-    GcPortalWebGetToken(ProgramGetCode(), s_login.alias);
+    Login().busy = true;
+    GcPortalWebGetToken(ProgramGetCode(), Login().alias);
 }
 
 void OnAccounts(const Posted& posted, const wchar* aliases) {
-    Login& s = s_login;
+    GcPortalLoginState& s = Login();
     s.accounts.clear();
     s.accountPointers.clear();
     for (u32 i = 0; i < posted.count; ++i)
@@ -108,7 +100,7 @@ void OnAccounts(const Posted& posted, const wchar* aliases) {
 }
 
 void OnToken(const Posted& posted) {
-    Login& s = s_login;
+    GcPortalLoginState& s = Login();
     if (posted.hdr.result) {
         LogMsgA(LOG_PERF, "Portal login failure");
         PostPortalFailure(posted.hdr);
@@ -122,7 +114,7 @@ void OnToken(const Posted& posted) {
 }
 
 void OnNotify(const Posted& posted, const wchar* aliases) {
-    Login& s = s_login;
+    GcPortalLoginState& s = Login();
     if (posted.generation != s.generation) {
         LogMsgA(LOG_DEBUG, "Portal: notification %u of an earlier login dropped", posted.code);
         return;
@@ -219,11 +211,11 @@ void GcPortalLoginOnPosted(const void* data, u32 bytes) {
 
 void GcPortalLoginCancel() {
     GcPortalWebAbort();
-    if (!s_login.busy)
+    if (!Login().busy)
         return;
     // The notification on its way belongs to the login that ends here.
-    ++s_login.generation;
-    s_login.busy = false;
+    ++Login().generation;
+    Login().busy = false;
     PostFailure(NET_ERR_USER_CANCELED, {PORTAL_RESULT_CANCELED, 0, 0, 0});
 }
 
@@ -238,7 +230,7 @@ bool BeginLogin(const wchar* characterName) {
         PostFailure(NET_ERR_PORTAL_NOT_SET_UP, {});
         return false;
     }
-    Login& s = s_login;
+    GcPortalLoginState& s = Login();
     GcAccount& account = GcAccountGet();
     wchar name[NET_CHARACTER_NAME_CHARS];
     StrCopy(name, characterName ? characterName : account.characterName, arrsize(name));
@@ -255,7 +247,7 @@ bool BeginLogin(const wchar* characterName) {
 // The login's own names from here on: provider, portal login name, and the
 // character as the current one.
 void SetLoginNames(const wchar* provider, const wchar* loginName) {
-    Login& s = s_login;
+    GcPortalLoginState& s = Login();
     GcAccount& account = GcAccountGet();
     StrCopy(s.provider, provider, arrsize(s.provider));
     StrCopy(s.portalLoginName, loginName, arrsize(s.portalLoginName));
@@ -272,7 +264,7 @@ void NetGameClientPortalLogin(const wchar* user, const wchar* password, const wc
         return;
     }
     SetLoginNames(u"Portal", user);
-    s_login.busy = true;
+    Login().busy = true;
     GcPortalWebLogin(user, password);
 }
 
@@ -289,24 +281,24 @@ void NetGameClientSteamLogin(bool allowCreate, const wchar* loginName) {
         loginName = steamId;
     }
     SetLoginNames(provider, loginName);
-    s_login.busy = true;
+    Login().busy = true;
     GcPortalWebLoginPlatform(GcPlatformGetProviderName(), loginName, ticket, allowCreate);
 }
 
 void NetGameClientPortalSubmitOtp(const wchar* otp, bool allowThisAddress) {
     ASSERT(otp);
-    s_login.busy = true;
+    Login().busy = true;
     GcPortalWebSubmitOtp(otp, allowThisAddress);
 }
 
 void NetGameClientPortalSelectAlias(const wchar* alias) {
     ASSERT(alias);
-    StrCopy(s_login.alias, alias, arrsize(s_login.alias));
+    StrCopy(Login().alias, alias, arrsize(Login().alias));
     RequestToken();
 }
 
 void NetGameClientPortalGetAccounts(NetPortalAccounts* out) {
     ASSERT(out);
-    out->aliases = s_login.accountPointers.data();
-    out->count = (u32)s_login.accountPointers.size();
+    out->aliases = Login().accountPointers.data();
+    out->count = (u32)Login().accountPointers.size();
 }

@@ -13,9 +13,9 @@
 #include "GcGameCmd.h"
 #include "GcPortalLogin.h"
 #include "GcTrans.h"
+#include "GcState.h"
 
-namespace {
-
+// Outside the anonymous namespace, as the context record holds their table.
 struct GcSrvRec : THashKeyVal<u32> {
     explicit GcSrvRec(u32 key) : THashKeyVal<u32>(key) {}
     THashLink<GcSrvRec> link;
@@ -24,14 +24,18 @@ struct GcSrvRec : THashKeyVal<u32> {
     void* slot = nullptr;
     GcSrvConnHandler handler = nullptr;
 };
-using GcSrvHash = HASH_DECLARE(GcSrvRec, THashKeyVal<u32>, link);
 
-GcSrvHash* s_records;
+struct GcSrvRecords {
+    HASH_DECLARE(GcSrvRec, THashKeyVal<u32>, link) hash;
+};
 
-GcSrvHash& Records() {
-    if (!s_records)
-        s_records = new GcSrvHash;
-    return *s_records;
+namespace {
+
+auto& Records() {
+    GcSrvRecords*& records = IGcState().srvRecords;
+    if (!records)
+        records = new GcSrvRecords;
+    return records->hash;
 }
 
 // The layer of a protocol; null for one this client does not speak. The
@@ -143,8 +147,8 @@ void GcSrvInitialize() {
 void GcSrvShutdown() {
     while (GcSrvRec* rec = Records().Head())
         CloseRecord(rec);
-    delete s_records;
-    s_records = nullptr;
+    delete IGcState().srvRecords;
+    IGcState().srvRecords = nullptr;
     EventUnregisterHandler(EVENT_POSTED, OnEvent);
 }
 

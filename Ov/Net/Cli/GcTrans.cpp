@@ -13,40 +13,40 @@
 #include "GcAuthCmd.h"
 #include "GcConn.h"
 #include "GcGameCmd.h"
+#include "GcState.h"
 
 namespace {
 
-std::vector<Gc::GcTrans*> s_pending;  // in creation order; the head runs
-u32 s_lastId;
-u32 s_timeoutMs = GC_TRANS_TIMEOUT_MS_DEFAULT;
-EventContext* s_context;
-GcNetEventProc s_eventProc;
-bool s_timerSet;
+GcTransState& TransState() {
+    return IGcState().trans;
+}
 
 u32 NextId() {
-    s_lastId = s_lastId == 0xFFFFFFFF ? 1 : s_lastId + 1;
-    return s_lastId;
+    GcTransState& s = TransState();
+    s.lastId = s.lastId == 0xFFFFFFFF ? 1 : s.lastId + 1;
+    return s.lastId;
 }
 
 void OnTimer(const EventInfo*, const void*) {
-    s_timerSet = false;
+    TransState().timerSet = false;
     GcTransRun();
 }
 
 // A head that waits for its reply is looked at again when its time runs out,
 // even if nothing arrives.
 void ArmTimer(const Gc::GcTrans* head) {
-    if (!s_context || EventContextGetActive() != s_context)
+    GcTransState& s = TransState();
+    if (!s.context || EventContextGetActive() != s.context)
         return;
-    if (s_timerSet) {
+    if (s.timerSet) {
         EventKillTimer(OnTimer, 0);
-        s_timerSet = false;
+        s.timerSet = false;
     }
     if (!head || head->m_state != GC_TRANS_SENT)
         return;
-    const i32 left = (i32)(head->m_sentMs + s_timeoutMs - ExeTimeGetMs());
+    const i32 left = (i32)(head->m_sentMs + s.timeoutMs - ExeTimeGetMs());
     EventSetTimer(left > 0 ? (float)left / 1000.0f + 0.01f : 0.01f, OnTimer, 0);
-    s_timerSet = true;
+    s.timerSet = true;
 }
 
 // The connection's answer: 0 with its id, NET_PENDING while connecting, or
@@ -67,7 +67,7 @@ i32 QueryConnection(const Gc::GcTrans* trans, u32* connId) {
 // transaction ends as if it had been lost.
 void CloseSilentConnection(const Gc::GcTrans* trans) {
     LogMsg(LOG_ERROR, u"GcTrans: no reply to %#x (trans %u) within %u ms; closing the connection", trans->m_kind,
-           trans->m_transId, s_timeoutMs);
+           trans->m_transId, TransState().timeoutMs);
     if (trans->m_protocol == GC_PROTOCOL_AUTH)
         GcConnClose(GC_PROTOCOL_AUTH);
     else
@@ -119,7 +119,7 @@ bool Step(Gc::GcTrans* trans) {
             trans->m_error = (u32)answer;
         } else if (connId != trans->m_connId) {
             trans->m_error = NET_ERR_DISCONNECTED;
-        } else if ((i32)(ExeTimeGetMs() - trans->m_sentMs) >= (i32)s_timeoutMs) {
+        } else if ((i32)(ExeTimeGetMs() - trans->m_sentMs) >= (i32)TransState().timeoutMs) {
             trans->m_error = NET_ERR_DISCONNECTED;
             CloseSilentConnection(trans);
         } else {
@@ -143,9 +143,10 @@ GcTrans::GcTrans(u32 kind, u32 protocol) : m_kind(kind), m_protocol(protocol), m
 }
 
 GcTrans::~GcTrans() {
-    const auto it = std::find(s_pending.begin(), s_pending.end(), this);
-    if (it != s_pending.end())
-        s_pending.erase(it);
+    GcTransState& s = TransState();
+    const auto it = std::find(s.pending.begin(), s.pending.end(), this);
+    if (it != s.pending.end())
+        s.pending.erase(it);
 }
 
 bool GcTrans::Start() {
@@ -172,36 +173,38 @@ void GcTrans::OnRecvAddress(const ExeAddress&, u32) {}
 }  // namespace Gc
 
 void GcTransInitialize(EventContext* context) {
-    s_context = context;
-    s_timeoutMs = OsRegGetSettingsDword(GC_TRANS_TIMEOUT_SETTING, GC_TRANS_TIMEOUT_MS_DEFAULT);
+    TransState().context = context;
+    TransState().timeoutMs = OsRegGetSettingsDword(GC_TRANS_TIMEOUT_SETTING, GC_TRANS_TIMEOUT_MS_DEFAULT);
 }
 
 void GcTransShutdown() {
-    if (s_timerSet && s_context && EventContextGetActive() == s_context)
+    GcTransState& s = TransState();
+    if (s.timerSet && s.context && EventContextGetActive() == s.context)
         EventKillTimer(OnTimer, 0);
-    s_timerSet = false;
-    while (!s_pending.empty())
-        delete s_pending.back();
-    s_context = nullptr;
+    s.timerSet = false;
+    while (!s.pending.empty())
+        delete s.pending.back();
+    s.context = nullptr;
 }
 
 void GcTransAdd(Gc::GcTrans* trans) {
     ASSERT(trans);
-    s_pending.push_back(trans);
+    TransState().pending.push_back(trans);
     GcTransRun();
 }
 
 void GcTransRun() {
-    while (!s_pending.empty()) {
-        Gc::GcTrans* head = s_pending.front();
+    GcTransState& s = TransState();
+    while (!s.pending.empty()) {
+        Gc::GcTrans* head = s.pending.front();
         if (!Step(head))
             break;
     }
-    ArmTimer(s_pending.empty() ? nullptr : s_pending.front());
+    ArmTimer(s.pending.empty() ? nullptr : s.pending.front());
 }
 
 void GcTransCancel(u32 mask) {
-    for (Gc::GcTrans* trans : s_pending) {
+    for (Gc::GcTrans* trans : TransState().pending) {
         if (((mask >> 16) & (trans->m_kind >> 16)) || (mask & 0xFFFF) == (trans->m_kind & 0xFFFF))
             trans->m_error = NET_ERR_USER_CANCELED;
     }
@@ -210,7 +213,7 @@ void GcTransCancel(u32 mask) {
 }
 
 Gc::GcTrans* GcTransFind(u32 transId) {
-    for (Gc::GcTrans* trans : s_pending) {
+    for (Gc::GcTrans* trans : TransState().pending) {
         if (trans->m_transId == transId)
             return trans;
     }
@@ -239,39 +242,41 @@ void GcTransComplete(u32 transId, u32 code) {
 }
 
 u32 GcTransCount() {
-    return (u32)s_pending.size();
+    return (u32)TransState().pending.size();
 }
 
 Gc::GcTrans* GcTransHead() {
-    return s_pending.empty() ? nullptr : s_pending.front();
+    return TransState().pending.empty() ? nullptr : TransState().pending.front();
 }
 
 void GcPostNetEvent(u32 type, const void* data, u32 bytes) {
-    if (s_eventProc)
-        s_eventProc(type, data, bytes);
-    else if (s_context)
-        EventPost(s_context, 0, type, data, bytes);
+    GcTransState& s = TransState();
+    if (s.eventProc)
+        s.eventProc(type, data, bytes);
+    else if (s.context)
+        EventPost(s.context, 0, type, data, bytes);
 }
 
 void GcPostNetEventSecret(u32 type, const void* data, u32 bytes) {
-    if (s_eventProc)
-        s_eventProc(type, data, bytes);
-    else if (s_context)
-        EventPostSecret(s_context, 0, type, data, bytes);
+    GcTransState& s = TransState();
+    if (s.eventProc)
+        s.eventProc(type, data, bytes);
+    else if (s.context)
+        EventPostSecret(s.context, 0, type, data, bytes);
 }
 
 EventContext* GcNetGetContext() {
-    return s_context;
+    return TransState().context;
 }
 
 void GcNetSetEventProc(GcNetEventProc proc) {
-    s_eventProc = proc;
+    TransState().eventProc = proc;
 }
 
 void GcTransSetLastId(u32 id) {
-    s_lastId = id;
+    TransState().lastId = id;
 }
 
 void GcTransSetTimeoutMs(u32 ms) {
-    s_timeoutMs = ms;
+    TransState().timeoutMs = ms;
 }

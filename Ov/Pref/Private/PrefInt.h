@@ -82,6 +82,12 @@ bool PrefDataFilterChar(u32 bytes, const void* data, TGrowArray<u8>* out);
 // Builds the location's current blob.
 void PrefDataBuild(u32 location, TGrowArray<u8>* out);
 
+// Appends a little-endian 16-bit word.
+inline void PrefPutU16(TGrowArray<u8>* out, u32 value) {
+    out->Add((u8)value);
+    out->Add((u8)(value >> 8));
+}
+
 // Reads little-endian numbers; every read checks the end.
 class PrefCursor {
 public:

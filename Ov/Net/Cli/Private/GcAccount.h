@@ -31,6 +31,13 @@ struct GcAccount {
     u32 serverLoadWord;
 };
 
+// The record as at start-up: no login data yet.
+constexpr GcAccount GcAccountFresh() {
+    GcAccount account{};
+    account.authDataError = NET_PENDING;
+    return account;
+}
+
 GcAccount& GcAccountGet();
 // The account reset at the login's send and at logout.
 void GcAccountReset();

@@ -6,13 +6,21 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Event/Event.h"
 
-static std::mutex s_lock;
-static wchar s_authServer[256];
+namespace {
+
+// All the stand-in keeps: the auth server it was told of.
+struct StandInState {
+    std::mutex lock;
+    wchar authServer[256] = {};
+};
+StandInState s_standIn;
+
+}  // namespace
 
 void NetGameClientSetAuthServer(const wchar* host) {
     ASSERT(host);
-    std::lock_guard<std::mutex> lock(s_lock);
-    StrCopy(s_authServer, host, arrsize(s_authServer));
+    std::lock_guard<std::mutex> lock(s_standIn.lock);
+    StrCopy(s_standIn.authServer, host, arrsize(s_standIn.authServer));
 }
 
 i32 NetGameClientGetAccountTerritory() {

@@ -27,8 +27,6 @@
 
 namespace {
 
-GcWebWipeProc s_wipeProc;
-
 constexpr int POLL_MS = 1000;
 // The platform HTTP layer's own limits: a connection within 60 s, and no
 // reply stalled for 30 s.
@@ -68,16 +66,7 @@ struct SecretBuffer {
         return true;
     }
     // Wipes and frees; the bytes counter survives for Append's copy.
-    void Free() {
-        if (data) {
-            OsSecureZeroMemory(data, capacity);
-            if (s_wipeProc)
-                s_wipeProc(data, capacity);
-            MemFree(data);
-        }
-        data = nullptr;
-        capacity = 0;
-    }
+    void Free();
 };
 
 struct WebRequest {
@@ -97,18 +86,35 @@ struct WebRequest {
     void* arg = nullptr;
 };
 
-std::mutex s_lock;  // guards the queue and the accepting flag
-std::vector<WebRequest*> s_incoming;
-bool s_accepting;  // true from the start until the thread has taken its last request
-bool s_quit;
-CURLM* s_multi;
-ExeThreadHandle s_thread;
-std::vector<WebRequest*> s_active;  // the thread's own
-std::vector<CURL*> s_idle;          // the thread's own: handles reset for reuse
-std::string s_userAgent;
-std::string s_caFile;  // the setting's CA file, or empty
-std::string s_caDir;   // the system's CA store
-std::thread::id s_threadId;  // the web thread's, under the lock
+// All the module keeps: one client for the process, whose thread outlives
+// any caller's context.
+struct WebClient {
+    std::mutex lock;  // guards the queue and the accepting flag
+    std::vector<WebRequest*> incoming;
+    bool accepting = false;  // true from the start until the thread has taken its last request
+    bool quit = false;
+    CURLM* multi = nullptr;
+    ExeThreadHandle thread = 0;
+    std::vector<WebRequest*> active;  // the thread's own
+    std::vector<CURL*> idle;          // the thread's own: handles reset for reuse
+    std::string userAgent;
+    std::string caFile;                // the setting's CA file, or empty
+    std::string caDir;                 // the system's CA store
+    std::thread::id threadId;          // the web thread's, under the lock
+    GcWebWipeProc wipeProc = nullptr;  // tests: sees every wiped copy
+};
+WebClient s_web;
+
+void SecretBuffer::Free() {
+    if (data) {
+        OsSecureZeroMemory(data, capacity);
+        if (s_web.wipeProc)
+            s_web.wipeProc(data, capacity);
+        MemFree(data);
+    }
+    data = nullptr;
+    capacity = 0;
+}
 
 bool HostUsable(const std::string& host) {
     if (host.empty())
@@ -203,13 +209,13 @@ void End(WebRequest* r, u32 code) {
             reply.bytes = r->reply.bytes;
             reply.data = r->reply.data ? r->reply.data : &s_empty;
         }
-        curl_multi_remove_handle(s_multi, r->easy);
+        curl_multi_remove_handle(s_web.multi, r->easy);
     }
     r->completion(code, code == GC_WEB_DONE ? &reply : nullptr, r->arg);
     if (r->easy) {
         curl_easy_reset(r->easy);
-        if (s_idle.size() < IDLE_HANDLES_MAX)
-            s_idle.push_back(r->easy);
+        if (s_web.idle.size() < IDLE_HANDLES_MAX)
+            s_web.idle.push_back(r->easy);
         else
             curl_easy_cleanup(r->easy);
     }
@@ -257,9 +263,9 @@ void Start(WebRequest* r) {
         End(r, GC_WEB_FAILED);
         return;
     }
-    if (!s_idle.empty()) {
-        r->easy = s_idle.back();
-        s_idle.pop_back();
+    if (!s_web.idle.empty()) {
+        r->easy = s_web.idle.back();
+        s_web.idle.pop_back();
     } else {
         r->easy = curl_easy_init();
     }
@@ -274,16 +280,16 @@ void Start(WebRequest* r) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, (long)CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, s_userAgent.c_str());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, s_web.userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error);
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers.empty() ? nullptr : r->headers.data());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnReplyBytes);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, r);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CAPATH, s_caDir.c_str());
-    if (!s_caFile.empty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, s_caFile.c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, s_web.caDir.c_str());
+    if (!s_web.caFile.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, s_web.caFile.c_str());
     // For the subject in the log line of a certificate that names another host.
     curl_easy_setopt(e, CURLOPT_CERTINFO, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, CONNECT_TIMEOUT_MS);
@@ -297,7 +303,7 @@ void Start(WebRequest* r) {
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
-    if (curl_multi_add_handle(s_multi, e) != CURLM_OK) {
+    if (curl_multi_add_handle(s_web.multi, e) != CURLM_OK) {
         curl_easy_cleanup(e);
         r->easy = nullptr;
         LogMsgA(LOG_ERROR, "Web request error: the transfer did not start (host %s path %s)", r->host.c_str(),
@@ -305,19 +311,19 @@ void Start(WebRequest* r) {
         End(r, GC_WEB_FAILED);
         return;
     }
-    s_active.push_back(r);
+    s_web.active.push_back(r);
 }
 
 void Reap() {
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s_multi, &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(s_web.multi, &left)) {
         if (msg->msg != CURLMSG_DONE)
             continue;
         char* param = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &param);
         auto* r = (WebRequest*)param;
         const CURLcode result = msg->data.result;
-        std::erase(s_active, r);
+        std::erase(s_web.active, r);
         if (result == CURLE_OK)
             End(r, GC_WEB_DONE);
         else
@@ -327,16 +333,16 @@ void Reap() {
 
 u32 WebThreadProc(ExeThreadRecord*) {
     {
-        std::lock_guard<std::mutex> lock(s_lock);
-        s_threadId = std::this_thread::get_id();
+        std::lock_guard<std::mutex> lock(s_web.lock);
+        s_web.threadId = std::this_thread::get_id();
     }
     for (;;) {
         std::vector<WebRequest*> incoming;
         bool quit;
         {
-            std::lock_guard<std::mutex> lock(s_lock);
-            incoming.swap(s_incoming);
-            quit = s_quit;
+            std::lock_guard<std::mutex> lock(s_web.lock);
+            incoming.swap(s_web.incoming);
+            quit = s_web.quit;
         }
         if (quit) {
             for (WebRequest* r : incoming)
@@ -346,39 +352,39 @@ u32 WebThreadProc(ExeThreadRecord*) {
         for (WebRequest* r : incoming)
             Start(r);
         int running = 0;
-        curl_multi_perform(s_multi, &running);
+        curl_multi_perform(s_web.multi, &running);
         Reap();
         bool queued;
         {
-            std::lock_guard<std::mutex> lock(s_lock);
-            queued = !s_incoming.empty() || s_quit;
+            std::lock_guard<std::mutex> lock(s_web.lock);
+            queued = !s_web.incoming.empty() || s_web.quit;
         }
         if (!queued)
-            curl_multi_poll(s_multi, nullptr, 0, POLL_MS, nullptr);
+            curl_multi_poll(s_web.multi, nullptr, 0, POLL_MS, nullptr);
     }
     // Shutdown: everything still running fails, and so does whatever a
     // completion asks for meanwhile, until the queue stays empty.
     for (;;) {
-        while (!s_active.empty()) {
-            WebRequest* r = s_active.back();
-            s_active.pop_back();
+        while (!s_web.active.empty()) {
+            WebRequest* r = s_web.active.back();
+            s_web.active.pop_back();
             End(r, GC_WEB_FAILED);
         }
         std::vector<WebRequest*> incoming;
         {
-            std::lock_guard<std::mutex> lock(s_lock);
-            incoming.swap(s_incoming);
+            std::lock_guard<std::mutex> lock(s_web.lock);
+            incoming.swap(s_web.incoming);
             if (incoming.empty()) {
-                s_accepting = false;
+                s_web.accepting = false;
                 break;
             }
         }
         for (WebRequest* r : incoming)
             End(r, GC_WEB_FAILED);
     }
-    for (CURL* easy : s_idle)
+    for (CURL* easy : s_web.idle)
         curl_easy_cleanup(easy);
-    s_idle.clear();
+    s_web.idle.clear();
     return 0;
 }
 
@@ -402,44 +408,44 @@ std::string SettingCaFile() {
 }  // namespace
 
 void GcWebInitialize() {
-    ASSERTMSG(!s_multi, "s_session");
+    ASSERTMSG(!s_web.multi, "s_session");
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    s_multi = curl_multi_init();
-    ASSERTMSG(s_multi, "s_session");
+    s_web.multi = curl_multi_init();
+    ASSERTMSG(s_web.multi, "s_session");
     wchar agent[128];
     StrPrintf(agent, arrsize(agent), u"%s/%u.0 (Linux)", ProgramGetShortName(), ProgramGetBuild());
-    s_userAgent = Utf8(agent);
-    s_caFile = SettingCaFile();
+    s_web.userAgent = Utf8(agent);
+    s_web.caFile = SettingCaFile();
     // The system store that the library was built to read, or the usual one.
-    s_caDir = SYSTEM_CA_DIR;
+    s_web.caDir = SYSTEM_CA_DIR;
     if (CURL* probe = curl_easy_init()) {
         char* dir = nullptr;
         if (curl_easy_getinfo(probe, CURLINFO_CAPATH, &dir) == CURLE_OK && dir && *dir)
-            s_caDir = dir;
+            s_web.caDir = dir;
         curl_easy_cleanup(probe);
     }
     {
-        std::lock_guard<std::mutex> lock(s_lock);
-        s_quit = false;
-        s_accepting = true;
+        std::lock_guard<std::mutex> lock(s_web.lock);
+        s_web.quit = false;
+        s_web.accepting = true;
     }
-    s_thread = ExeThreadCreate(WebThreadProc, nullptr, u"GcWeb");
+    s_web.thread = ExeThreadCreate(WebThreadProc, nullptr, u"GcWeb");
 }
 
 void GcWebShutdown() {
-    if (!s_multi)
+    if (!s_web.multi)
         return;
     {
-        std::lock_guard<std::mutex> lock(s_lock);
+        std::lock_guard<std::mutex> lock(s_web.lock);
         // A completion cannot wait for its own thread.
-        ASSERT(std::this_thread::get_id() != s_threadId);
-        s_quit = true;
-        curl_multi_wakeup(s_multi);
+        ASSERT(std::this_thread::get_id() != s_web.threadId);
+        s_web.quit = true;
+        curl_multi_wakeup(s_web.multi);
     }
-    ExeThreadWaitClose(s_thread);
-    s_thread = 0;
-    curl_multi_cleanup(s_multi);
-    s_multi = nullptr;
+    ExeThreadWaitClose(s_web.thread);
+    s_web.thread = 0;
+    curl_multi_cleanup(s_web.multi);
+    s_web.multi = nullptr;
     curl_global_cleanup();
 }
 
@@ -478,14 +484,14 @@ void GcWebRequest(const char* host, bool secure, u32 method, u32 port, const cha
         if (bodyBytes && body)
             r->body.Append(body, bodyBytes, UINT32_MAX);
     }
-    std::lock_guard<std::mutex> lock(s_lock);
-    ASSERTMSG(s_accepting, "s_session");
-    s_incoming.push_back(r);
+    std::lock_guard<std::mutex> lock(s_web.lock);
+    ASSERTMSG(s_web.accepting, "s_session");
+    s_web.incoming.push_back(r);
     // A completion's request is taken before the thread waits again.
-    if (std::this_thread::get_id() != s_threadId)
-        curl_multi_wakeup(s_multi);
+    if (std::this_thread::get_id() != s_web.threadId)
+        curl_multi_wakeup(s_web.multi);
 }
 
 void GcWebTestSetWipeProc(GcWebWipeProc proc) {
-    s_wipeProc = proc;
+    s_web.wipeProc = proc;
 }
