@@ -20,7 +20,7 @@ namespace {
 constexpr u32 SNAPSHOT_OPEN_FLAGS = 9;
 constexpr u32 PRIMARY_OPEN_FLAGS = FILE_OPEN_READ | FILE_OPEN_WRITE;
 constexpr unsigned TEXT_CHARS = 1024;
-constexpr unsigned TITLE_BYTES = 256;
+constexpr unsigned PROGRAM_TITLE_BYTES = 256;
 
 DnArchiveState& Archives() {
     return IDnState().archives;
@@ -154,7 +154,7 @@ u32 DownloadStartup() {
         DnArchiveOpen(0);
         return 0;
     }
-    char title[TITLE_BYTES];
+    char title[PROGRAM_TITLE_BYTES];
     StrToUtf8(title, ProgramGetTitle(), sizeof(title));
     u32 failed = 0;
     if (OsCheckSingleInstance(title, &failed) || failed) {

@@ -25,22 +25,16 @@
 namespace {
 
 enum : u32 {
-    ID_OK = 1,
-    ID_BAR = 2,
-    WIDTH = 512,
-    HEIGHT = 360,
+    DISC_ID_OK = 1,
+    DISC_ID_BAR = 2,
 };
-constexpr unsigned LINE_CHARS = 256;
-constexpr DnArgb WHITE = 0xFFFFFFFF;
-constexpr DnArgb BUTTON_FACE = 0xFFD4D0C8;
-constexpr DnArgb BUTTON_TEXT = 0xFF000000;
 constexpr const wchar* SET_FILE = u"../CDROM.ini";
 constexpr const wchar* SET_SECTION = u"CDROM";
 
 class DiscDlg final : public DnDlg {
 public:
     bool okPressed = false;
-    void ButtonPressed(u32 id) override { okPressed = okPressed || id == ID_OK; }
+    void ButtonPressed(u32 id) override { okPressed = okPressed || id == DISC_ID_OK; }
 };
 
 // One disc's description.
@@ -53,7 +47,7 @@ struct Disc {
 };
 
 void Background(std::vector<std::unique_ptr<DnCtl>>& c) {
-    c.push_back(DnCtlPattern({0, 0, WIDTH, HEIGHT}, DN_BACKGROUND_PATTERN, 4));
+    c.push_back(DnCtlPattern({0, 0, DN_DLG_WIDTH, DN_DLG_HEIGHT}, DN_BACKGROUND_PATTERN, 4));
     c.push_back(DnCtlPicture(0, {192, 24, 320, 56}, DnPictureGet(DN_PICTURE_LOGO)));
 }
 
@@ -61,13 +55,13 @@ void ShowCopyPage(DiscDlg& dlg, u32 percent) {
     dlg.DnDlgClearControls();
     std::vector<std::unique_ptr<DnCtl>> c;
     Background(c);
-    c.push_back(DnCtlText(0, {32, 112, 480, 144}, WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
+    c.push_back(DnCtlText(0, {32, 112, 480, 144}, DN_WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
                           ConstTxtEmbGet(DN_TXT_INSTALLING)));
-    c.push_back(DnCtlPercentBar(ID_BAR, {64, 176, 448, 208}, WHITE, WHITE));
-    c.push_back(DnCtlText(0, {32, 272, 480, 320}, WHITE, DN_TEXT_CENTER | DN_TEXT_LINES,
+    c.push_back(DnCtlPercentBar(DISC_ID_BAR, {64, 176, 448, 208}, DN_WHITE, DN_WHITE));
+    c.push_back(DnCtlText(0, {32, 272, 480, 320}, DN_WHITE, DN_TEXT_CENTER | DN_TEXT_LINES,
                           ConstTxtEmbGet(DN_TXT_VIRUS_SCANNER)));
     dlg.DnDlgAddControls(std::move(c));
-    dlg.DnDlgSetValue(ID_BAR, &percent, sizeof(percent));
+    dlg.DnDlgSetValue(DISC_ID_BAR, &percent, sizeof(percent));
     dlg.DnDlgRepaint();
 }
 
@@ -76,15 +70,17 @@ bool AskForDisc(DiscDlg& dlg, u32 n, u32 percent) {
     dlg.DnDlgClearControls();
     std::vector<std::unique_ptr<DnCtl>> c;
     Background(c);
-    wchar line[LINE_CHARS];
-    StrPrintf(line, LINE_CHARS, ConstTxtEmbGet(DN_TXT_INSERT_DISC), n);
-    c.push_back(DnCtlText(0, {32, 128, 480, 192}, WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18, line));
-    c.push_back(DnCtlButton(ID_OK, {206, 256, 306, 288}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_OK)));
+    wchar line[DN_LINE_CHARS];
+    StrPrintf(line, DN_LINE_CHARS, ConstTxtEmbGet(DN_TXT_INSERT_DISC), n);
+    c.push_back(DnCtlText(0, {32, 128, 480, 192}, DN_WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
+                          line));
+    c.push_back(DnCtlButton(DISC_ID_OK, {206, 256, 306, 288}, DN_BUTTON_FACE, DN_BUTTON_TEXT,
+                            ConstTxtEmbGet(DN_TXT_OK)));
     dlg.DnDlgAddControls(std::move(c));
     dlg.okPressed = false;
     bool open = true;
     while (!dlg.okPressed && (open = dlg.DnDlgPump()))
-        ExeSleep(DN_DISC_PASS_SLEEP_MS);
+        ExeSleep(DN_DLG_PASS_SLEEP_MS);
     if (!open)
         return false;
     ShowCopyPage(dlg, percent);
@@ -183,7 +179,7 @@ u32 DnDiscCopyProgress(void* arg, u64 done, u64 toDo) {
     if (now - p.lastUpdateMs > DN_DISC_UPDATE_MS) {
         p.lastUpdateMs = now;
         p.percent = DnDiscPercent(done, toDo, p.discBytes, p.earlierBytes, p.setBytes);
-        p.dlg->DnDlgSetValue(ID_BAR, &p.percent, sizeof(p.percent));
+        p.dlg->DnDlgSetValue(DISC_ID_BAR, &p.percent, sizeof(p.percent));
         p.dlg->DnDlgRepaint();
     }
     return p.dlg->DnDlgPump() ? 1 : 0;
@@ -191,7 +187,7 @@ u32 DnDiscCopyProgress(void* arg, u64 done, u64 toDo) {
 
 u32 DnDiscInstall(const wchar* sourceFolder, ExeFileArchive* destination) {
     DiscDlg dlg;
-    dlg.DnDlgCreate(DN_WINDOW_TITLE, WIDTH, HEIGHT, 1);
+    dlg.DnDlgCreate(DN_WINDOW_TITLE, DN_DLG_WIDTH, DN_DLG_HEIGHT, 1);
     DnDiscProgress progress = {&dlg, TimeGetPlatformMs(), 0, 0, 0, 0};
     ShowCopyPage(dlg, 0);
     Disc first = {};

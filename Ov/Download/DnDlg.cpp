@@ -11,7 +11,7 @@ namespace {
 
 constexpr i32 FONT_HEIGHTS[DN_DLG_FONT_HEIGHTS] = {-15, -18, -22, -36};
 constexpr unsigned TEXT_BYTES = 4096;
-constexpr unsigned TITLE_BYTES = 256;
+constexpr unsigned WINDOW_TITLE_BYTES = 256;
 
 DnDlgCanvasHook s_canvasHook;
 
@@ -76,7 +76,7 @@ void DnDlg::DnDlgCreate(const wchar* title, u32 designWidth, u32 designHeight, u
     ASSERT(!m_created && designWidth && designHeight);
     m_designWidth = m_windowWidth = designWidth;
     m_designHeight = m_windowHeight = designHeight;
-    char utf8[TITLE_BYTES];
+    char utf8[WINDOW_TITLE_BYTES];
     StrToUtf8(utf8, title, sizeof(utf8));
     OsWindowCreate(this, utf8, m_windowWidth, m_windowHeight, style != 0);
     for (u32 h = 0; h < DN_DLG_FONT_HEIGHTS; ++h) {

@@ -21,10 +21,10 @@
 namespace {
 
 enum : u32 {
-    ID_BAR = DN_SPLASH_BAR,
-    ID_STATUS = 3,
-    ID_FILES = 4,
-    ID_OK = 6,
+    LARGE_ID_BAR = DN_SPLASH_BAR,
+    LARGE_ID_STATUS = 3,
+    LARGE_ID_FILES = 4,
+    LARGE_ID_OK = 6,
 };
 
 enum : u32 {
@@ -37,17 +37,11 @@ enum : u32 {
     STEP_FAILED = 6,
 };
 
-constexpr unsigned LINE_CHARS = 256;
 // The errors that end the program here besides DOWNLOAD_FAILED_TEXT; the log
 // holds the details before them.
 constexpr const wchar* UPDATE_FAILED_TEXT = u"Update failed: the new program could not be written or started";
 constexpr const wchar* INSTALL_FAILED_TEXT = u"Installation failed: the program could not be installed";
-constexpr u32 PASS_SLEEP_MS = 10;
-constexpr DnArgb WHITE = 0xFFFFFFFF;
 constexpr DnArgb BAR_BACK = 0xFF303030;
-constexpr DnArgb PANEL = 0x80000000;  // keeps white text legible over the photograph
-constexpr DnArgb BUTTON_FACE = 0xFFD4D0C8;
-constexpr DnArgb BUTTON_TEXT = 0xFF000000;
 
 DnSplashWindow*& Splash() {
     return IDnState().splash;
@@ -83,7 +77,7 @@ bool DnLargeSplash::NeedsHalfSize(const OsSize& screen, float dpiScale) {
 }
 
 void DnLargeSplash::ButtonPressed(u32 id) {
-    if (id == ID_OK)
+    if (id == LARGE_ID_OK)
         m_phase = DN_LARGE_CLOSED;
 }
 
@@ -97,11 +91,11 @@ void DnLargeSplash::BuildProgressPage() {
     std::vector<std::unique_ptr<DnCtl>> controls;
     Background(controls);
     const u32 big = m_divisor == 1 ? DN_TEXT_HEIGHT_36 : DN_TEXT_HEIGHT_18;
-    controls.push_back(DnCtlText(ID_STATUS, Scaled({160, 480, 1120, 544}, m_divisor), WHITE,
+    controls.push_back(DnCtlText(LARGE_ID_STATUS, Scaled({160, 480, 1120, 544}, m_divisor), DN_WHITE,
                                  DN_TEXT_CENTER | DN_TEXT_VCENTER | big, ConstTxtEmbGet(DN_TXT_CONNECTING_TO)));
-    controls.push_back(DnCtlText(ID_FILES, Scaled({160, 544, 1120, 592}, m_divisor), WHITE,
+    controls.push_back(DnCtlText(LARGE_ID_FILES, Scaled({160, 544, 1120, 592}, m_divisor), DN_WHITE,
                                  DN_TEXT_CENTER | DN_TEXT_VCENTER, u""));
-    controls.push_back(DnCtlImageBar(ID_BAR, Scaled({240, 624, 1040, 656}, m_divisor), BAR_BACK,
+    controls.push_back(DnCtlImageBar(LARGE_ID_BAR, Scaled({240, 624, 1040, 656}, m_divisor), BAR_BACK,
                                      DnImageGet(DN_IMAGE_BAR_FILL)));
     DnDlgAddControls(std::move(controls));
 }
@@ -110,22 +104,22 @@ void DnLargeSplash::BuildFailurePage() {
     DnDlgClearControls();
     std::vector<std::unique_ptr<DnCtl>> controls;
     Background(controls);
-    controls.push_back(DnCtlFill(Scaled({208, 384, 1072, 616}, m_divisor), PANEL));
-    controls.push_back(DnCtlText(0, Scaled({240, 400, 1040, 600}, m_divisor), WHITE,
+    controls.push_back(DnCtlFill(Scaled({208, 384, 1072, 616}, m_divisor), DN_PANEL));
+    controls.push_back(DnCtlText(0, Scaled({240, 400, 1040, 600}, m_divisor), DN_WHITE,
                                  DN_TEXT_CENTER | DN_TEXT_LINES | DN_TEXT_BOLD,
                                  ConstTxtEmbGet(DN_TXT_UNABLE_TO_CONNECT)));
-    controls.push_back(DnCtlButton(ID_OK, Scaled({560, 640, 720, 696}, m_divisor), BUTTON_FACE, BUTTON_TEXT,
+    controls.push_back(DnCtlButton(LARGE_ID_OK, Scaled({560, 640, 720, 696}, m_divisor), DN_BUTTON_FACE, DN_BUTTON_TEXT,
                                    ConstTxtEmbGet(DN_TXT_OK)));
     DnDlgAddControls(std::move(controls));
 }
 
 void DnLargeSplash::DnLargeSplashShowStatus(u32 percent, u32 phase, u64 bytes, u32 rate, u32 filesLeft) {
-    DnDlgSetValue(ID_BAR, &percent, sizeof(percent));
-    wchar line[LINE_CHARS];
-    DnSplashStatusText(line, LINE_CHARS, phase, bytes, rate);
-    DnDlgSetText(ID_STATUS, line);
-    DnFilesRemainingText(line, LINE_CHARS, filesLeft);
-    DnDlgSetText(ID_FILES, line);
+    DnDlgSetValue(LARGE_ID_BAR, &percent, sizeof(percent));
+    wchar line[DN_LINE_CHARS];
+    DnSplashStatusText(line, DN_LINE_CHARS, phase, bytes, rate);
+    DnDlgSetText(LARGE_ID_STATUS, line);
+    DnFilesRemainingText(line, DN_LINE_CHARS, filesLeft);
+    DnDlgSetText(LARGE_ID_FILES, line);
 }
 
 void DnLargeSplash::ShowProgress() {
@@ -327,7 +321,7 @@ u32 DnSplashRun(u32 installMode, u32 fullDownload, u32 installFromDiscs, u32 upd
             Splash()->DnDlgRepaint();
             return fullDownload ? 0 : 1;
         }
-        ExeSleep(PASS_SLEEP_MS);
+        ExeSleep(DN_DLG_PASS_SLEEP_MS);
     }
 }
 
@@ -355,7 +349,7 @@ u32 DnSplashRunHeadless(u32 fullDownload, u32 fqdn) {
                 OsReportExitError(DOWNLOAD_FAILED_TEXT);
                 return 0;
             default:
-                ExeSleep(PASS_SLEEP_MS);
+                ExeSleep(DN_DLG_PASS_SLEEP_MS);
                 break;
         }
     }

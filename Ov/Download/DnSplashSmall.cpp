@@ -15,23 +15,19 @@
 namespace {
 
 enum : u32 {
-    ID_CHANGE = 2,
-    ID_FOLDER_OK = 3,
-    ID_FAILURE_OK = 4,
-    ID_BAR = 5,
-    ID_SHINE = 7,
-    ID_FOLDER = 8,
+    SMALL_ID_CHANGE = 2,
+    SMALL_ID_FOLDER_OK = 3,
+    SMALL_ID_FAILURE_OK = 4,
+    SMALL_ID_BAR = 5,
+    SMALL_ID_SHINE = 7,
+    SMALL_ID_FOLDER = 8,
 };
 
 // The first step's cost in 1/4096 ms; each step costs 1/1024 more than the one before.
 constexpr u64 CONNECT_STEP_COST = 4000;
-constexpr DnArgb WHITE = 0xFFFFFFFF;
-constexpr DnArgb PANEL = 0x80000000;
 constexpr DnArgb BAR = 0xFFE0E0E0;
 constexpr DnArgb SHINE_LOW = 0xFF404040;   // grey 64
 constexpr DnArgb SHINE_HIGH = 0xFF6A6A6A;  // grey 106
-constexpr DnArgb BUTTON_FACE = 0xFFD4D0C8;
-constexpr DnArgb BUTTON_TEXT = 0xFF000000;
 constexpr OsRect LOGO = {192, 48, 320, 80};
 constexpr OsRect STATUS = {32, 136, 480, 168};
 constexpr OsRect BAR_RECT = {96, 200, 416, 224};
@@ -69,9 +65,9 @@ void DnSmallSplash::Logo(std::vector<std::unique_ptr<DnCtl>>& controls) {
 void DnSmallSplash::BuildConnectingPage() {
     std::vector<std::unique_ptr<DnCtl>> c;
     Logo(c);
-    c.push_back(DnCtlText(0, STATUS, WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
+    c.push_back(DnCtlText(0, STATUS, DN_WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
                           ConstTxtEmbGet(DN_TXT_CONNECTING)));
-    c.push_back(DnCtlBar(ID_BAR, BAR_RECT, BAR));
+    c.push_back(DnCtlBar(SMALL_ID_BAR, BAR_RECT, BAR));
     DnDlgAddControls(std::move(c));
     m_shownMs = TimeGetPlatformMs();
     m_phase = DN_SMALL_CONNECTING;
@@ -81,23 +77,23 @@ void DnSmallSplash::UpdateConnecting(u32 state) {
     const u32 now = TimeGetPlatformMs();
     if (state < FILECLI_STATE_CONNECTED) {
         const u32 steps = DnSmallSplashConnectSteps(now - m_shownMs);
-        DnDlgSetValue(ID_BAR, &steps, sizeof(steps));
+        DnDlgSetValue(SMALL_ID_BAR, &steps, sizeof(steps));
         return;
     }
     if (!m_shining) {
         if (now - m_shownMs <= DN_SMALL_FULL_AFTER_MS)
             return;
         const u32 full = DN_BAR_ONE;
-        DnDlgSetValue(ID_BAR, &full, sizeof(full));
+        DnDlgSetValue(SMALL_ID_BAR, &full, sizeof(full));
         std::vector<std::unique_ptr<DnCtl>> c;
         c.push_back(DnCtlPicture(0, LOGO, DnPictureGet(DN_PICTURE_LOGO)));
-        c.push_back(DnCtlShine(ID_SHINE, LOGO, SHINE_LOW, SHINE_HIGH));
+        c.push_back(DnCtlShine(SMALL_ID_SHINE, LOGO, SHINE_LOW, SHINE_HIGH));
         DnDlgAddControls(std::move(c));
         m_shining = true;
         m_shineMs = now;
     }
     const u32 sweep = (now - m_shineMs) / 2;
-    DnDlgSetValue(ID_SHINE, &sweep, sizeof(sweep));
+    DnDlgSetValue(SMALL_ID_SHINE, &sweep, sizeof(sweep));
     if (now - m_shineMs < DN_SMALL_SHINE_MS)
         return;
     wchar installed[PATH_MAX_CHARS];
@@ -113,11 +109,13 @@ void DnSmallSplash::BuildFolderPage() {
     DnDlgClearControls();
     std::vector<std::unique_ptr<DnCtl>> c;
     Logo(c);
-    c.push_back(DnCtlFrame({32, 128, 480, 176}, WHITE));
+    c.push_back(DnCtlFrame({32, 128, 480, 176}, DN_WHITE));
     c.push_back(DnCtlPicture(0, {44, 144, 60, 160}, DnPictureGet(DN_PICTURE_FOLDER)));
-    c.push_back(DnCtlText(ID_FOLDER, {72, 128, 472, 176}, WHITE, DN_TEXT_VCENTER, m_folder));
-    c.push_back(DnCtlButton(ID_CHANGE, {112, 232, 240, 264}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_CHANGE)));
-    c.push_back(DnCtlButton(ID_FOLDER_OK, {272, 232, 400, 264}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_OK)));
+    c.push_back(DnCtlText(SMALL_ID_FOLDER, {72, 128, 472, 176}, DN_WHITE, DN_TEXT_VCENTER, m_folder));
+    c.push_back(DnCtlButton(SMALL_ID_CHANGE, {112, 232, 240, 264}, DN_BUTTON_FACE, DN_BUTTON_TEXT,
+                            ConstTxtEmbGet(DN_TXT_CHANGE)));
+    c.push_back(DnCtlButton(SMALL_ID_FOLDER_OK, {272, 232, 400, 264}, DN_BUTTON_FACE, DN_BUTTON_TEXT,
+                            ConstTxtEmbGet(DN_TXT_OK)));
     c.back()->m_flags |= DNCTL_FLAG_DEFAULT | DNCTL_FLAG_INITIAL_FOCUS;
     DnDlgAddControls(std::move(c));
     m_phase = DN_SMALL_FOLDER;
@@ -127,9 +125,9 @@ void DnSmallSplash::BuildDownloadPage() {
     DnDlgClearControls();
     std::vector<std::unique_ptr<DnCtl>> c;
     Logo(c);
-    c.push_back(DnCtlText(0, STATUS, WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
+    c.push_back(DnCtlText(0, STATUS, DN_WHITE, DN_TEXT_CENTER | DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18,
                           ConstTxtEmbGet(DN_TXT_DOWNLOADING)));
-    c.push_back(DnCtlPercentBar(ID_BAR, BAR_RECT, WHITE, WHITE));
+    c.push_back(DnCtlPercentBar(SMALL_ID_BAR, BAR_RECT, DN_WHITE, DN_WHITE));
     DnDlgAddControls(std::move(c));
     m_percent = 0xFFFFFFFF;
 }
@@ -138,10 +136,11 @@ void DnSmallSplash::BuildFailurePage(u32 text, u32 phase) {
     DnDlgClearControls();
     std::vector<std::unique_ptr<DnCtl>> c;
     Logo(c);
-    c.push_back(DnCtlFill({32, 104, 480, 280}, PANEL));
-    c.push_back(DnCtlFrame({32, 104, 480, 280}, WHITE));
-    c.push_back(DnCtlText(0, {48, 120, 464, 264}, WHITE, DN_TEXT_BOLD | DN_TEXT_LINES, ConstTxtEmbGet(text)));
-    c.push_back(DnCtlButton(ID_FAILURE_OK, {206, 304, 306, 336}, BUTTON_FACE, BUTTON_TEXT, ConstTxtEmbGet(DN_TXT_OK)));
+    c.push_back(DnCtlFill({32, 104, 480, 280}, DN_PANEL));
+    c.push_back(DnCtlFrame({32, 104, 480, 280}, DN_WHITE));
+    c.push_back(DnCtlText(0, {48, 120, 464, 264}, DN_WHITE, DN_TEXT_BOLD | DN_TEXT_LINES, ConstTxtEmbGet(text)));
+    c.push_back(DnCtlButton(SMALL_ID_FAILURE_OK, {206, 304, 306, 336}, DN_BUTTON_FACE, DN_BUTTON_TEXT,
+                            ConstTxtEmbGet(DN_TXT_OK)));
     DnDlgAddControls(std::move(c));
     m_phase = phase;
 }
@@ -152,17 +151,17 @@ void DnSmallSplash::ShowInstallFailure() {
 
 void DnSmallSplash::ButtonPressed(u32 id) {
     switch (id) {
-        case ID_CHANGE:
+        case SMALL_ID_CHANGE:
             if (m_phase == DN_SMALL_FOLDER && InFolderChoose(PATH_MAX_CHARS, m_folder))
-                DnDlgSetText(ID_FOLDER, m_folder);
+                DnDlgSetText(SMALL_ID_FOLDER, m_folder);
             break;
-        case ID_FOLDER_OK:
+        case SMALL_ID_FOLDER_OK:
             if (m_phase == DN_SMALL_FOLDER) {
                 BuildDownloadPage();
                 m_phase = DN_SMALL_DOWNLOADING;
             }
             break;
-        case ID_FAILURE_OK:
+        case SMALL_ID_FAILURE_OK:
             m_phase = DN_SMALL_CLOSED;
             break;
         default:
@@ -198,7 +197,7 @@ u32 DnSmallSplash::Update(u32 state) {
                 DownloadGetStatus(&signature, &percent, &phase, &bytes, &rate, &filesLeft);
                 if (percent != m_percent) {
                     m_percent = percent;
-                    DnDlgSetValue(ID_BAR, &percent, sizeof(percent));
+                    DnDlgSetValue(SMALL_ID_BAR, &percent, sizeof(percent));
                 }
             }
             break;

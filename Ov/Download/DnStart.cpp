@@ -15,12 +15,6 @@
 
 namespace {
 
-enum : u32 {
-    WIDTH = 512,
-    HEIGHT = 360,
-    PASS_SLEEP_MS = 10,
-};
-constexpr DnArgb WHITE = 0xFFFFFFFF;
 constexpr DnArgb RED = 0xFFFF4040;
 constexpr DnArgb LINK_FOCUSED = 0xFFFFE080;
 
@@ -37,26 +31,26 @@ public:
 
 u32 DnSplashChoose(const wchar* installFolder, u32 noRun, u32 cafe) {
     ChoiceDlg dlg;
-    dlg.DnDlgCreate(DN_WINDOW_TITLE, WIDTH, HEIGHT, 1);
+    dlg.DnDlgCreate(DN_WINDOW_TITLE, DN_DLG_WIDTH, DN_DLG_HEIGHT, 1);
     std::vector<std::unique_ptr<DnCtl>> c;
-    c.push_back(DnCtlPattern({0, 0, WIDTH, HEIGHT}, DN_BACKGROUND_PATTERN, 4));
+    c.push_back(DnCtlPattern({0, 0, DN_DLG_WIDTH, DN_DLG_HEIGHT}, DN_BACKGROUND_PATTERN, 4));
     c.push_back(DnCtlPicture(0, {192, 16, 320, 48}, DnPictureGet(DN_PICTURE_LOGO)));
-    c.push_back(DnCtlText(0, {32, 64, 480, 88}, WHITE, 0, ConstTxtEmbGet(DN_TXT_INSTALLED_AT)));
-    c.push_back(DnCtlFrame({32, 92, 480, 132}, WHITE));
+    c.push_back(DnCtlText(0, {32, 64, 480, 88}, DN_WHITE, 0, ConstTxtEmbGet(DN_TXT_INSTALLED_AT)));
+    c.push_back(DnCtlFrame({32, 92, 480, 132}, DN_WHITE));
     c.push_back(DnCtlPicture(0, {40, 104, 56, 120}, DnPictureGet(DN_PICTURE_FOLDER)));
-    c.push_back(DnCtlText(0, {64, 92, 472, 132}, WHITE, DN_TEXT_VCENTER, installFolder));
+    c.push_back(DnCtlText(0, {64, 92, 472, 132}, DN_WHITE, DN_TEXT_VCENTER, installFolder));
     const bool showCafe = cafe && !noRun;
-    c.push_back(DnCtlText(0, {32, 148, 480, 172}, showCafe ? RED : WHITE, DN_TEXT_BOLD,
+    c.push_back(DnCtlText(0, {32, 148, 480, 172}, showCafe ? RED : DN_WHITE, DN_TEXT_BOLD,
                           ConstTxtEmbGet(showCafe ? DN_TXT_CAFE : DN_TXT_WHAT_TO_DO)));
     const u32 linkFlags = DN_TEXT_VCENTER | DN_TEXT_HEIGHT_18;
     if (!noRun)
-        c.push_back(DnCtlLink(1, {48, 184, 480, 216}, WHITE, LINK_FOCUSED, linkFlags,
+        c.push_back(DnCtlLink(1, {48, 184, 480, 216}, DN_WHITE, LINK_FOCUSED, linkFlags,
                               ConstTxtEmbGet(cafe ? DN_TXT_PATCH : DN_TXT_RUN)));
-    c.push_back(DnCtlLink(2, {48, 224, 480, 256}, WHITE, LINK_FOCUSED, linkFlags, ConstTxtEmbGet(DN_TXT_REINSTALL)));
-    c.push_back(DnCtlLink(3, {48, 264, 480, 296}, WHITE, LINK_FOCUSED, linkFlags, ConstTxtEmbGet(DN_TXT_UNINSTALL)));
+    c.push_back(DnCtlLink(2, {48, 224, 480, 256}, DN_WHITE, LINK_FOCUSED, linkFlags, ConstTxtEmbGet(DN_TXT_REINSTALL)));
+    c.push_back(DnCtlLink(3, {48, 264, 480, 296}, DN_WHITE, LINK_FOCUSED, linkFlags, ConstTxtEmbGet(DN_TXT_UNINSTALL)));
     dlg.DnDlgAddControls(std::move(c));
     while (dlg.result == DN_CHOOSE_CLOSED && dlg.DnDlgPump())
-        ExeSleep(PASS_SLEEP_MS);
+        ExeSleep(DN_DLG_PASS_SLEEP_MS);
     dlg.DnDlgDestroy();
     return dlg.result;
 }

@@ -23,7 +23,7 @@ constexpr u32 MODIFIER_PVP_ATTRIBUTE = 633;
 constexpr u32 MODIFIER_ATTRIBUTE = 1;
 constexpr u32 ATTRIBUTE_NONE = 51;
 
-const CItem* Detailed(u32 itemId, const char* query) {
+const CItem* DetailedForText(u32 itemId, const char* query) {
     const CItem* item = ItemFind(itemId);
     if (!item || !item->IsDetailHigh()) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: %s of item %u, unknown or without its details",
@@ -70,7 +70,7 @@ void ItemCliGetName(u32 itemId, u32 flags, u32 quantity, u32 value, const wchar*
     *text = nullptr;
     if (description)
         *description = nullptr;
-    const CItem* item = Detailed(itemId, "the name");
+    const CItem* item = DetailedForText(itemId, "the name");
     if (!item)
         return;
     if ((flags & FLAGS_CACHED_NAME) == FLAGS_CACHED_NAME && !quantity) {
@@ -96,7 +96,7 @@ void ItemCliGetNameSimple(u32 itemId, u32 flags, u32 quantity, const wchar** tex
 }
 
 const wchar* ItemCliGetDescription(u32 itemId, u32 flags, u32 quantity) {
-    const CItem* item = Detailed(itemId, "the description");
+    const CItem* item = DetailedForText(itemId, "the description");
     if (!item)
         return nullptr;
     if ((flags & 3) == 3 && !quantity)
@@ -109,7 +109,7 @@ const wchar* ItemCliGetDescription(u32 itemId, u32 flags, u32 quantity) {
 }
 
 const wchar* ItemCliGetInfoText(u32 itemId, u32 flags, u32 value) {
-    const CItem* item = Detailed(itemId, "the information text");
+    const CItem* item = DetailedForText(itemId, "the information text");
     if (!item)
         return nullptr;
     const wchar* description = nullptr;

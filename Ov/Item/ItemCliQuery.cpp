@@ -19,7 +19,6 @@ constexpr u32 MODIFIER_COMPONENT = 603;
 constexpr u32 MODIFIER_USE_KIND = 606;
 constexpr u32 MODIFIER_UNLOCK = 614;
 constexpr u32 MODIFIER_PVP_ITEM = 630;
-constexpr u32 MODIFIER_BOOK = 647;
 constexpr u32 MODIFIER_BOOK_PAGES = 648;
 constexpr u32 DEFAULT_WEAPON_VARIANT = 14;
 constexpr u32 DEFAULT_DYE = 14;
@@ -180,7 +179,7 @@ u32 ItemCliGetAltCatalogId(u32 itemId, u32* catalogId) {
 
 u32 ItemCliGetBook(u32 itemId) {
     const CItem* item = Detailed(itemId, "the book");
-    return item ? item->CodeValue(MODIFIER_BOOK, ITEM_BOOKS) : ITEM_BOOKS;
+    return item ? item->CodeValue(ITEM_MODIFIER_BOOK, ITEM_BOOKS) : ITEM_BOOKS;
 }
 
 u32 ItemCliGetBookPageMask(u32 itemId) {

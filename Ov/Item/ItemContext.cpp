@@ -12,8 +12,6 @@ using namespace ItemClient;
 
 namespace {
 
-constexpr u32 MODIFIER_BOOK = 647;
-
 ItemCliRefreshProc s_compositeRefresh;
 constexpr u32 BUILD_ALL = 255;
 
@@ -127,6 +125,10 @@ CItem* ItemFind(u32 itemId) {
     return itemId < context->itemArray.size() ? context->itemArray[itemId].get() : nullptr;
 }
 
+CItem* ItemFindNamed(u32 itemId) {
+    return itemId < ITEM_ITEM_ID_LIMIT ? ItemFind(itemId) : nullptr;
+}
+
 const u32* CItem::FindCode(u32 modifier) const {
     for (const u32& word : code) {
         if (word == ITEM_CODE_TERMINATOR)
@@ -205,7 +207,7 @@ void ItemApplyDetails(CItem* item, u32 catalogId, u32 quantity, const wchar* bas
     ItemRebuildTexts(item);
     item->internalFlags |= ITEM_FLAG_INTERNAL_DETAILS;
     if (item->data.type == ITEM_TYPE_BOOK) {
-        if (const u32* word = item->FindCode(MODIFIER_BOOK)) {
+        if (const u32* word = item->FindCode(ITEM_MODIFIER_BOOK)) {
             // The value is a signed 18-bit number.
             const i32 book = i32(ItemCodeValue(*word) << 14) >> 14;
             if (book >= 0 && book < i32(ITEM_BOOKS)) {

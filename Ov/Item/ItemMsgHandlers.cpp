@@ -31,10 +31,6 @@ u32 Drop(const char* format, ...) {
     return 1;
 }
 
-CItem* ItemOrNull(u32 itemId) {
-    return itemId < ITEM_ITEM_ID_LIMIT ? ItemFind(itemId) : nullptr;
-}
-
 // Handlers that take an inventory: the record's first field.
 #define FIND_INVENTORY(msgName, id)                                                                     \
     CInventory* inventory = ItemInventoryFind(id);                                                      \
@@ -57,7 +53,7 @@ u32 OnSignal137(const u32* record, void*) {
 }
 
 u32 OnQuantity(const u32* record, void*) {
-    CItem* item = ItemOrNull(record[1]);
+    CItem* item = ItemFindNamed(record[1]);
     if (!item || !item->IsDetailHigh())
         return Drop("a quantity for item %u without its details", record[1]);
     ItemSetQuantity(item, record[2]);
@@ -67,7 +63,7 @@ u32 OnQuantity(const u32* record, void*) {
 u32 OnCustomized(const u32* record, void*) {
     MsgRecordReader reader(record);
     const u32 itemId = reader.U32();
-    CItem* item = ItemOrNull(itemId);
+    CItem* item = ItemFindNamed(itemId);
     if (!item)
         return Drop("a customised-for text for unknown item %u", itemId);
     ItemSetCustomizedFor(item, reader.Str(CUSTOMIZED_CHARS));
@@ -86,7 +82,7 @@ u32 OnIgnore(const u32*, void*) {
 
 u32 OnPlace(const u32* record, void*) {
     const u32 itemId = record[2], bagId = record[3], slot = record[4];
-    CItem* item = ItemOrNull(itemId);
+    CItem* item = ItemFindNamed(itemId);
     if (!item)
         return Drop("placing unknown item %u", itemId);
     CBag* bag = ItemBagFind(bagId);
@@ -169,7 +165,7 @@ u32 OnInventoryCreate(const u32* record, void*) {
 u32 OnBagEquip(const u32* record, void*) {
     const u32 bagIndex = record[2], bagId = record[3], slotCount = record[4], itemId = record[5];
     FIND_INVENTORY("equipping a bag", record[1]);
-    CItem* container = ItemOrNull(itemId);
+    CItem* container = ItemFindNamed(itemId);
     if (!container || !container->holdingBag || container->holdingBag->inventory != inventory)
         return Drop("equipping bag item %u, which lies in no bag of inventory %u", itemId, record[1]);
     if (bagIndex > ITEM_BAG_SLOT_BASIC_LAST)
@@ -187,8 +183,8 @@ u32 OnEquipSetWrite(const u32* record, void*) {
     FIND_INVENTORY("an equip set", record[1]);
     if (record[2] >= ITEM_PLAYER_EQUIP_SETS)
         return Drop("equip set %u", record[2]);
-    CItem* main = ItemOrNull(record[3]);
-    CItem* off = ItemOrNull(record[4]);
+    CItem* main = ItemFindNamed(record[3]);
+    CItem* off = ItemFindNamed(record[4]);
     if (main && main == off)
         return Drop("equip set %u with item %u in both hands", record[2], record[3]);
     ItemEquipSetWrite(inventory, record[2], main, off);
@@ -214,7 +210,7 @@ u32 OnBagResize(const u32* record, void*) {
 
 u32 OnMove(const u32* record, void*) {
     const u32 itemId = record[2], bagId = record[3], slot = record[4];
-    CItem* item = ItemOrNull(itemId);
+    CItem* item = ItemFindNamed(itemId);
     if (!item)
         return Drop("moving unknown item %u", itemId);
     CBag* bag = ItemBagFind(bagId);
@@ -242,7 +238,7 @@ u32 OnBagsSwap(const u32* record, void*) {
 }
 
 u32 OnRemove(const u32* record, void*) {
-    CItem* item = ItemOrNull(record[2]);
+    CItem* item = ItemFindNamed(record[2]);
     if (!item)
         return 1;
     FIND_INVENTORY("removing an item", record[1]);
@@ -265,13 +261,13 @@ u32 OnBagRemove(const u32* record, void*) {
 
 u32 OnBundle(const u32* record, void*) {
     FIND_INVENTORY("a bundle", record[1]);
-    ItemSetBundle(inventory, ItemOrNull(record[2]));
+    ItemSetBundle(inventory, ItemFindNamed(record[2]));
     return 1;
 }
 
 u32 OnSwap(const u32* record, void*) {
-    CItem* item1 = ItemOrNull(record[2]);
-    CItem* item2 = ItemOrNull(record[3]);
+    CItem* item1 = ItemFindNamed(record[2]);
+    CItem* item2 = ItemFindNamed(record[3]);
     if (!item1 || !item2 || item1 == item2)
         return Drop("swapping items %u and %u", record[2], record[3]);
     FIND_INVENTORY("swapping items", record[1]);
@@ -284,7 +280,7 @@ u32 OnSwap(const u32* record, void*) {
 u32 OnBagUnequip(const u32* record, void*) {
     const u32 itemId = record[2], targetId = record[3], slot = record[4];
     FIND_INVENTORY("unequipping a bag", record[1]);
-    CItem* bagItem = ItemOrNull(itemId);
+    CItem* bagItem = ItemFindNamed(itemId);
     if (!bagItem || !bagItem->formedBag || bagItem->formedBag->inventory != inventory ||
         bagItem->formedBag->bagIndex > ITEM_BAG_SLOT_BASIC_LAST ||
         inventory->bag[bagItem->formedBag->bagIndex] != bagItem->formedBag)
@@ -301,7 +297,7 @@ u32 OnSignal154(const u32* record, void*) {
 }
 
 u32 OnPrice(const u32* record, void*) {
-    CItem* item = ItemOrNull(record[1]);
+    CItem* item = ItemFindNamed(record[1]);
     if (!item)
         return Drop("a price for unknown item %u", record[1]);
     ItemSetPrice(item, record[0] == ITEM_MSG_PRICE ? record[2] : 0);
@@ -309,7 +305,7 @@ u32 OnPrice(const u32* record, void*) {
 }
 
 u32 OnProfession(const u32* record, void*) {
-    CItem* item = ItemOrNull(record[1]);
+    CItem* item = ItemFindNamed(record[1]);
     if (!item)
         return Drop("a profession for unknown item %u", record[1]);
     item->profession = u8(record[2]);
@@ -357,7 +353,7 @@ u32 OnReplace(const u32* record, void*) {
         return 1;
     }
     if (oldId) {
-        CItem* old = ItemOrNull(oldId);
+        CItem* old = ItemFindNamed(oldId);
         if (!old)
             return Drop("replacing unknown item %u", oldId);
         if (old->IsInInventory() && old->holdingBag) {
@@ -438,7 +434,7 @@ u32 OnGeneral(const u32* record, void*) {
 }
 
 u32 OnDetails(const u32* record, void*) {
-    CItem* item = ItemOrNull(record[1]);
+    CItem* item = ItemFindNamed(record[1]);
     if (!item)
         return Drop("details for unknown item %u", record[1]);
     Details details;

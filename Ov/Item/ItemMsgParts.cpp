@@ -18,13 +18,9 @@ namespace {
 constexpr u32 BOOK_TEXT_CHARS = 8;
 
 template <typename... Args>
-u32 Drop(const char* format, Args... args) {
+u32 LogDropped(const char* format, Args... args) {
     LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, format, args...);
     return 1;
-}
-
-CItem* ItemOrNull(u32 itemId) {
-    return itemId < ITEM_ITEM_ID_LIMIT ? ItemFind(itemId) : nullptr;
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ void ItemCliAssign(u32 delayMs, u32 assignee, u32 itemId) {
 
 u32 ItemCliGetBookText(u32 itemId, u32 column, ItemBookTexts* texts) {
     *texts = {};
-    const CItem* item = ItemOrNull(itemId);
+    const CItem* item = ItemFindNamed(itemId);
     if (!item || !item->IsDetailHigh()) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "ItemCli: book texts of unknown item %u", itemId);
         return 0;
@@ -99,12 +95,12 @@ void ItemCliUnassign(u32 itemId) {
 u32 ItemOnAssign(const u32* record, void*) {
     const u32 itemId = record[1];
     const u32 assignee = record[2];
-    CItem* item = ItemOrNull(itemId);
+    CItem* item = ItemFindNamed(itemId);
     if (!item || !item->IsDetailHigh())
-        return Drop("ItemCli: assignment of unknown item %u dropped", itemId);
+        return LogDropped("ItemCli: assignment of unknown item %u dropped", itemId);
     u32 ms = 0;
     if (!ItemAssignDurationMs(record[3], &ms))
-        return Drop("ItemCli: assignment of item %u for %g s dropped", itemId,
+        return LogDropped("ItemCli: assignment of item %u for %g s dropped", itemId,
                     (double)std::bit_cast<float>(record[3]));
     // A running assignment ends first: only the new one expires.
     ItemCliUnassign(itemId);
@@ -128,14 +124,14 @@ u32 ItemOnFile(const u32* record, void*) {
     const u32 itemId = record[1];
     const u32 fileId = record[2];
     if (itemId >= ITEM_ITEM_ID_LIMIT || !fileId)
-        return Drop("ItemCli: file %u of item %u dropped", fileId, itemId);
+        return LogDropped("ItemCli: file %u of item %u dropped", fileId, itemId);
     ItemCliFileTableAdd(itemId, 1, &fileId);
     return 1;
 }
 
 u32 ItemOnMarketStage(const u32* record, void*) {
     if (record[1] >= ITEM_ITEM_ID_LIMIT)
-        return Drop("ItemCli: market entry of item %u dropped", record[1]);
+        return LogDropped("ItemCli: market entry of item %u dropped", record[1]);
     ItemCliMarketStage(record[1], record[2], record[3], record[4]);
     return 1;
 }
@@ -146,9 +142,9 @@ u32 ItemOnMarketCommit(const u32* record, void*) {
 }
 
 u32 ItemOnPickUp(const u32* record, void*) {
-    CItem* item = ItemOrNull(record[1]);
+    CItem* item = ItemFindNamed(record[1]);
     if (!item)
-        return Drop("ItemCli: pick-up of unknown item %u dropped", record[1]);
+        return LogDropped("ItemCli: pick-up of unknown item %u dropped", record[1]);
     ItemCliUnassign(item->itemId);
     item->data.flags &= ~ITEM_DATA_FLAG_PICK_UP;
     if (item->agentId)

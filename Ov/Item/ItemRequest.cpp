@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "ItemContext.h"
 #include "Net/Msg/Msg.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Item/ItemMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 
@@ -48,7 +49,6 @@ enum : u32 {
 };
 
 constexpr u32 BOOK_PAGES = 18;
-constexpr u32 ITEM_COLORS = 14;
 constexpr u32 PVP_ITEM_COUNT = 340;
 constexpr u32 PVP_UNLOCK_COUNT = 390;
 constexpr u32 PVP_UNLOCK_ARRAY = 4;  // room on the wire; at most 3 are sent
@@ -74,7 +74,7 @@ CItem* Item(u32 itemId) {
 }
 
 // The own inventory, or null with a line.
-CInventory* Own(const char* request) {
+CInventory* OwnForRequest(const char* request) {
     CInventory* inventory = ItemCliGetContext()->ownInventory;
     if (!inventory)
         Refuse(request, "inventory");
@@ -91,7 +91,7 @@ bool BagAt(const char* request, const CInventory* inventory, i32 bagSlot, CBag**
 
 // Moves of both kinds: the bag id and slot to send, or false.
 bool MoveTarget(const char* request, u32 itemId, u32 quantity, i32 bagSlot, u32 slot, u32* bagId) {
-    CInventory* inventory = Own(request);
+    CInventory* inventory = OwnForRequest(request);
     if (!inventory)
         return false;
     if (bagSlot == BAG_SLOT_ANY) {
@@ -135,7 +135,7 @@ void ItemCliRequestBookExtract(u32 bookItemId, u32 page, i32 bagSlot, i32 slot) 
         return (void)Refuse("book extract", "context->itemTable.Get(sourceItemId)");
     if (page >= BOOK_PAGES)
         return (void)Refuse("book extract", "page < 18");
-    const CInventory* inventory = Own("book extract");
+    const CInventory* inventory = OwnForRequest("book extract");
     if (!inventory)
         return;
     // Any bag: the server chooses.
@@ -211,7 +211,7 @@ u32 ItemCliRequestMove(u32 itemId, i32 bagSlot, u32 slot) {
 void ItemCliRequestAuxBag(u32 bagSlot) {
     if (bagSlot != ITEM_BAG_SLOT_AUX_6)
         return;
-    const CInventory* inventory = Own("aux bag");
+    const CInventory* inventory = OwnForRequest("aux bag");
     if (!inventory)
         return;
     if (const CBag* bag = ItemBagAtSlot(inventory, bagSlot))
@@ -221,7 +221,7 @@ void ItemCliRequestAuxBag(u32 bagSlot) {
 void ItemCliRequestBagSlot(i32 bagSlot, i32 value) {
     if (bagSlot < 0 || value < 0)
         return;
-    const CInventory* inventory = Own("bag slot");
+    const CInventory* inventory = OwnForRequest("bag slot");
     CBag* bag = nullptr;
     if (!inventory || !BagAt("bag slot", inventory, bagSlot, &bag) || !bag)
         return;
@@ -274,7 +274,7 @@ void ItemCliRequestUnequipBag(u32 bagItemId, u32 bagSlot, u32 slot) {
         return (void)Refuse("unequip bag", "item->GetType() == ITEM_TYPE_BAG");
     if (!item->formedBag)
         return (void)Refuse("unequip bag", "item->GetBag()");
-    const CInventory* inventory = Own("unequip bag");
+    const CInventory* inventory = OwnForRequest("unequip bag");
     CBag* bag = nullptr;
     if (!inventory || !BagAt("unequip bag", inventory, (i32)bagSlot, &bag))
         return;

@@ -10,7 +10,6 @@ class DnDlg;
 
 enum : u32 {
     DN_DISC_UPDATE_MS = 500,    // the copy page's bar moves at most this often
-    DN_DISC_PASS_SLEEP_MS = 10, // between pumps while asking for a disc
 };
 
 // The copy progress of one disc, as ExeFileCopyArchive reports it.

@@ -194,3 +194,16 @@ extern const DnImage DN_IMAGE_DATA[DN_IMAGES];
 
 // The 4-colour background of the download windows.
 extern const DnArgb DN_BACKGROUND_PATTERN[4];
+// The download windows' common colours.
+constexpr DnArgb DN_WHITE = 0xFFFFFFFF;
+constexpr DnArgb DN_PANEL = 0x80000000;  // keeps white text legible over a picture
+constexpr DnArgb DN_BUTTON_FACE = 0xFFD4D0C8;
+constexpr DnArgb DN_BUTTON_TEXT = 0xFF000000;
+
+enum : u32 {
+    DN_DLG_WIDTH = 512,  // the design size of the error, choice and disc dialogs
+    DN_DLG_HEIGHT = 360,
+    DN_DLG_PASS_SLEEP_MS = 10,  // between pumps of a window's modal loop
+};
+// A line of text that a window shows.
+constexpr unsigned DN_LINE_CHARS = 256;

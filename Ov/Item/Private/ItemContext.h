@@ -24,6 +24,8 @@ enum : u8 {
     ITEM_FLAG_INTERNAL_INVENTORY = 0x4,
 };
 constexpr u32 ITEM_FORMULA_NONE = 1498;
+// The code modifier whose value is the book an item opens.
+constexpr u32 ITEM_MODIFIER_BOOK = 647;
 
 struct CItem {
     u32 itemId = 0;
@@ -115,6 +117,8 @@ void ItemCliContextClear(ItemCliContext* context);
 
 // --- item records ---
 ItemClient::CItem* ItemFind(u32 itemId);
+// An item by an id that a message names: null when the id is out of range or unknown.
+ItemClient::CItem* ItemFindNamed(u32 itemId);
 // General data: the inputs of the general-data messages; the wire file id
 // carries the tracking request in bit 31. Returns whether the item existed.
 struct ItemGeneralData {

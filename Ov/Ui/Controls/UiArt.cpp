@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr u32 ART_FLAGS = GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA;
-constexpr u32 CHECK_IMAGES = 3;
+constexpr u32 ART_CHECK_IMAGES = 3;
 constexpr float HIGHLIGHT_GROW = 2;
 constexpr float BAR_HEIGHT = 64;
 
@@ -55,7 +54,7 @@ void UiArtAddBar(FrameId frameId, FramePoint size, u32 layer) {
     const u32 dims[2] = {256, 64};
     const u32 pos[2] = {0, 0};
     FrameContentAddArt(frameId, {0, 0, size.x, BAR_HEIGHT}, UiCtlArtName(UI_ART_BAR).name, dims, pos, dims, ART_BLEND,
-                       ART_FLAGS, layer, nullptr);
+                       IMAGE_FLAGS, layer, nullptr);
 }
 
 u32 UiArtCheckImage(bool enabled, bool lit) {
@@ -83,8 +82,8 @@ int UiArtCheckProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             ASSERTMSG(!s_checkImageList, "!s_checkImageList");
             const u32 cell[2] = {32, 16};
             const u32 art[2] = {64, 32};
-            s_checkImageList = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, ART_BLEND, ART_FLAGS, cell, art,
-                                                           UiCtlArtName(UI_ART_CHECK).name, CHECK_IMAGES);
+            s_checkImageList = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, ART_BLEND, IMAGE_FLAGS, cell, art,
+                                                           UiCtlArtName(UI_ART_CHECK).name, ART_CHECK_IMAGES);
             return 1;
         }
         case FRAME_MSG_CLASS_TERM:
@@ -168,7 +167,7 @@ void UiArtAddLoadingBanner(FrameId frameId, FramePoint size, u32 layer) {
         return;
     HGrTexture texture = GrTextureCreateFromFile(UiCtlArtName(UI_ART_LOADING_BANNER).name, 0x20);
     const u32 ops[1] = {ART_BLEND};
-    const u32 flags[1] = {ART_FLAGS};
+    const u32 flags[1] = {IMAGE_FLAGS};
     HGrMaterial material = GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, BANNER_MATERIAL_FLAGS, 0);
     HGrModel model = GrModelCreate(1, &geoset, &material, nullptr, nullptr);
     if (model) {

@@ -9,31 +9,31 @@ namespace {
 using namespace uictlbar;
 
 constexpr float ACTION_FADE = 0.3f;
-constexpr u32 NONE = UI_CTL_PROGRESS_ACTION_SKINS;
+constexpr u32 ACTION_NONE = UI_CTL_PROGRESS_ACTION_SKINS;
 constexpr u32 FLASH_IDLE = 2;
 
-FillTable s_fills;
+FillTable s_actionFills;
 
 struct ActionBar : BarBase {
     std::vector<HGrModel> layerModels[FRAME_CONTENT_LAYERS];
     float opacity = 1;
     float transitionTime = 0;
-    u32 previousFillSource = NONE;
+    u32 previousFillSource = ACTION_NONE;
     std::vector<HGrModel> transitionModels;
-    u32 fillSource = NONE;
+    u32 fillSource = ACTION_NONE;
     float flashTime = 0;
     HGrModel flashModel = nullptr;
     float flashIntensity = 0;
     u32 flashState = FLASH_IDLE;  // 0 flash A, 1 flash B
-    u32 skin = NONE;
+    u32 skin = ACTION_NONE;
 
     static void ClassInit() {
-        u32 files[NONE];
-        for (u32 i = 0; i < NONE; ++i)
+        u32 files[ACTION_NONE];
+        for (u32 i = 0; i < ACTION_NONE; ++i)
             files[i] = UI_CTL_ART_PROGRESS_ACTION_FILL + i;
-        BuildFillTable(&s_fills, files, NONE, 256, 180, 186);
+        BuildFillTable(&s_actionFills, files, ACTION_NONE, 256, 180, 186);
     }
-    static void ClassTerm() { ReleaseFillTable(&s_fills); }
+    static void ClassTerm() { ReleaseFillTable(&s_actionFills); }
     void OnCreate() { FrameSetOpacityNotify(frameId, true); }
     void Release() {
         for (auto& models : layerModels)
@@ -67,11 +67,11 @@ struct ActionBar : BarBase {
         Turn turn(d);
         const FrameRect& r = turn.rect;
         if (layers & LAYER(4))
-            AddFill(frameId, r, s_fills.Get(fillSource), d.curr, d.max, 4, &layerModels[4]);
+            AddFill(frameId, r, s_actionFills.Get(fillSource), d.curr, d.max, 4, &layerModels[4]);
         if (layers & LAYER(5)) {
             CloseModels(&transitionModels);
             if (transitionTime > 0)
-                AddFill(frameId, r, s_fills.Get(previousFillSource), d.curr, d.max, 5, &transitionModels);
+                AddFill(frameId, r, s_actionFills.Get(previousFillSource), d.curr, d.max, 5, &transitionModels);
             turn.Add(transitionModels);
         }
         if ((layers & LAYER(6)) && d.text && ShowsText(frameId, {0, 0, d.draw.width, d.draw.height}, turn.vertical))
@@ -141,7 +141,7 @@ struct ActionBar : BarBase {
                     return true;
                 previousFillSource = fillSource;
                 fillSource = next;
-                if (previousFillSource < NONE && next < NONE) {
+                if (previousFillSource < ACTION_NONE && next < ACTION_NONE) {
                     transitionTime = ACTION_FADE;
                     FrameRegisterMessage(frameId, FRAME_MSG_TICK);
                 } else {

@@ -10,16 +10,16 @@ using namespace uictlbar;
 
 constexpr float STAT_FADE = 0.2f;
 constexpr u8 FADED_ALPHA = 60;
-constexpr u32 NONE = UI_CTL_PROGRESS_STAT_FILL_SOURCES;
+constexpr u32 STAT_NONE = UI_CTL_PROGRESS_STAT_FILL_SOURCES;
 constexpr u32 LOW_CAP_SOURCE = 7;
 
-FillTable s_fills;
+FillTable s_statFills;
 
 struct StatBar : BarBase {
     float transitionTime = 0;
-    u32 previousFillSource = NONE;
+    u32 previousFillSource = STAT_NONE;
     std::vector<HGrModel> transitionModels;
-    u32 fillSource = NONE;
+    u32 fillSource = STAT_NONE;
     u32 lowMax = 0xFFFFFFFF;
     i32 arrows = 0;
     u32 skin = UI_CTL_PROGRESS_STAT_SKINS;
@@ -28,17 +28,17 @@ struct StatBar : BarBase {
     u32 marks = 0;
 
     static void ClassInit() {
-        u32 files[NONE];
+        u32 files[STAT_NONE];
         for (u32 i = 0; i < 9; ++i)
             files[i] = UI_CTL_ART_PROGRESS_STAT_FILL + i;
         files[9] = UI_CTL_ART_PROGRESS_STAT_FILL_LAST;
-        for (u32 i = 10; i < NONE; ++i)
+        for (u32 i = 10; i < STAT_NONE; ++i)
             files[i] = UI_CTL_ART_PROGRESS_STAT_TEAM;
-        BuildFillTable(&s_fills, files, NONE, 16, 5, 4);
+        BuildFillTable(&s_statFills, files, STAT_NONE, 16, 5, 4);
         AddArrowReference();
     }
     static void ClassTerm() {
-        ReleaseFillTable(&s_fills);
+        ReleaseFillTable(&s_statFills);
         DropArrowReference();
     }
     void Release() { CloseModels(&transitionModels); }
@@ -62,7 +62,7 @@ struct StatBar : BarBase {
     void UpdateFillSource() {
         previousFillSource = fillSource;
         fillSource = UiCtlProgressStatFillSource(skin, teamColorId);
-        if (previousFillSource < NONE && fillSource < NONE &&
+        if (previousFillSource < STAT_NONE && fillSource < STAT_NONE &&
             !FrameTestStyles(frameId, UI_CTL_PROGRESS_STAT_STYLE_FADED)) {
             transitionTime = STAT_FADE;
             FrameRegisterMessage(frameId, FRAME_MSG_TICK);
@@ -102,14 +102,14 @@ struct StatBar : BarBase {
         const FrameRect& r = turn.rect;
         std::vector<HGrModel> built;
         if (layers & LAYER(4))
-            AddFill(frameId, r, s_fills.Get(fillSource), d.curr, d.max, 4, &built);
+            AddFill(frameId, r, s_statFills.Get(fillSource), d.curr, d.max, 4, &built);
         if (layers & LAYER(5)) {
             CloseModels(&transitionModels);
             // A low cap leaves no room for the cross-fade.
             if (lowMax < d.max) {
-                AddFill(frameId, r, s_fills.Get(LOW_CAP_SOURCE), lowMax, d.max, 5, &built);
+                AddFill(frameId, r, s_statFills.Get(LOW_CAP_SOURCE), lowMax, d.max, 5, &built);
             } else if (transitionTime > 0) {
-                AddFill(frameId, r, s_fills.Get(previousFillSource), d.curr, d.max, 5, &transitionModels);
+                AddFill(frameId, r, s_statFills.Get(previousFillSource), d.curr, d.max, 5, &transitionModels);
                 SetAlpha(transitionModels, TransitionAlpha());
             }
         }

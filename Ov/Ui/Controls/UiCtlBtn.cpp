@@ -11,7 +11,7 @@ namespace {
 
 constexpr u32 FACE_SIZE = 32;
 constexpr u32 CHECK_SIZE = 21;
-constexpr u32 CHECK_IMAGES = 6;
+constexpr u32 BTN_CHECK_IMAGES = 6;
 constexpr u32 LABEL_EFFECTS = 0x40;
 constexpr u32 LABEL_COLOR = 0xFFFFFFFF;
 constexpr u32 LABEL_DIM_COLOR = 0xFFA0A0A0;
@@ -94,7 +94,8 @@ int UiCtlBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const u32 cell[2] = {CHECK_SIZE, CHECK_SIZE};
             const u32 art[2] = {128, 32};
             s_btnCheckImageList = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, ART_BLEND, IMAGE_FLAGS, cell, art,
-                                                              UiCtlArtName(UI_CTL_ART_BTN_CHECKS).name, CHECK_IMAGES);
+                                                              UiCtlArtName(UI_CTL_ART_BTN_CHECKS).name,
+                                                              BTN_CHECK_IMAGES);
             return 1;
         }
         case FRAME_MSG_CLASS_TERM:

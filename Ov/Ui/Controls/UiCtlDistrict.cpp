@@ -25,9 +25,7 @@ namespace {
 constexpr TextId TEXT_DISTRICT_ENTRY = 68159;
 constexpr TextId TEXT_DISTRICT_NAME = 68160;
 constexpr TextId TEXT_ANY_DISTRICT = 68155;
-constexpr TextId TEXT_NUMBER = 68157;
-constexpr TextId TEXT_REGION_NAMES[UI_DISTRICT_REGIONS] = {68161, 68162, 68162, 68162, 68163, 68164};
-constexpr u32 REGION_INTERNATIONAL = 5;
+constexpr TextId TEXT_DISTRICT_NUMBER = 68157;
 
 }  // namespace
 
@@ -79,7 +77,7 @@ CodedString AnyText(i32 territory, u32 language) {
 }
 
 CodedString BareNumberText(u32 number) {
-    return TextFormat(TEXT_NUMBER, TEXT_PARAM_NUM1, number, TEXT_PARAM_END);
+    return TextFormat(TEXT_DISTRICT_NUMBER, TEXT_PARAM_NUM1, number, TEXT_PARAM_END);
 }
 
 CodedString NumberText(i32 territory, u32 language, u32 number) {
@@ -182,7 +180,6 @@ UiCtlDistrictParam UiCtlDistrictDecodeParam(u32 param) {
 
 namespace {
 
-constexpr u32 LIST_STYLES = 0x300;
 constexpr float LIST_HEIGHT = 150;
 constexpr u32 DIALOG_STYLES = FRAME_STYLE_MODAL;
 constexpr u32 CONFIRM_STYLES = 0x254000;
@@ -203,8 +200,8 @@ class UiCtlDistrict : public UiCtlInstance {
 public:
     void OnFrameCreate(const FrameMsgCreate*) override {
         FrameSetMouseFlags(m_frameId, 0, ~0u);
-        const FrameId list = FrameCreate(m_frameId, LIST_STYLES, UI_DISTRICT_CHILD_LIST, UiCtlDropListProc, nullptr,
-                                         nullptr);
+        const FrameId list = FrameCreate(m_frameId, DROP_LIST_STYLES, UI_DISTRICT_CHILD_LIST, UiCtlDropListProc,
+                                         nullptr, nullptr);
         CtlDropListSetListHeight(list, LIST_HEIGHT);
         for (u32 id :
              {(u32)PARTY_UI_NOTICE, (u32)PARTY_UI_QUEUED, UI_MSG_DISTRICT_COUNTS, (u32)UI_MSG_CONNECT_CANCELLED})

@@ -20,15 +20,12 @@ namespace {
 
 constexpr u32 ACCEPT_STYLES = 0x44300;
 constexpr u32 CANCEL_STYLES = 0x42300;
-constexpr u32 LIST_STYLES = 0x300;
 constexpr float NUMBER_LIST_HEIGHT = 150;
 constexpr TextId TEXT_ACCEPT = 35;
 constexpr TextId TEXT_TRAVEL = 687;
 constexpr TextId TEXT_CANCEL = 24;
 constexpr TextId TEXT_ANY = 68155;
-constexpr TextId TEXT_REGION_NAMES[UI_DISTRICT_REGIONS] = {68161, 68162, 68162, 68162, 68163, 68164};
 constexpr TextId TEXT_INTERNATIONAL_LANGUAGE = 3;
-constexpr u32 REGION_INTERNATIONAL = 5;
 constexpr u32 BUTTON_PLACEMENT = FRAME_PLACE_BOTTOM | FRAME_PLACE_RIGHT | FRAME_PLACE_CONSUME_X;
 constexpr u32 LIST_PLACEMENT = FRAME_PLACE_RIGHT | FRAME_PLACE_TOP | FRAME_PLACE_CONSUME_X;
 constexpr u32 REGION_PLACEMENT = FRAME_PLACE_TOP | FRAME_PLACE_FILL_X;
@@ -43,7 +40,7 @@ public:
         MakeButton(ACCEPT_STYLES, UI_DISTRICT_DLG_CHILD_ACCEPT, accept);
         MakeButton(CANCEL_STYLES, UI_DISTRICT_DLG_CHILD_CANCEL, TEXT_CANCEL);
         for (u32 code : {UI_DISTRICT_DLG_CHILD_NUMBERS, UI_DISTRICT_DLG_CHILD_LANGUAGES, UI_DISTRICT_DLG_CHILD_REGIONS})
-            FrameCreate(m_frameId, LIST_STYLES, code, UiCtlDropListProc, nullptr, nullptr);
+            FrameCreate(m_frameId, DROP_LIST_STYLES, code, UiCtlDropListProc, nullptr, nullptr);
         CtlDropListSetListHeight(Child(UI_DISTRICT_DLG_CHILD_NUMBERS), NUMBER_LIST_HEIGHT);
         FrameRegisterMessage(m_frameId, UI_MSG_DISTRICT_COUNTS);
     }

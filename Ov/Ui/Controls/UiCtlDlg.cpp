@@ -23,9 +23,6 @@ enum : u32 {
 };
 constexpr u32 TITLE_BAND = 32;
 constexpr u32 TITLE_CHARS = 64;
-constexpr u32 TITLE_COLOR = 0xFFDCDCDC;
-constexpr u32 TITLE_STYLE = 1;
-constexpr u32 TITLE_EFFECTS = 0x40;
 constexpr u32 TRANSLUCENT_TINT = 0x50FFFFFF;
 constexpr float FILL_ROOT_MARGIN = 8;
 
@@ -41,23 +38,19 @@ constexpr u32 NC_BUTTONS_MASK = 1u << FRAME_NC_CLOSE | 1u << FRAME_NC_TOGGLE;
 HFrameImageList s_imgList;
 
 // What the options make of the chrome, worked out afresh for every message.
-struct Look {
+struct DlgLook {
     u32 options;
     bool title;
     float closeDx, maxDx, buttonDy;
 };
 
-Look LookOf(u32 options) {
+DlgLook DlgLookOf(u32 options) {
     const bool title = (options & (UI_DLG_RESIZE_H | UI_DLG_RESIZE_V)) || (options & UI_DLG_TITLE);
     return {options, title, title ? -8.0f : -10.0f, title ? -26.0f : -28.0f, title ? -2.0f : 2.0f};
 }
 
 u32 Background(const FrameMsgHdr* hdr) {
     return hdr->param ? (u32)(unsigned_ptr)*hdr->param : 0;
-}
-
-bool HasAlpha(u32 argb) {
-    return (argb >> 24) != 0;
 }
 
 void AddArt(FrameId frameId, const FrameRect& rect, u32 art, u32 width, u32 height, u32 layer, HGrModel* modelOut) {
@@ -76,7 +69,7 @@ u32 BodyArt(u32 options, u32 background) {
     return resize == UI_DLG_RESIZE_H ? UI_CTL_ART_DLG_BODY_SIZE_H : UI_CTL_ART_DLG_BODY_SIZE_V;
 }
 
-void DrawBackground(FrameId frameId, const Look& look, const FrameRect& outer, u32 background, u32 layers) {
+void DrawBackground(FrameId frameId, const DlgLook& look, const FrameRect& outer, u32 background, u32 layers) {
     const FrameRect body = {outer.left, outer.bottom, outer.right, outer.top - TITLE_BAND};
     if (layers & 1u << LAYER_BACKGROUND) {
         if (!look.title) {
@@ -100,7 +93,7 @@ void DrawBackground(FrameId frameId, const Look& look, const FrameRect& outer, u
     }
 }
 
-void DrawTitle(FrameId frameId, const Look& look, const FrameRect& r) {
+void DrawTitle(FrameId frameId, const DlgLook& look, const FrameRect& r) {
     const wchar* title = FrameGetTitle(frameId);
     const wchar* hotkey = FrameGetHotkey(frameId);
     wchar text[TITLE_CHARS];
@@ -109,11 +102,11 @@ void DrawTitle(FrameId frameId, const Look& look, const FrameRect& r) {
     else
         StrCopy(text, title, TITLE_CHARS);
     const float rect[4] = {r.left + 16, r.top - 20, r.right - ((look.options & UI_DLG_CLOSE) ? 46.0f : 16.0f), r.top};
-    FrameContentAddText(frameId, text, (u32)-1, rect, FRAME_TEXT_VCENTER | FRAME_TEXT_SINGLE_LINE, TITLE_STYLE,
-                        TITLE_EFFECTS, TITLE_COLOR, nullptr, nullptr, LAYER_TITLE);
+    FrameContentAddText(frameId, text, (u32)-1, rect, FRAME_TEXT_VCENTER | FRAME_TEXT_SINGLE_LINE, TITLE_TEXT_STYLE,
+                        TITLE_TEXT_EFFECTS, TITLE_TEXT_COLOR, nullptr, nullptr, LAYER_TITLE);
 }
 
-void DrawButtons(FrameId frameId, const Look& look, const FrameRect& r, u32 hot, u32 pressed) {
+void DrawButtons(FrameId frameId, const DlgLook& look, const FrameRect& r, u32 hot, u32 pressed) {
     if (!s_imgList)
         return;
     if (look.options & UI_DLG_CLOSE) {
@@ -138,7 +131,7 @@ bool CloseAllowed(FrameId frameId, u32 options) {
 
 // The pad's close button beside the close box, while the pad drives the UI
 // and the pad's key closes this window.
-void DrawPadGlyph(FrameId frameId, const Look& look, const FrameRect& r) {
+void DrawPadGlyph(FrameId frameId, const DlgLook& look, const FrameRect& r) {
     if (!(look.options & UI_DLG_CLOSE) || !FrameIsGamepadActive() || !CloseAllowed(frameId, look.options))
         return;
     HFrameImageList glyphs = nullptr;
@@ -149,7 +142,7 @@ void DrawPadGlyph(FrameId frameId, const Look& look, const FrameRect& r) {
                          nullptr);
 }
 
-void Draw(const FrameMsgHdr* hdr, const Look& look, const FrameMsgDraw& draw) {
+void Draw(const FrameMsgHdr* hdr, const DlgLook& look, const FrameMsgDraw& draw) {
     const FrameId frameId = hdr->frameId;
     const FrameRect r = UiCtlDrawFrameArea(draw);
     const FrameRect outer = UiCtlRectAdd(r, {-3, -5, 3, 12});
@@ -165,7 +158,7 @@ void Draw(const FrameMsgHdr* hdr, const Look& look, const FrameMsgDraw& draw) {
         DrawPadGlyph(frameId, look, r);
 }
 
-FrameRect Insets(const Look& look) {
+FrameRect Insets(const DlgLook& look) {
     FrameRect insets = {9, 10, 9, 3};
     if (!(look.options & UI_DLG_NO_MARGIN))
         insets = UiCtlRectAdd(insets, {5, 6, 5, 7});
@@ -181,7 +174,7 @@ bool Within(float v, float lo, float hi) {
 }
 
 // The element at the point, or 0 for none of the chrome's.
-u32 HitTest(const Look& look, const FrameMsgHitTest& hit) {
+u32 HitTest(const DlgLook& look, const FrameMsgHitTest& hit) {
     const float x = hit.x, y = hit.y, w = hit.width, h = hit.height;
     const u32 resize = look.options & (UI_DLG_RESIZE_H | UI_DLG_RESIZE_V);
     if (resize && Within(x, w - 28, w) && Within(y, 0, 24)) {
@@ -270,7 +263,7 @@ void UiCtlDlgSetCloseKeys(FrameId frameId, bool hasClose, bool allowed) {
 
 int UiCtlDlgProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     const FrameId frameId = hdr->frameId;
-    const Look look = LookOf(hdr->flags);
+    const DlgLook look = DlgLookOf(hdr->flags);
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_INIT: {
             ASSERTMSG(!s_imgList, "!s_imgList");

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr TextId TEXT_LITERAL = 8;
-constexpr u32 MOUSE_ALL = ~0u;
 
 // --- hint ---
 

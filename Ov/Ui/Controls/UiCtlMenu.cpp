@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr u32 ART_FLAGS = 7;
+constexpr u32 MENU_ART_FLAGS = 7;
 // The list: as wide as its widest entry, a pop-up that a click elsewhere closes.
-constexpr u32 LIST_STYLES = (u32)CTL_FRAMELIST_STYLE_FIT_WIDTH | FRAME_STYLE_POPUP | FRAME_STYLE_EPHEMERAL;
+constexpr u32 MENU_LIST_STYLES = (u32)CTL_FRAMELIST_STYLE_FIT_WIDTH | FRAME_STYLE_POPUP | FRAME_STYLE_EPHEMERAL;
 // Hangs from the menu's bottom-left corner and grows downward.
 constexpr u32 LIST_ANCHOR = FRAME_ANCHOR_LEFT | FRAME_ANCHOR_TOP;
 constexpr u32 GAMEPAD_ITEM_FLAGS = FRAME_GAMEPAD_CANDIDATE | FRAME_GAMEPAD_SNAP;
@@ -46,7 +46,8 @@ void OpenList(FrameId menu, const FrameMsgNotify& notify) {
         return;
     }
     ASSERTMSG(!List(menu), "!FrameGetChild(thisFrame, CTL_LIST_ENTRIES)");
-    const FrameId list = FrameCreate(menu, LIST_STYLES, UI_DROPMENU_CHILD_LIST, &CtlFrameListProc, nullptr, nullptr);
+    const FrameId list =
+        FrameCreate(menu, MENU_LIST_STYLES, UI_DROPMENU_CHILD_LIST, &CtlFrameListProc, nullptr, nullptr);
     FrameSubclass(list, &UiCtlTipProc, 0);
     FramePlaceAnchored(list, {0, 0}, {0, 0}, LIST_ANCHOR);
     FrameNotifyParent(menu, UI_DROPMENU_NOTIFY_FILL, 0, nullptr);
@@ -174,13 +175,13 @@ void DrawSeparator(FrameId frameId, const FrameMsgDraw& draw) {
         const float borders[4] = {5, 0, 5, 0};
         const u32 dims[2] = {32, 16};
         FrameContentAddArtSliced(frameId, UiCtlRectAdd(across, {-7, 0, 8, 0}), borders,
-                                 UiCtlArtName(UI_CTL_ART_SEPARATOR_BAR).name, dims, GR_TEXOP_BLEND, ART_FLAGS, 0,
+                                 UiCtlArtName(UI_CTL_ART_SEPARATOR_BAR).name, dims, GR_TEXOP_BLEND, MENU_ART_FLAGS, 0,
                                  &model);
     } else {
         const u32 art = FrameTestStyles(frameId, UI_SEPARATOR_STYLE_ALT) ? UI_CTL_ART_SEPARATOR_ALT
                                                                          : UI_CTL_ART_SEPARATOR;
         const u32 dims[2] = {32, 4}, pos[2] = {0, 0}, size[2] = {32, 1};
-        FrameContentAddArt(frameId, across, UiCtlArtName(art).name, dims, pos, size, GR_TEXOP_BLEND, ART_FLAGS, 0,
+        FrameContentAddArt(frameId, across, UiCtlArtName(art).name, dims, pos, size, GR_TEXOP_BLEND, MENU_ART_FLAGS, 0,
                            &model);
     }
     if (!model)

@@ -14,9 +14,9 @@ const UiMockDevice MOCK_DEVICES[] = {
 constexpr float ANCHORS[UI_MOCK_BEZEL_PIECES][2] = {
     {0, 1}, {0.5f, 1}, {1, 1}, {0, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0},
 };
-constexpr u32 ART_BLEND = 0;
-constexpr u32 ART_FLAGS = 7;
-constexpr u32 ART_LAYER = 8;
+constexpr u32 BEZEL_ART_BLEND = 0;
+constexpr u32 BEZEL_ART_FLAGS = 7;
+constexpr u32 BEZEL_ART_LAYER = 8;
 
 class UiMockDeviceCtl : public CtlInstance {
 public:
@@ -39,7 +39,7 @@ private:
             const u32 dims[2] = {piece.width, piece.height};
             const u32 pos[2] = {0, 0};
             FrameContentAddArt(frameId, UiMockBezelPlacePiece(*m_device, i, {draw.width, draw.height}), piece.artFile,
-                               dims, pos, dims, ART_BLEND, ART_FLAGS, ART_LAYER, nullptr);
+                               dims, pos, dims, BEZEL_ART_BLEND, BEZEL_ART_FLAGS, BEZEL_ART_LAYER, nullptr);
         }
     }
 

@@ -23,9 +23,9 @@ constexpr u32 COLOR_FOCUS = 0xFFFFFF00;
 constexpr u32 COLOR_HOT = 0xFFFFFFFF;
 constexpr u32 COLOR_IDLE = 0xFFC8C8C8;
 constexpr u32 COLOR_TITLE = 0xFFFFFF00;
-constexpr u32 LAYER_OUTLINE = 0;
-constexpr u32 LAYER_TITLE = 3;
-constexpr u32 TITLE_EFFECTS = 64;
+constexpr u32 HANDLE_LAYER_OUTLINE = 0;
+constexpr u32 HANDLE_LAYER_TITLE = 3;
+constexpr u32 HANDLE_TITLE_EFFECTS = 64;
 // The arrow keys' codes and the move each makes.
 enum : u32 { KEY_DOWN = 28, KEY_LEFT = 29, KEY_RIGHT = 30, KEY_UP = 31 };
 
@@ -86,13 +86,13 @@ public:
         if (!target)
             return;
         const FrameRect own = {0, 0, msg->width, msg->height};
-        if (msg->layers & 1u << LAYER_OUTLINE)
+        if (msg->layers & 1u << HANDLE_LAYER_OUTLINE)
             DrawOutline(target, own);
-        if (msg->layers & 1u << LAYER_TITLE) {
+        if (msg->layers & 1u << HANDLE_LAYER_TITLE) {
             const wchar* title = FrameGetTitle(target);
             const float rect[4] = {own.left + 1, own.bottom + 1, own.right + 1, own.top + 1};
-            FrameContentAddText(m_frameId, title, StrLen(title), rect, 0, FRAME_TEXT_STYLE_DEFAULT, TITLE_EFFECTS,
-                                COLOR_TITLE, nullptr, nullptr, LAYER_TITLE);
+            FrameContentAddText(m_frameId, title, StrLen(title), rect, 0, FRAME_TEXT_STYLE_DEFAULT,
+                                HANDLE_TITLE_EFFECTS, COLOR_TITLE, nullptr, nullptr, HANDLE_LAYER_TITLE);
         }
     }
     void OnFrameRectChanged(const FrameMsgRectChanged* msg) override {
@@ -109,7 +109,7 @@ public:
         const float x = IsLeftHandle(m_hotHandle) ? msg->x + msg->width - size.x : msg->x;
         const float y = IsTopHandle(m_hotHandle) ? msg->y : msg->y + msg->height - size.y;
         PlaceWithAnchors(target, {x, y}, size);
-        FrameInvalidateLayers(m_frameId, 1u << LAYER_OUTLINE);
+        FrameInvalidateLayers(m_frameId, 1u << HANDLE_LAYER_OUTLINE);
     }
     void OnFrameKeyAction(const FrameMsgKey* msg) override {
         const FrameId target = Target();
@@ -162,7 +162,7 @@ public:
             PrefSetWindowVisible(m_pref, visible);
         }
         m_hotHandle = element;
-        FrameInvalidateLayers(m_frameId, 1u << LAYER_OUTLINE);
+        FrameInvalidateLayers(m_frameId, 1u << HANDLE_LAYER_OUTLINE);
     }
     void OnMoveOrSizeEnd() {
         SyncToTarget();
@@ -221,13 +221,13 @@ private:
         FrameGetNcElements(m_frameId, &click, &track);
         const u32 color = focused ? COLOR_FOCUS : (click || track) ? COLOR_HOT : COLOR_IDLE;
         HGrMaterial material = GrMaterialCreateColor(&color, COLOR_MATERIAL_FLAGS, 0);
-        AddRectLine(m_frameId, outline, material, false, LAYER_OUTLINE);
+        AddRectLine(m_frameId, outline, material, false, HANDLE_LAYER_OUTLINE);
         if (dw * dw + dh * dh > SIZE_SLACK_SQUARED)
-            AddRectLine(m_frameId, own, material, true, LAYER_OUTLINE);
+            AddRectLine(m_frameId, own, material, true, HANDLE_LAYER_OUTLINE);
         if (focused) {
             for (u32 handle = FRAME_NC_SIZE_TOPLEFT; handle <= FRAME_NC_SIZE_LEFT; ++handle)
                 FrameContentAddQuad(m_frameId, UiCtlPlaceHandleRect(own, handle), material, {1, 1}, {0, 0},
-                                    LAYER_OUTLINE, nullptr);
+                                    HANDLE_LAYER_OUTLINE, nullptr);
         }
         HandleClose(material);
     }
@@ -294,13 +294,9 @@ constexpr u32 TITLE_BAND_LAYER = 0;
 constexpr u32 TITLE_TEXT_LAYER = 3;
 constexpr u32 TITLE_BAND_BLEND = 7;
 constexpr u32 TITLE_LAYOUT = FRAME_TEXT_SINGLE_LINE | FRAME_TEXT_VCENTER;
-constexpr u32 TITLE_STYLE = 1;
-constexpr u32 TITLE_EFFECTS_BAND = 0x40;
-constexpr u32 TITLE_COLOR = 0xFFDCDCDC;
 constexpr float TITLE_HEIGHT = 20;
 constexpr float PLUS_EXTRA_WIDTH = 16;
 constexpr u32 LABEL_STYLE = 3;
-constexpr TextId TEXT_LITERAL_ID = 8;
 
 }  // namespace
 
@@ -318,8 +314,8 @@ int UiCtlTitleBandProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             if (draw.layers & 1u << TITLE_TEXT_LAYER) {
                 const wchar* title = FrameGetTitle(hdr->frameId);
                 const float rect[4] = {r.left + 32, r.top - TITLE_HEIGHT, r.right - 32, r.top};
-                FrameContentAddText(hdr->frameId, title, StrLen(title), rect, TITLE_LAYOUT, TITLE_STYLE,
-                                    TITLE_EFFECTS_BAND, TITLE_COLOR, nullptr, nullptr, TITLE_TEXT_LAYER);
+                FrameContentAddText(hdr->frameId, title, StrLen(title), rect, TITLE_LAYOUT, TITLE_TEXT_STYLE,
+                                    TITLE_TEXT_EFFECTS, TITLE_TEXT_COLOR, nullptr, nullptr, TITLE_TEXT_LAYER);
             }
             break;
         }
@@ -340,7 +336,7 @@ int UiCtlPlusBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *create.baseProc = UiCtlBtnProc;
             *create.baseFlags |= UI_BTN_SMALL;
             *create.styles |= UI_BTN_STYLE_FACE;
-            *create.baseParam = (void*)TextFormat(TEXT_LITERAL_ID, TEXT_PARAM_STR1, u"+", TEXT_PARAM_END);
+            *create.baseParam = (void*)TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, u"+", TEXT_PARAM_END);
             return 1;
         }
         case FRAME_MSG_MEASURE: {

@@ -129,7 +129,7 @@ constexpr PanelLook PANEL_LOOKS[] = {
     {0, UI_CTL_ART_PANEL, GR_TEXOP_BLEND, 0},
 };
 
-const PanelLook& LookOf(u32 classFlags) {
+const PanelLook& PanelLookOf(u32 classFlags) {
     for (const PanelLook& look : PANEL_LOOKS)
         if (!look.flag || (classFlags & look.flag))
             return look;
@@ -499,14 +499,14 @@ int UiCtlImageFitProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 }
 
 u32 UiCtlPanelArt(u32 classFlags) {
-    return LookOf(classFlags).art;
+    return PanelLookOf(classFlags).art;
 }
 
 int UiCtlPanelProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case FRAME_MSG_DRAW: {
             const auto& draw = *(const FrameMsgDraw*)msg;
-            const PanelLook& look = LookOf(hdr->flags);
+            const PanelLook& look = PanelLookOf(hdr->flags);
             if (draw.layers & 1u << look.layer) {
                 const u32 dims[2] = {32, 32};
                 HGrModel model = nullptr;

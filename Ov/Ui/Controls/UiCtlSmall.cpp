@@ -12,7 +12,6 @@
 namespace {
 
 constexpr u32 EXPAND_IMAGE_FLAGS = 26;
-constexpr TextId TEXT_LITERAL = 8;
 
 // --- bullet ---
 

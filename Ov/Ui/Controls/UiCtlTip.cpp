@@ -24,10 +24,6 @@ u32 TipBackground(const FrameMsgHdr* hdr) {
     return hdr->param ? (u32)(unsigned_ptr)*hdr->param : 0;
 }
 
-bool HasAlpha(u32 argb) {
-    return (argb >> 24) != 0;
-}
-
 void DrawTip(const FrameMsgHdr* hdr, const FrameMsgDraw& draw) {
     const FrameId frameId = hdr->frameId;
     const FrameRect r = UiCtlDrawFrameArea(draw);

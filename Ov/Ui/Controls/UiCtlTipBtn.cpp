@@ -1,14 +1,14 @@
 // The tip button: a small game button set inside a tip frame, driven like a
 // button through the tip.
 #include "Ov/Ui/Controls/UiControls.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
 constexpr u32 TIP_BTN_CHILD = 0;
-constexpr u32 CHILD_STYLES = 0x280;
+constexpr u32 TIP_BTN_CHILD_STYLES = 0x280;
 constexpr u32 OWN_STYLE_MASK = 0xFFF;
 constexpr u32 MOUSE_ENABLED = FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER;
-constexpr u32 MOUSE_ALL = ~0u;
 constexpr float INSET_SHRINK = 2;
 
 }  // namespace
@@ -24,8 +24,9 @@ int UiCtlTipBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *((const FrameMsgClassCreate*)msg)->baseProc = &UiCtlTipProc;
             return 1;
         case FRAME_MSG_CREATE: {
-            const FrameId button = FrameCreate(frameId, (hdr->styles & ~OWN_STYLE_MASK) | CHILD_STYLES, TIP_BTN_CHILD,
-                                               UiCtlBtnProc, ((const FrameMsgCreate*)msg)->createParam, nullptr);
+            const FrameId button = FrameCreate(frameId, (hdr->styles & ~OWN_STYLE_MASK) | TIP_BTN_CHILD_STYLES,
+                                               TIP_BTN_CHILD, UiCtlBtnProc, ((const FrameMsgCreate*)msg)->createParam,
+                                               nullptr);
             FrameSetSubclassFlags(button, UiCtlBtnProc, UI_BTN_SMALL, 0);
             break;
         }

@@ -6,12 +6,12 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "UiCtlLocal.h"
 
 namespace {
 
 constexpr u32 TIP_TEXT_STYLES = 0x280;
 constexpr u32 TIP_TEXT_CHILD = 0;
-constexpr u32 MOUSE_ALL = ~0u;
 constexpr u32 TIP_TEXT_COLOR = 0xFFF0F0F0;  // the game's normal text
 
 void CreateText(FrameId frameId, CodedString text) {

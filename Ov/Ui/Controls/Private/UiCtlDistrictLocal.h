@@ -9,6 +9,11 @@ namespace UiCtlDistrictLocal {
 
 // The language of districts of territory -2, which name no language.
 constexpr u32 INTERNATIONAL_LANGUAGE = 0;
+// The drop lists of districts and of their numbers.
+constexpr u32 DROP_LIST_STYLES = 0x300;
+// The regions' names, and the region of the international districts.
+constexpr TextId TEXT_REGION_NAMES[UI_DISTRICT_REGIONS] = {68161, 68162, 68162, 68162, 68163, 68164};
+constexpr u32 REGION_INTERNATIONAL = 5;
 
 // Whether the territory is one the selector knows (0 to 6 or -2).
 bool IsKnownTerritory(i32 territory);

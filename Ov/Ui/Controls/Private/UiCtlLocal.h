@@ -12,6 +12,19 @@ constexpr u32 TEXT_COLOR = UI_TEXT_COLOR;
 constexpr u32 TEXT_LIT_COLOR = UI_TEXT_LIT_COLOR;
 constexpr u32 TEXT_DIM_COLOR = UI_TEXT_DIM_COLOR;
 constexpr u32 TEXT_EFFECT_SHADOW = 0x10;
+// A window title's text, on the dialog chrome and on the title band.
+constexpr u32 TITLE_TEXT_STYLE = 1;
+constexpr u32 TITLE_TEXT_EFFECTS = 0x40;
+constexpr u32 TITLE_TEXT_COLOR = 0xFFDCDCDC;
+// The text that is its one string parameter.
+constexpr TextId TEXT_LITERAL = 8;
+// Every mouse flag: a frame that lets the pointer through clears them all.
+constexpr u32 MOUSE_ALL = ~0u;
+
+// Whether a background colour is drawn at all: its alpha is not 0.
+inline bool HasAlpha(u32 argb) {
+    return (argb >> 24) != 0;
+}
 
 // The element's rectangle of a draw-element message.
 inline FrameRect ElementRect(const FrameMsgDrawElement& element) {

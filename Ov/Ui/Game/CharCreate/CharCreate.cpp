@@ -33,7 +33,6 @@ constexpr u32 FLAG_CANCELLED = 0x1;
 constexpr u32 FLAG_MAKING_CURRENT = 0x2;
 constexpr u32 FLAG_REQUESTED = 0x4;  // the creation request waits for its answer
 
-constexpr u32 NAME_CHARS = 20;
 constexpr u32 ERROR_KIND_SELECT = 35;
 constexpr u32 TRANSACTION_CHARACTER_SELECT = 17;
 constexpr u32 SELECT_RESULT_CANCELLED = 1;
@@ -93,7 +92,7 @@ struct CharCreate {
     FrameId m_frameId = 0;
     u32 m_flags = 0;
     u8 m_characterId[NET_ID_BYTES] = {};
-    wchar m_name[NAME_CHARS] = {};
+    wchar m_name[CR_NAME_CHARS] = {};
     u32 m_startMap = 0;
     u32 m_summaryBytes = 0;
     u8 m_summary[NET_CHARACTER_SUMMARY_MAX] = {};
@@ -154,7 +153,7 @@ void ReadName(CharCreate& create) {
     std::memset(create.m_name, 0, sizeof(create.m_name));
     if (const FrameId page = FrameGetChild(create.m_frameId, CR_CHILD_NAME))
         FrameSendMessage(page, CR_NAME_MSG_GET, nullptr, create.m_name);
-    create.m_name[NAME_CHARS - 1] = 0;
+    create.m_name[CR_NAME_CHARS - 1] = 0;
 }
 
 // The new character's slot goes into the slot order at its name's place
@@ -218,8 +217,8 @@ void OnCreated(CharCreate& create, const MissionUiCharCreated* created) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "CharCli: a created character that was not asked for is dropped");
         return;
     }
-    wchar name[NAME_CHARS];
-    StrCopy(name, created->name, NAME_CHARS);
+    wchar name[CR_NAME_CHARS];
+    StrCopy(name, created->name, CR_NAME_CHARS);
     PrefSetString(PREF_STRING_SECURITY_CHARACTER_NAME, name);
     EnablePages(create, false);
     if (const FrameId page = FrameGetChild(create.m_frameId, CR_CHILD_NAME))

@@ -36,7 +36,7 @@ constexpr i32 CELL_LAYER = 1, CELL_LAYER_RAISED = 2, SELECTION_LAYER = 4, BACKGR
 constexpr u32 LABEL_TEXT_STYLE = 8;
 constexpr u32 LABEL_FONT_FLAGS = 16;
 constexpr float REFILL_SECONDS = 1.0f / 32;
-constexpr float FADE_SECONDS = 0.5f;
+constexpr float PICK_FADE_SECONDS = 0.5f;
 constexpr float HOLD_SECONDS_MAX = 2;
 constexpr float BACKGROUND_FAINT = 0.1f;
 constexpr float BANNER_OUT = 5, BANNER_UP = 8;
@@ -132,7 +132,7 @@ void OnRefillTick(FrameId grid, Pick& pick) {
 }
 
 void Fade(FrameId cell, float from, float to) {
-    const CrPickFade fade = {from, to, FADE_SECONDS};
+    const CrPickFade fade = {from, to, PICK_FADE_SECONDS};
     FrameSendMessage(cell, CR_PICK_CELL_MSG_FADE, &fade, nullptr);
 }
 
@@ -159,9 +159,9 @@ void Expand(FrameId grid, Pick& pick) {
     if (pick.stale)
         StartRefill(grid, pick);
     MarkCurrent(grid, pick);
-    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_BACKGROUND), BACKGROUND_FAINT, 1, FADE_SECONDS,
+    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_BACKGROUND), BACKGROUND_FAINT, 1, PICK_FADE_SECONDS,
                         FRAME_FADE_FROM_SOURCE);
-    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), 0, 1, PICK_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
     FrameSetFocus(grid);
 }
 
@@ -171,9 +171,9 @@ void Collapse(FrameId grid, Pick& pick) {
     const u32 count = CountOf(pick);
     for (u32 i = 0; i < CR_PICK_CELLS && i < count; ++i)
         Fade(Cell(grid, i), 1, 0);
-    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_BACKGROUND), 1, BACKGROUND_FAINT, FADE_SECONDS,
+    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_BACKGROUND), 1, BACKGROUND_FAINT, PICK_FADE_SECONDS,
                         FRAME_FADE_FROM_SOURCE);
-    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), 1, 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), 1, 0, PICK_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
 }
 
 // The other slots shape every thumbnail; the height and the profession
@@ -310,7 +310,7 @@ int CellProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-void Create(FrameId grid, const FrameMsgCreate* create) {
+void CreatePickGrid(FrameId grid, const FrameMsgCreate* create) {
     ASSERTMSG(create && create->createParam, "msg.createParam");
     const auto& param = *(const CrPickParam*)create->createParam;
     ASSERTMSG(param.context, "msg.createParam");
@@ -396,7 +396,7 @@ int CrAppearancePickProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     Pick* pick = PickOf(hdr->frameId);
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE:
-            Create(hdr->frameId, (const FrameMsgCreate*)msg);
+            CreatePickGrid(hdr->frameId, (const FrameMsgCreate*)msg);
             return 0;
         case FRAME_MSG_DESTROY:
             delete pick;

@@ -21,9 +21,9 @@
 namespace {
 
 constexpr TextId TEXT_LABEL = 418;
-constexpr u32 LABEL_STYLES = 0x24000;
+constexpr u32 BODY_LABEL_STYLES = 0x24000;
 constexpr i32 HEIGHT_MIN = -8, HEIGHT_MAX = 7;
-constexpr float FADE_SECONDS = 1;
+constexpr float BODY_FADE_SECONDS = 1;
 constexpr float VISIBLE_OPACITY = 0.2f;
 constexpr float RANGE_CHANGE = 0.1f;  // of the stored top
 constexpr float SLIDER_BELOW = 48, SLIDER_EXTRA = 32, MARKER_SIZE = 32, LABEL_LEFT = 144, LABEL_ABOVE = 82;
@@ -87,12 +87,12 @@ void Place(FrameId page, Body& body) {
     // A fade starts once: started again every frame it would never end.
     if (OffScreen(range)) {
         if (body.shown)
-            FrameAnimateOpacity(slider, FrameGetOpacity(slider), 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+            FrameAnimateOpacity(slider, FrameGetOpacity(slider), 0, BODY_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
         body.shown = false;
         return;
     }
     if (!body.shown && FrameGetOpacity(slider) != 1)
-        FrameAnimateOpacity(slider, FrameGetOpacity(slider), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+        FrameAnimateOpacity(slider, FrameGetOpacity(slider), 1, BODY_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
     body.shown = true;
     // The page's own units: the character's top and the slider share them.
     const float la = FrameNormalizedToLocal(page, {0, range[0]}).y;
@@ -170,12 +170,12 @@ int MarkerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
-void Create(FrameId page, const FrameMsgCreate* create) {
+void CreateBodyScalePage(FrameId page, const FrameMsgCreate* create) {
     ASSERTMSG(create && create->createParam, "msg.createParam");
     auto* body = new Body{(CrContext*)create->createParam};
     FrameSetUserData(page, (unsigned_ptr)body);
 
-    CrCreateLabel(page, LABEL_STYLES, CR_BODY_CHILD_LABEL, TEXT_LABEL, u"Label", false);
+    CrCreateLabel(page, BODY_LABEL_STYLES, CR_BODY_CHILD_LABEL, TEXT_LABEL, u"Label", false);
 
     CtlSliderRange range = {HEIGHT_MIN, HEIGHT_MAX};
     const FrameId slider = FrameCreate(page, 0, CR_BODY_CHILD_SLIDER, CtlSliderProc, &range, u"ScaleSlider");
@@ -198,7 +198,7 @@ int CrBodyScaleProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     Body* body = BodyOf(hdr->frameId);
     switch (hdr->msgId) {
         case FRAME_MSG_CREATE:
-            Create(hdr->frameId, (const FrameMsgCreate*)msg);
+            CreateBodyScalePage(hdr->frameId, (const FrameMsgCreate*)msg);
             return 0;
         case FRAME_MSG_DESTROY:
             if (body) {
@@ -244,7 +244,7 @@ int CrBodyScaleProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
         case FRAME_MSG_SHOW:
             if (CtlMsgValue(msg))
-                FrameAnimateOpacity(hdr->frameId, 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+                FrameAnimateOpacity(hdr->frameId, 0, 1, BODY_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
             break;
         case FRAME_MSG_DRAW: {
             const auto& draw = *(const FrameMsgDraw*)msg;

@@ -16,6 +16,7 @@
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/UiIcon.h"
+#include "Private/CrLocal.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr u32 COLOR_DELAY_MS = 500;
 constexpr u32 SLOT_CHANGED = 0x1;
 constexpr u32 MUSIC_MODE_CREATION = 4;
 constexpr u32 PROFESSION_FIRST = 1;
-constexpr u32 DYE_COLORS = 8;
 
 // Preference flags creation sets: 13 on, 14 the kind of character, 15 and 16 off.
 constexpr PrefId PREF_FLAG_CREATE_STARTED = 13;
@@ -197,7 +197,7 @@ CrContext::CrContext(FrameId pregame) : m_pregame(pregame) {
         for (u32 sex = 0; sex < CR_SEXES; ++sex)
             for (u32 profession = 0; profession < CR_PROFESSIONS; ++profession)
                 m_appearance[race][sex][profession] = RandomAppearance(race, profession, sex);
-    const u32 color = ConstItemColorGetSlot(RandomGet() % DYE_COLORS);
+    const u32 color = ConstItemColorGetSlot(RandomGet() % CR_DYE_COLORS);
     for (SlotRecord& slot : m_slots)
         slot.color = color;
 }

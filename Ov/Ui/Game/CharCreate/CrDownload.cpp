@@ -19,7 +19,7 @@ namespace {
 constexpr u32 CHILD_HEADER = 0;
 constexpr u32 HEADER_STYLES = 0x22000;
 constexpr TextId TEXT_HEADER = 684;
-constexpr float FADE_SECONDS = 0.5f;
+constexpr float DOWNLOAD_FADE_SECONDS = 0.5f;
 constexpr float ICON_SIZE = 24, ICON_GAP = 4, ICON_STEP = 28;
 constexpr u32 ICON_CELL = 32, ART_WIDTH = 128, ART_HEIGHT = 64;
 
@@ -70,14 +70,14 @@ void Add(DownloadList& list, u32 slot) {
     if (slot >= SLOTS || ICONS[slot] == NO_ICON || Find(list, slot) != list.entries.end())
         return;
     if (list.entries.empty())
-        FrameAnimateOpacity(Header(list), 0, 1, FADE_SECONDS, 0);
+        FrameAnimateOpacity(Header(list), 0, 1, DOWNLOAD_FADE_SECONDS, 0);
     list.entries.push_back({slot, 0, 0, 0});
     // An icon of this slot may still be fading out.
     if (const FrameId old = Icon(list, slot))
         FrameDestroy(old);
     const CtlImageListImage image = {s_imageList, ICONS[slot]};
     const FrameId icon = FrameCreate(list.frameId, 0, slot + 1, CtlImageListProc, (void*)&image, nullptr);
-    FrameAnimateOpacity(icon, 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    FrameAnimateOpacity(icon, 0, 1, DOWNLOAD_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
     Retarget(list);
     Entry& added = list.entries.back();
     added.start = added.target;
@@ -89,11 +89,11 @@ void Remove(DownloadList& list, u32 slot) {
     if (found == list.entries.end())
         return;
     if (const FrameId icon = Icon(list, slot))
-        FrameAnimateOpacity(icon, 1, 0, FADE_SECONDS, FRAME_FADE_FREE);
+        FrameAnimateOpacity(icon, 1, 0, DOWNLOAD_FADE_SECONDS, FRAME_FADE_FREE);
     list.entries.erase(found);
     Retarget(list);
     if (list.entries.empty())
-        FrameAnimateOpacity(Header(list), 1, 0, FADE_SECONDS, 0);
+        FrameAnimateOpacity(Header(list), 1, 0, DOWNLOAD_FADE_SECONDS, 0);
 }
 
 void Prepare(DownloadList& list, float seconds) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr u32 DYE_COLORS = 8;
 constexpr u32 PICKER_ROWS = 1;
 constexpr u32 SLOT_HEAD = 0, SLOT_TORSO = 1;
 constexpr TextId TEXT_SHOW_HEAD = 409;
@@ -67,7 +66,7 @@ void SelectColor(FrameId slotFrame, u32 color) {
     if (!picker)
         return;
     i32 index = -1;
-    for (u32 i = 0; i < DYE_COLORS; ++i) {
+    for (u32 i = 0; i < CR_DYE_COLORS; ++i) {
         if (ConstItemColorGetSlot(i) == color)
             index = (i32)i;
     }
@@ -87,7 +86,7 @@ void SetItem(FrameId slotFrame, u32 item) {
 void OnPicked(FrameId slotFrame, u32 index) {
     if (SlotDataOf(slotFrame)->selecting)
         return;
-    if (index >= DYE_COLORS) {
+    if (index >= CR_DYE_COLORS) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "CrItemColor: dye %u is dropped", index);
         return;
     }
@@ -117,10 +116,10 @@ void CreateSlot(FrameId slotFrame, const FrameMsgCreate* create) {
     GmCtlItemImageCreate image = {0, 0, item, item ? GM_CTL_ITEM_TYPE_ITEM : GM_CTL_ITEM_TYPE_NONE};
     const FrameId icon = FrameCreate(slotFrame, 0, CR_ITEM_SLOT_CHILD_ICON, GmCtlItemImageProc, &image, u"ItemIcon");
     FrameSetMouseFlags(icon, 0, ~0u);
-    u32 colors[DYE_COLORS];
-    for (u32 i = 0; i < DYE_COLORS; ++i)
+    u32 colors[CR_DYE_COLORS];
+    for (u32 i = 0; i < CR_DYE_COLORS; ++i)
         colors[i] = ConstItemColorGetSlot(i);
-    GmCtlColorPickCreate pick = {colors, false, false, DYE_COLORS, PICKER_ROWS, -1};
+    GmCtlColorPickCreate pick = {colors, false, false, CR_DYE_COLORS, PICKER_ROWS, -1};
     FrameCreate(slotFrame, 0, CR_ITEM_SLOT_CHILD_COLORS, GmCtlColorPickProc, &pick, u"Colors");
     SelectColor(slotFrame, context.GetSlotColor(param.slot));
     ApplySlotForm(slotFrame, param.slot, context.GetProfession());
@@ -230,7 +229,7 @@ void OnProfession(FrameId page, const CrContext& context) {
                                                     : u"CharCreate-ItemColorGroup");
 }
 
-void Create(FrameId page, const FrameMsgCreate* create) {
+void CreateItemColorPage(FrameId page, const FrameMsgCreate* create) {
     ASSERTMSG(create && create->createParam, "msg.createParam");
     auto* context = (CrContext*)create->createParam;
     FrameSetUserData(page, (unsigned_ptr)context);
@@ -254,7 +253,7 @@ int CrItemColorProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (!hdr->frameId)
         return FrameDefProc(hdr, msg, out);
     if (hdr->msgId == FRAME_MSG_CREATE) {
-        Create(hdr->frameId, (const FrameMsgCreate*)msg);
+        CreateItemColorPage(hdr->frameId, (const FrameMsgCreate*)msg);
         return 0;
     }
     auto* context = (CrContext*)FrameGetUserData(hdr->frameId);
@@ -270,7 +269,7 @@ int CrItemColorProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                     context->SetFlags(CR_FLAG_SHOW_HEADGEAR);
                 else
                     context->ClearFlags(CR_FLAG_SHOW_HEADGEAR);
-            } else if (notify.code == CR_ITEM_SLOT_NOTIFY_COLOR && notify.notifyParam < DYE_COLORS) {
+            } else if (notify.code == CR_ITEM_SLOT_NOTIFY_COLOR && notify.notifyParam < CR_DYE_COLORS) {
                 context->SetSlotColor(notify.controlId, ConstItemColorGetSlot(notify.notifyParam));
             }
             return 1;

@@ -21,9 +21,8 @@ enum : u32 {
     NAME_CHILD_CREATOR = 1,
 };
 constexpr TextId TEXT_NAME_PROMPT = 359;
-constexpr u32 NAME_CHARS = 20;
 constexpr u32 NAME_CHILD_STYLES = 768;
-constexpr u32 NAME_TEXT_STYLE = 7;
+constexpr u32 NAME_ENTRY_TEXT_STYLE = 7;
 constexpr float NAME_GAP = 4;
 
 class CrName : public UiCtlInstance {
@@ -34,7 +33,7 @@ public:
         const FrameId text =
             FrameCreate(m_frameId, NAME_CHILD_STYLES, NAME_CHILD_TEXT, CtlTextProc, nullptr, nullptr);
         CtlTextSetCoded(text, TextFromId(TEXT_NAME_PROMPT));
-        FrameSetTextStyle(text, NAME_TEXT_STYLE);
+        FrameSetTextStyle(text, NAME_ENTRY_TEXT_STYLE);
         FrameSendMessage(text, CTLTEXT_MSG_SET_COLOR, (const void*)(unsigned_ptr)UI_TEXT_LIT_COLOR, nullptr);
         const FrameId creator = FrameCreate(m_frameId, NAME_CHILD_STYLES, NAME_CHILD_CREATOR, UiNameCreatorProc,
                                             (void*)(unsigned_ptr)UI_NAME_CREATOR_CHARACTER, nullptr);
@@ -44,7 +43,7 @@ public:
         switch (hdr->msgId) {
             case CR_NAME_MSG_GET:
                 if (out)
-                    FrameSendMessage(Creator(), UI_NAME_CREATOR_MSG_GET_NAME, (const void*)(unsigned_ptr)NAME_CHARS,
+                    FrameSendMessage(Creator(), UI_NAME_CREATOR_MSG_GET_NAME, (const void*)(unsigned_ptr)CR_NAME_CHARS,
                                      out);
                 break;
             case CR_NAME_MSG_CREATED:
@@ -133,7 +132,6 @@ constexpr ModeOption MODE_OPTION[MODE_OPTIONS] = {
     {79792, 79793, 3, CR_FLAG_MODE_2},
 };
 constexpr u32 OPTION_ALWAYS = 0, OPTION_SELF_FOUND = 1, OPTION_FIRST_CHAPTER = 2;
-constexpr u32 FIRST_CHAPTER = 1;
 constexpr u32 OPTION_STYLES = CTL_BTN_STYLE_CHECKBOX, ICON_CHILD = 0;
 constexpr float OPTION_GAP = 4;
 
@@ -174,7 +172,7 @@ bool CrModes::Offered(u32 option) const {
         case OPTION_SELF_FOUND:
             return AccountFeatureIsEnabled(CLIENT_FEATURE_CHAR_SELF_FOUND_MODE);
         case OPTION_FIRST_CHAPTER:
-            return m_context->GetChapter() == FIRST_CHAPTER;
+            return m_context->GetChapter() == CR_FIRST_CHAPTER;
         default:
             return false;
     }

@@ -22,8 +22,7 @@ constexpr u32 PROFESSION_ART[LAST_PROFESSION + 1] = {0,      164455, 164451, 164
 constexpr TextId PROFESSION_TEXT[LAST_PROFESSION + 1] = {0, 425, 428, 429, 430, 431, 432, 426, 427, 31546, 31547};
 constexpr float PROFESSION_UV[4] = {0, 0, 0.8984375f, 0.87695313f};
 constexpr u32 DESCRIPTION_STYLES = 0x24100, NAME_STYLES = 0x24000;
-constexpr u32 NAME_TEXT_STYLE = 8;
-constexpr u32 FIRST_CHAPTER = 1;
+constexpr u32 PROFESSION_NAME_TEXT_STYLE = 8;
 constexpr u32 CARDS_FIRST_CHAPTER = 8, CARDS_OTHER_CHAPTERS = 10;
 constexpr float DESCRIPTION_Y = 68;
 constexpr const wchar* FORM = u"CharCreate-Profession";
@@ -65,7 +64,7 @@ void CrProfession::OnFrameCreate(const FrameMsgCreate* msg) {
     ASSERTMSG(msg->createParam, "msg.createParam");
     m_context = (CrContext*)msg->createParam;
     TipText(m_frameId, DESCRIPTION_STYLES, CHILD_DESCRIPTION, nullptr);
-    FrameSetTextStyle(TipText(m_frameId, NAME_STYLES, CHILD_NAME, u"Name"), NAME_TEXT_STYLE);
+    FrameSetTextStyle(TipText(m_frameId, NAME_STYLES, CHILD_NAME, u"Name"), PROFESSION_NAME_TEXT_STYLE);
     Build();
     UpdateTexts();
     FrameApplyForm(m_frameId, FORM);
@@ -94,7 +93,7 @@ bool CrProfession::HandleOwnMessage(const FrameMsgHdr* hdr, const void*, void*, 
 void CrProfession::Build() {
     if (const FrameId old = FrameGetChild(m_frameId, CR_CARDS_CHILD))
         FrameDestroy(old);
-    const u32 visible = m_context->GetChapter() == FIRST_CHAPTER ? CARDS_FIRST_CHAPTER : CARDS_OTHER_CHAPTERS;
+    const u32 visible = m_context->GetChapter() == CR_FIRST_CHAPTER ? CARDS_FIRST_CHAPTER : CARDS_OTHER_CHAPTERS;
     const UiCardSelectParams params{0.33296216f, 1.3f, 0, 0.988989f, 1.0f, visible};
     const FrameId cards = CrCreateCards(m_frameId, params);
     m_professions.clear();

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr u32 LABEL_CHILD_TEXT = 1;
-constexpr u32 LABEL_STYLES = 256;
+constexpr u32 STEP_LABEL_STYLES = 256;
 constexpr u32 TEXT_STYLES = 131840;
 constexpr u32 BAR_LAYER = 0;
 constexpr i32 STRIP_LAYER = 1;
@@ -141,7 +141,7 @@ int CrStateProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             strip = new Strip{(CrContext*)create->createParam, false};
             FrameSetUserData(hdr->frameId, (unsigned_ptr)strip);
             for (u32 step = 0; step < CREATE_STATES; ++step)
-                FrameCreate(hdr->frameId, LABEL_STYLES, step, LabelProc, nullptr, nullptr);
+                FrameCreate(hdr->frameId, STEP_LABEL_STYLES, step, LabelProc, nullptr, nullptr);
             FrameSetLayer(hdr->frameId, STRIP_LAYER);
             FrameRegisterMessage(hdr->frameId, CR_MSG_STATE);
             Update(hdr->frameId, *strip);

@@ -13,20 +13,20 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/UiMath.h"
+#include "GmCtlLocal.h"
 
 namespace {
 
 constexpr u32 LIST_FORMAT = GR_FORMAT_DXT3;
 constexpr u32 LIST_TEX_OP = GR_TEXOP_BLEND;
 constexpr u32 LIST_FLAGS = 0x192;
-constexpr u32 CELL = 32;
+constexpr u32 PICK_CELL = 32;
 constexpr u32 ART_DIMS[2] = {128, 32};
 constexpr u32 ART_IMAGES = 4;
 // The swatch is a radio button that acts on the press and draws no box.
 constexpr u32 SWATCH_CLASS_STYLES = CTL_BTN_STYLE_CLICK_ON_PRESS | CTL_BTN_STYLE_NOBOX | CTL_BTN_STYLE_RADIO;
-constexpr u32 ALL_MOUSE_FLAGS = 0x7F;
-constexpr i32 SELECTION_LAYER = 2;
-constexpr u32 LAYER_COLOR = 0, LAYER_FRAME = 1;
+constexpr i32 PICK_SELECTION_LAYER = 2;
+constexpr u32 PICK_LAYER_COLOR = 0, PICK_LAYER_FRAME = 1;
 constexpr float SMOOTH_TIME = 0.075f, SCALE_REST = 0.85f, SCALE_LIT = 1.0f;
 constexpr u32 GUILD_COLORS = COLOR_COUNT_GUILD * COLOR_COUNT_GUILD_BRIGHTNESS;
 
@@ -41,7 +41,7 @@ public:
         const FrameId selection = FrameCreate(frameId, 0, GM_CTL_COLOR_SWATCH_CHILD_SELECTION,
                                               UiCtlAnimSelectionProc, nullptr, nullptr);
         FrameShow(selection, false);
-        FrameSetLayer(selection, SELECTION_LAYER);
+        FrameSetLayer(selection, PICK_SELECTION_LAYER);
         FrameSetMouseFlags(selection, 0, ALL_MOUSE_FLAGS);
         FrameRegisterMessage(frameId, FRAME_MSG_TICK);
     }
@@ -64,7 +64,7 @@ public:
     }
 
     void Draw(const FrameMsgDraw& draw) {
-        if (!(draw.layers & (1u << LAYER_COLOR)))
+        if (!(draw.layers & (1u << PICK_LAYER_COLOR)))
             return;
         const float w = draw.width * m_spring.value, h = draw.height * m_spring.value;
         const float x = (draw.width - w) / 2, y = (draw.height - h) / 2;
@@ -72,9 +72,9 @@ public:
         if (classImageList)
             FrameContentAddImage(frameId, rect, classImageList,
                                  m_lit ? GM_CTL_COLOR_SWATCH_IMAGE_RAISED : GM_CTL_COLOR_SWATCH_IMAGE_FRAME,
-                                 LAYER_FRAME, nullptr);
+                                 PICK_LAYER_FRAME, nullptr);
         if (colorImageList && !noColor)
-            FrameContentAddImage(frameId, rect, colorImageList, colorImage, LAYER_COLOR, nullptr);
+            FrameContentAddImage(frameId, rect, colorImageList, colorImage, PICK_LAYER_COLOR, nullptr);
     }
 
     void Tick(const FrameMsgTick& tick) {
@@ -113,7 +113,7 @@ public:
         firstIsNone = param.firstIsNone;
         guildColors = param.guildColors;
         rows = param.rows ? param.rows : 1;
-        const u32 dims[2] = {CELL, CELL};
+        const u32 dims[2] = {PICK_CELL, PICK_CELL};
         colorImageList = FrameImageListCreate(LIST_FORMAT, LIST_TEX_OP, LIST_FLAGS, dims);
         for (u32 i = 0; i < m_colorCount; ++i) {
             const u32 image = colorImageList ? FrameImageListAllocIndex(colorImageList) : 0;
@@ -214,7 +214,7 @@ int GmCtlColorPickProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_INIT: {
             ASSERTMSG(!sm_swatchImageList, "!sm_swatchImageList");
-            const u32 dims[2] = {CELL, CELL};
+            const u32 dims[2] = {PICK_CELL, PICK_CELL};
             sm_swatchImageList = FrameImageListCreateFromArt(LIST_FORMAT, LIST_TEX_OP, LIST_FLAGS, dims, ART_DIMS,
                                                              UiCtlArtName(GM_CTL_ART_COLOR_SWATCH).name, ART_IMAGES);
             break;

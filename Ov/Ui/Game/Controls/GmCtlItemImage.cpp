@@ -16,6 +16,7 @@
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
 #include "Ov/Ui/UiIcon.h"
+#include "GmCtlLocal.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr u32 COLOR_WHITE = 0xFFFFFFFF;
 constexpr u32 RECORD_FLAG_COMPOSITE = 0x4;
 
 constexpr u32 ART_TEXTURE_FLAGS = 0x30;
-constexpr u32 MATERIAL_FLAGS = 0x20003E2;
+constexpr u32 ITEM_MATERIAL_FLAGS = 0x20003E2;
 constexpr u32 LAYER_VALUE_TINTED = 0x99a, LAYER_VALUE_PLAIN = 0x19a, ICON_LAYER_VALUE = 410;
 // The quads carry their cell's texture rectangle, so no texture transform.
 constexpr u32 NO_TEX_TRANSFORM = ~(u32)GR_TEXFLAG_TRANSFORM;
@@ -43,12 +44,11 @@ enum : u32 {
 };
 constexpr float SLOT_SCALE = 1.1111112f;
 constexpr u8 FADED_ALPHA = 192;
-constexpr u32 ALL_MOUSE_FLAGS = 0x7F;
 constexpr u32 PENDING_STYLES = 0x80;
 constexpr i32 PENDING_LAYER = 1;
 
-constexpr i32 TIMER_POLL = 0;
-constexpr float POLL_SECONDS = 0.1f, FADE_SECONDS = 0.75f;
+constexpr i32 ITEM_TIMER_POLL = 0;
+constexpr float ITEM_POLL_SECONDS = 0.1f, ITEM_FADE_SECONDS = 0.75f;
 constexpr u32 TIP_STYLES = 0x1000;
 constexpr u32 TIP_ITEM_FLAGS = 255;
 
@@ -105,10 +105,10 @@ CellRect Cell(const Art& art, u32 imageIndex, bool inset) {
 HGrMaterial MakeMaterial(HGrTexture texture, u32 layerValue) {
     const u32 ops[1] = {GR_TEXOP_BLEND};
     const u32 flags[1] = {layerValue & NO_TEX_TRANSFORM};
-    return GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, MATERIAL_FLAGS, 0);
+    return GrMaterialCreate(1, &texture, ops, flags, nullptr, nullptr, ITEM_MATERIAL_FLAGS, 0);
 }
 
-void ClassInit() {
+void ItemImageClassInit() {
     for (u32 i = 0; i < MATERIALS; ++i) {
         ASSERTMSG(!sm_materials[i], "!sm_materials[i]");
         HGrTexture texture = GrTextureCreateFromFile(UiCtlArtName(ART[i].fileId).name, ART_TEXTURE_FLAGS);
@@ -119,7 +119,7 @@ void ClassInit() {
     }
 }
 
-void ClassTerm() {
+void ItemImageClassTerm() {
     for (HGrMaterial& material : sm_materials)
         if (material) {
             HandleClose(material);
@@ -404,8 +404,8 @@ bool GmCtlItemImageIsIconReady(u32 itemId, u32 type) {
 
 int GmCtlItemImageProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
-        case FRAME_MSG_CLASS_INIT: ClassInit(); break;
-        case FRAME_MSG_CLASS_TERM: ClassTerm(); break;
+        case FRAME_MSG_CLASS_INIT: ItemImageClassInit(); break;
+        case FRAME_MSG_CLASS_TERM: ItemImageClassTerm(); break;
         case FRAME_MSG_DRAW: CtlInstanceGet<ItemImage>(hdr)->Draw(*(const FrameMsgDraw*)msg); break;
         case FRAME_MSG_CHILD_NOTIFY:
             if (((const FrameMsgNotify*)msg)->code == GM_CTL_ITEM_PENDING_NOTIFY_DONE) {
@@ -481,7 +481,7 @@ int GmCtlItemImagePendingProc(const FrameMsgHdr* hdr, const void* msg, void*) {
             const auto& param = *(const GmCtlItemImagePending*)create->createParam;
             ASSERTMSG(param.m_type < GM_CTL_ITEM_TYPES, "m_type < GM_CTL_ITEM_TYPES");
             *hdr->param = new Pending{hdr->frameId, param.m_itemId, param.m_type};
-            FrameSetTimer(hdr->frameId, TIMER_POLL, POLL_SECONDS);
+            FrameSetTimer(hdr->frameId, ITEM_TIMER_POLL, ITEM_POLL_SECONDS);
             break;
         }
         case FRAME_MSG_DESTROY:
@@ -493,10 +493,10 @@ int GmCtlItemImagePendingProc(const FrameMsgHdr* hdr, const void* msg, void*) {
             if (!rec)
                 break;
             if (GmCtlItemImageIsIconReady(rec->m_itemId, rec->m_type)) {
-                FrameAnimateOpacity(hdr->frameId, 1, 0, FADE_SECONDS, FRAME_FADE_FREE);
+                FrameAnimateOpacity(hdr->frameId, 1, 0, ITEM_FADE_SECONDS, FRAME_FADE_FREE);
                 FrameNotifyParent(hdr->frameId, GM_CTL_ITEM_PENDING_NOTIFY_DONE, 0, nullptr);
             } else {
-                FrameSetTimer(hdr->frameId, TIMER_POLL, POLL_SECONDS);
+                FrameSetTimer(hdr->frameId, ITEM_TIMER_POLL, ITEM_POLL_SECONDS);
             }
             break;
         }

@@ -16,7 +16,7 @@ constexpr float REACH = 30;
 constexpr float DEAD_ZONE_SQUARED = 0.00001f;
 constexpr u32 STICK_COLOR = 0x80202020;
 constexpr u32 KNOB_COLOR = 0xFFFFFFFF;
-constexpr u32 MATERIAL_FLAGS = 0x20003E0;
+constexpr u32 STICK_MATERIAL_FLAGS = 0x20003E0;
 constexpr u32 STICK_LAYER = 0, KNOB_LAYER = 5;
 constexpr i32 NO_POINTER = -1;
 constexpr GmCtlJoystickResponse DEFAULT_RESPONSE = {GM_CTL_JOYSTICK_RESPONSE_CURVE, 3.0f};
@@ -41,7 +41,7 @@ public:
     }
     void Draw(const FrameMsgDraw& draw) const {
         if (draw.layers & 1u << STICK_LAYER) {
-            HGrMaterial material = GrMaterialCreateColor(&STICK_COLOR, MATERIAL_FLAGS, 0);
+            HGrMaterial material = GrMaterialCreateColor(&STICK_COLOR, STICK_MATERIAL_FLAGS, 0);
             FrameContentAddQuad(frameId, {0, 0, draw.width, draw.height}, material, {1, 1}, {0, 0}, STICK_LAYER,
                                 nullptr);
             HandleClose(material);
@@ -236,7 +236,7 @@ int GmCtlVirtualJoystickStickProc(const FrameMsgHdr* hdr, const void* msg, void*
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_INIT:
             ASSERTMSG(!s_joystickRectMaterial, "!s_joystickRectMaterial");
-            s_joystickRectMaterial = GrMaterialCreateColor(&KNOB_COLOR, MATERIAL_FLAGS, 0);
+            s_joystickRectMaterial = GrMaterialCreateColor(&KNOB_COLOR, STICK_MATERIAL_FLAGS, 0);
             break;
         case FRAME_MSG_CLASS_TERM:
             if (s_joystickRectMaterial)

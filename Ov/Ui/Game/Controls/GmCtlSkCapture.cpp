@@ -14,7 +14,7 @@ namespace {
 constexpr float PI = 3.14159265358979f;
 constexpr u32 QUADS = 3;
 constexpr u32 VERTEX_FORMAT = GR_FVF_POSITION | GR_FVF_GROUP | GR_FVF_TEXCOORDS(1);
-constexpr u32 MATERIAL_FLAGS = 0x20003E0;
+constexpr u32 CAPTURE_MATERIAL_FLAGS = 0x20003E0;
 constexpr u32 MATERIAL_LAYER = 410;
 constexpr u32 MODEL_LAYER = 6;
 constexpr u32 CONTENT_LAYER = 4;
@@ -38,7 +38,7 @@ public:
     void OnFrameCreate(const FrameMsgCreate*) override {
         HGrTexture texture = GrTextureCreateFromFile(UiCtlArtName(GM_CTL_ART_SKILL_CAPTURE).name, 0);
         const u32 op = GR_TEXOP_ADD_ALPHA, flags = 0;
-        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, MATERIAL_FLAGS,
+        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, CAPTURE_MATERIAL_FLAGS,
                                                 MATERIAL_LAYER);
         if (texture)
             HandleClose(texture);

@@ -17,20 +17,14 @@ namespace {
 using namespace gmctlsk;
 
 constexpr u32 DESC_STYLES = CTL_VIEW_STYLE_SCROLL_ON_RIGHT;
-constexpr u32 NAME_STYLES = CTLTEXT_STYLE_SINGLELINE;
-constexpr u32 TAG_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_RIGHT;
+constexpr u32 CARD_NAME_STYLES = CTLTEXT_STYLE_SINGLELINE;
+constexpr u32 CARD_TAG_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_RIGHT;
 constexpr u32 NAME_TEXT_STYLE = 8;
-constexpr u32 TAG_TEXT_STYLE = 2;
-constexpr u32 MOUSE_ALL = ~0u;
-constexpr FrameProc SKILL_IMAGE = &Controls::SkillImage::FrameProc;
 constexpr u32 FLAG_LIT = 0x1;
 constexpr u32 FLAG_TAG_A = 0x2;
 constexpr u32 FLAG_TAG_B = 0x4;
-constexpr TextId TEXT_TAG_A = 903;
-constexpr TextId TEXT_TAG_B = 904;
 constexpr u32 RANK_TOP = 12;
 constexpr u32 RANK_TOP_TITLE = 15;
-constexpr u32 PRIMARY_BUTTON = 0;
 constexpr const wchar* FORM_TAG = u"GmCtlSkList-Description-Tag";
 constexpr const wchar* FORM_NO_TAG = u"GmCtlSkList-Description-NoTag";
 
@@ -53,9 +47,10 @@ public:
         const CtlViewContent content = {0, CtlTextMlProc, nullptr};
         FrameCreate(m_frameId, DESC_STYLES, GM_SK_CARD_CHILD_DESC, UiCtlScrollViewProc, (void*)&content, u"TxtDesc");
         const FrameId name =
-            FrameCreate(m_frameId, NAME_STYLES, GM_SK_CARD_CHILD_NAME, CtlTextProc, nullptr, u"TxtName");
+            FrameCreate(m_frameId, CARD_NAME_STYLES, GM_SK_CARD_CHILD_NAME, CtlTextProc, nullptr, u"TxtName");
         FrameSetTextStyle(name, NAME_TEXT_STYLE);
-        const FrameId tag = FrameCreate(m_frameId, TAG_STYLES, GM_SK_CARD_CHILD_TAG, CtlTextProc, nullptr, u"TxtTag");
+        const FrameId tag =
+            FrameCreate(m_frameId, CARD_TAG_STYLES, GM_SK_CARD_CHILD_TAG, CtlTextProc, nullptr, u"TxtTag");
         FrameSetTextStyle(tag, TAG_TEXT_STYLE);
         FrameShow(tag, false);
         FrameApplyForm(m_frameId, FORM_NO_TAG);

@@ -16,15 +16,9 @@ namespace {
 
 using namespace gmctlsk;
 
-constexpr FrameProc SKILL_IMAGE = &Controls::SkillImage::FrameProc;
-constexpr u32 MOUSE_ALL = ~0u;
-constexpr u32 PRIMARY_BUTTON = 0;
-constexpr TextId TEXT_TAG_A = 903;
-constexpr TextId TEXT_TAG_B = 904;
 constexpr TextId TEXT_NAME_WITH_TAG = 31485;
-constexpr u32 NAME_STYLES = CTLTEXT_STYLE_SINGLELINE | 0x100;
-constexpr u32 TAG_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_RIGHT | 0x100;
-constexpr u32 TAG_TEXT_STYLE = 2;
+constexpr u32 ENTRY_NAME_STYLES = CTLTEXT_STYLE_SINGLELINE | 0x100;
+constexpr u32 ENTRY_TAG_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_RIGHT | 0x100;
 // Row names: purple for skills of this table flag, gold for elite skills.
 constexpr u32 SKILL_FLAG_PURPLE = 0x2000000;
 constexpr u32 NAME_PURPLE = 0xFFB932E6;
@@ -202,7 +196,7 @@ private:
                 FrameCreate(m_frameId, 0, GM_SK_ENTRY_CHILD_HIGHLIGHT, GmCtlSelectionProc, nullptr, nullptr);
             FrameSetLayer(highlight, HIGHLIGHT_LAYER);
             const FrameId name =
-                FrameCreate(m_frameId, NAME_STYLES, GM_SK_ENTRY_CHILD_NAME, CtlTextProc, nullptr, nullptr);
+                FrameCreate(m_frameId, ENTRY_NAME_STYLES, GM_SK_ENTRY_CHILD_NAME, CtlTextProc, nullptr, nullptr);
             if (const SkillData* skill = ConstSkillGet(m_skillId)) {
                 if (skill->flags & SKILL_FLAG_PURPLE)
                     SendValue(name, CTLTEXT_MSG_SET_COLOR, NAME_PURPLE);
@@ -219,7 +213,8 @@ private:
         FrameInvalidateLayout(m_frameId);
     }
     void MakeTag() {
-        const FrameId tag = FrameCreate(m_frameId, TAG_STYLES, GM_SK_ENTRY_CHILD_TAG, CtlTextProc, nullptr, nullptr);
+        const FrameId tag =
+            FrameCreate(m_frameId, ENTRY_TAG_STYLES, GM_SK_ENTRY_CHILD_TAG, CtlTextProc, nullptr, nullptr);
         FrameSetTextStyle(tag, TAG_TEXT_STYLE);
         CtlTextSetCoded(tag, TextFromId(TagText()));
     }

@@ -39,7 +39,6 @@ constexpr TextId TEXT_GROUP_HEADER = 59833;
 constexpr u32 TITLE_GROUP_BASE = CHAR_ATTRIBS + 1;
 constexpr u32 COST_ENERGY = 0x20000;
 constexpr u32 COST_ADRENALINE = 0x10000;
-constexpr u32 ADRENALINE_PER_STRIKE = 25;
 constexpr u32 TYPE_ATTACK = 14;
 constexpr u32 TYPE_ENCHANTMENT = 6;
 constexpr u32 TYPE_SPELL_ALT = 16;

@@ -16,8 +16,6 @@ namespace {
 
 using namespace gmctlsk;
 
-constexpr u32 MOUSE_ALL = ~0u;
-constexpr FrameProc SKILL_IMAGE = &Controls::SkillImage::FrameProc;
 constexpr float WIDE_ASPECT = 1.2f;
 constexpr float FILL_RATE = 1000;  // bar units a second
 constexpr u32 SKIN_DONE = 0, SKIN_STOPPED = 2, SKIN_RUNNING = 3;

@@ -17,13 +17,12 @@ namespace {
 using namespace gmctlsk;
 
 constexpr u32 IMAGE_STYLES = 0x300;
-constexpr u32 TEXT_STYLES = 0x88300;
+constexpr u32 STAT_TEXT_STYLES = 0x88300;
 constexpr u32 TEXT_STYLE_VALUE = 1;
-constexpr u32 ICON_SIZE = 16;
-constexpr u32 ICON_COUNT = 11;
+constexpr u32 STAT_ICON_SIZE = 16;
+constexpr u32 STAT_ICON_COUNT = 11;
 constexpr u32 IMAGE_PLACE = FRAME_PLACE_CONSUME_X | FRAME_PLACE_RIGHT | FRAME_PLACE_CENTER;
-constexpr float TEXT_DROP = 4;
-constexpr u32 ADRENALINE_PER_STRIKE = 25;
+constexpr float STAT_TEXT_DROP = 4;
 constexpr u32 UPKEEP_WORD = 0x20000;
 constexpr u32 SKILL_FLAG_EXTRA_STAT = 0x1;
 
@@ -36,7 +35,7 @@ const Kind KINDS[GM_SK_STAT_KINDS] = {
     {2, 910},        {3, 908}, {0, 909}, {6, TEXT_EMPTY}, {10, TEXT_EMPTY},
 };
 
-HFrameImageList s_iconImageList;
+HFrameImageList s_statIconImageList;
 
 CodedString Number(u32 value) {
     return TextFormat(TEXT_NUMBER, TEXT_PARAM_NUM1, value, TEXT_PARAM_END);
@@ -73,9 +72,9 @@ UiTipContent* CreateTip(const UiTipFactory* factory) {
 }
 
 void Create(FrameId frameId, const GmCtlSkStatCreate& create) {
-    const CtlImageListImage image = {s_iconImageList, GmCtlSkStatImage(create.kind)};
+    const CtlImageListImage image = {s_statIconImageList, GmCtlSkStatImage(create.kind)};
     FrameCreate(frameId, IMAGE_STYLES, GM_SK_STAT_CHILD_IMAGE, CtlImageListProc, (void*)&image, nullptr);
-    const FrameId text = FrameCreate(frameId, TEXT_STYLES, GM_SK_STAT_CHILD_TEXT, CtlTextProc, nullptr, nullptr);
+    const FrameId text = FrameCreate(frameId, STAT_TEXT_STYLES, GM_SK_STAT_CHILD_TEXT, CtlTextProc, nullptr, nullptr);
     FrameSetTextStyle(text, TEXT_STYLE_VALUE);
     CtlTextSetCoded(text, GmCtlSkStatValueText(create.skillId, create.kind));
     const StatTip tip = {{&CreateTip}, create.skillId, create.kind};
@@ -85,7 +84,7 @@ void Create(FrameId frameId, const GmCtlSkStatCreate& create) {
 void Place(FrameId frameId, const FrameMsgPlace& place) {
     FrameRect margins = {0, 0, place.clientWidth, place.clientHeight};
     FramePlaceInMargins(FrameGetChild(frameId, GM_SK_STAT_CHILD_IMAGE), IMAGE_PLACE, &margins, nullptr);
-    FrameMarginsShrink(TEXT_DROP, FRAME_PLACE_TOP, &margins);
+    FrameMarginsShrink(STAT_TEXT_DROP, FRAME_PLACE_TOP, &margins);
     FramePlaceInMargins(FrameGetChild(frameId, GM_SK_STAT_CHILD_TEXT), IMAGE_PLACE, &margins, nullptr);
 }
 
@@ -155,18 +154,19 @@ CodedString GmCtlSkStatValueText(u32 skillId, u32 kind) {
 int GmCtlSkStatProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
         case FRAME_MSG_CLASS_INIT: {
-            ASSERTMSG(!s_iconImageList, "!s_iconImageList");
-            const u32 cell[2] = {ICON_SIZE, ICON_SIZE};
+            ASSERTMSG(!s_statIconImageList, "!s_statIconImageList");
+            const u32 cell[2] = {STAT_ICON_SIZE, STAT_ICON_SIZE};
             const u32 dims[2] = {128, 32};
-            s_iconImageList = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, GR_TEXOP_BLEND,
+            s_statIconImageList = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, GR_TEXOP_BLEND,
                                                           GR_TEXFLAG_MODULATE_ARG | GR_TEXFLAG_ARG_CONSTANT_ALPHA, cell,
-                                                          dims, UiCtlArtName(GM_CTL_ART_SKILL_STATS).name, ICON_COUNT);
+                                                          dims, UiCtlArtName(GM_CTL_ART_SKILL_STATS).name,
+                                                          STAT_ICON_COUNT);
             return 1;
         }
         case FRAME_MSG_CLASS_TERM:
-            ASSERTMSG(s_iconImageList, "s_iconImageList");
-            HandleClose(s_iconImageList);
-            s_iconImageList = nullptr;
+            ASSERTMSG(s_statIconImageList, "s_statIconImageList");
+            HandleClose(s_statIconImageList);
+            s_statIconImageList = nullptr;
             return 1;
         case FRAME_MSG_CREATE: {
             const auto* create = (const GmCtlSkStatCreate*)((const FrameMsgCreate*)msg)->createParam;

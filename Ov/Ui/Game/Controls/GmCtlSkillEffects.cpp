@@ -16,9 +16,9 @@ namespace {
 constexpr u32 LAYER_EFFECT = 0;
 constexpr u32 LAYER_MARKS = 5;
 constexpr u32 COVER_TINT = 0x80FFFFFF;
-constexpr i32 TIMER_POLL = 0;
-constexpr float POLL_SECONDS = 1.0f;
-constexpr float FADE_SECONDS = 1.5f;
+constexpr i32 EFFECT_TIMER_POLL = 0;
+constexpr float EFFECT_POLL_SECONDS = 1.0f;
+constexpr float EFFECT_FADE_SECONDS = 1.5f;
 constexpr float KEY_SIZE = 24;
 constexpr float KEY_DIMMED = 0.5f;
 constexpr u32 CHARGE_BLINK_START = 4;
@@ -528,7 +528,7 @@ int SkillDownloadProc(const FrameMsgHdr* hdr, const void* msg, void*) {
             const u32 fileId = (u32)(unsigned_ptr)((const FrameMsgCreate*)msg)->createParam;
             ASSERTMSG(fileId, "m_pendingFileId");
             Make<Download>(hdr)->m_pendingFileId = fileId;
-            FrameSetTimer(hdr->frameId, TIMER_POLL, POLL_SECONDS);
+            FrameSetTimer(hdr->frameId, EFFECT_TIMER_POLL, EFFECT_POLL_SECONDS);
             break;
         }
         case FRAME_MSG_DESTROY: Free<Download>(hdr); break;
@@ -537,9 +537,9 @@ int SkillDownloadProc(const FrameMsgHdr* hdr, const void* msg, void*) {
             if (!rec)
                 break;
             if (FileIdExists(nullptr, rec->m_pendingFileId, 0))
-                FrameAnimateOpacity(hdr->frameId, 1, 0, FADE_SECONDS, FRAME_FADE_FREE);
+                FrameAnimateOpacity(hdr->frameId, 1, 0, EFFECT_FADE_SECONDS, FRAME_FADE_FREE);
             else
-                FrameSetTimer(hdr->frameId, TIMER_POLL, POLL_SECONDS);
+                FrameSetTimer(hdr->frameId, EFFECT_TIMER_POLL, EFFECT_POLL_SECONDS);
             break;
         }
         case FRAME_MSG_DRAW: {

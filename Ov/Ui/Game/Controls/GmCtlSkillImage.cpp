@@ -3,6 +3,7 @@
 #include "Engine/Agent/Agent.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Engine/Gr/GrScene.h"
+#include "GmCtlLocal.h"
 #include "GmCtlSkillImage.h"
 #include "GmCtlTextureCache.h"
 #include "Ov/Item/ItemCli.h"
@@ -19,7 +20,14 @@ HGrMaterial sm_emptySkillDesaturatedMaterial;
 HGrGeoset sm_iconGeosets[SKILL_FRAME_KINDS];
 }  // namespace Controls::SkillImage
 
-using namespace Controls::SkillImage;
+// Names, not the whole namespace: its FrameProc would hide the engine's type
+// from the sources compiled after this one.
+using Controls::SkillImage::s_iconTextureCache;
+using Controls::SkillImage::sm_desaturationFallbackTexture;
+using Controls::SkillImage::sm_emptySkillDesaturatedMaterial;
+using Controls::SkillImage::sm_emptySkillMaterial;
+using Controls::SkillImage::sm_framesTexture;
+using Controls::SkillImage::sm_iconGeosets;
 
 namespace {
 
@@ -30,7 +38,6 @@ constexpr u32 ICON_SIZE = 64;
 constexpr GR_FORMAT ICON_FORMAT = (GR_FORMAT)15;  // DXT1
 constexpr u32 ICON_LAYER = 5;
 constexpr u32 UI_RENDER_LAYER = 6;
-constexpr u32 ALL_MOUSE_FLAGS = 0x7F;
 
 // The character views' and the item client's broadcasts that can change a
 // requirement.
@@ -246,7 +253,7 @@ void MakeModel(Record* rec) {
         GrModelSetLayer(rec->iconModel, UI_RENDER_LAYER);
 }
 
-void ClassInit() {
+void SkillImageClassInit() {
     ASSERTMSG(!sm_desaturationFallbackTexture, "!sm_desaturationFallbackTexture");
     ASSERTMSG(!sm_framesTexture, "!sm_framesTexture");
     ASSERTMSG(!sm_emptySkillDesaturatedMaterial, "!sm_emptySkillDesaturatedMaterial");
@@ -288,7 +295,7 @@ void CloseStatic(HHandle* handle, const char* name) {
     *handle = nullptr;
 }
 
-void ClassTerm() {
+void SkillImageClassTerm() {
     for (HGrGeoset& geoset : sm_iconGeosets)
         if (geoset) {
             HandleClose(geoset);
@@ -474,8 +481,8 @@ u32 SkillImageFrameCell(u32 kind) {
 
 int Controls::SkillImage::FrameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     switch (hdr->msgId) {
-        case FRAME_MSG_CLASS_INIT: ClassInit(); return 0;
-        case FRAME_MSG_CLASS_TERM: ClassTerm(); return 0;
+        case FRAME_MSG_CLASS_INIT: SkillImageClassInit(); return 0;
+        case FRAME_MSG_CLASS_TERM: SkillImageClassTerm(); return 0;
         case FRAME_MSG_CREATE: OnCreate(hdr); return 0;
         case FRAME_MSG_DESTROY: OnDestroy(hdr); return 0;
         default: break;

@@ -105,10 +105,6 @@ struct Pointer {
 };
 Pointer s_pointer;
 
-GmViewState& View() {
-    return GmViewGetState();
-}
-
 bool Single(u32 selectFlags) {
     return (selectFlags & (UiMsgGameSelect::FLAG_DBL_CLICK | UiMsgGameSelect::FLAG_DUE_TO_CLICK)) ==
            UiMsgGameSelect::FLAG_DUE_TO_CLICK;
@@ -119,13 +115,13 @@ bool IsFriendlyAllegiance(u32 allegiance) {
 }
 
 u32 PickFilter() {
-    if (View().flags & GM_VIEW_FLAG_DRAG_HOVER)
-        return View().observing ? PICK_DRAG_OBSERVING : PICK_DRAG_PLAYING;
-    return View().observing ? PICK_OBSERVING : PICK_PLAYING;
+    if (GmViewGetState().flags & GM_VIEW_FLAG_DRAG_HOVER)
+        return GmViewGetState().observing ? PICK_DRAG_OBSERVING : PICK_DRAG_PLAYING;
+    return GmViewGetState().observing ? PICK_OBSERVING : PICK_PLAYING;
 }
 
 u32 ClickFilter() {
-    return View().observing ? PICK_OBSERVING : PICK_PLAYING;
+    return GmViewGetState().observing ? PICK_OBSERVING : PICK_PLAYING;
 }
 
 void SetCursor(FrameId view, Cursor cursor) {
@@ -146,7 +142,7 @@ Cursor CursorFor(u32 agent) {
 }
 
 void NoteCursor(const FrameMouseEvent& event) {
-    GmViewState& view = View();
+    GmViewState& view = GmViewGetState();
     if (view.lastCursor.x != event.x || view.lastCursor.y != event.y)
         view.flags |= GM_VIEW_FLAG_CURSOR_MOVED;
     view.lastCursor = {event.x, event.y};
@@ -185,7 +181,7 @@ void OnMouseUp(const FrameMouseEvent& event) {
 }
 
 void OnMouseMove(const FrameMouseEvent& event) {
-    GmViewState& view = View();
+    GmViewState& view = GmViewGetState();
     NoteCursor(event);
     view.flags = (view.flags & ~(GM_VIEW_FLAG_CURSOR_OVER | GM_VIEW_FLAG_DRAG_HOVER)) |
                  (event.under ? (u32)GM_VIEW_FLAG_CURSOR_OVER : 0u);
@@ -215,7 +211,7 @@ u32 FirstWord(const void* data) {
 }
 
 i32 DropQuery(const FrameDragEvent& drag) {
-    GmViewState& view = View();
+    GmViewState& view = GmViewGetState();
     const bool explorable = GmViewIsExplorable() && !GmViewIsCinematic();
     switch (drag.dragType) {
         case DRAG_COMPASS:
@@ -296,7 +292,7 @@ void SelectAgent(u32 agent, u32 player, u32 flags) {
     if (!AvValidate(agent))
         return;
     AvSetTarget(agent);
-    if (!(View().flags & GM_VIEW_FLAG_NO_ACTIONS))
+    if (!(GmViewGetState().flags & GM_VIEW_FLAG_NO_ACTIONS))
         GmViewReportSelection(agent, player);
     if (flags & UiMsgGameSelect::FLAG_DUE_TO_CLICK)
         GmCamNoteSelectClick();
@@ -312,7 +308,7 @@ void CountFailedInteraction() {
     const MissionClientData* data = ConstMissionGetClientData(map);
     if (data && (data->words[CONST_MISSION_WORD_FLAGS] & MAP_FLAG_NO_RETRY_HINT))
         return;
-    GmViewState& view = View();
+    GmViewState& view = GmViewGetState();
     view.interactionRetries += 1;
     if (view.interactionRetries < RETRIES_FOR_HINT)
         return;
@@ -347,7 +343,7 @@ bool GmViewIsCinematic() {
 }
 
 bool GmViewIsWorldMapShown() {
-    const GmViewState& view = View();
+    const GmViewState& view = GmViewGetState();
     return (view.flags & GM_VIEW_FLAG_WORLD_MAP) && view.frame &&
            FrameIsShown(FrameGetChild(view.frame, GM_WINDOW_WORLD_MAP));
 }
@@ -405,7 +401,7 @@ int GmViewOnPointer(FrameId view, u32 msgId, const void* msg, void* out) {
 }
 
 void GmViewCursorStep() {
-    GmViewState& view = View();
+    GmViewState& view = GmViewGetState();
     if (!view.frame)
         return;
     if (GmViewIsCinematic()) {
@@ -453,7 +449,8 @@ void GmViewSelectAtPoint(FrameId view, const FrameMouseEvent& click) {
         FrameBroadcastMessage(UI_MSG_GAME_SELECT, &select, nullptr);
         return;
     }
-    if (!GmViewIsPlaying() || (View().flags & VIEW_FLAGS_NO_CLICK_WALK) || MissionCliGetMapId() == MAP_NO_CLICK_WALK)
+    if (!GmViewIsPlaying() || (GmViewGetState().flags & VIEW_FLAGS_NO_CLICK_WALK) ||
+        MissionCliGetMapId() == MAP_NO_CLICK_WALK)
         return;
     GmCamNoteActionClick();
     GmWalkMouseDownAt({click.x, click.y});
@@ -477,7 +474,7 @@ void GmViewReportSelection(u32 agent, u32 player) {
         player = AvCharGetPlayerId(agent);
     if (AvValidate(agent))
         AvSetTarget(agent);
-    if (View().flags & GM_VIEW_FLAG_NO_ACTIONS)
+    if (GmViewGetState().flags & GM_VIEW_FLAG_NO_ACTIONS)
         return;
     if (GmApiIsOwnPartyPlayer(player))
         CharCliSendMsg68(player);
@@ -490,7 +487,7 @@ u32 GmViewGetInteraction(u32 agent, u32 call, u32 selectFlags) {
     ASSERTMSG(!((selectFlags & UiMsgGameSelect::FLAG_DBL_CLICK) && !(selectFlags & UiMsgGameSelect::FLAG_DUE_TO_CLICK)),
               "!( (selectFlags & UiMsgGameSelect::FLAG_DBL_CLICK) && !(selectFlags & "
               "UiMsgGameSelect::FLAG_DUE_TO_CLICK) )");
-    const GmViewState& view = View();
+    const GmViewState& view = GmViewGetState();
     if (!AvValidate(agent) || view.observing || (view.flags & GM_VIEW_FLAG_NO_ACTIONS))
         return GM_WORLD_ACTION_NONE;
     const bool single = selectFlags == UiMsgGameSelect::FLAG_DUE_TO_CLICK;

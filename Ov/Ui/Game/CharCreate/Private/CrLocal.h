@@ -77,6 +77,12 @@ enum : u32 {
     CR_SOUND_SLIDER = 175332,
 };
 constexpr u32 CR_TEXT_COLOR = 0xFFFFEAB8;
+// A character name's buffer in characters, its ending zero included.
+constexpr u32 CR_NAME_CHARS = 20;
+// The dyes that creation offers: the first item colour slots.
+constexpr u32 CR_DYE_COLORS = 8;
+// The first chapter's id.
+constexpr u32 CR_FIRST_CHAPTER = 1;
 // A page's label in the pages' text look, without mouse; with banner it
 // stands on the label banner.
 FrameId CrCreateLabel(FrameId parent, u32 styles, u32 child, TextId text, const wchar* name, bool banner);

@@ -16,6 +16,18 @@ constexpr TextId TEXT_UPKEEP = 5;
 constexpr TextId TEXT_LITERAL = 8;
 constexpr TextId TEXT_PERCENT = 858;
 
+// The skill image class the skill controls hold, the mouse flags that let
+// the pointer through, and the button that clicks and drags.
+constexpr FrameProc SKILL_IMAGE = &Controls::SkillImage::FrameProc;
+constexpr u32 MOUSE_ALL = ~0u;
+constexpr u32 PRIMARY_BUTTON = 0;
+// The tags beside a skill's name, and their text style.
+constexpr TextId TEXT_TAG_A = 903;
+constexpr TextId TEXT_TAG_B = 904;
+constexpr u32 TAG_TEXT_STYLE = 2;
+// The adrenaline of one strike.
+constexpr u32 ADRENALINE_PER_STRIKE = 25;
+
 // Sends a value in the message pointer's place.
 inline void SendValue(FrameId frameId, u32 msgId, u32 value) {
     if (frameId)
