@@ -17,11 +17,6 @@ i32 Scale(i32 v, u32 dpi) {
     return (i32)((i64)v * dpi / OS_WINDOW_BASE_DPI);
 }
 
-OsWindowData* DataOf(const OsWindow* owner) {
-    ASSERT(owner);
-    return OsWindowGetData(owner->m_windowIndex);
-}
-
 const OsWindowFont& FontOf(OsWindowData* data, u32 index) {
     ASSERTMSG(index < data->fonts.Count(), "index < m_count");
     return data->fonts[index];
@@ -203,7 +198,7 @@ void OsWindowFreeFontLibrary() {
 namespace {
 
 u32 AddFont(OsWindow* owner, const OsWindowFont& font) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     OsWindowFont* added = data->fonts.New();
     *added = font;
     OsWindowCreateFont(data, added);
@@ -221,7 +216,7 @@ u32 OsWindowAddFixedFont(OsWindow* owner, i32 height) {
 }
 
 u32 OsWindowGetFontHeight(OsWindow* owner, u32 index) {
-    return (u32)std::abs(FontOf(DataOf(owner), index).height);
+    return (u32)std::abs(FontOf(OsWindowDataOf(owner), index).height);
 }
 
 u32 OsWindowGetLineGap(OsWindow* owner, u32 index) {
@@ -233,7 +228,7 @@ u32 OsWindowGetLineGap(OsWindow* owner, u32 index) {
 }
 
 u32 OsWindowGetTextWidth(OsWindow* owner, u32 index, const char* text) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     if (!data->painting || index >= data->fonts.Count() || !text || !data->dpi)
         return 0;
     const i32 pixels = MeasurePixels(data->fonts[index], text, text + std::strlen(text));
@@ -243,7 +238,7 @@ u32 OsWindowGetTextWidth(OsWindow* owner, u32 index, const char* text) {
 void OsWindowDrawText(OsWindow* owner, u32 font, const u8 colour[3], const OsRect& rect, u32 flags, const char* text,
                       const char** next) {
     ASSERT(text);
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     const char* lineEnd = std::strchr(text, '\n');
     if (!lineEnd)
         lineEnd = text + std::strlen(text);
@@ -283,7 +278,7 @@ void OsWindowDrawText(OsWindow* owner, u32 font, const u8 colour[3], const OsRec
 }
 
 void OsWindowFillRect(OsWindow* owner, const u8 colour[3], const OsRect& rect) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     if (!data->painting)
         return;
     const Clip clip = {0, 0, (i32)data->width, (i32)data->height};
