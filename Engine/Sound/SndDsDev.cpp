@@ -34,7 +34,7 @@ void ReleaseAndForget(T*& object) {
     object = nullptr;
 }
 
-i32 SpeakerModeOf(u32 config) {
+i32 SpeakerModeOfConfig(u32 config) {
     switch (config & 0xFF) {
         case DSSPEAKER_QUAD:
             return 1;
@@ -223,7 +223,7 @@ const char* DsDevice::Start() {
 
     u32 config = 0;
     s.dsound->GetSpeakerConfig(&config);
-    s.speakerMode = SpeakerModeOf(config);
+    s.speakerMode = SpeakerModeOfConfig(config);
     if (s.forceStereo)
         s.dsound->SetSpeakerConfig(DSSPEAKER_STEREO);
     const bool priority = !DsFailed(s.dsound->SetCooperativeLevel(window, DSSCL_PRIORITY));

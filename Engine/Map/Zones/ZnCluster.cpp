@@ -132,6 +132,7 @@ HGrMaterial ProgramMaterial(bool alt, bool second, const HGrTexture textures[2])
     HandleClose(vertex);
     return material;
 }
+#undef ZN_PROGRAM
 
 HGrMaterial PlainMaterial(HGrTexture atlas) {
     const u32 ops[1] = {GR_TEXOP_BLEND};
