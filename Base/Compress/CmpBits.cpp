@@ -2,28 +2,13 @@
 #include "Base/Os/OsErr.h"
 #include "CmpLocal.h"
 
-namespace {
-
-inline void StoreWord(u8* p, u32 word) {
-    p[0] = (u8)word;
-    p[1] = (u8)(word >> 8);
-    p[2] = (u8)(word >> 16);
-    p[3] = (u8)(word >> 24);
-}
-
-inline u32 LoadWord(const u8* p) {
-    return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24);
-}
-
-}  // namespace
-
 CmpBitWriter::CmpBitWriter(void* buffer, u32 bytes)
     : m_start((u8*)buffer), m_cur((u8*)buffer), m_end((u8*)buffer + (bytes & ~3u)) {}
 
 void CmpBitWriter::WriteSpill(u32 value, u32 bitCount) {
     const u32 spill = bitCount - m_free;  // 0..31
     if (m_cur != m_end) {
-        StoreWord(m_cur, m_rack | (u32)((u64)value >> spill));
+        CmpStoreWord(m_cur, m_rack | (u32)((u64)value >> spill));
         m_cur += 4;
     } else {
         m_dropped = true;
@@ -35,7 +20,7 @@ void CmpBitWriter::WriteSpill(u32 value, u32 bitCount) {
 void CmpBitWriter::Flush() {
     if (m_free != 32) {
         if (m_cur != m_end) {
-            StoreWord(m_cur, m_rack);
+            CmpStoreWord(m_cur, m_rack);
             m_cur += 4;
         } else {
             m_dropped = true;
@@ -53,7 +38,7 @@ CmpBitReader::CmpBitReader(const void* data, u32 bytes)
 void CmpBitReader::Refill() {
     u32 word = 0;
     if (m_cur < m_end) {
-        word = LoadWord(m_cur);
+        word = CmpLoadWord(m_cur);
         m_cur += 4;
     } else {
         m_phantomBits += 32;

@@ -13,15 +13,6 @@
 
 namespace {
 
-inline u32 LoadWord(const u8* p) {
-    return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24);
-}
-
-bool Overlaps(const void* a, u32 aBytes, const void* b, u32 bBytes) {
-    const auto x = (std::uintptr_t)a, y = (std::uintptr_t)b;
-    return aBytes && bBytes && x < y + bBytes && y < x + aBytes;
-}
-
 // Copies a window match; dist is D + 1 (>= 1, at most the bytes produced).
 // Wide copies may write up to 31 bytes past the match, but only when the
 // output has room for them; those bytes are rewritten by later tokens.
@@ -92,10 +83,6 @@ constexpr u16 BYTE_NONE = 0x100;
 // Blocks with at least this many 8-bit literals take the byte-wide path.
 constexpr u32 BYTE_WIDE_MIN = 224;
 
-inline void StoreWord(u8* p, u32 word) {
-    std::memcpy(p, &word, 4);  // the fast loop keeps room for it
-}
-
 std::atomic<u32> s_vectorBytes{32};
 
 // The fast loop runs while the output has room for any token with its wide
@@ -140,7 +127,7 @@ struct CmpDictDecodeState {
             return;
         u32 word = 0;
         if (!SAFE || r.cur < end) {
-            word = LoadWord(r.cur);
+            word = CmpLoadWord(r.cur);
             r.cur += 4;
         } else {
             r.phantom += 32;
@@ -472,12 +459,12 @@ void CmpDictDecodeState::BuildFastTables(DecodeTables* tables) {
 // After the 8-bit codes: a literal with a longer code (with any literals
 // that follow it within the index) is taken, and the run goes on.
 inline bool CmpDictDecodeState::ByteRunOther(ByteRun* run, const DecodeTables& tables) {
-    const u64 head = ((u64)LoadWord(run->p) << 32) | LoadWord(run->p + 4);
+    const u64 head = ((u64)CmpLoadWord(run->p) << 32) | CmpLoadWord(run->p + 4);
     const u32 entry = tables.literals[(head << run->offset) >> (64 - CHuffDecoder::TABLE_BITS)];
     if (!(entry & LITERALS_COUNT_MASK))
         return false;
     const u32 count = (entry >> LITERALS_COUNT_SHIFT) & 3;
-    StoreWord(run->op, entry >> 8);
+    CmpStoreWord(run->op, entry >> 8);
     run->op += count;
     run->produced += count;
     run->Skip(entry & LITERALS_SHIFT_MASK);
@@ -612,7 +599,7 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
     // Bits of the next word that land below the valid ones are the stream's
     // own, so or-ing them in early is harmless; the word counts once taken.
     auto refill = [&]() {
-        buf |= ((u64)LoadWord(cur) << 32) >> bits;
+        buf |= ((u64)CmpLoadWord(cur) << 32) >> bits;
         cur += (~bits & 32) >> 3;
         bits |= 32;
     };
@@ -635,7 +622,7 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
         u32 entry = litTable[buf >> TOP_SHIFT];
         if (entry & LITERALS_COUNT_MASK) {
             u32 count = (entry >> LITERALS_COUNT_SHIFT) & 3;
-            StoreWord(op, entry >> 8);
+            CmpStoreWord(op, entry >> 8);  // whole word: the fast loop keeps room for it
             op += count;
             tokens -= count;
             if (DELTA)
@@ -663,8 +650,8 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
 #endif
                 {
                     while (tokens >= 8 && op < opStop && p <= curStop) {
-                        const u64 head = ((u64)LoadWord(p) << 32) | LoadWord(p + 4);
-                        const u64 x = (head << offset) | (((u64)LoadWord(p + 8) << offset) >> 32);
+                        const u64 head = ((u64)CmpLoadWord(p) << 32) | CmpLoadWord(p + 4);
+                        const u64 x = (head << offset) | (((u64)CmpLoadWord(p + 8) << offset) >> 32);
                         const u64 b0 = byteTable[x >> 56];
                         const u64 b1 = byteTable[(x >> 48) & 255];
                         const u64 b2 = byteTable[(x >> 40) & 255];
@@ -696,7 +683,7 @@ inline bool CmpDictDecodeState::FastTokens(Regs* regs, const Context& context, c
             entry = litTable[buf >> TOP_SHIFT];
             if (entry & LITERALS_COUNT_MASK) {
                 count = (entry >> LITERALS_COUNT_SHIFT) & 3;
-                StoreWord(op, entry >> 8);
+                CmpStoreWord(op, entry >> 8);
                 op += count;
                 tokens -= count;
                 if (DELTA)
@@ -880,8 +867,8 @@ bool CmpDecompress(void* output, u32 outputBytes, const void* compressed, u32 co
     // size is bad data, not a bad call.
     bool ok = false;
     if (compressedBytes <= outputBytes) {
-        ASSERT(!Overlaps(output, outputBytes, compressed, compressedBytes));
-        ASSERT(!Overlaps(output, outputBytes, oldSource, oldSourceBytes));
+        ASSERT(!CmpOverlaps(output, outputBytes, compressed, compressedBytes));
+        ASSERT(!CmpOverlaps(output, outputBytes, oldSource, oldSourceBytes));
         if (compressedBytes == outputBytes) {
             if (outputBytes)
                 std::memcpy(output, compressed, outputBytes);

@@ -17,11 +17,6 @@ constexpr u32 OLD_HASH_MASK = OLD_HASH_SIZE - 1;
 constexpr u32 WINDOW_LINK_FAR = 0xffff;
 constexpr u32 DELTA_NEAR = 255 + CMP_MATCH_MIN_DELTA;  // 261
 
-bool Overlaps(const void* a, u32 aBytes, const void* b, u32 bBytes) {
-    const auto x = (std::uintptr_t)a, y = (std::uintptr_t)b;
-    return aBytes && bBytes && x < y + bBytes && y < x + aBytes;
-}
-
 // Bytes equal at the start of a and b, up to max.
 inline u32 MatchLength(const u8* a, const u8* b, u32 max) {
     u32 n = 0;
@@ -418,8 +413,8 @@ void CmpDictEncodeDelta(CmpDictEncoder* enc) {
 
 void CmpCompress(const void* source, u32 sourceBytes, void* output, u32* outputBytes, const void* oldSource,
                  u32 oldSourceBytes, u32 flags) {
-    ASSERT(!Overlaps(output, sourceBytes, source, sourceBytes));
-    ASSERT(!Overlaps(output, sourceBytes, oldSource, oldSourceBytes));
+    ASSERT(!CmpOverlaps(output, sourceBytes, source, sourceBytes));
+    ASSERT(!CmpOverlaps(output, sourceBytes, oldSource, oldSourceBytes));
     ASSERT(!flags);
 
     // The smallest stream is one word, which cannot save 4 bytes below 8.

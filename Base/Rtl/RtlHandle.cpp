@@ -75,6 +75,7 @@ HandleRec* TakeRecord() {
     ++s_allocCount;
     return rec;
 }
+#undef marrsize
 
 void ReturnRecord(HandleRec* rec) {
     std::lock_guard<CCritSect> lock(HandleLock());

@@ -17,6 +17,13 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 
+// A node of the message list: a message, or a reader's queue marker. It is
+// not file-private, as the public queue is one.
+struct LogNode {
+    TLink<LogNode> link;  // offset 0
+    u32 severity;         // kQueueMarker for markers
+};
+
 namespace {
 
 constexpr unsigned kMaxChars = 1024;
@@ -27,12 +34,6 @@ const char kTag[] = "Base\\Rtl\\Log";
 
 const char* const s_types[] = {"Debug", "Perf", "Error", "Fatal"};
 static_assert(arrsize(s_types) == LOG_NUM_LOGTYPES);
-
-// A node of the message list: a message, or a reader's queue marker.
-struct LogNode {
-    TLink<LogNode> link;  // offset 0
-    u32 severity;         // kQueueMarker for markers
-};
 
 struct LogMessage : LogNode {
     wchar* Text() { return reinterpret_cast<wchar*>(this + 1); }

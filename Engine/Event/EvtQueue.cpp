@@ -6,8 +6,6 @@
 namespace {
 
 constexpr u32 RECORD_HEADER_BYTES = 4;
-constexpr u32 MIN_BLOCK_BYTES = 8192;
-constexpr u32 BLOCK_ROUNDING = 1024;
 constexpr i32 BLOCK_LINK = LINK_OFFSET(EvtQueueBlock, link);
 
 u32 RecordBytes(u32 payloadBytes) {
@@ -49,8 +47,7 @@ EvtQueueBlock* EvtQueue::GetBlock(u32 bytes) {
             return block;
         }
     }
-    u32 dataSize = bytes > MIN_BLOCK_BYTES ? bytes : MIN_BLOCK_BYTES;
-    dataSize = (dataSize + BLOCK_ROUNDING - 1) & ~(BLOCK_ROUNDING - 1);
+    const u32 dataSize = EvtBlockBytes(bytes);
     EvtQueueBlock* block = new (MEMALLOC(sizeof(EvtQueueBlock) + dataSize, 0)) EvtQueueBlock;
     block->readPos = 0;
     block->writePos = 0;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr u32 MIN_BLOCK_BYTES = 8192;
-constexpr u32 BLOCK_ROUNDING = 1024;
-
 void PutU32(u8* dst, u32 value) {
     for (u32 i = 0; i < 4; ++i)
         dst[i] = (u8)(value >> (8 * i));
@@ -18,8 +15,7 @@ void PutU32(u8* dst, u32 value) {
 u8* Reserve(EvtRec* recorder, u32 bytes) {
     EvtRecBlock* block = recorder->blocks.Tail();
     if (!block || block->capacity - block->used < bytes) {
-        u32 capacity = bytes > MIN_BLOCK_BYTES ? bytes : MIN_BLOCK_BYTES;
-        capacity = (capacity + BLOCK_ROUNDING - 1) & ~(BLOCK_ROUNDING - 1);
+        const u32 capacity = EvtBlockBytes(bytes);
         block = new (MEMALLOC(sizeof(EvtRecBlock) + capacity, 0)) EvtRecBlock;
         block->used = 0;
         block->capacity = capacity;

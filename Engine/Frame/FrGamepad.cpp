@@ -32,13 +32,6 @@ FrGamepadBindings& Bindings() {
     return *FrameKeyGamepadBindings();
 }
 
-void RemoveAt(TGrowArray<Frame*>* array, u32 index) {
-    const u32 count = array->Count();
-    for (u32 i = index + 1; i < count; ++i)
-        (*array)[i - 1] = (*array)[i];
-    array->SetCount(count - 1);
-}
-
 // Index of frame in array, or (unsigned)-1.
 u32 Find(const TGrowArray<Frame*>& array, const Frame* frame) {
     for (u32 i = array.Count(); i--;) {
@@ -50,7 +43,7 @@ u32 Find(const TGrowArray<Frame*>& array, const Frame* frame) {
 
 void RemoveAll(TGrowArray<Frame*>* array, const Frame* frame) {
     for (u32 index; (index = Find(*array, frame)) != (unsigned)-1;)
-        RemoveAt(array, index);
+        FrameArrayRemoveAt(array, index);
 }
 
 // ---------------------------------------------------------------------------
@@ -534,8 +527,8 @@ void CGamepadNode::OnDestroy(Frame* frame) {
         const u32 index = Find(s.modalStack, frame);
         ASSERTMSG(index != (unsigned)-1, "index != (unsigned)-1");
         Frame* saved = s.savedFocus[index];
-        RemoveAt(&s.modalStack, index);
-        RemoveAt(&s.savedFocus, index);
+        FrameArrayRemoveAt(&s.modalStack, index);
+        FrameArrayRemoveAt(&s.savedFocus, index);
         FrGamepadSetFocus(saved);
     }
     UpdateMode();

@@ -69,14 +69,6 @@ FrGamepadBindings s_gamepadBindings;
 // stands for itself.
 RemapTable s_remap = IdentityRemap();
 
-// The entries above move down.
-void RemoveAt(TGrowArray<Frame*>* array, u32 index) {
-    const u32 count = array->Count();
-    for (u32 i = index + 1; i < count; ++i)
-        (*array)[i - 1] = (*array)[i];
-    array->SetCount(count - 1);
-}
-
 KeyTables* Tables() {
     if (!s_tables)
         s_tables = new KeyTables;
@@ -439,8 +431,8 @@ void CKey::OnDestroy(Frame* frame) {
         ASSERTMSG(index != (unsigned)-1, "index != (unsigned)-1");
         Frame* saved = s_savedFocus[index];
         // Out of the stack first: the focus handlers may open or close dialogs.
-        RemoveAt(&s_modalStack, index);
-        RemoveAt(&s_savedFocus, index);
+        FrameArrayRemoveAt(&s_modalStack, index);
+        FrameArrayRemoveAt(&s_savedFocus, index);
         SetFocus(saved);
     }
     // Also after a modal restore that was refused (the saved frame hidden).

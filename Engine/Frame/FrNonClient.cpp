@@ -13,7 +13,7 @@ constexpr u32 TRACK_BUTTON = 0;  // the left button
 constexpr float DRAG_THRESHOLD_SQUARED = 16;
 constexpr float MIN_SIZE = 10;
 
-Frame* s_focus;
+Frame* s_ncFocus;
 u32 s_clickElement;
 u32 s_trackElement;
 FramePoint s_dragStart;
@@ -147,18 +147,18 @@ bool EndDrag(Frame* frame, u32 stateBit, u32 msgId) {
 }  // namespace
 
 void FrameNcSetFocus(Frame* frame) {
-    s_focus = frame;
+    s_ncFocus = frame;
 }
 
 void FrameNcReleaseFocus(Frame* frame) {
-    if (s_focus == frame) {
+    if (s_ncFocus == frame) {
         // A drag cut short (the frame was disabled or went) leaves no state bit behind.
         if (s_dragging)
             frame->state.Change(0, FRAME_STATE_MOVING | FRAME_STATE_SIZING, 0);
         SetElements(frame, 0, 0, 0);
         SetCursor(0);
     }
-    s_focus = nullptr;
+    s_ncFocus = nullptr;
     s_dragging = false;
 }
 
@@ -235,13 +235,13 @@ void FrameNcEndTrack(Frame* frame, const FrameMouseEvent& evt, i32 element) {
 void FrameNcGetElements(Frame* frame, u32* clickElement, u32* trackElement) {
     ASSERTMSG(clickElement, "clickElement");
     ASSERTMSG(trackElement, "trackElement");
-    const bool focus = frame == s_focus;
+    const bool focus = frame == s_ncFocus;
     *clickElement = focus ? s_clickElement : 0;
     *trackElement = focus ? s_trackElement : 0;
 }
 
 void FrameNcCheckNotFocus(const Frame* frame) {
-    ASSERTMSG(frame != s_focus, "this != s_focus");
+    ASSERTMSG(frame != s_ncFocus, "this != s_focus");
 }
 
 void FrameGetNcElements(FrameId frameId, u32* clickElement, u32* trackElement) {

@@ -20,8 +20,6 @@ namespace MdlCombine {
 
 namespace {
 
-constexpr u32 NO_NODE = 0xFFFFFFFF;
-
 u32 Rotl3(u32 h) {
     return std::rotl(h, 3);
 }
@@ -161,7 +159,7 @@ const char* CheckPart(const CombineTable* t, const CModelGeometry* part) {
     }
     for (u32 i = 0; i < d.cloudCount; ++i) {
         const u32 node = MdlLe32(d.clouds + (u64)i * MODEL_CLOUD_BYTES + MODEL_CLOUD_NODE);
-        if (node != NO_NODE && node >= s.nodeCount)
+        if (node != MDL_NO_NODE && node >= s.nodeCount)
             return "cloud node past the skeleton";
     }
     for (u32 i = 0; i < d.emitterCount; ++i)

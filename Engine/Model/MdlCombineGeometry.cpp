@@ -14,7 +14,6 @@ namespace MdlCombine {
 
 namespace {
 
-constexpr u32 NO_NODE = 0xFFFFFFFF;
 // Vertex layout of the formats a combine takes: position, group word, normal.
 constexpr u32 GROUP_AT = 12;
 constexpr u32 NORMAL_AT = 16;
@@ -118,7 +117,7 @@ void BoneGroups(CombineTable* t) {
         }
         // A cloud's node 0 is a node like the others.
         for (const u8* cloud : combo->clouds)
-            if (MdlLe32(cloud + MODEL_CLOUD_NODE) != NO_NODE)
+            if (MdlLe32(cloud + MODEL_CLOUD_NODE) != MDL_NO_NODE)
                 MarkUsed(t, MdlLe32(cloud + MODEL_CLOUD_NODE));
     }
 }
@@ -337,7 +336,7 @@ void Geosets(CombineTable* t, MdlGeometryData* out) {
             counts.push_back(group->count);
             for (u32 i = 0; i < group->count; ++i) {
                 const u32 transform = t->remap[group->ids[i]].transform;
-                ASSERTMSG(transform != NO_NODE, "(unsigned)-1!=transformRemap[group->transforms[i]].transform");
+                ASSERTMSG(transform != MDL_NO_NODE, "(unsigned)-1!=transformRemap[group->transforms[i]].transform");
                 nodes.push_back(transform);
             }
         }
@@ -385,7 +384,7 @@ void Clouds(CombineTable* t, MdlGeometryData* out) {
                     return at;
                 ++at;
             }
-        return NO_NODE;
+        return MDL_NO_NODE;
     };
     u64 ci = 0, ei = 0, oi = 0;
     for (auto& c : t->combos) {
@@ -394,14 +393,14 @@ void Clouds(CombineTable* t, MdlGeometryData* out) {
             u8* rec = cloudOut + ci * MODEL_CLOUD_BYTES;
             std::memcpy(rec, c->clouds[k], MODEL_CLOUD_BYTES);
             const u32 node = MdlLe32(rec + MODEL_CLOUD_NODE);
-            const u32 transform = node == NO_NODE ? NO_NODE : t->remap[node].transform;
+            const u32 transform = node == MDL_NO_NODE ? MDL_NO_NODE : t->remap[node].transform;
             std::memcpy(rec + MODEL_CLOUD_NODE, &transform, 4);
             const u32 material = (u32)c->mtlNumber;
             std::memcpy(rec + MODEL_CLOUD_MATERIAL, &material, 4);
             u32 flags = MdlLe32(rec + MODEL_CLOUD_FLAGS);
             if (const u32 rebirth = flags >> 16) {
                 const u32 to = newIndex(c->cloudSources[k].part, rebirth - 1);
-                flags = (flags & 0xFFFF) | (to == NO_NODE ? 0 : (to + 1) << 16);
+                flags = (flags & 0xFFFF) | (to == MDL_NO_NODE ? 0 : (to + 1) << 16);
                 std::memcpy(rec + MODEL_CLOUD_FLAGS, &flags, 4);
             }
         }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr u32 PACKED_HEADER_BYTES = 31;
+constexpr u32 PACKED_CLOTH_HEADER_BYTES = 31;
 constexpr u32 PACKED_SPHERE_BYTES = 36;
 constexpr u32 PACKED_WEIGHT_BYTES = 3;  // {u16 vertex, u8 weight}
 constexpr float WELD_DISTANCE = 0.1f;
@@ -107,7 +107,7 @@ struct Expanded {
 };
 
 bool ReadPacked(MdlCursor* c, u32 record, Packed* p) {
-    const u8* h = c->Take(PACKED_HEADER_BYTES);
+    const u8* h = c->Take(PACKED_CLOTH_HEADER_BYTES);
     if (!h)
         return Refuse(record, "the header does not fit");
     p->header = h;

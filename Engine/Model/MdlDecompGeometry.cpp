@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr u32 PACKED_HEADER_BYTES = 48;
+constexpr u32 PACKED_GEOMETRY_HEADER_BYTES = 48;
 constexpr u32 PACKED_GEOSET_HEADER_BYTES = 32;
 
 // Packed section flags, in the order the sections follow each other.
@@ -44,7 +44,7 @@ enum : u32 {
 
 constexpr float NORMAL_TOLERANCE = 0.14f;
 
-bool Fail(const char* what) {
+bool GeometryRefused(const char* what) {
     LogMsgA(LOG_ERROR, "Model Decomp: geometry refused: %s", what);
     return false;
 }
@@ -123,7 +123,7 @@ bool UnpackNormals(const u8* packed, u32 count, std::vector<float>* out) {
     out->resize((size_t)count * 3);
     for (u32 i = 0; i < count; ++i)
         if (!UnpackNormal(packed + 4 * i, out->data() + 3 * i))
-            return Fail("a packed normal is not of unit length");
+            return GeometryRefused("a packed normal is not of unit length");
     return true;
 }
 
@@ -166,7 +166,7 @@ struct PackedGeoset {
 bool ReadGeoset(MdlDecompReader& in, PackedGeoset* g) {
     const u8* h = in.Take(PACKED_GEOSET_HEADER_BYTES);
     if (!h)
-        return Fail("a geoset header does not fit");
+        return GeometryRefused("a geoset header does not fit");
     g->flags = MdlLe32(h);
     g->material = MdlLe32(h + 4) & 0xFFFF;
     g->indexCount = MdlLe32(h + 8);
@@ -177,7 +177,7 @@ bool ReadGeoset(MdlDecompReader& in, PackedGeoset* g) {
     g->anchors = MdlLe32(h + 28);
     if (!g->indexCount || g->indexCount % 3 || !g->vertexCount || g->vertexCount > MODEL_GEOM_MAX_VERTICES ||
         g->sets > MDL_DECOMP_MAX_TEX_SETS || g->groups > MDL_DECOMP_MAX_GROUPS)
-        return Fail("a geoset count is out of range");
+        return GeometryRefused("a geoset count is out of range");
     const u64 v = g->vertexCount;
     g->indices = in.Take(2ull * g->indexCount);
     g->positions = in.Take(12 * v);
@@ -199,13 +199,13 @@ bool ReadGeoset(MdlDecompReader& in, PackedGeoset* g) {
     g->refNodes = in.Take(g->refs);
     g->anchorRecords = in.Take((u64)MODEL_GEOSET_ANCHOR_BYTES * g->anchors);
     if (!in.ok)
-        return Fail("a geoset's data does not fit");
+        return GeometryRefused("a geoset's data does not fit");
     for (u32 i = 0; i < g->indexCount; ++i)
         if (MdlLe16(g->indices + 2 * i) >= g->vertexCount)
-            return Fail("a geoset index is past its vertices");
+            return GeometryRefused("a geoset index is past its vertices");
     for (u32 i = 0; i < g->anchors; ++i)
         if (MdlLe32(g->anchorRecords + MODEL_GEOSET_ANCHOR_BYTES * i) >= g->vertexCount)
-            return Fail("a seam anchor is past its vertices");
+            return GeometryRefused("a seam anchor is past its vertices");
     return true;
 }
 
@@ -219,7 +219,7 @@ bool Levels(const PackedGeoset& g, float ratio1, float ratio2, const u8* vertice
     MeshAdjacency adjacency;
     if (MeshReduceBuildAdjacency(stride, g.vertexCount, vertices, g.indexCount, indices, MDL_DECOMP_WELD_DISTANCE,
                                  &adjacency) < 0)
-        return Fail("the mesh of a geoset cannot be reduced");
+        return GeometryRefused("the mesh of a geoset cannot be reduced");
     std::vector<u16> locked(g.anchors);
     for (u32 i = 0; i < g.anchors; ++i)
         locked[i] = MdlLe16(g.anchorRecords + MODEL_GEOSET_ANCHOR_BYTES * i);
@@ -231,10 +231,10 @@ bool Levels(const PackedGeoset& g, float ratio1, float ratio2, const u8* vertice
             continue;
         if (!MeshReduceToError(mesh, g.indexCount, indices, (u32)locked.size(), locked.data(), &adjacency,
                                ratios[level], MDL_DECOMP_REDUCE_WEIGHT, MDL_DECOMP_REDUCE_WEIGHT, &levels[level]))
-            return Fail("a geoset's reduction was refused");
+            return GeometryRefused("a geoset's reduction was refused");
         const u32 reduced = levels[level].Count();
         if (reduced >= MDL_DECOMP_MAX_REDUCED_INDICES)
-            return Fail("a reduced index list is too long");
+            return GeometryRefused("a reduced index list is too long");
         if ((float)reduced < MDL_DECOMP_LOD_KEEP * (float)g.indexCount)
             counts[level + 1] = reduced;
         else
@@ -254,7 +254,7 @@ bool Geoset(MdlDecompReader& in, u32 sectionFlags, float ratio1, float ratio2, T
     const u32 stride = ModelFvfMake(true, tangents, bitangents, grouped, g.sets, g.groups, &modelFvf);
     const u32 expected = 24 + 8 * g.sets + (tangents ? 12 : 0) + (bitangents ? 12 : 0) + (grouped ? 4 : 0);
     if (stride != expected)
-        return Fail("a geoset's vertex size disagrees with its format");
+        return GeometryRefused("a geoset's vertex size disagrees with its format");
     const u32 grFvf = ModelFvfToGrFvf(modelFvf);
 
     std::vector<float> positions((size_t)v * 3), normals, tangentData, bitangentData;
@@ -267,7 +267,7 @@ bool Geoset(MdlDecompReader& in, u32 sectionFlags, float ratio1, float ratio2, T
     for (u32 j = 0; j < g.sets * v; ++j) {
         float iu = 0, iv = 0;
         if (!g.u.Next(&iu) || !g.v.Next(&iv))
-            return Fail("the texture coordinate runs end too soon");
+            return GeometryRefused("the texture coordinate runs end too soon");
         uvs[2 * j] = iu + (float)MdlLe16(g.fractions + 4 * j) * (1.0f / 65535.0f);
         uvs[2 * j + 1] = iv + (float)MdlLe16(g.fractions + 4 * j + 2) * (1.0f / 65535.0f);
     }
@@ -281,7 +281,7 @@ bool Geoset(MdlDecompReader& in, u32 sectionFlags, float ratio1, float ratio2, T
     if (!ModelFvfInterleave(vertices.data(), grFvf, stride, v, positions.data(), normals.data(),
                             tangents ? tangentData.data() : nullptr, bitangents ? bitangentData.data() : nullptr,
                             sets, g.groups, runs.data()))
-        return Fail("a geoset's vertices cannot be laid out");
+        return GeometryRefused("a geoset's vertices cannot be laid out");
 
     std::vector<u16> indices(g.indexCount);
     for (u32 i = 0; i < g.indexCount; ++i)
@@ -336,7 +336,7 @@ bool Sections(MdlDecompReader& in, const u8* h, u32 base, TGrowArray<u8>* out) {
     u32 n = 0;
     if (flags & SECTION_LIGHTS) {
         if (!in.U32(&n) || n > MODEL_GEOM_MAX_LIGHTS || !Copy(in, (u64)MODEL_GEOM_LIGHT_BYTES * n, out))
-            return Fail("the lights do not fit");
+            return GeometryRefused("the lights do not fit");
         (*out)[base + MODEL_GEOM_HDR_LIGHTS] = (u8)n;
     }
     if (flags & SECTION_LIGHT_ANIMS) {
@@ -345,27 +345,27 @@ bool Sections(MdlDecompReader& in, const u8* h, u32 base, TGrowArray<u8>* out) {
             return true;
         };
         if (!Count16(in, &n) || !Records(in, n, MODEL_GEOM_LIGHT_ANIM_BYTES, size, out))
-            return Fail("the light animations do not fit");
+            return GeometryRefused("the light animations do not fit");
         MdlDecompSet16(out, base + MODEL_GEOM_HDR_LIGHT_ANIMS, n);
     }
     if (!LayeredMaterials(in, h, out) || !BinaryMaterials(in, h, out))
-        return Fail("the materials do not fit");
+        return GeometryRefused("the materials do not fit");
     if (flags & SECTION_CLOTH) {
         u32 size = 0, count = 0;
         const u8* records = in.U32(&size) && in.U32(&count) && count ? in.Take(size) : nullptr;
         if (!records || !MdlDecompCloth(count, records, size, out))
-            return Fail("the cloth section is refused");
+            return GeometryRefused("the cloth section is refused");
     }
     if (flags & SECTION_LIGHTNING) {
         u32 a = 0, b = 0, c = 0;
         if (!in.U32(&a) || !in.U32(&b) || !in.U32(&c) || !a || !b || !c || a > 0xFFFF ||
             !Copy(in, 48ull * a + 24ull * b + 16ull * c, out))
-            return Fail("the lightning does not fit");
+            return GeometryRefused("the lightning does not fit");
         MdlDecompSet16(out, base + MODEL_GEOM_HDR_LIGHTNINGS, a);
     }
     if (flags & SECTION_GEOSETS) {
         if (!in.U32(&n) || n > MODEL_GEOM_MAX_GEOSETS)
-            return Fail("too many geosets");
+            return GeometryRefused("too many geosets");
         const float ratio1 = MdlLeFloat(h + MODEL_GEOM_HDR_LOD_RATIO1), ratio2 = MdlLeFloat(h + MODEL_GEOM_HDR_LOD_RATIO2);
         for (u32 i = 0; i < n; ++i)
             if (!Geoset(in, flags, ratio1, ratio2, out))
@@ -379,20 +379,20 @@ bool Sections(MdlDecompReader& in, const u8* h, u32 base, TGrowArray<u8>* out) {
     };
     if (flags & SECTION_COLLISIONS) {
         if (!Count16(in, &n) || !Records(in, n, 8, mesh, out))
-            return Fail("the collision meshes do not fit");
+            return GeometryRefused("the collision meshes do not fit");
         MdlDecompSet16(out, base + MODEL_GEOM_HDR_COLLISIONS, n);
     }
     if (flags & SECTION_0X400) {
         const auto record = [&](const u8* r, u64* body) { return mesh(r + 4, body); };
         if (!Count16(in, &n) || !Records(in, n, 12, record, out))
-            return Fail("the 0x400 records do not fit");
+            return GeometryRefused("the 0x400 records do not fit");
         MdlDecompSet16(out, base + MODEL_GEOM_HDR_0X400, n);
     }
     if (flags & SECTION_STREAKS) {
         u32 groups = 0, emitters = 0;
         if (!in.U32(&groups) || !in.U32(&emitters) || !groups || groups > MODEL_GEOM_MAX_STREAK_GROUPS || !emitters ||
             emitters > 255 || !Copy(in, (u64)MODEL_STREAK_GROUP_BYTES * groups + (u64)MODEL_STREAK_BYTES * emitters, out))
-            return Fail("the streaks do not fit");
+            return GeometryRefused("the streaks do not fit");
         (*out)[base + MODEL_GEOM_HDR_STREAK_GROUPS] = (u8)groups;
         (*out)[base + MODEL_GEOM_HDR_STREAK_EMITTERS] = (u8)emitters;
     }
@@ -402,21 +402,21 @@ bool Sections(MdlDecompReader& in, const u8* h, u32 base, TGrowArray<u8>* out) {
             return true;
         };
         if (!in.U32(&n) || !Records(in, n, 4, size, out))
-            return Fail("the visibility target lists do not fit");
+            return GeometryRefused("the visibility target lists do not fit");
         MdlDecompSet32(out, base + MODEL_GEOM_HDR_VIS_LISTS, n);
     }
     if (flags & SECTION_CLOUDS) {
         u32 size = 0, clouds = 0, emitters = 0, obstacles = 0;
         if (!in.U32(&size) || !in.U32(&clouds) || !in.U32(&emitters) || !in.U32(&obstacles) || !clouds || !emitters ||
             !Copy(in, size, out))
-            return Fail("the clouds do not fit");
+            return GeometryRefused("the clouds do not fit");
         MdlDecompSet32(out, base + MODEL_GEOM_HDR_CLOUD_BYTES, size);
         MdlDecompSet32(out, base + MODEL_GEOM_HDR_CLOUDS, clouds);
         MdlDecompSet32(out, base + MODEL_GEOM_HDR_EMITTERS, emitters);
         MdlDecompSet32(out, base + MODEL_GEOM_HDR_OBSTACLES, obstacles);
     }
     if (in.Left())
-        return Fail("bytes are left after the last section");
+        return GeometryRefused("bytes are left after the last section");
     return true;
 }
 
@@ -426,14 +426,14 @@ bool MdlDecompGeometry(const u8* chunk, u64 bytes, TGrowArray<u8>* out, u32* cla
     *classFlags = 0;
     if (bytes <= 4)
         return true;
-    if (bytes < PACKED_HEADER_BYTES || bytes > MODEL_CHUNK_MAX_BYTES)
-        return Fail("the chunk's size is out of range");
+    if (bytes < PACKED_GEOMETRY_HEADER_BYTES || bytes > MODEL_CHUNK_MAX_BYTES)
+        return GeometryRefused("the chunk's size is out of range");
     *classFlags = MdlLe32(chunk + MODEL_GEOM_HDR_CLASS_FLAGS);
     if (!HeaderInRange(chunk))
-        return Fail("a header count is out of range");
+        return GeometryRefused("a header count is out of range");
     const u32 base = out->Count();
-    MdlDecompPut(out, chunk, PACKED_HEADER_BYTES);
+    MdlDecompPut(out, chunk, PACKED_GEOMETRY_HEADER_BYTES);
     out->Grow(base + MODEL_GEOM_HEADER_BYTES, base + MODEL_GEOM_HEADER_BYTES);  // the rest of the header, zero
-    MdlDecompReader in{chunk + PACKED_HEADER_BYTES, chunk + bytes};
+    MdlDecompReader in{chunk + PACKED_GEOMETRY_HEADER_BYTES, chunk + bytes};
     return Sections(in, chunk, base, out);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr u32 PACKED_HEADER_BYTES = 44;
+constexpr u32 PACKED_SKELETON_HEADER_BYTES = 44;
 constexpr u32 PACKED_NODE_HEADER_BYTES = 22;
 constexpr u32 PACKED_SEQUENCE_BYTES = 22;
 constexpr u32 PACKED_TEX_ANIM_HEADER_BYTES = 24;
@@ -45,7 +45,7 @@ constexpr float ANGLE_STEP = 0.000095875264f;  // 2 pi / 65535
 constexpr float ANGLE_BASE = 3.1415927f;
 constexpr float QUATERNION_TOLERANCE = 0.1f;
 
-bool Fail(const char* what) {
+bool SkeletonRefused(const char* what) {
     LogMsgA(LOG_ERROR, "Model Decomp: skeleton refused: %s", what);
     return false;
 }
@@ -111,10 +111,10 @@ bool Times(MdlDecompReader& in, u32 count, TGrowArray<u8>* out) {
     std::vector<u32> times(count);
     u32* at = times.data();
     if (count && !ExpandUnsignedDeltaDeltaVLEToDword(&at, &in.at, in.end, count))
-        return Fail("key times do not decode");
+        return SkeletonRefused("key times do not decode");
     for (u32 i = 1; i < count; ++i)
         if (times[i] <= times[i - 1])
-            return Fail("key times do not rise");
+            return SkeletonRefused("key times do not rise");
     for (u32 t : times)
         MdlDecompPut32(out, t);
     return true;
@@ -174,11 +174,11 @@ bool RotationKeys(MdlDecompReader& in, u32 count, TGrowArray<u8>* out) {
         float angles[3], q[4];
         for (u32 j = 0; j < 3; ++j) {
             if (!ExpandSignedDeltaVLEToWord(&in.at, in.end, &words[j], words[j]))
-                return Fail("a rotation does not decode");
+                return SkeletonRefused("a rotation does not decode");
             angles[j] = (float)words[j] * ANGLE_STEP - ANGLE_BASE;
         }
         if (!Quaternion(angles, q))
-            return Fail("a rotation is not of unit length");
+            return SkeletonRefused("a rotation is not of unit length");
         const float side = k ? q[0] * previous[0] + q[1] * previous[1] + q[2] * previous[2] + q[3] * previous[3] : q[3];
         for (u32 j = 0; j < 4; ++j) {
             if (side < 0.0f)
@@ -195,23 +195,23 @@ bool RotationKeys(MdlDecompReader& in, u32 count, TGrowArray<u8>* out) {
 bool Nodes(MdlDecompReader& in, Blocks* b) {
     u32 count = 0;
     if (!in.U32(&count) || !in.U32(&b->finalPop))
-        return Fail("the nodes do not fit");
+        return SkeletonRefused("the nodes do not fit");
     for (u32 i = 0; i < count; ++i) {
         const u8* h = in.Take(PACKED_NODE_HEADER_BYTES);
         if (!h)
-            return Fail("a node does not fit");
+            return SkeletonRefused("a node does not fit");
         MdlDecompPut(&b->nodeHeaders, h, MODEL_SKEL_NODE_HEADER_BYTES);
         const u32 nT = MdlLe16(h + 16), nR = MdlLe16(h + 18), nS = MdlLe16(h + 20);
         MdlDecompPut(&b->nodeBodies, h + 16, MODEL_SKEL_NODE_BODY_BYTES);
         const u8* translations = nullptr;
         const u8* scales = nullptr;
         if (!Times(in, nT, &b->nodeBodies) || !(translations = in.Take(12ull * nT)))
-            return Fail("a node's translations do not fit");
+            return SkeletonRefused("a node's translations do not fit");
         MdlDecompPut(&b->nodeBodies, translations, 12ull * nT);
         if (!RotationKeys(in, nR, &b->nodeBodies))
             return false;
         if (!Times(in, nS, &b->nodeBodies) || !(scales = in.Take(12ull * nS)))
-            return Fail("a node's scales do not fit");
+            return SkeletonRefused("a node's scales do not fit");
         MdlDecompPut(&b->nodeBodies, scales, 12ull * nS);
     }
     b->nodeCount = count;
@@ -223,9 +223,9 @@ bool Sequences(MdlDecompReader& in, Blocks* b) {
     for (u32 i = 0; i < b->sequenceCount; ++i) {
         const u8* s = in.Take(PACKED_SEQUENCE_BYTES);
         if (!s)
-            return Fail("the sequences do not fit");
+            return SkeletonRefused("the sequences do not fit");
         if (!MdlLe32(s))
-            return Fail("a sequence has id 0");
+            return SkeletonRefused("a sequence has id 0");
         TGrowArray<u8>& out = b->sequences;
         const u8 zero = 0;
         MdlDecompPut(&out, &zero, 1);
@@ -239,14 +239,14 @@ bool Sequences(MdlDecompReader& in, Blocks* b) {
 bool SoundEffects(MdlDecompReader& in, Blocks* b) {
     u32 word = 0, files = 0;
     if (!in.U32(&word) || !in.U32(&files))
-        return Fail("the sound effects do not fit");
+        return SkeletonRefused("the sound effects do not fit");
     const u32 count = word & 0xFFFF;
     const bool wide = word & SOUND_EFFECTS_WIDE;
     const u32 recordBytes = wide ? WIDE_SOUND_EFFECT_BYTES : PACKED_SOUND_EFFECT_BYTES;
     for (u32 i = 0; i < count; ++i) {
         const u8* r = in.Take(recordBytes);
         if (!r)
-            return Fail("the sound effects do not fit");
+            return SkeletonRefused("the sound effects do not fit");
         SoundEffect e{};
         e.time = (i32)MdlLe32(r);
         e.sequenceId = MdlLe32(r + 4);
@@ -257,24 +257,24 @@ bool SoundEffects(MdlDecompReader& in, Blocks* b) {
         b->soundEffects.push_back(e);
     }
     if (!Take(in, &b->soundFiles, files, (u64)MODEL_SKEL_SOUND_FILE_BYTES * files))
-        return Fail("the sound files do not fit");
+        return SkeletonRefused("the sound files do not fit");
     return true;
 }
 
 bool TexAnims(MdlDecompReader& in, Blocks* b) {
     if (!in.U32(&b->texAnimCount) || !in.U32(&b->texAnimCopy))
-        return Fail("the texture animations do not fit");
+        return SkeletonRefused("the texture animations do not fit");
     for (u32 i = 0; i < b->texAnimCount; ++i) {
         const u8* h = in.Take(PACKED_TEX_ANIM_HEADER_BYTES);
         if (!h)
-            return Fail("a texture animation does not fit");
+            return SkeletonRefused("a texture animation does not fit");
         MdlDecompPut(&b->texAnimHeaders, h, MODEL_SKEL_TEX_ANIM_HEADER_BYTES);
         MdlDecompPut(&b->texAnimBodies, h + MODEL_SKEL_TEX_ANIM_HEADER_BYTES, MODEL_SKEL_TEX_ANIM_BODY_BYTES);
         for (u32 track = 0; track < 2; ++track) {
             const u32 keys = MdlLe16(h + MODEL_SKEL_TEX_ANIM_HEADER_BYTES + 2 * track);
             const u8* values = nullptr;
             if (!Times(in, keys, &b->texAnimBodies) || !(values = in.Take(12ull * keys)))
-                return Fail("a texture animation's keys do not fit");
+                return SkeletonRefused("a texture animation's keys do not fit");
             MdlDecompPut(&b->texAnimBodies, values, 12ull * keys);
         }
     }
@@ -286,7 +286,7 @@ bool Events(MdlDecompReader& in, Blocks* b) {
     const u8 *times = nullptr, *kinds = nullptr, *names = nullptr;
     if (!in.U32(&count) || count > 0xFFFF || !(times = in.Take(4ull * count)) || !(kinds = in.Take(count)) ||
         !(names = in.Take(count)))
-        return Fail("the model events do not fit");
+        return SkeletonRefused("the model events do not fit");
     b->eventCount = count;
     MdlDecompPut(&b->events, times, 4ull * count);
     for (u32 i = 0; i < count; ++i) {
@@ -301,47 +301,47 @@ bool Read(MdlDecompReader& in, Blocks* b) {
     const u32 flags = MdlLe32(b->header + MODEL_SKEL_OFS_FLAGS);
     const u32 cylinders = MdlLe32(b->header + MODEL_SKEL_OFS_CYLINDER_COUNT);
     if (!Take(in, &b->cylinders, cylinders, (u64)MODEL_SKEL_CYLINDER_BYTES * cylinders))
-        return Fail("the cylinders do not fit");
+        return SkeletonRefused("the cylinders do not fit");
     u32 n = 0;
     if ((flags & SECTION_ACTION_POINTS) &&
         (!in.U32(&n) || !Take(in, &b->actionPoints, n, (u64)MODEL_SKEL_ACTION_POINT_BYTES * n)))
-        return Fail("the action points do not fit");
+        return SkeletonRefused("the action points do not fit");
     if ((flags & SECTION_NODES) && !Nodes(in, b))
         return false;
     if ((flags & SECTION_MARKERS) && (!in.U32(&n) || n > 0xFFFF || !Take(in, &b->markerTimes, n, 4ull * n) ||
                                       !Take(in, &b->markerKeys, n, n)))
-        return Fail("the markers do not fit");
+        return SkeletonRefused("the markers do not fit");
     if (!Sequences(in, b))
         return false;
     if ((flags & SECTION_DEFORMERS) &&
         (!TakeRecords(in, &b->deformers, MODEL_SKEL_DEFORMER_HEADER_BYTES, 12, 4) || !b->deformers.count ||
          b->deformers.count > 0xFFFF))
-        return Fail("the deformers do not fit");
+        return SkeletonRefused("the deformers do not fit");
     if ((flags & SECTION_SOUND_EFFECTS) && !SoundEffects(in, b))
         return false;
     if ((flags & SECTION_COLOR_TRACKS) &&
         (!TakeRecords(in, &b->colorTracks, MODEL_SKEL_TRACK_HEADER_BYTES, 4, 8) || b->colorTracks.count > 0xFFFF))
-        return Fail("the colour tracks do not fit");
+        return SkeletonRefused("the colour tracks do not fit");
     if ((flags & SECTION_TEX_ANIMS) && !TexAnims(in, b))
         return false;
     if ((flags & SECTION_FLOAT_TRACKS) &&
         (!TakeRecords(in, &b->floatTracks, MODEL_SKEL_TRACK_HEADER_BYTES, 4, 8) || b->floatTracks.count > 0xFF))
-        return Fail("the float tracks do not fit");
+        return SkeletonRefused("the float tracks do not fit");
     if ((flags & SECTION_BYTE_TRACKS) &&
         (!TakeRecords(in, &b->byteTracks, MODEL_SKEL_TRACK_HEADER_BYTES, 4, 5) || b->byteTracks.count > 0xFF))
-        return Fail("the byte tracks do not fit");
+        return SkeletonRefused("the byte tracks do not fit");
     if ((flags & SECTION_FOUR_FLOATS) &&
         (!TakeRecords(in, &b->fourFloats, MODEL_SKEL_TRACK_HEADER_BYTES, 4, 20) || b->fourFloats.count > 0xFF))
-        return Fail("the four-float tracks do not fit");
+        return SkeletonRefused("the four-float tracks do not fit");
     if ((flags & SECTION_EVENTS) && !Events(in, b))
         return false;
     if ((flags & SECTION_VIS_TRACKS) && !TakeRecords(in, &b->visTracks, MODEL_SKEL_VIS_HEADER_BYTES, 4, 4))
-        return Fail("the visibility tracks do not fit");
+        return SkeletonRefused("the visibility tracks do not fit");
     if ((flags & SECTION_CLOUD_SCALES) &&
         (!TakeRecords(in, &b->cloudScales, MODEL_SKEL_TRACK_HEADER_BYTES, 4, 8) || b->cloudScales.count > 0xFF))
-        return Fail("the cloud scale tracks do not fit");
+        return SkeletonRefused("the cloud scale tracks do not fit");
     if (in.Left())
-        return Fail("bytes are left after the last section");
+        return SkeletonRefused("bytes are left after the last section");
     return true;
 }
 
@@ -395,8 +395,8 @@ struct SequenceTables {
 // The expanded chunk in the block order of the loader.
 void Assemble(const Blocks& b, const SequenceTables& t, const std::vector<SoundEffect>* effects, TGrowArray<u8>* out) {
     const u32 base = out->Count();
-    MdlDecompPut(out, b.header, PACKED_HEADER_BYTES);
-    for (u32 i = PACKED_HEADER_BYTES; i < MODEL_SKEL_HEADER_BYTES; i += 4)
+    MdlDecompPut(out, b.header, PACKED_SKELETON_HEADER_BYTES);
+    for (u32 i = PACKED_SKELETON_HEADER_BYTES; i < MODEL_SKEL_HEADER_BYTES; i += 4)
         MdlDecompPut32(out, 0);
     MdlDecompSet32(out, base + MODEL_SKEL_OFS_SEQ_COUNT, t.sequenceCount);
     MdlDecompSet32(out, base + MODEL_SKEL_OFS_NODE_COUNT, b.nodeCount);
@@ -447,13 +447,13 @@ void Assemble(const Blocks& b, const SequenceTables& t, const std::vector<SoundE
 
 bool MergedTablesValid(const MdlBloatMergeResult& merge) {
     if (merge.markerCount > MAX_MERGED_MARKERS)
-        return Fail("more than 255 markers after the merge");
+        return SkeletonRefused("more than 255 markers after the merge");
     if (merge.sequences.Count() != (u64)merge.sequenceCount * MODEL_SKEL_SEQUENCE_BYTES ||
         merge.markerTimes.Count() != merge.markerCount || merge.markerKeys.Count() != merge.markerCount)
-        return Fail("the merged tables disagree with their counts");
+        return SkeletonRefused("the merged tables disagree with their counts");
     for (u32 i = 0; i < merge.sequenceCount; ++i)
         if (!MdlLe32(merge.sequences.Ptr() + (u64)i * MODEL_SKEL_SEQUENCE_BYTES + MODEL_SKEL_SEQ_OFS_ID))
-            return Fail("a merged sequence has id 0");
+            return SkeletonRefused("a merged sequence has id 0");
     return true;
 }
 
@@ -463,12 +463,12 @@ bool MdlDecompSkeleton(const u8* chunk, u64 bytes, const wchar* fileName, const 
                        HRiff packedRiff, TGrowArray<u8>* out, MdlDecompSkeletonResult* result) {
     if (bytes <= 4)
         return true;
-    if (bytes < PACKED_HEADER_BYTES || bytes > MODEL_CHUNK_MAX_BYTES)
-        return Fail("the chunk's size is out of range");
+    if (bytes < PACKED_SKELETON_HEADER_BYTES || bytes > MODEL_CHUNK_MAX_BYTES)
+        return SkeletonRefused("the chunk's size is out of range");
     Blocks b;
     b.header = chunk;
     result->classFlags = MdlLe32(chunk + MODEL_SKEL_OFS_CLASS_FLAGS);
-    MdlDecompReader in{chunk + PACKED_HEADER_BYTES, chunk + bytes};
+    MdlDecompReader in{chunk + PACKED_SKELETON_HEADER_BYTES, chunk + bytes};
     const bool read = Read(in, &b);
     // The collision file takes the cylinders even when a later section fails.
     if (b.cylinders.data) {
@@ -486,7 +486,7 @@ bool MdlDecompSkeleton(const u8* chunk, u64 bytes, const wchar* fileName, const 
         Assemble(b, own, nullptr, &plain);
         MdlBloatMerge(fileName, packedRiff, plain.Ptr(), plain.Count(), &merge);
         if (merge.failed)
-            return Fail("the animation files cannot be merged");
+            return SkeletonRefused("the animation files cannot be merged");
     }
     SequenceTables tables = own;
     TGrowArray<u8> mergedTimes;

@@ -24,7 +24,6 @@ namespace {
 // Action point indices past this are refused: the count sizes the binding
 // the file loader checks against the skeleton.
 constexpr u32 MAX_ACTION_POINTS = 65535;
-constexpr u32 NO_NODE = 0xFFFFFFFF;
 
 
 using Cursor = MdlCursor;
@@ -43,7 +42,7 @@ const T* Copy(MdlGeometryData* data, const u8* source, u64 count) {
 }
 
 bool NoteNode(MdlGeometryData* data, u32 node) {
-    if (node == NO_NODE) {
+    if (node == MDL_NO_NODE) {
         data->geometryFlags |= MODEL_GEOMETRY_FLAG_STATIC_TRANSFORM;
         return true;
     }
@@ -297,14 +296,14 @@ const u8* TakeCloth(MdlGeometryData* data, Cursor* c, u64* recordBytes) {
     if (sum != refs)
         return nullptr;
     for (u64 r = 0; r < refs; ++r, at += 4)
-        if (!NoteNode(data, MdlLe32(at)) || MdlLe32(at) == NO_NODE)
+        if (!NoteNode(data, MdlLe32(at)) || MdlLe32(at) == MDL_NO_NODE)
             return nullptr;
     at += 4 * locks + v * (12 + 8 * sets);
     if (!IndicesBelow(at, indices, (u32)v))
         return nullptr;
     at += 2 * indices;
     for (u64 s = 0; s < spheres; ++s, at += MODEL_CLOTH_SPHERE_BYTES)
-        if (!NoteNode(data, MdlLe32(at)) || MdlLe32(at) == NO_NODE)
+        if (!NoteNode(data, MdlLe32(at)) || MdlLe32(at) == MDL_NO_NODE)
             return nullptr;
     at += 4 * soft;
     if (!IndicesBelow(at, 2 * e0, (u32)v))
@@ -424,7 +423,7 @@ u32 ReadGeoset(MdlGeometryData* data, Cursor* c, MdlGeoset* g) {
     if (sum != g->nodeRefCount)
         return Fail(MODEL_LOAD_GEOSETS, "vertex group node counts do not match");
     for (u32 i = 0; i < g->nodeRefCount; ++i)
-        if (MdlLe32(nodes + 4 * i) == NO_NODE || !NoteNode(data, MdlLe32(nodes + 4 * i)))
+        if (MdlLe32(nodes + 4 * i) == MDL_NO_NODE || !NoteNode(data, MdlLe32(nodes + 4 * i)))
             return Fail(MODEL_LOAD_GEOSETS, "geoset node out of range");
     if (g->fvf & GR_FVF_GROUP) {
         const u32 groupAt = GrFvfGetVertexSize(g->fvf & (GR_FVF_GROUP - 1));

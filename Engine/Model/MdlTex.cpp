@@ -349,7 +349,7 @@ void SetEnvTransform(CModel* model) {
                            (geomFlags & MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM) ? index + 1 : index);
 }
 
-bool Loaded(const CModel* model) {
+bool HasLoadedGeometry(const CModel* model) {
     return (model->flagsA & MODEL_INST_FLAG_LOADED) && model->m_geom;
 }
 
@@ -774,7 +774,7 @@ bool MdlTexEffectListRemove(u8 effects[4], u32 id) {
 
 void MdlTexEffectAdd(CModel* model, u32 id) {
     ASSERTMSG(id <= 255, "id<=255");
-    if (!Loaded(model) || !MdlTexEffectListAdd(model->effects, id))
+    if (!HasLoadedGeometry(model) || !MdlTexEffectListAdd(model->effects, id))
         return;
     RebuildOpaque(model, MdlInstanceEffectKey(model));
     MdlTexApplyConstants(model, model->m_iOpaqueMtls);
@@ -786,7 +786,7 @@ void MdlTexEffectAdd(CModel* model, u32 id) {
 
 void MdlTexEffectRemove(CModel* model, u32 id) {
     ASSERTMSG(id <= 255, "id<=255");
-    if (!Loaded(model) || !MdlTexEffectListRemove(model->effects, id))
+    if (!HasLoadedGeometry(model) || !MdlTexEffectListRemove(model->effects, id))
         return;
     RebuildOpaque(model, MdlInstanceEffectKey(model));
     MdlTexApplyConstants(model, model->m_iOpaqueMtls);
@@ -804,7 +804,7 @@ void MdlTexSetTexture(CModel* model, u32 blitTexId, HGrTexture texture) {
         }
     HandleCloseSafe(model->blitTextures[blitTexId]);
     model->blitTextures[blitTexId] = texture ? HandleDuplicate(texture) : nullptr;
-    if (!Loaded(model))
+    if (!HasLoadedGeometry(model))
         return;
     MdlTexLoadTextures(geom, model->flagsA, model->blitTextures);
     RebuildOpaque(model, MdlInstanceEffectKey(model));
@@ -818,7 +818,7 @@ u32 MdlTexSetMaterialMode(CModel* model, u32 mode) {
         return 0;
     const u32 previous = model->materialMode;
     model->materialMode = mode;
-    if (!Loaded(model))
+    if (!HasLoadedGeometry(model))
         return 1;
     // Mode 2 sets the tint flag itself; leaving it for mode 0 takes the flag
     // back, or the plain materials would keep the flat colouring's tint.
@@ -847,7 +847,7 @@ void MdlTexSetVector(CModel* model, u32 slot, const float value[4]) {
     ASSERTMSG(slot < 4, "No valid case for switch variable 'param'");
     for (u32 i = 0; i < 4; ++i)
         model->vectors[slot][i] = value[i];
-    if (!Loaded(model))
+    if (!HasLoadedGeometry(model))
         return;
     if (slot == 0 && (model->flagsA & MODEL_INST_FLAG_EFFECT_OWNS_MATERIALS))
         ApplyEffectColor(model);

@@ -28,7 +28,7 @@ struct EnvironmentSound {
 };
 
 std::vector<SndEnvironment> s_presets;
-SndEnvironment s_current = SND_ENVIRONMENT_DEFAULT;
+SndEnvironment s_environment = SND_ENVIRONMENT_DEFAULT;
 std::vector<EnvironmentSound> s_environmentSounds;
 SndTypeFade s_occlusionFade;
 u32 s_rays = 0;
@@ -144,17 +144,17 @@ void SndFreeEnvironments() {
 }
 
 const SndEnvironment& SndGetCurrentEnvironment() {
-    return s_current;
+    return s_environment;
 }
 
 void SndApplyEnvironment(bool enabled) {
-    s_current = SND_ENVIRONMENT_DEFAULT;
+    s_environment = SND_ENVIRONMENT_DEFAULT;
     if (!enabled) {
-        s_current.roomEffect = SND_VOLUME_SILENT;
-        s_current.roomEffectHF = 0;
-        s_current.roomEffectLF = 0;
+        s_environment.roomEffect = SND_VOLUME_SILENT;
+        s_environment.roomEffectHF = 0;
+        s_environment.roomEffectLF = 0;
     }
-    SndGetDevice()->SetEnvironment(s_current);
+    SndGetDevice()->SetEnvironment(s_environment);
 }
 
 void SndAddEnvironmentSound(CSoundImp* sound, u32 preset) {
@@ -188,11 +188,11 @@ void SndBlendEnvironments() {
         }
     }
     SndClampEnvironment(&result);
-    if (SameEnvironment(result, s_current))
+    if (SameEnvironment(result, s_environment))
         return;
-    s_current = result;
+    s_environment = result;
     if (SndGetRoomAcoustics())
-        SndGetDevice()->SetEnvironment(s_current);
+        SndGetDevice()->SetEnvironment(s_environment);
 }
 
 void SndFadeOcclusion(float level, u32 ms) {

@@ -10,10 +10,10 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "SndDsDevInt.h"
+#include "SndKitDevInt.h"
 
 namespace {
 
-constexpr const char* EAX_NAMES[] = {"None", "EAX 1", "EAX 2", "EAX 3", "EAX 4", "EAX 5"};
 constexpr u32 VOICE_LIST_MAX = 256;
 constexpr u32 TRIAL_BYTES = 16;
 constexpr u32 TRIAL_3D_FLAGS = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY |
@@ -22,11 +22,9 @@ constexpr u32 TRIAL_2D_FLAGS = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_CTRLVOLUME 
                                DSBCAPS_CTRLPAN | DSBCAPS_LOCHARDWARE;
 constexpr DsWaveFormat MONO_FORMAT = {DS_WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
 constexpr DsWaveFormat PRIMARY_FORMAT = {DS_WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
-constexpr float WORLD_METRES = 0.0254f;
-constexpr u32 REPORT_CHARS = 64 * 1024;
 constexpr u32 LISTENER_EXCEPTIONS_IGNORED = 1;
 
-DsDevice s_device;
+DsDevice s_dsDevice;
 
 
 template <class T>
@@ -36,7 +34,7 @@ void ReleaseAndForget(T*& object) {
     object = nullptr;
 }
 
-i32 SpeakerModeOf(u32 config) {
+i32 SpeakerModeOfConfig(u32 config) {
     switch (config & 0xFF) {
         case DSSPEAKER_QUAD:
             return 1;
@@ -70,7 +68,7 @@ void Append(std::string* text, const char* format, ...) {
     va_start(list, format);
     std::vsnprintf(line, sizeof(line), format, list);
     va_end(list);
-    if (text->size() + std::char_traits<char>::length(line) < REPORT_CHARS)
+    if (text->size() + std::char_traits<char>::length(line) < SND_REPORT_CHARS)
         *text += line;
 }
 
@@ -105,7 +103,7 @@ DsDevState& DsState() {
 }
 
 CSoundDevice* SndGetDsDevice() {
-    return &s_device;
+    return &s_dsDevice;
 }
 
 bool DsDevice::CreatePrimary(u32 flags) {
@@ -196,13 +194,13 @@ void DsDevice::DescribeDriver() {
     if (!DsHasEnumerate(s.module))
         return;
     DriverReport report = {std::string(), s.module};
-    report.text.reserve(REPORT_CHARS);
+    report.text.reserve(SND_REPORT_CHARS);
     StrCopyA(s.deviceName, "Unknown Device", SND_DEVICE_NAME_CHARS);
     StrCopyA(s.vendorName, "Unknown Vendor", SND_DEVICE_NAME_CHARS);
     if (DsFailed(DsEnumerate(s.module, DescribeEntry, &report)))
         return;
     Append(&report.text, "3D channels  = %i\r\n2D channels  = %i\r\nEAX support  = %s\r\nDevice count = %i\r\n",
-           (int)s.channels3d, (int)s.channels2d, EAX_NAMES[std::clamp(s.eaxLevel, 0, 5)], s.deviceCount);
+           (int)s.channels3d, (int)s.channels2d, SND_EAX_NAMES[std::clamp(s.eaxLevel, 0, 5)], s.deviceCount);
     ErrReportAddSection("DirectSound Device Info", report.text.c_str());
 }
 
@@ -225,7 +223,7 @@ const char* DsDevice::Start() {
 
     u32 config = 0;
     s.dsound->GetSpeakerConfig(&config);
-    s.speakerMode = SpeakerModeOf(config);
+    s.speakerMode = SpeakerModeOfConfig(config);
     if (s.forceStereo)
         s.dsound->SetSpeakerConfig(DSSPEAKER_STEREO);
     const bool priority = !DsFailed(s.dsound->SetCooperativeLevel(window, DSSCL_PRIORITY));
@@ -238,7 +236,7 @@ const char* DsDevice::Start() {
     if (primary3d && (DsFailed(s.primary->QueryListener(&s.listener)) || !s.listener))
         s.listener = nullptr;
     if (s.listener) {
-        s.listener->SetDistanceFactor(WORLD_METRES, DS3D_DEFERRED);
+        s.listener->SetDistanceFactor(SND_WORLD_METRES, DS3D_DEFERRED);
         s.listener->SetRolloffFactor(m_rolloff, DS3D_DEFERRED);
     }
     if (priority)

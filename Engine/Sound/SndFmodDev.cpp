@@ -15,15 +15,13 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Platform/Fmod/Fmod.h"
+#include "SndKitDevInt.h"
 
 namespace {
 
 constexpr char PRIMARY_DRIVER[] = "Primary Sound Driver";
-constexpr const char* EAX_NAMES[] = {"None", "EAX 1", "EAX 2", "EAX 3", "EAX 4", "EAX 5"};
 constexpr i32 CHANNELS = 128;
 constexpr u32 DSP_SAMPLES = 1024;
-constexpr u32 REPORT_CHARS = 64 * 1024;
-constexpr float WORLD_METRES = 0.0254f;
 
 // One kit sound, shared by every handle made from the same data.
 class CFModSample final : public CHandleObject {
@@ -205,7 +203,7 @@ public:
         // The settings may come before a start, or after one that failed.
         std::lock_guard<CCritSect> lock(s_lock);
         if (s_system)
-            FmodSystemSet3dSettings(s_system, 1.0f, WORLD_METRES, m_rolloff);
+            FmodSystemSet3dSettings(s_system, 1.0f, SND_WORLD_METRES, m_rolloff);
     }
 
     void ClearFailure() override {}
@@ -320,11 +318,11 @@ void CFModDevice::Report() {
     s_reported = true;
     i32 driver = 0;
     FmodSystemGetDriver(s_system, &driver);
-    std::vector<char> text(REPORT_CHARS);
+    std::vector<char> text(SND_REPORT_CHARS);
     const i32 level = std::clamp(s_eaxLevel, 0, 5);
     std::snprintf(text.data(), text.size(),
                   "3D channels  = %i\r\n2D channels  = %i\r\nEAX support  = %s\r\nDevice count = %i\r\n",
-                  s_channels3d, s_channels2d, EAX_NAMES[level], s_driverCount);
+                  s_channels3d, s_channels2d, SND_EAX_NAMES[level], s_driverCount);
     ErrReportAddSection("DirectSound Device Info", text.data());
 }
 

@@ -14,9 +14,10 @@ constexpr u32 HANDLE_KEY_SOUND = HANDLE_KEY('a', 's', 'n', 'd');
 constexpr u32 ENVELOPE_FLAGS = SND_FLAG_VOLUME_ENVELOPE | SND_FLAG_PITCH_ENVELOPE | SND_FLAG_PAN_ENVELOPE;
 constexpr float FIRST_OCCLUSION_CHECK_S = 1.0f;
 
-class CSoundHandle;
-
 }  // namespace
+
+// A sound's handle. Not file-private, as the sound core's CSoundImp points to it.
+class CSoundHandle;
 
 class CSoundImp {
 public:
@@ -38,8 +39,6 @@ public:
     u32 nextRun = 0;
 };
 
-namespace {
-
 class CSoundHandle final : public CHandleObject {
 public:
     ~CSoundHandle() override {
@@ -53,6 +52,8 @@ public:
     }
     CSoundImp* sound = nullptr;
 };
+
+namespace {
 
 std::vector<CSoundImp*> s_live;      // the live-sound queue; its top is the least important
 std::vector<CSoundImp*> s_check;     // one-shots that hold a voice

@@ -28,8 +28,6 @@ constexpr u32 TRIM_HEADER_BYTES = 11;
 
 class CTaskHandle;
 
-}  // namespace
-
 struct SndDecodeTask {
     virtual ~SndDecodeTask();
     // True while the task has more to do.
@@ -48,8 +46,6 @@ struct SndDecodeTask {
     void* finishParam = nullptr;
     HandleRec* file = nullptr;  // the task's own handle on the file
 };
-
-namespace {
 
 class CTaskHandle final : public CHandleObject {
 public:

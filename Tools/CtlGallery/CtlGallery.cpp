@@ -42,8 +42,6 @@ constexpr float EDGE = 2;           // a panel's frame
 enum : u32 { CODE_HEADING = 1, CODE_SUBHEADING = 2, CODE_KEYS = 3, CODE_PANEL_FIRST = 100 };
 enum : u32 { PANEL_CODE_TITLE = 1, PANEL_CODE_BODY = 2 };
 
-constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_CENTER_V;
-
 // A panel: its frame and title bar, the title, and the body of its controls.
 class Panel : public CtlInstance {
 public:
@@ -51,7 +49,7 @@ public:
 
     void OnCreate(const FrameMsgCreate* create) {
         const auto* panel = (const GalleryPanel*)create->createParam;
-        IGalleryLabel(frameId, PANEL_CODE_TITLE, panel->title, SKIN_TEXT_STYLE_TITLE, LABEL_STYLES);
+        IGalleryLabel(frameId, PANEL_CODE_TITLE, panel->title, SKIN_TEXT_STYLE_TITLE, GALLERY_LABEL_STYLES);
         FrameCreate(frameId, 0, PANEL_CODE_BODY, panel->body, nullptr, nullptr);
     }
     // The body under the title bar and its line, inside the padding.
@@ -75,10 +73,10 @@ public:
     static constexpr bool PLACES_CHILDREN = true;
 
     void OnCreate(const FrameMsgCreate*) {
-        IGalleryLabel(frameId, CODE_HEADING, GALLERY_TEXT_HEADING, SKIN_TEXT_STYLE_TITLE, LABEL_STYLES);
-        IGalleryLabel(frameId, CODE_SUBHEADING, GALLERY_TEXT_SUBHEADING, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_HEADING, GALLERY_TEXT_HEADING, SKIN_TEXT_STYLE_TITLE, GALLERY_LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_SUBHEADING, GALLERY_TEXT_SUBHEADING, SKIN_TEXT_STYLE_DIM, GALLERY_LABEL_STYLES);
         IGalleryLabel(frameId, CODE_KEYS, GALLERY_TEXT_KEYS, SKIN_TEXT_STYLE_DIM,
-                      LABEL_STYLES | CTLTEXT_STYLE_RIGHT);
+                      GALLERY_LABEL_STYLES | CTLTEXT_STYLE_RIGHT);
         for (u32 i = 0; i < GALLERY_PANEL_COUNT; ++i)
             FrameCreate(frameId, 0, CODE_PANEL_FIRST + i, &IGalleryBodyProc<Panel>, (void*)&GALLERY_PANELS[i],
                         nullptr);

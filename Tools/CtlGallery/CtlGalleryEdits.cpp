@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_CENTER_V;
-constexpr float ROW = 24;       // a labelled line
 constexpr float EDIT_HEIGHT = 28;
 constexpr float LABEL_WIDTH = 76;
 constexpr float SPACE = 6;
@@ -40,8 +38,8 @@ public:
     enum : u32 { CODE_SHIP_LABEL = 1, CODE_SHIP, CODE_PASSWORD_LABEL, CODE_PASSWORD, CODE_NOTE };
 
     void OnCreate(const FrameMsgCreate*) {
-        IGalleryLabel(frameId, CODE_SHIP_LABEL, GALLERY_TEXT_SHIP, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
-        IGalleryLabel(frameId, CODE_PASSWORD_LABEL, GALLERY_TEXT_PASSWORD, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_SHIP_LABEL, GALLERY_TEXT_SHIP, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_PASSWORD_LABEL, GALLERY_TEXT_PASSWORD, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
         const FrameId ship = Make(CODE_SHIP, CTL_EDIT_STYLE_ENABLE_IME, SHIP, SHIP_MAX, GALLERY_TEXT_SHIP_HINT);
         const u32 first = (u32)SHIP.find(SHIP_SELECTED);
         CtlEditSetSelection(ship, first + (u32)SHIP_SELECTED.size(), first);
@@ -140,8 +138,8 @@ public:
     enum : u32 { CODE_CANDIDATES_LABEL = 1, CODE_CANDIDATES, CODE_READING_LABEL, CODE_READING };
 
     void OnCreate(const FrameMsgCreate*) {
-        IGalleryLabel(frameId, CODE_CANDIDATES_LABEL, GALLERY_TEXT_CANDIDATES, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
-        IGalleryLabel(frameId, CODE_READING_LABEL, GALLERY_TEXT_READING, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_CANDIDATES_LABEL, GALLERY_TEXT_CANDIDATES, SKIN_TEXT_STYLE_DIM, GALLERY_LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_READING_LABEL, GALLERY_TEXT_READING, SKIN_TEXT_STYLE_DIM, GALLERY_LABEL_STYLES);
         const FrameId candidates = FrameCreate(frameId, 0, CODE_CANDIDATES, &SkinImeCandProc, nullptr, nullptr);
         FrameSubclass(candidates, &DemoCandProc, 0);
         const FrameId reading = FrameCreate(frameId, 0, CODE_READING, &SkinImeReadingProc, nullptr, nullptr);
@@ -155,13 +153,13 @@ public:
     void Place(float, float height) {
         const FrameId candidates = FrameGetChild(frameId, CODE_CANDIDATES);
         const FrameId reading = FrameGetChild(frameId, CODE_READING);
-        IGalleryPlace(FrameGetChild(frameId, CODE_CANDIDATES_LABEL), 0, height - ROW, LABEL_WIDTH, height);
-        float top = height - ROW - 2;
+        IGalleryPlace(FrameGetChild(frameId, CODE_CANDIDATES_LABEL), 0, height - GALLERY_ROW, LABEL_WIDTH, height);
+        float top = height - GALLERY_ROW - 2;
         FramePoint size = FrameMeasureUnbounded(candidates);
         IGalleryPlace(candidates, 0, top - size.y, size.x, top);
         top -= size.y + 2 * SPACE;
         size = FrameMeasureUnbounded(reading);
-        IGalleryPlace(FrameGetChild(frameId, CODE_READING_LABEL), 0, top - ROW, LABEL_WIDTH, top);
+        IGalleryPlace(FrameGetChild(frameId, CODE_READING_LABEL), 0, top - GALLERY_ROW, LABEL_WIDTH, top);
         IGalleryPlace(reading, LABEL_WIDTH, top - size.y, LABEL_WIDTH + std::max(size.x, READING_WIDTH), top);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {

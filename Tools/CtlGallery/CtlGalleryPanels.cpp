@@ -18,9 +18,7 @@ using Node = L::SizeNode;
 constexpr u32 BUTTON_STYLES = CTL_STYLE_TABSTOP;
 constexpr u32 BOX_STYLES = BUTTON_STYLES | CTL_BTN_STYLE_CHECKBOX;
 constexpr u32 RADIO_STYLES = BUTTON_STYLES | CTL_BTN_STYLE_RADIO;
-constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_CENTER_V;
 constexpr float BUTTON_HEIGHT = 30;
-constexpr float ROW = 24;  // a labelled line
 constexpr float SPACE = 8;
 
 // --- buttons ---
@@ -39,7 +37,7 @@ public:
         FrameEnable(FrameGetChild(frameId, GALLERY_TEXT_LOCKED), false);
         CtlSendValue<CTL_BTN_MSG_SET_CHECKED>(FrameGetChild(frameId, GALLERY_TEXT_AUTO_RUN), 1);
         IGalleryLabel(frameId, CODE_STATUS, GALLERY_TEXT_NOTHING_PRESSED, SKIN_TEXT_STYLE_DIM,
-                      LABEL_STYLES | CTLTEXT_STYLE_CENTER_H);
+                      GALLERY_LABEL_STYLES | CTLTEXT_STYLE_CENTER_H);
     }
     // Two by two from the top, the last one across the whole width, and the
     // last pressed below.
@@ -51,7 +49,7 @@ public:
             const float top = height - (float)(i / 2) * (BUTTON_HEIGHT + SPACE);
             IGalleryPlace(FrameGetChild(frameId, ITEMS[i].text), x, top - BUTTON_HEIGHT, wide ? width : x + w, top);
         }
-        IGalleryPlace(FrameGetChild(frameId, CODE_STATUS), 0, 0, width, ROW);
+        IGalleryPlace(FrameGetChild(frameId, CODE_STATUS), 0, 0, width, GALLERY_ROW);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
         if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
@@ -89,8 +87,8 @@ public:
     static constexpr bool PLACES_CHILDREN = true;
 
     void OnCreate(const FrameMsgCreate*) {
-        IGalleryLabel(frameId, GALLERY_TEXT_OPTIONS, GALLERY_TEXT_OPTIONS, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
-        IGalleryLabel(frameId, GALLERY_TEXT_TRAVEL, GALLERY_TEXT_TRAVEL, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
+        IGalleryLabel(frameId, GALLERY_TEXT_OPTIONS, GALLERY_TEXT_OPTIONS, SKIN_TEXT_STYLE_DIM, GALLERY_LABEL_STYLES);
+        IGalleryLabel(frameId, GALLERY_TEXT_TRAVEL, GALLERY_TEXT_TRAVEL, SKIN_TEXT_STYLE_DIM, GALLERY_LABEL_STYLES);
         for (const Item& item : ITEMS) {
             const FrameId box = IGalleryCreate(frameId, item.styles, item.text, &CtlBtnProc, nullptr);
             CtlBtnSetText(box, TextFromId(item.text));
@@ -105,11 +103,11 @@ public:
         for (u32 c = 0; c < 2; ++c) {
             const float x0 = c ? split : 0;
             const float x1 = c ? width : split - SPACE;
-            IGalleryPlace(FrameGetChild(frameId, c ? GALLERY_TEXT_TRAVEL : GALLERY_TEXT_OPTIONS), x0, height - ROW,
+            IGalleryPlace(FrameGetChild(frameId, c ? GALLERY_TEXT_TRAVEL : GALLERY_TEXT_OPTIONS), x0, height - GALLERY_ROW,
                           x1, height);
             for (u32 i = 0; i < 3; ++i) {
-                const float top = height - ROW - 4 - (float)i * (ROW + 4);
-                IGalleryPlace(FrameGetChild(frameId, ITEMS[c * 3 + i].text), x0, top - ROW, x1, top);
+                const float top = height - GALLERY_ROW - 4 - (float)i * (GALLERY_ROW + 4);
+                IGalleryPlace(FrameGetChild(frameId, ITEMS[c * 3 + i].text), x0, top - GALLERY_ROW, x1, top);
             }
         }
     }
@@ -158,14 +156,14 @@ public:
     static constexpr u32 EXPERIENCE = 37;  // percent
 
     void OnCreate(const FrameMsgCreate*) {
-        IGalleryLabel(frameId, CODE_VOLUME, GALLERY_TEXT_VOLUME, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_VOLUME, GALLERY_TEXT_VOLUME, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
         IGalleryLabel(frameId, CODE_VALUE, GALLERY_TEXT_NUMBER, SKIN_TEXT_STYLE_ACCENT,
-                      LABEL_STYLES | CTLTEXT_STYLE_RIGHT);
+                      GALLERY_LABEL_STYLES | CTLTEXT_STYLE_RIGHT);
         const CtlSliderRange range = {0, 100};
         const FrameId slider = IGalleryCreate(frameId, CTL_STYLE_TABSTOP, CODE_SLIDER, &CtlSliderProc, (void*)&range);
         CtlSendValue<CTL_SLIDER_MSG_SET_VALUE>(slider, (u32)VOLUME);
         IGalleryCreate(frameId, CTL_PROGRESS_STYLE_COUNT, CODE_VOLUME_BAR, &CtlProgressProc, nullptr);
-        IGalleryLabel(frameId, CODE_EXPERIENCE, GALLERY_TEXT_EXPERIENCE, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_EXPERIENCE, GALLERY_TEXT_EXPERIENCE, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
         const FrameId experience =
             IGalleryCreate(frameId, CTL_PROGRESS_STYLE_PERCENT, CODE_EXPERIENCE_BAR, &CtlProgressProc, nullptr);
         CtlSendValue<CTL_PROGRESS_MSG_SET_CURR>(experience, EXPERIENCE);
@@ -174,15 +172,15 @@ public:
     void BuildLayout(L& layout) override {
         layout.BeginColumn(L::PLACE_FILL, L::PLACE_FILL, 1);
         layout.BeginRow(L::PLACE_FILL, L::PLACE_NEAR, 1);
-        layout.AddFrame(CODE_VOLUME, L::PLACE_NEAR, L::PLACE_NEAR, 1)->SetDims({0, ROW}, Node::DIMS_TYPE_MIN);
-        layout.AddFrame(CODE_VALUE, L::PLACE_FAR, L::PLACE_NEAR, 1)->SetDims({0, ROW}, Node::DIMS_TYPE_MIN);
+        layout.AddFrame(CODE_VOLUME, L::PLACE_NEAR, L::PLACE_NEAR, 1)->SetDims({0, GALLERY_ROW}, Node::DIMS_TYPE_MIN);
+        layout.AddFrame(CODE_VALUE, L::PLACE_FAR, L::PLACE_NEAR, 1)->SetDims({0, GALLERY_ROW}, Node::DIMS_TYPE_MIN);
         layout.End();
         layout.AddFrame(CODE_SLIDER, L::PLACE_FILL, L::PLACE_NEAR, 1)->SetDims({0, 22}, Node::DIMS_TYPE_FIXED);
         Node* bar = layout.AddFrame(CODE_VOLUME_BAR, L::PLACE_FILL, L::PLACE_NEAR, 1);
         bar->SetDims({0, 22}, Node::DIMS_TYPE_FIXED);
         bar->SetMargins({0, 0, 0, SPACE});
         Node* label = layout.AddFrame(CODE_EXPERIENCE, L::PLACE_FILL, L::PLACE_NEAR, 1);
-        label->SetDims({0, ROW}, Node::DIMS_TYPE_MIN);
+        label->SetDims({0, GALLERY_ROW}, Node::DIMS_TYPE_MIN);
         label->SetMargins({0, 0, 0, 12});
         layout.AddFrame(CODE_EXPERIENCE_BAR, L::PLACE_FILL, L::PLACE_NEAR, 1)->SetDims({0, 22}, Node::DIMS_TYPE_FIXED);
         layout.End();
@@ -220,8 +218,8 @@ public:
     static constexpr float MARKER = 12;
 
     void OnCreate(const FrameMsgCreate*) {
-        IGalleryLabel(frameId, CODE_V_TEXT, GALLERY_TEXT_VERTICAL, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
-        IGalleryLabel(frameId, CODE_H_TEXT, GALLERY_TEXT_HORIZONTAL, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_V_TEXT, GALLERY_TEXT_VERTICAL, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_H_TEXT, GALLERY_TEXT_HORIZONTAL, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
         const CtlScrollRange range = {0, RANGE};
         const struct {
             u32 code, styles, page, pos;
@@ -238,10 +236,10 @@ public:
     // The readouts on top, the well under them with the bars along its right
     // and bottom edges.
     void Place(float width, float height) {
-        IGalleryPlace(FrameGetChild(frameId, CODE_V_TEXT), 0, height - ROW, width / 2, height);
-        IGalleryPlace(FrameGetChild(frameId, CODE_H_TEXT), width / 2, height - ROW, width, height);
+        IGalleryPlace(FrameGetChild(frameId, CODE_V_TEXT), 0, height - GALLERY_ROW, width / 2, height);
+        IGalleryPlace(FrameGetChild(frameId, CODE_H_TEXT), width / 2, height - GALLERY_ROW, width, height);
         const float bar = SKIN_BAR_THICKNESS;
-        m_well = {0, bar + 2, width - bar - 2, height - ROW - 4};
+        m_well = {0, bar + 2, width - bar - 2, height - GALLERY_ROW - 4};
         IGalleryPlace(FrameGetChild(frameId, CODE_V), width - bar, m_well.bottom, width, m_well.top);
         IGalleryPlace(FrameGetChild(frameId, CODE_H), 0, 0, m_well.right, bar);
         PlaceMarker();

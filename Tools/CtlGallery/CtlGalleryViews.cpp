@@ -10,8 +10,6 @@ namespace {
 
 using L = Ui::CLayout;
 
-constexpr u32 LABEL_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_CENTER_V;
-constexpr float ROW = 24;
 constexpr float PI = 3.14159265f;
 
 // Text of a text id in a mark-up control, inside a margin; the create
@@ -54,17 +52,17 @@ public:
         Ctl3dModelSetModel(view, u"Cube.mdl");
         const Vec3 target = {0, 0, 0};
         Ctl3dModelSetTarget(view, &target);
-        IGalleryLabel(frameId, CODE_TURN_LABEL, GALLERY_TEXT_TURN, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_TURN_LABEL, GALLERY_TEXT_TURN, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
         const CtlSliderRange range = {0, 2 * TURN_MIDDLE};
         const FrameId turn = IGalleryCreate(frameId, CTL_STYLE_TABSTOP, CODE_TURN, &CtlSliderProc, (void*)&range);
         CtlSendValue<CTL_SLIDER_MSG_SET_VALUE>(turn, (u32)TURN_MIDDLE);
         Turn(TURN_MIDDLE);
     }
     void Place(float width, float height) {
-        m_well = {0, ROW + 6, width, height};
+        m_well = {0, GALLERY_ROW + 6, width, height};
         IGalleryPlace(FrameGetChild(frameId, CODE_VIEW), 2, m_well.bottom + 2, width - 2, height - 2);
-        IGalleryPlace(FrameGetChild(frameId, CODE_TURN_LABEL), 0, 0, 44, ROW);
-        IGalleryPlace(FrameGetChild(frameId, CODE_TURN), 48, 1, width, ROW - 1);
+        IGalleryPlace(FrameGetChild(frameId, CODE_TURN_LABEL), 0, 0, 44, GALLERY_ROW);
+        IGalleryPlace(FrameGetChild(frameId, CODE_TURN), 48, 1, width, GALLERY_ROW - 1);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
         if (DrawWell(hdr, msg) || hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
@@ -147,10 +145,10 @@ public:
         const u32 index = (u32)(unsigned_ptr)create->createParam;
         FrameSetUserData(frameId, LEVELS[index]);
         FrameSetMouseFlags(frameId, FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER, 0);
-        IGalleryLabel(frameId, CODE_NAME, GALLERY_TEXT_MEMBER_FIRST + index, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
-        IGalleryLabel(frameId, CODE_CALLING, GALLERY_TEXT_CALLING_FIRST + index, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_NAME, GALLERY_TEXT_MEMBER_FIRST + index, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_CALLING, GALLERY_TEXT_CALLING_FIRST + index, SKIN_TEXT_STYLE_DIM, GALLERY_LABEL_STYLES);
         const FrameId level = IGalleryLabel(frameId, CODE_LEVEL, GALLERY_TEXT_LEVEL, SKIN_TEXT_STYLE_ACCENT,
-                                            LABEL_STYLES | CTLTEXT_STYLE_RIGHT);
+                                            GALLERY_LABEL_STYLES | CTLTEXT_STYLE_RIGHT);
         TGrowArray<wchar> text;
         CtlTextSetCoded(level, TextFormatTo(&text, GALLERY_TEXT_LEVEL, TEXT_PARAM_NUM1, LEVELS[index], TEXT_PARAM_END));
     }
@@ -235,13 +233,13 @@ public:
         CtlFrameListSetSortHandler(list, &ByLevel);
         for (u32 i = 0; i < MEMBERS; ++i)
             CtlFrameListAddItem(list, 0, i + 1, &MemberProc, (void*)(unsigned_ptr)i);
-        IGalleryLabel(frameId, CODE_SELECTED, GALLERY_TEXT_SELECTED, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_SELECTED, GALLERY_TEXT_SELECTED, SKIN_TEXT_STYLE_DIM, GALLERY_LABEL_STYLES);
         CtlFrameListSelectItem(list, FIRST_SELECTED + 1);
     }
     void Place(float width, float height) {
-        m_well = {0, ROW + 4, width, height};
+        m_well = {0, GALLERY_ROW + 4, width, height};
         IGalleryPlace(FrameGetChild(frameId, CODE_LIST), 2, m_well.bottom + 2, width - 2, height - 2);
-        IGalleryPlace(FrameGetChild(frameId, CODE_SELECTED), 0, 0, width, ROW);
+        IGalleryPlace(FrameGetChild(frameId, CODE_SELECTED), 0, 0, width, GALLERY_ROW);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
         if (DrawWell(hdr, msg) || hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
@@ -308,12 +306,12 @@ public:
         // Selected before the list has a size, the row would be scrolled to the top.
         CtlSendValue<CTL_LIST_MSG_SELECT>(list, FIRST_SELECTED);
         CtlSendValue<CTL_LIST_MSG_SCROLL_TO>(list, 0);
-        IGalleryLabel(frameId, CODE_SELECTED, GALLERY_TEXT_SELECTED, SKIN_TEXT_STYLE_DIM, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_SELECTED, GALLERY_TEXT_SELECTED, SKIN_TEXT_STYLE_DIM, GALLERY_LABEL_STYLES);
         ShowSelected(FIRST_SELECTED);
     }
     void Place(float width, float height) {
-        IGalleryPlace(FrameGetChild(frameId, CODE_LIST), 0, ROW + 4, width, height);
-        IGalleryPlace(FrameGetChild(frameId, CODE_SELECTED), 0, 0, width, ROW);
+        IGalleryPlace(FrameGetChild(frameId, CODE_LIST), 0, GALLERY_ROW + 4, width, height);
+        IGalleryPlace(FrameGetChild(frameId, CODE_SELECTED), 0, 0, width, GALLERY_ROW);
     }
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
         if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
@@ -350,7 +348,7 @@ public:
     enum : u32 { CODE_LABEL = 1, CODE_DROP };
 
     void OnCreate(const FrameMsgCreate*) {
-        IGalleryLabel(frameId, CODE_LABEL, GALLERY_TEXT_SAIL_TO, SKIN_TEXT_STYLE_BODY, LABEL_STYLES);
+        IGalleryLabel(frameId, CODE_LABEL, GALLERY_TEXT_SAIL_TO, SKIN_TEXT_STYLE_BODY, GALLERY_LABEL_STYLES);
         const FrameId drop = IGalleryCreate(frameId, CTL_STYLE_TABSTOP, CODE_DROP, &CtlDropListProc, nullptr);
         for (u32 i = 0; i + 1 < PORTS; ++i)
             CtlDropListAddItem(drop, TextFromId(GALLERY_TEXT_PORT_FIRST + i), i);

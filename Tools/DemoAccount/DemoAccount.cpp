@@ -6,16 +6,11 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsSafeFile.h"
 #include "Base/Rtl/RtlStr.h"
+#include "DemoLocal.h"
 
 namespace {
 
 const char* const SECOND_FACTOR_NAMES[DEMO_SECOND_FACTORS] = {"None", "SMS", "Smartphone", "Vasco", "Email", "Totp"};
-
-bool Fail(std::string* error, const std::string& text) {
-    if (error)
-        *error = text;
-    return false;
-}
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -64,12 +59,12 @@ bool DemoParseLines(const std::string& text, bool tabsAllowed, const DemoLineTak
             continue;
         const size_t equals = line.find('=');
         if (equals == std::string::npos)
-            return Fail(error, where + "not \"key = value\"");
+            return DemoFail(error, where + "not \"key = value\"");
         const std::string key = Trim(line.substr(0, equals));
         const std::string value = Trim(line.substr(equals + 1));
         for (const char c : value) {
             if ((unsigned char)c < ' ' && !(tabsAllowed && c == '\t'))
-                return Fail(error, where + "a control character in the value");
+                return DemoFail(error, where + "a control character in the value");
         }
         if (!take(key, value, where))
             return false;
@@ -84,65 +79,65 @@ bool DemoAccountParse(const std::string& text, DemoAccount* account, std::string
                                                      const std::string& where) {
         std::u16string wide;
         if (!DemoTextFromUtf8(value, &wide))
-            return Fail(error, where + "the value is not UTF-8 text");
+            return DemoFail(error, where + "the value is not UTF-8 text");
         if (key == "email") {
             if (value.empty() || wide.size() > DEMO_EMAIL_MAX_CHARS)
-                return Fail(error, where + "the e-mail is empty or longer than 63 characters");
+                return DemoFail(error, where + "the e-mail is empty or longer than 63 characters");
             parsed.email = value;
         } else if (key == "password") {
             if (value.empty() || value.size() > DEMO_PASSWORD_MAX_BYTES)
-                return Fail(error, where + "the password is empty or longer than 202 bytes");
+                return DemoFail(error, where + "the password is empty or longer than 202 bytes");
             parsed.password = value;
         } else if (key == "alias") {
             if (value.empty() || wide.size() > DEMO_ALIAS_MAX_CHARS)
-                return Fail(error, where + "the alias is empty or longer than 63 characters");
+                return DemoFail(error, where + "the alias is empty or longer than 63 characters");
             parsed.alias = value;
         } else if (key == "user id") {
             if (!DemoGuidFromText(value, parsed.userId))
-                return Fail(error, where + "the user id is not GUID text");
+                return DemoFail(error, where + "the user id is not GUID text");
             haveUserId = true;
         } else if (key == "token") {
             if (!DemoGuidFromText(value, parsed.token))
-                return Fail(error, where + "the token is not GUID text");
+                return DemoFail(error, where + "the token is not GUID text");
             haveToken = true;
         } else if (key == "second factor") {
             u32 type = 0;
             while (type < DEMO_SECOND_FACTORS && !SameIgnoringCase(value, SECOND_FACTOR_NAMES[type]))
                 ++type;
             if (type == DEMO_SECOND_FACTORS)
-                return Fail(error, where + "the second factor is none of None, SMS, Smartphone, Vasco, Email, Totp");
+                return DemoFail(error, where + "the second factor is none of None, SMS, Smartphone, Vasco, Email, Totp");
             parsed.secondFactor = type;
         } else if (key == "otp") {
             if (value.empty() || wide.size() > DEMO_OTP_MAX_CHARS)
-                return Fail(error, where + "the one-time password is empty or longer than 32 characters");
+                return DemoFail(error, where + "the one-time password is empty or longer than 32 characters");
             parsed.otp = value;
         } else if (key == "character") {
             if (wide.empty() || wide.size() > DEMO_CHARACTER_NAME_MAX_CHARS)
-                return Fail(error, where + "the character name is empty or longer than 19 characters");
+                return DemoFail(error, where + "the character name is empty or longer than 19 characters");
             if (parsed.characters.size() == DEMO_CHARACTERS_MAX)
-                return Fail(error, where + "more than 32 characters");
+                return DemoFail(error, where + "more than 32 characters");
             for (const DemoCharacter& other : parsed.characters) {
                 if (other.name == wide)
-                    return Fail(error, where + "the character is listed twice");
+                    return DemoFail(error, where + "the character is listed twice");
             }
             parsed.characters.push_back({wide, {}});
         } else if (key == "character slots") {
             char* rest = nullptr;
             const unsigned long slots = std::strtoul(value.c_str(), &rest, 10);
             if (value.empty() || *rest || slots > DEMO_EXTRA_SLOTS_MAX)
-                return Fail(error, where + "the character slots are not a number from 0 to 30");
+                return DemoFail(error, where + "the character slots are not a number from 0 to 30");
             parsed.extraSlots = (u32)slots;
         } else {
-            return Fail(error, where + "unknown key \"" + key + "\"");
+            return DemoFail(error, where + "unknown key \"" + key + "\"");
         }
         return true;
     }, error);
     if (!read)
         return false;
     if (parsed.email.empty() || parsed.password.empty() || parsed.alias.empty() || !haveUserId || !haveToken)
-        return Fail(error, "the account needs an email, a password, an alias, a user id and a token");
+        return DemoFail(error, "the account needs an email, a password, an alias, a user id and a token");
     if (parsed.secondFactor != DEMO_SECOND_FACTOR_NONE && parsed.otp.empty())
-        return Fail(error, "a second factor needs an otp line");
+        return DemoFail(error, "a second factor needs an otp line");
     for (u32 i = 0; i < parsed.characters.size(); ++i)
         CharacterId(parsed.userId, i, parsed.characters[i].id);
     *account = std::move(parsed);
@@ -158,13 +153,13 @@ bool DemoAccountRead(const std::string& path, DemoAccount* account, std::string*
         case OS_READ_OK:
             break;
         case OS_READ_NOT_FOUND:
-            return Fail(error, "cannot open " + path + ": no such file");
+            return DemoFail(error, "cannot open " + path + ": no such file");
         case OS_READ_NOT_PRIVATE:
-            return Fail(error, path + " is not private to the user (mode 0600 in a folder of the user's)");
+            return DemoFail(error, path + " is not private to the user (mode 0600 in a folder of the user's)");
         case OS_READ_TOO_LARGE:
-            return Fail(error, path + " is larger than 64 KiB");
+            return DemoFail(error, path + " is larger than 64 KiB");
         default:
-            return Fail(error, "cannot read " + path + " as a regular file");
+            return DemoFail(error, "cannot read " + path + " as a regular file");
     }
     const std::string text((const char*)file.data, file.bytes);
     MemFree(file.data);

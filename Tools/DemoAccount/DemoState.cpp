@@ -11,16 +11,11 @@
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsSafeFile.h"
 #include "DemoAccount.h"
+#include "DemoLocal.h"
 
 namespace {
 
 constexpr u32 ASIDE_NAMES_MAX = 100;
-
-bool Fail(std::string* error, const std::string& text) {
-    if (error)
-        *error = text;
-    return false;
-}
 
 std::string Hex(const std::vector<u8>& bytes) {
     static const char DIGITS[] = "0123456789abcdef";
@@ -73,23 +68,23 @@ bool ParseCharacter(const std::string& value, DemoStateCharacter* character, std
     for (std::string& field : fields) {
         const size_t space = value.find(' ', at);
         if (space == std::string::npos)
-            return Fail(why, "not \"<id> <status> <summary> <name>\"");
+            return DemoFail(why, "not \"<id> <status> <summary> <name>\"");
         field = value.substr(at, space - at);
         at = value.find_first_not_of(' ', space);
         if (at == std::string::npos)
-            return Fail(why, "not \"<id> <status> <summary> <name>\"");
+            return DemoFail(why, "not \"<id> <status> <summary> <name>\"");
     }
     if (!DemoGuidFromText(fields[0], character->id))
-        return Fail(why, "the character id is not GUID text");
+        return DemoFail(why, "the character id is not GUID text");
     if (!Word(fields[1], &character->status))
-        return Fail(why, "the character status is not a number");
+        return DemoFail(why, "the character status is not a number");
     if (fields[2] != "-" && (!FromHex(fields[2], DEMO_STATE_SUMMARY_MAX_BYTES, &character->summary) ||
                              character->summary.empty()))
-        return Fail(why, "the summary is not '-' or up to 64 bytes in hex");
+        return DemoFail(why, "the summary is not '-' or up to 64 bytes in hex");
     if (!DemoTextFromUtf8(value.substr(at), &character->name))
-        return Fail(why, "the character name is not UTF-8 text");
+        return DemoFail(why, "the character name is not UTF-8 text");
     if (character->name.empty() || character->name.size() > DEMO_CHARACTER_NAME_MAX_CHARS)
-        return Fail(why, "the character name is empty or longer than 19 characters");
+        return DemoFail(why, "the character name is empty or longer than 19 characters");
     return true;
 }
 
@@ -150,36 +145,36 @@ bool DemoStateParse(const std::string& text, DemoState* state, std::string* erro
         std::string why;
         if (key == "user id") {
             if (haveUserId || !DemoGuidFromText(value, parsed.userId))
-                return Fail(error, where + "the user id is given twice or is not GUID text");
+                return DemoFail(error, where + "the user id is given twice or is not GUID text");
             haveUserId = true;
         } else if (key == "agreement") {
             if (haveEula || !Word(value, &parsed.acceptedEula))
-                return Fail(error, where + "the agreement is given twice or is not a number");
+                return DemoFail(error, where + "the agreement is given twice or is not a number");
             haveEula = true;
         } else if (key == "character") {
             DemoStateCharacter character;
             if (!ParseCharacter(value, &character, &why))
-                return Fail(error, where + why);
+                return DemoFail(error, where + why);
             if (parsed.characters.size() == DEMO_CHARACTERS_MAX)
-                return Fail(error, where + "more than 32 characters");
+                return DemoFail(error, where + "more than 32 characters");
             for (const DemoStateCharacter& other : parsed.characters) {
                 if (other.name == character.name || !std::memcmp(other.id, character.id, 16))
-                    return Fail(error, where + "a character's name or id is listed twice");
+                    return DemoFail(error, where + "a character's name or id is listed twice");
             }
             parsed.characters.push_back(std::move(character));
         } else if (key == "prefs") {
             if (havePrefs || !FromHex(value, DEMO_STATE_PREFS_MAX_BYTES, &parsed.accountPrefs))
-                return Fail(error, where + "the preferences are given twice or are not up to 2048 bytes in hex");
+                return DemoFail(error, where + "the preferences are given twice or are not up to 2048 bytes in hex");
             havePrefs = true;
         } else {
-            return Fail(error, where + "unknown key \"" + key + "\"");
+            return DemoFail(error, where + "unknown key \"" + key + "\"");
         }
         return true;
     }, error);
     if (!read)
         return false;
     if (!haveUserId || !haveEula)
-        return Fail(error, "the state needs a user id and an agreement line");
+        return DemoFail(error, "the state needs a user id and an agreement line");
     *state = std::move(parsed);
     return true;
 }
@@ -218,7 +213,7 @@ DemoStateLoad DemoStateRead(const std::string& path, const u8 userId[16], DemoSt
             break;
     }
     const std::string aside = SetAside(path);
-    Fail(error, path + " was not read: " + why + "; " +
+    DemoFail(error, path + " was not read: " + why + "; " +
                     (aside.empty() ? std::string("it could not be set aside, so changes are not kept")
                                    : "it is kept as " + aside) +
                     ", and the account starts from its account file");
@@ -232,9 +227,9 @@ bool DemoStateWrite(const std::string& path, const DemoState& state, std::string
     DemoState again;
     std::string why;
     if (!DemoStateParse(text, &again, &why) || !Same(again, state))
-        return Fail(error, "not writing " + path + ": its file cannot hold the state (" +
+        return DemoFail(error, "not writing " + path + ": its file cannot hold the state (" +
                                (why.empty() ? std::string("a name would not read back the same") : why) + ")");
     if (!OsReplacePrivateFile(path.c_str(), text.data(), text.size(), 0600))
-        return Fail(error, "cannot write " + path + ": " + std::strerror(errno));
+        return DemoFail(error, "cannot write " + path + ": " + std::strerror(errno));
     return true;
 }

@@ -16,6 +16,8 @@
 #include "ModelWriteMesh.h"
 
 namespace {
+// Named so that its names stay apart from the other writers' in a batch.
+namespace figure {
 
 using Desc = ModelWriteSkeletonDesc;
 using Mesh = ModelWriteMesh;
@@ -810,6 +812,7 @@ std::vector<u8> Expanded(const Small& m) {
                                             {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(m.sounds)}});
 }
 
+}  // namespace figure
 }  // namespace
 
 u32 ModelWriteFigureSequenceId(u32 animation, u32 letter) {
@@ -817,10 +820,12 @@ u32 ModelWriteFigureSequenceId(u32 animation, u32 letter) {
 }
 
 ModelWriteSkeletonDesc ModelWriteFigureSkeleton() {
+    using namespace figure;
     return FigureSkeleton();
 }
 
 std::vector<ModelWritePropFile> ModelWriteFigureModels(bool packed) {
+    using namespace figure;
     std::vector<ModelWritePropFile> out;
     for (const Small& m : Models()) {
         const std::vector<u8> expanded = Expanded(m);
@@ -833,6 +838,7 @@ std::vector<ModelWritePropFile> ModelWriteFigureModels(bool packed) {
 }
 
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteFigureTextures() {
+    using namespace figure;
     std::vector<std::pair<u32, std::vector<u8>>> out;
     for (u32 t = 0; t < T_COUNT; ++t)
         out.push_back({MODEL_WRITE_FIGURE_TEXTURES + t, ModelWriteTga(TEX, TEXELS[t])});

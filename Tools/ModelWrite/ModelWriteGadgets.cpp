@@ -14,6 +14,8 @@
 #include "ModelWriteMesh.h"
 
 namespace {
+// Named so that its names stay apart from the other writers' in a batch.
+namespace gadgets {
 
 using Desc = ModelWriteSkeletonDesc;
 using Mesh = ModelWriteMesh;
@@ -639,9 +641,11 @@ std::vector<Piece> Pieces() {
     return out;
 }
 
+}  // namespace gadgets
 }  // namespace
 
 std::vector<ModelWritePropFile> ModelWriteGadgetModels(bool packed) {
+    using namespace gadgets;
     std::vector<ModelWritePropFile> out;
     for (const Piece& piece : Pieces()) {
         const Model& m = piece.model;
@@ -656,6 +660,7 @@ std::vector<ModelWritePropFile> ModelWriteGadgetModels(bool packed) {
 }
 
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteGadgetTextures() {
+    using namespace gadgets;
     std::vector<std::pair<u32, std::vector<u8>>> out;
     for (u32 t = 0; t < T_BANNER; ++t)
         out.push_back({MODEL_WRITE_GADGET_TEXTURES + t, ModelWriteTga(TEX, TEXELS[t])});

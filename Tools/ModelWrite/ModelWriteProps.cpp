@@ -13,6 +13,8 @@
 #include "ModelWriteMesh.h"
 
 namespace {
+// Named so that its names stay apart from the other writers' in a batch.
+namespace props {
 
 using Mesh = ModelWriteMesh;
 using Geoset = ModelWriteGeoset;
@@ -707,17 +709,21 @@ std::vector<ModelWritePropFile> Files(const std::vector<Model>& models, bool pac
     return out;
 }
 
+}  // namespace props
 }  // namespace
 
 std::vector<ModelWritePropFile> ModelWritePropModels(bool packed) {
+    using namespace props;
     return Files(Models(), packed);
 }
 
 std::vector<ModelWritePropFile> ModelWriteZoneModels(bool packed) {
+    using namespace props;
     return Files(ZoneModels(), packed);
 }
 
 std::vector<std::pair<u32, std::vector<u8>>> ModelWritePropTextures() {
+    using namespace props;
     std::vector<std::pair<u32, std::vector<u8>>> out;
     for (u32 t = 0; t < T_COUNT; ++t)
         out.push_back({MODEL_WRITE_PROP_TEXTURES + t, ModelWriteTga(TEX, TEXELS[t])});

@@ -16,6 +16,8 @@
 #include "ModelWriteMesh.h"
 
 namespace {
+// Named so that its names stay apart from the other writers' in a batch.
+namespace scene {
 
 using Desc = ModelWriteSkeletonDesc;
 using Vertex = ModelWriteVertex;
@@ -568,9 +570,11 @@ SceneModel PebbleRing() {
     return File(GeometryChunk({{0x0, 1, 0, 0}}, {m.Done(0)}), Still(SEQ_STILL, 1, 100, 10), {TEX_STONE});
 }
 
+}  // namespace scene
 }  // namespace
 
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels(bool packed) {
+    using namespace scene;
     const std::pair<u32, SceneModel> models[] = {{MODEL_WRITE_SCENE_ENVIRONMENT, Environment()},
                                                  {MODEL_WRITE_SCENE_BIRDS, Birds()},
                                                  {MODEL_WRITE_SCENE_CAMERA, Camera()},
@@ -603,8 +607,9 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneModels(bool packed) 
 }
 
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteSceneTextures() {
+    using namespace scene;
     std::vector<std::pair<u32, std::vector<u8>>> out;
-    for (u32 t = 0; t < TEX_COUNT; ++t)
+    for (u32 t = 0; t < scene::TEX_COUNT; ++t)
         out.push_back({MODEL_WRITE_SCENE_TEXTURES + t, ModelWriteTga(TEX, TEXELS[t])});
     return out;
 }

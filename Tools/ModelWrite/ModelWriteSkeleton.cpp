@@ -8,6 +8,8 @@
 #include "ModelWrite.h"
 
 namespace {
+// Named so that its names stay apart from the other writers' in a batch.
+namespace skeleton {
 
 using Desc = ModelWriteSkeletonDesc;
 
@@ -294,6 +296,7 @@ void PutU16(std::vector<u8>& b, u32 at, u32 v) {
     b[at + 1] = (u8)(v >> 8);
 }
 
+}  // namespace skeleton
 }  // namespace
 
 void ModelWriteAddRotation(ModelWriteSkeletonDesc::Track& t, u32 time, float ax, float ay, float az, float angle) {
@@ -312,18 +315,20 @@ ModelWriteSkeletonDesc::Node ModelWriteSkeletonNode(float x, float y, float z, u
 }
 
 ModelWriteSkeletonDesc ModelWriteSkeletonDescOf(ModelWriteKind kind) {
+    using namespace skeleton;
     switch (kind) {
     case ModelWriteKind::Prop:
-        return Prop();
+        return skeleton::Prop();
     case ModelWriteKind::Character:
         return Character();
     case ModelWriteKind::Anim:
         return Anim();
     }
-    return Prop();
+    return skeleton::Prop();
 }
 
 std::vector<u8> ModelWriteSkeletonBytes(const ModelWriteSkeletonDesc& desc) {
+    using namespace skeleton;
     Out o;
     Header(o, desc);
     Bones(o, desc);
@@ -337,6 +342,7 @@ std::vector<u8> ModelWriteSkeleton(ModelWriteKind kind) {
 }
 
 std::vector<u8> ModelWriteSkeletonBroken(u32 code) {
+    using namespace skeleton;
     Desc d = Character();
     const Desc::Track oneKey{{0}, {1.0f}};
     switch (code) {

@@ -1,4 +1,5 @@
 #include "ServerPeer.h"
+#include "ServerPeerMsgForm.h"
 #include "ServerPeerSession.h"
 
 #include <algorithm>
@@ -58,7 +59,6 @@ enum : u32 {
     C2S_GAME_HELLO = 10,
     C2S_GAME_HELLO_PLATFORM = 11,
     S2C_AUTH_READY = 1,
-    S2C_AUTH_RESULT = 3,
     S2C_AUTH_CHARACTER = 7,
     S2C_AUTH_PLAY = 9,
     S2C_AUTH_ACCOUNT = 17,
@@ -548,7 +548,7 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     if (m_script.checkLogin &&
         (std::memcmp(ids, m_script.userId, 16) != 0 || std::memcmp(ids + 16, m_script.token, 16) != 0)) {
         ++m_seen.loginsRefused;
-        const uintptr_t refused[] = {S2C_AUTH_RESULT, transId, SERVER_PEER_LOGIN_REFUSED};
+        const uintptr_t refused[] = {SERVER_PEER_S2C_AUTH_RESULT, transId, SERVER_PEER_LOGIN_REFUSED};
         MsgConnSendDwords(conn, refused, arrsize(refused));
         MsgConnFlush(conn);
         return;
@@ -600,7 +600,7 @@ void ServerPeer::AnswerLogin(Session* session, const u32* record) {
     MsgConnSendDwords(conn, email, arrsize(email));
     // One reply ends the transaction: the result, as the values and the
     // address would too.
-    const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
+    const uintptr_t result[] = {SERVER_PEER_S2C_AUTH_RESULT, transId, 0};
     MsgConnSendDwords(conn, result, arrsize(result));
     MsgConnFlush(conn);
 }
@@ -617,7 +617,7 @@ void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
     if (creation)
         m_seen.createPlays.push_back(record[3]);
     if (creation && m_script.createPlayResult) {
-        const uintptr_t refused[] = {S2C_AUTH_RESULT, transId, m_script.createPlayResult};
+        const uintptr_t refused[] = {SERVER_PEER_S2C_AUTH_RESULT, transId, m_script.createPlayResult};
         MsgConnSendDwords(conn, refused, arrsize(refused));
         MsgConnFlush(conn);
         return;
@@ -630,7 +630,7 @@ void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
     const uintptr_t play[] = {S2C_AUTH_PLAY, transId, creation ? MISSION_PLAY_MODE_CHAR_CREATE : gameType,
                               creation ? 0u : mapId, (uintptr_t)&game, creation ? record[3] : 22u};
     MsgConnSendDwords(conn, play, arrsize(play));
-    const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
+    const uintptr_t result[] = {SERVER_PEER_S2C_AUTH_RESULT, transId, 0};
     MsgConnSendDwords(conn, result, arrsize(result));
     MsgConnFlush(conn);
 }
@@ -656,7 +656,7 @@ void ServerPeer::AnswerShop(Session* session, const u32* record) {
         m_seen.checkoutSecondItems.assign(second + 1, second + 1 + std::min<u32>(second[0], 128));
         const uintptr_t status[] = {S2C_AUTH_SHOP_STATUS, transId, m_script.shopStatus};
         MsgConnSendDwords(conn, status, arrsize(status));
-        const uintptr_t result[] = {S2C_AUTH_RESULT, transId, 0};
+        const uintptr_t result[] = {SERVER_PEER_S2C_AUTH_RESULT, transId, 0};
         MsgConnSendDwords(conn, result, arrsize(result));
     }
     MsgConnFlush(conn);
@@ -680,7 +680,7 @@ void ServerPeer::AnswerAccountCreate(Session* session, const u32* record) {
         m_script.accounts.push_back(account);
         m_seen.accountsCreated.push_back(account);
     }
-    const uintptr_t result[] = {S2C_AUTH_RESULT, transId, taken ? SERVER_PEER_ACCOUNT_EXISTS : 0};
+    const uintptr_t result[] = {SERVER_PEER_S2C_AUTH_RESULT, transId, taken ? SERVER_PEER_ACCOUNT_EXISTS : 0};
     MsgConnSendDwords(session->conn, result, arrsize(result));
     MsgConnFlush(session->conn);
 }
@@ -719,7 +719,7 @@ void ServerPeer::TakeAccountPrefs(Session* session, const u32* record) {
             m_script.onAccountPrefs(m_script.accountPrefs);
     }
     session->prefs.clear();
-    const uintptr_t result[] = {S2C_AUTH_RESULT, transId, refused ? AUTH_DATA_REFUSED : 0};
+    const uintptr_t result[] = {SERVER_PEER_S2C_AUTH_RESULT, transId, refused ? AUTH_DATA_REFUSED : 0};
     MsgConnSendDwords(session->conn, result, arrsize(result));
     MsgConnFlush(session->conn);
 }

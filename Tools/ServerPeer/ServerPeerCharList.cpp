@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ServerPeer.h"
+#include "ServerPeerMsgForm.h"
 
 #include "Base/Rtl/RtlStr.h"
 #include "Net/Msg/Msg.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr u32 NAME_CHARS = 20;
 enum : u32 {
     C2S_CHARACTER_DELETE = 7,
     C2S_CHARACTER_SELECT = 10,
@@ -29,7 +29,7 @@ enum : u32 {
 std::u16string Name(const u32* field) {
     const auto* text = (const wchar*)field;
     u32 chars = 0;
-    while (chars < NAME_CHARS - 1 && text[chars])
+    while (chars < SERVER_PEER_NAME_CHARS - 1 && text[chars])
         ++chars;
     return std::u16string(text, chars);
 }
@@ -119,7 +119,7 @@ bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
         case C2S_CHARACTER_RENAME:
         case C2S_CHARACTER_PAID_RENAME: {
             const std::u16string oldName = Name(record + 2);
-            const std::u16string newName = Name((const u32*)((const wchar*)(record + 2) + NAME_CHARS));
+            const std::u16string newName = Name((const u32*)((const wchar*)(record + 2) + SERVER_PEER_NAME_CHARS));
             m_seen.characterRequests.push_back(std::string(id == C2S_CHARACTER_RENAME ? "rename " : "paid rename ") +
                                                Narrow(oldName) + " " + Narrow(newName));
             const auto character = find(oldName);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ServerPeer.h"
+#include "ServerPeerMsgForm.h"
 
 #include "Net/Msg/Msg.h"
 #include "Ov/Mission/MissionSummary.h"
@@ -20,7 +21,6 @@ enum : u32 {
     S2C_CREATE_PROFESSION = 183,  // {agent, primary, secondary, flags}
     S2C_CREATE_CHARACTER = 392,   // {id, name, start map, summary bytes}
 };
-constexpr u32 NAME_CHARS = 20;
 constexpr u32 SUMMARY_BYTES = 8;  // the appearance alone, and a word of 0
 
 }  // namespace
@@ -48,9 +48,9 @@ bool ServerPeer::AnswerCreate(MsgConn* conn, const u32* record) {
         return true;
     }
     // The record: id, name (20 characters), appearance and a word of 0, mode bits.
-    wchar name[NAME_CHARS];
+    wchar name[SERVER_PEER_NAME_CHARS];
     std::memcpy(name, record + 1, sizeof(name));
-    name[NAME_CHARS - 1] = 0;
+    name[SERVER_PEER_NAME_CHARS - 1] = 0;
     request.name = name;
     u32 words[3];
     std::memcpy(words, (const u8*)(record + 1) + sizeof(name), sizeof(words));

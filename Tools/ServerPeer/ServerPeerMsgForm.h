@@ -10,6 +10,11 @@
 
 #include "ServerPeer.h"
 
+// The auth server's answer to a request: {id, transaction, result}.
+constexpr u32 SERVER_PEER_S2C_AUTH_RESULT = 3;
+// A character name on the wire, in characters with its terminator.
+constexpr u32 SERVER_PEER_NAME_CHARS = 20;
+
 inline uintptr_t ServerPeerBits(float value) {
     return std::bit_cast<u32>(value);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ServerPeer.h"
+#include "ServerPeerMsgForm.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ enum : u32 {
     C2S_AUTH_FRIEND_ADD = 26,
     C2S_AUTH_FRIEND_RENAME = 27,
     C2S_GAME_CHAT = 100,
-    S2C_AUTH_RESULT = 3,
     S2C_AUTH_STRING = 4,
     S2C_AUTH_FRIEND_ENTRY = 10,
     S2C_AUTH_FRIEND_STATUS = 11,
@@ -23,7 +23,6 @@ enum : u32 {
     S2C_AUTH_FRIEND_WORD = 32,
 };
 
-constexpr u32 NAME_CHARS = 20;
 constexpr u32 CODED_TEXT_CHARS = 256;
 constexpr u32 CHAT_TEXT_CHARS = 138;
 
@@ -43,8 +42,8 @@ void ServerPeer::RecordAuth(const u32* record) {
     switch (record[0]) {
         case C2S_AUTH_FRIEND_ADD:
             request.word = record[2];
-            request.characterName = Field(record + 3, NAME_CHARS);
-            request.name = Field((const char16_t*)(record + 3) + NAME_CHARS, NAME_CHARS);
+            request.characterName = Field(record + 3, SERVER_PEER_NAME_CHARS);
+            request.name = Field((const char16_t*)(record + 3) + SERVER_PEER_NAME_CHARS, SERVER_PEER_NAME_CHARS);
             break;
         case C2S_AUTH_FRIEND_UPDATE:
             request.word = record[2];
@@ -52,7 +51,7 @@ void ServerPeer::RecordAuth(const u32* record) {
             break;
         case C2S_AUTH_FRIEND_RENAME:
             std::memcpy(request.friendId, record + 2, sizeof(request.friendId));
-            request.name = Field(record + 6, NAME_CHARS);
+            request.name = Field(record + 6, SERVER_PEER_NAME_CHARS);
             break;
         case C2S_AUTH_PLAYER_STATUS:
             m_seen.playerStatuses.push_back(record[1]);
@@ -85,7 +84,7 @@ bool ServerPeer::AnswerFriendRequest(u32 result, const u8* guid, const std::u16s
     else if (!result)
         messages.push_back(
             {S2C_AUTH_FRIEND_ENTRY, request.transId, request.word, (uintptr_t)guid, (uintptr_t)name.c_str()});
-    messages.push_back({S2C_AUTH_RESULT, request.transId, result});
+    messages.push_back({SERVER_PEER_S2C_AUTH_RESULT, request.transId, result});
     return SendAuth(messages);
 }
 

@@ -17,13 +17,6 @@ using SkinPaint::Disc;
 using SkinPaint::Mix;
 using SkinPaint::RoundRect;
 
-UiDataPicture Paint(u32 width, u32 height, const std::function<void(Canvas*)>& paint) {
-    UiDataPicture p = Blank(width, height);
-    Canvas c(&p, 0, 0, width, height);
-    paint(&c);
-    return p;
-}
-
 // --- bars ---
 struct FillColors {
     u32 light, mid, dark;

@@ -11,11 +11,12 @@ using SkinPaint::Mix;
 
 namespace {
 
+using uidata::PI;
+
 constexpr u32 CAPE_W = 256, CAPE_H = 128;
 constexpr u32 EMBLEM_SIDE = 128;
 constexpr u32 SAMPLES = 4;
-constexpr float PI = 3.14159265f;
-constexpr u32 CLOTH = 0xFFB02A22, CLOTH_DARK = 0xFF6E1612;
+constexpr u32 CAPE_CLOTH = 0xFFB02A22, CAPE_CLOTH_DARK = 0xFF6E1612;
 
 float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
@@ -78,7 +79,7 @@ UiDataPicture PaintCapeShape(u32 shape) {
             const float folds = 0.5f + 0.5f * std::sin(u * PI * 2 * 4.5f + 0.8f * std::sin(v * PI * 2));
             const float grain = (px + 2 * py) % 4 < 2 ? 1.0f : 0.93f;
             const float shade = (0.72f + 0.28f * folds) * grain * (1 - 0.25f * Clamp01((v - HemAt(shape, u) + 0.2f) * 5));
-            p.pixels[(size_t)py * CAPE_W + px] = Alpha(Mix(CLOTH_DARK, CLOTH, shade), cover);
+            p.pixels[(size_t)py * CAPE_W + px] = Alpha(Mix(CAPE_CLOTH_DARK, CAPE_CLOTH, shade), cover);
         }
     return p;
 }
@@ -259,7 +260,7 @@ UiDataPicture PaintEmblem(u32 index) {
             const float cover = Coverage(px, py, [&](float x, float y) { return InEmblem(charge, frame, x, y); });
             // A little relief: lighter towards the top left.
             const float light = 0.85f + 0.15f * (1 - ((float)px + (float)py) / (2 * EMBLEM_SIDE));
-            p.pixels[(size_t)py * EMBLEM_SIDE + px] = Alpha(Mix(CLOTH_DARK, CLOTH, light), cover * 127.0f / 255.0f);
+            p.pixels[(size_t)py * EMBLEM_SIDE + px] = Alpha(Mix(CAPE_CLOTH_DARK, CAPE_CLOTH, light), cover * 127.0f / 255.0f);
         }
     return p;
 }

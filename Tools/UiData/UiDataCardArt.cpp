@@ -41,7 +41,6 @@ static_assert(std::size(AREA_FILES) == std::size(AREA_NAMES));
 
 constexpr u32 CARD = 128;
 constexpr u32 AREA = 256;
-constexpr u32 STEEL_LIGHT = 0xFF7C8AA6, STEEL_DARK = 0xFF2E3545;
 
 u32 Shade(u32 colour, float light) {
     return light >= 0 ? Mix(colour, 0xFFFFFFFF, light) : Mix(colour, 0xFF000000, -light);
@@ -54,7 +53,7 @@ UiDataPicture CardFrame() {
     for (u32 y = 0; y < CARD; ++y)
         for (u32 x = 0; x < CARD; ++x) {
             const float edge = (float)std::min(std::min(x, CARD - 1 - x), std::min(y, CARD - 1 - y)) + 0.5f;
-            u32 c = Mix(STEEL_LIGHT, STEEL_DARK, std::clamp(edge / 10, 0.0f, 1.0f));
+            u32 c = Mix(CARD_STEEL_LIGHT, CARD_STEEL_DARK, std::clamp(edge / 10, 0.0f, 1.0f));
             if (edge < 1.2f)
                 c = SKIN_COLOR_OUTLINE;
             else if (edge > 4 && edge < 6)
@@ -90,7 +89,7 @@ void Crest(Canvas* c, float cx, float cy, float size, u32 inlay) {
                        grow);
     };
     c->Fill(SKIN_COLOR_OUTLINE, shield(2));
-    c->FillGradient(STEEL_LIGHT, STEEL_DARK, shield(0));
+    c->FillGradient(CARD_STEEL_LIGHT, CARD_STEEL_DARK, shield(0));
     c->Fill(inlay, shield(-size * 0.16f));
     c->FillGradient(SKIN_COLOR_PANEL_EDGE, SKIN_COLOR_PANEL, shield(-size * 0.24f));
     std::vector<std::pair<float, float>> star;
@@ -173,7 +172,7 @@ UiDataPicture KindPvp() {
     return p;
 }
 
-std::vector<UiDataArt> Table() {
+std::vector<UiDataArt> CardArtTable() {
     std::vector<UiDataArt> art = {
         {ART_CARD_FRAME, "card frame", CardFrame},
         {ART_CARD_BLANK, "blank card", CardBlank},
@@ -197,7 +196,7 @@ std::vector<UiDataArt> Table() {
 }  // namespace
 
 const UiDataArt* UiDataCardArt(u32* count) {
-    static const std::vector<UiDataArt> s_art = Table();
+    static const std::vector<UiDataArt> s_art = CardArtTable();
     *count = (u32)s_art.size();
     return s_art.data();
 }

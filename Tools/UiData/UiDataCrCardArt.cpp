@@ -25,7 +25,6 @@ constexpr u32 ART_PROFESSION[10] = {164455, 164451, 164447, 164449, 164445, 1644
 constexpr u32 ART_SEX[2] = {164467, 164465};
 constexpr u32 ART_CAMERA_HELP = 175120;
 
-constexpr u32 STEEL_LIGHT = 0xFF7C8AA6, STEEL_DARK = 0xFF2E3545;
 constexpr u32 CHAPTER_CARD = 256;
 // The profession cards show their top-left 115 x 449 pixels.
 constexpr u32 PROFESSION_W = 128, PROFESSION_H = 512;
@@ -51,7 +50,7 @@ void SteelFrame(UiDataPicture* p, u32 w, u32 h, float bandX, float bandY) {
             const float t = std::min(tx, ty), band = tx < ty ? bandX : bandY;
             if (t >= 1)
                 continue;
-            u32 c = Mix(STEEL_LIGHT, STEEL_DARK, t);
+            u32 c = Mix(CARD_STEEL_LIGHT, CARD_STEEL_DARK, t);
             if (t * band < 1.2f || t * band >= band - 1)
                 c = SKIN_COLOR_OUTLINE;
             else if (t > 0.45f && t < 0.65f)
@@ -197,7 +196,7 @@ UiDataPicture Advert(u32 kind) {
 }
 
 // --- the professions' emblems ---
-struct Emblem {
+struct ProfessionEmblem {
     u32 background;
     void (*draw)(Canvas* c, float cx, float cy);
 };
@@ -325,7 +324,7 @@ void Scythe(Canvas* c, float cx, float cy) {
     c->Fill(METAL, blade);
 }
 
-constexpr Emblem EMBLEMS[10] = {
+constexpr ProfessionEmblem EMBLEMS[10] = {
     {0xFF6A4A1E, Sword}, {0xFF2E5A2A, Bow},   {0xFF3A6A9A, Ankh},   {0xFF1E3A26, Skull}, {0xFF4A2A6A, Mask},
     {0xFF7A2418, Flame}, {0xFF3A1414, Daggers}, {0xFF1E4A4A, Urn}, {0xFF7A6220, Spear}, {0xFF6A5A3A, Scythe},
 };
@@ -335,7 +334,7 @@ constexpr Emblem EMBLEMS[10] = {
 // panel with the emblem in its upper half and a column of studs under it.
 UiDataPicture ProfessionCard(u32 index) {
     UiDataPicture p = Blank(PROFESSION_W, PROFESSION_H);
-    const Emblem& emblem = EMBLEMS[index];
+    const ProfessionEmblem& emblem = EMBLEMS[index];
     const float cx = PROFESSION_USED_W / 2.0f, cy = PROFESSION_USED_H * 0.36f;
     const u32 lit = Mix(emblem.background, 0xFFFFFFFF, 0.35f);
     Paint(&p, 0, 0, PROFESSION_USED_W, PROFESSION_USED_H, [&](float x, float y) {
@@ -449,7 +448,7 @@ UiDataPicture CameraHelp() {
     return p;
 }
 
-std::vector<UiDataArt> Table() {
+std::vector<UiDataArt> CrCardArtTable() {
     static UiDataPicture (*const CHAPTERS[3])() = {[] { return ChapterCard(0); }, [] { return ChapterCard(1); },
                                                    [] { return ChapterCard(2); }};
     static UiDataPicture (*const ADVERTS[3])() = {[] { return Advert(0); }, [] { return Advert(1); },
@@ -484,7 +483,7 @@ std::vector<UiDataArt> Table() {
 }  // namespace
 
 const UiDataArt* UiDataCrCardArt(u32* count) {
-    static const std::vector<UiDataArt> s_art = Table();
+    static const std::vector<UiDataArt> s_art = CrCardArtTable();
     *count = (u32)s_art.size();
     return s_art.data();
 }

@@ -12,9 +12,6 @@ using SkinPaint::Disc;
 using SkinPaint::Mix;
 using SkinPaint::RoundRect;
 
-constexpr u32 STEEL_LIGHT = 0xFFE4E8EE, STEEL_DARK = 0xFF7A8494;
-constexpr u32 GOLD = 0xFFE8C25A, GOLD_DARK = 0xFF7A5A18;
-constexpr u32 WOOD_LIGHT = 0xFFB07A44, WOOD_DARK = 0xFF5A3818;
 constexpr u32 LEATHER_LIGHT = 0xFFB88A5A, LEATHER_DARK = 0xFF5E3E22;
 constexpr u32 CLOTH_LIGHT = 0xFFD0584A, CLOTH_DARK = 0xFF6E1E1A;
 

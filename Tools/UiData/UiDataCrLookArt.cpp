@@ -13,8 +13,6 @@ using namespace uidata;
 using SkinPaint::Mix;
 using SkinPaint::RoundRect;
 
-constexpr u32 GOLD = 0xFFE8C25A, GOLD_DARK = 0xFF7A5A18;
-
 Inside Between(const Inside& outer, const Inside& inner) {
     return [=](float x, float y) { return outer(x, y) && !inner(x, y); };
 }

@@ -12,8 +12,6 @@ using SkinPaint::Disc;
 using SkinPaint::Mix;
 using SkinPaint::RoundRect;
 
-constexpr u32 GOLD = 0xFFE8C25A, GOLD_DARK = 0xFF7A5A18;
-
 void Bead(Canvas* c) {
     c->Fill(0x80000000, Disc(16.5f, 17.5f, 11));
     c->Fill(SKIN_COLOR_OUTLINE, Disc(16, 16, 10.5f));

@@ -18,7 +18,6 @@ using namespace uidata;
 // The window's margins in the art: the frame lies this far inside.
 constexpr float MARGIN_SIDE = 3, MARGIN_BOTTOM = 5, MARGIN_TOP = 12;
 constexpr u32 WINDOW_EDGE = 0xFF5A6479;
-constexpr u32 BODY_TOP = 0xFF2A303C, BODY_BOTTOM = 0xFF222731;
 constexpr u32 TITLE_TOP = 0xFF3A4253, TITLE_BOTTOM = 0xFF2B313D;
 constexpr u32 SHADOW = 0x50000000;
 constexpr u32 GRIP = 0xFF6A758E;

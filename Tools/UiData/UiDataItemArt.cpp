@@ -15,7 +15,7 @@ using SkinPaint::Disc;
 using SkinPaint::Mix;
 using SkinPaint::RoundRect;
 
-constexpr u32 GOLD = 0xFFE8C25A, GOLD_DARK = 0xFF7A5A18, INK = 0xFFF4EEDD;
+constexpr u32 INK = 0xFFF4EEDD;
 
 // The shape grown by a pixel, for a dark edge under a light mark.
 Inside Grown(Inside shape, float by) {
@@ -168,8 +168,6 @@ UiDataPicture Parcel() {
 }
 
 // --- the demo items' icons ---
-
-constexpr u32 STEEL_LIGHT = 0xFFE4E8EE, STEEL_DARK = 0xFF7A8494, WOOD_LIGHT = 0xFFB07A44, WOOD_DARK = 0xFF5A3818;
 
 // An item drawn with a dark edge and a gradient, as the icons are.
 void Item(Canvas* c, const Inside& shape, u32 light, u32 dark) {

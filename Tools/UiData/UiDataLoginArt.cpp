@@ -16,7 +16,7 @@ using SkinPaint::Disc;
 using SkinPaint::RoundRect;
 
 constexpr u32 LOGO_WIDTH = 512, LOGO_HEIGHT = 256;
-constexpr u32 SHADOW = 0x60000000;
+constexpr u32 LOGO_SHADOW = 0x60000000;
 constexpr u32 STEEL_TOP = 0xFF7C8AA6, STEEL_BOTTOM = 0xFF2E3545;
 constexpr u32 RIBBON_TOP = 0xFF3A4253, RIBBON_BOTTOM = 0xFF161A22;
 constexpr u32 LETTER_TOP = 0xFFFFE2A8, LETTER_BOTTOM = 0xFFC07A24;
@@ -82,7 +82,7 @@ UiDataPicture PaintLogo() {
     // The crest: a steel shield, an amber ring, a sword through it.
     Canvas c(&p, 0, 0, LOGO_WIDTH, 144);
     const Segments shield = {{256, 8}, {312, 22}, {312, 78}, {290, 118}, {256, 136}, {222, 118}, {200, 78}, {200, 22}};
-    c.Fill(SHADOW, Polygon(Up(shield, -5)));
+    c.Fill(LOGO_SHADOW, Polygon(Up(shield, -5)));
     c.Fill(SKIN_COLOR_OUTLINE, Polygon(shield, 3));
     c.FillGradient(STEEL_TOP, STEEL_BOTTOM, Polygon(shield));
     c.Fill(0x40FFFFFF, Polygon({{256, 14}, {306, 26}, {306, 40}, {256, 30}}));
@@ -97,7 +97,7 @@ UiDataPicture PaintLogo() {
     constexpr float BAND = 136;
     Canvas r(&p, 0, (u32)BAND, LOGO_WIDTH, LOGO_HEIGHT - (u32)BAND);
     const Segments ribbon = Up({{70, 142}, {442, 142}, {456, 180}, {442, 218}, {70, 218}, {56, 180}}, BAND);
-    r.Fill(SHADOW, Polygon(Up(ribbon, -8)));
+    r.Fill(LOGO_SHADOW, Polygon(Up(ribbon, -8)));
     r.Fill(SKIN_COLOR_ACCENT_DARK, Polygon(Up({{30, 152}, {76, 152}, {76, 226}, {30, 226}, {46, 189}}, BAND)));
     r.Fill(SKIN_COLOR_ACCENT_DARK, Polygon(Up({{482, 152}, {436, 152}, {436, 226}, {482, 226}, {466, 189}}, BAND)));
     r.Fill(SKIN_COLOR_OUTLINE, Polygon(ribbon, 2.5f));
@@ -106,7 +106,7 @@ UiDataPicture PaintLogo() {
     // The name in amber over a dark edge.
     constexpr float TOP = 152;
     Canvas n(&p, 0, (u32)TOP - 6, LOGO_WIDTH, 68);
-    n.Fill(SHADOW, Name(4, 9));
+    n.Fill(LOGO_SHADOW, Name(4, 9));
     n.Fill(SKIN_COLOR_OUTLINE, Name(4, 6));
     n.FillGradient(LETTER_TOP, LETTER_BOTTOM, Name(0, 6));
     return p;
@@ -127,7 +127,7 @@ UiDataPicture PaintTitleBar(bool crest) {
     c.Fill(RULE_LIGHT, RoundRect(0, 43, SIZE, 44, 0));
     c.Fill(0x40FFFFFF, RoundRect(0, 1, SIZE, 2, 0));
     if (crest) {
-        c.Fill(SHADOW, Disc(128, 44, 15));
+        c.Fill(LOGO_SHADOW, Disc(128, 44, 15));
         c.Fill(0xFF2A2018, Disc(128, 42, 14));
         c.FillGradient(0xFFB0A080, 0xFF4A4030, Disc(128, 42, 12));
         c.Fill(RULE, Stroke(128, 33, 128, 51, 2.5f));

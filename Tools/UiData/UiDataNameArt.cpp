@@ -13,8 +13,6 @@ using SkinPaint::Disc;
 using SkinPaint::Mix;
 using SkinPaint::RoundRect;
 
-constexpr float PI = 3.14159265f;
-
 enum Emblem : u32 { STAR, GEM, SHIELD, CROWN, BOOK, KEY, CHEST, FIGURE, QUILL };
 
 struct Offer {

@@ -26,6 +26,15 @@ public:
 };
 
 constexpr float TURN = 6.2831853f;
+constexpr float PI = 3.14159265f;
+
+// Colours that several sheets share: the dialogs' slate body, gilt, the
+// blue steel of the card frames, and the metal and wood of equipment.
+constexpr u32 BODY_TOP = 0xFF2A303C, BODY_BOTTOM = 0xFF222731;
+constexpr u32 GOLD = 0xFFE8C25A, GOLD_DARK = 0xFF7A5A18;
+constexpr u32 CARD_STEEL_LIGHT = 0xFF7C8AA6, CARD_STEEL_DARK = 0xFF2E3545;
+constexpr u32 STEEL_LIGHT = 0xFFE4E8EE, STEEL_DARK = 0xFF7A8494;
+constexpr u32 WOOD_LIGHT = 0xFFB07A44, WOOD_DARK = 0xFF5A3818;
 
 // 0 below edge0, 1 above edge1, eased in between.
 inline float Smooth(float edge0, float edge1, float x) {
@@ -38,6 +47,14 @@ inline UiDataPicture Blank(u32 width, u32 height) {
     p.width = width;
     p.height = height;
     p.pixels.assign((size_t)width * height, 0);
+    return p;
+}
+
+// A picture painted as one cell.
+inline UiDataPicture Paint(u32 width, u32 height, const std::function<void(Canvas*)>& paint) {
+    UiDataPicture p = Blank(width, height);
+    Canvas c(&p, 0, 0, width, height);
+    paint(&c);
     return p;
 }
 

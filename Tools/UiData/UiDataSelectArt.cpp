@@ -14,7 +14,7 @@ using namespace uidata;
 constexpr u32 ART_CARD_PLATE = 200570;
 
 constexpr u32 EDGE = 0xFF5A6479;
-constexpr u32 BODY_TOP = 0xE82A303C, BODY_BOTTOM = 0xE01A1E26;
+constexpr u32 PLATE_BODY_TOP = 0xE82A303C, PLATE_BODY_BOTTOM = 0xE01A1E26;
 constexpr u32 HEADER_TOP = 0xF0363D4C, HEADER_BOTTOM = 0xEC2A303C;
 constexpr float HEADER = 40;  // the band the panel's raised top edge shows
 // The strip hangs from the selector's top edge, a pixel to a row; the plate
@@ -34,7 +34,7 @@ void Plate(Canvas* c, float x0, float y0, float x1, float y1) {
     c->Fill(0x50000000, SkinPaint::RoundRect(x0 + 1, y0 + 3, x1 - 1, y1, 7));
     c->Fill(SKIN_COLOR_OUTLINE, SkinPaint::RoundRect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, 6));
     c->Fill(EDGE, SkinPaint::RoundRect(x0 + 3, y0 + 3, x1 - 3, y1 - 3, 5));
-    c->FillGradient(BODY_TOP, BODY_BOTTOM, SkinPaint::RoundRect(x0 + 4, y0 + 4, x1 - 4, y1 - 4, 4));
+    c->FillGradient(PLATE_BODY_TOP, PLATE_BODY_BOTTOM, SkinPaint::RoundRect(x0 + 4, y0 + 4, x1 - 4, y1 - 4, 4));
 }
 
 // The amber rule across a plate, studded at its ends.

@@ -15,16 +15,6 @@ using SkinPaint::Disc;
 using SkinPaint::Mix;
 using SkinPaint::RoundRect;
 
-constexpr float PI = 3.14159265f;
-constexpr u32 GOLD = 0xFFE8C25A, GOLD_DARK = 0xFF7A5A18;
-
-UiDataPicture Paint(u32 width, u32 height, const std::function<void(Canvas*)>& paint) {
-    UiDataPicture p = Blank(width, height);
-    Canvas c(&p, 0, 0, width, height);
-    paint(&c);
-    return p;
-}
-
 // --- frames ---
 
 // The colour of each frame kind's pair: special, enchantment, hex, other,

@@ -15,7 +15,6 @@ using SkinPaint::Disc;
 using SkinPaint::Mix;
 using SkinPaint::RoundRect;
 
-constexpr float PI = 3.14159265f;
 constexpr u32 STAT_CELL = 16;
 constexpr u32 STATS_PER_ROW = 8;
 

@@ -15,16 +15,8 @@ using namespace uidata;
 
 constexpr u32 EDGE = 0xFF5A6479;
 constexpr u32 EDGE_DIM = 0xFF3A404C;
-constexpr u32 BODY_TOP = 0xFF2A303C, BODY_BOTTOM = 0xFF222731;
 constexpr u32 RAISED_TOP = 0xFF4A546A, RAISED_BOTTOM = 0xFF2E3545;
 constexpr u32 DIM_TOP = 0xFF262B34, DIM_BOTTOM = 0xFF1E222A;
-
-UiDataPicture Paint(u32 width, u32 height, const std::function<void(Canvas*)>& paint) {
-    UiDataPicture p = Blank(width, height);
-    Canvas c(&p, 0, 0, width, height);
-    paint(&c);
-    return p;
-}
 
 // A raised plate over the whole cell: outline, edge, gradient.
 void Plate(Canvas* c, float x0, float y0, float x1, float y1, float radius, u32 edge, u32 top, u32 bottom) {

@@ -1,7 +1,25 @@
 // Tables and steps shared by the compressor and the decompressor.
 #pragma once
 
+#include <cstdint>
+
 #include "Base/Compress/Compress.h"
+
+// The streams' 32-bit words are little-endian.
+inline u32 CmpLoadWord(const u8* p) {
+    return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24);
+}
+inline void CmpStoreWord(u8* p, u32 word) {
+    p[0] = (u8)word;
+    p[1] = (u8)(word >> 8);
+    p[2] = (u8)(word >> 16);
+    p[3] = (u8)(word >> 24);
+}
+
+inline bool CmpOverlaps(const void* a, u32 aBytes, const void* b, u32 bBytes) {
+    const auto x = (std::uintptr_t)a, y = (std::uintptr_t)b;
+    return aBytes && bBytes && x < y + bBytes && y < x + aBytes;
+}
 
 constexpr u32 CMP_METHOD_WINDOW = 0;
 constexpr u32 CMP_METHOD_DELTA = 1;

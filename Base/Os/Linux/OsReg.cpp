@@ -42,7 +42,7 @@ struct Entry {
     u32 number;
 };
 
-std::mutex s_lock;
+std::mutex s_regLock;
 // Whether the last read found settings it may not use: the writes that follow
 // would replace them with what little they add, so they are refused too.
 bool s_refused = false;
@@ -281,7 +281,7 @@ HKEY OpenKey(HKEY root, const wchar* keyName, bool create) {
         return nullptr;
     if (!IsRoot(root))
         path = root->path + u"\\" + path;
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<std::mutex> guard(s_regLock);
     std::vector<Entry> entries = Load();
     if (!KeyExists(entries, path)) {
         if (!create)
@@ -297,7 +297,7 @@ bool SetValue(HKEY key, const wchar* valueName, char kind, const wchar* text, u3
     if (!key || IsRoot(key))
         return false;
     const wchar* name = valueName ? valueName : u"";
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<std::mutex> guard(s_regLock);
     std::vector<Entry> entries = Load();
     if (!KeyExists(entries, key->path))
         entries.push_back(Entry{'K', key->path, u"", u"", 0});
@@ -335,7 +335,7 @@ int OsRegDeleteKey(HKEY root, const wchar* keyName) {
         return ENOENT;
     if (!IsRoot(root))
         path = root->path + u"\\" + path;
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<std::mutex> guard(s_regLock);
     std::vector<Entry> entries = Load();
     if (!KeyExists(entries, path))
         return ENOENT;
@@ -359,7 +359,7 @@ int OsRegDeleteKey(HKEY root, const wchar* keyName) {
 void OsRegDeleteValue(HKEY key, const wchar* valueName) {
     if (!key || IsRoot(key))
         return;
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<std::mutex> guard(s_regLock);
     std::vector<Entry> entries = Load();
     const wchar* name = valueName ? valueName : u"";
     for (auto it = entries.begin(); it != entries.end(); ++it) {
@@ -377,7 +377,7 @@ void OsRegGetString(HKEY key, const wchar* valueName, unsigned chars, wchar* des
     dest[0] = 0;
     if (!key || IsRoot(key))
         return;
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<std::mutex> guard(s_regLock);
     std::vector<Entry> entries = Load();
     if (const Entry* e = FindValue(entries, key->path, valueName ? valueName : u""); e && e->kind == 'S')
         StrCopy(dest, e->text.c_str(), chars);
@@ -389,7 +389,7 @@ u32 OsRegGetDword(HKEY key, const wchar* valueName, u32* out) {
     *out = 0;
     if (IsRoot(key))
         return 0;
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<std::mutex> guard(s_regLock);
     std::vector<Entry> entries = Load();
     const Entry* e = FindValue(entries, key->path, valueName ? valueName : u"");
     if (!e || e->kind != 'D')

@@ -22,6 +22,15 @@ constexpr u32 EVENT_PATH_CHARS = 260;
 constexpr u32 SOURCE_FLAG = 0x8000;  // bit 15 of a record's id word
 constexpr u32 SECRET_FLAG = 0x4000;  // bit 14: the payload past its post header is a credential
 
+// The bytes of a new memory block of a queue or a recorder that must hold
+// bytes: at least 8 KiB, in whole KiB.
+constexpr u32 EvtBlockBytes(u32 bytes) {
+    constexpr u32 MIN_BLOCK_BYTES = 8192;
+    constexpr u32 BLOCK_ROUNDING = 1024;
+    const u32 size = bytes > MIN_BLOCK_BYTES ? bytes : MIN_BLOCK_BYTES;
+    return (size + BLOCK_ROUNDING - 1) & ~(BLOCK_ROUNDING - 1);
+}
+
 struct EvtQueueBlock {
     TLink<EvtQueueBlock> link;
     u32 readPos;

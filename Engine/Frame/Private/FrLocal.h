@@ -136,6 +136,14 @@ Frame* FrameHitTestNear(FramePoint point, float radius, u32 mouseMask, i32* elem
 void FrameCollectPopups(TGrowArray<Frame*>* array);
 void FrameCollectOverlays(TGrowArray<Frame*>* array);
 
+// Takes the entry at index out of array; the entries above move down.
+inline void FrameArrayRemoveAt(TGrowArray<Frame*>* array, u32 index) {
+    const u32 count = array->Count();
+    for (u32 i = index + 1; i < count; ++i)
+        (*array)[i - 1] = (*array)[i];
+    array->SetCount(count - 1);
+}
+
 // ---------------------------------------------------------------------------
 // State word
 // ---------------------------------------------------------------------------

@@ -24,7 +24,6 @@ namespace {
 
 #include "ZnFxData.inc"
 
-constexpr float TWO_PI = 6.2831855f;
 constexpr float CELL = 96.0f;
 constexpr u32 REACH_NEAR = 1920;
 constexpr u32 REACH_DENSE = 3840;
@@ -57,7 +56,7 @@ constexpr float SPRITE_VERTICES[4][8] = {
 constexpr u16 SPRITE_INDICES[6] = {0, 1, 2, 2, 1, 3};
 constexpr u32 WHITE_BLOCK[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0x0000FFFF, 0};
 // The shader constants of the swaying program.
-constexpr float CONST1[4] = {TWO_PI, -3.1415927f, 1.0f, -0.5f};
+constexpr float CONST1[4] = {ZN_TWO_PI, -3.1415927f, 1.0f, -0.5f};
 constexpr float CONST2[4] = {-2.5239851e-7f, 2.4760900e-5f, -0.0013888397f, 0.041666642f};
 constexpr float CONST3[4] = {0.15915494f, 0.25f, 0.001f, 0.0f};
 constexpr float AFS_AMPLITUDE = 16.0f;
@@ -133,6 +132,7 @@ HGrMaterial ProgramMaterial(bool alt, bool second, const HGrTexture textures[2])
     HandleClose(vertex);
     return material;
 }
+#undef ZN_PROGRAM
 
 HGrMaterial PlainMaterial(HGrTexture atlas) {
     const u32 ops[1] = {GR_TEXOP_BLEND};
@@ -509,7 +509,7 @@ void ZnClusterSetTexTransform(ZoneCluster* cluster) {
 
 void ZnClustersSetWind(Zones* zones, float elapsed, float windRate) {
     ZoneGroundCover& cover = zones->propMap.cover;
-    cover.windPhase = std::fmod(cover.windPhase + elapsed * windRate, TWO_PI);
+    cover.windPhase = std::fmod(cover.windPhase + elapsed * windRate, ZN_TWO_PI);
     if (!GrDeviceIsCreated())
         return;
     if (!cover.afsConstant)

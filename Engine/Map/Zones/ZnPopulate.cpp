@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float TWO_PI = 6.2831855f;
 constexpr float SAMPLE_SIZE = 96.0f;
 constexpr float NOISE_FINE = 0.5f;
 constexpr float NOISE_COARSE = 0.125f;
@@ -168,7 +167,7 @@ void BuildProp(Zones* zones, CellWork* cell, const ZoneLayer& layer, u32 variant
     const wchar* name = slot->names[variant];
     const bool exporting = set.exportArray != nullptr;
     if (cell->level == 0) {
-        const float angle = set.random.GetFloat() * TWO_PI;
+        const float angle = set.random.GetFloat() * ZN_TWO_PI;
         ZnOrient(angle, flags, normal, &prop.forward, &prop.up);
         prop.cover = ZnTextureFind(zones, name)->index;
     } else if (!exporting) {
@@ -181,7 +180,7 @@ void BuildProp(Zones* zones, CellWork* cell, const ZoneLayer& layer, u32 variant
             ModelSetLayer(prop.model, ZONE_PROP_LAYER);
     }
     if (cell->level > 0) {
-        const float angle = set.random.GetFloat() * TWO_PI;
+        const float angle = set.random.GetFloat() * ZN_TWO_PI;
         ZnOrient(angle, flags, normal, &prop.forward, &prop.up);
         prop.scale = ZnDrawScale(slot->scaleVariation, flags, &set.random);
         prop.opacity = ZnPropInitialOpacity(zones, &prop);

@@ -6,6 +6,9 @@
 #include "Base/Rtl/RtlMath.h"
 #include "Base/Rtl/RtlTypes.h"
 
+// A node field that names no node.
+constexpr u32 MDL_NO_NODE = 0xFFFFFFFF;
+
 inline u16 MdlLe16(const u8* p) {
     return (u16)(p[0] | p[1] << 8);
 }

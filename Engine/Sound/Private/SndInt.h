@@ -107,7 +107,6 @@ void SndCategoryDeleteAll();
 // ---------------------------------------------------------------------------
 class CSndCacheImp;
 class CSoundImp;
-struct SndDecodeTask;
 
 // Makes a sound on a cache entry; the handle (may be null) then refers to it.
 CSoundImp* SndSoundCreate(CSndCacheImp* entry, HSound handle, const SndPlayInfo& info, u32 flags);

@@ -3,10 +3,16 @@
 #pragma once
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Text/Text.h"
 #include "Tools/CtlGallery/CtlGallery.h"
 #include "Tools/CtlGallery/Skin.h"
+
+// The panels' labels: one line, centred on its height.
+constexpr u32 GALLERY_LABEL_STYLES = CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_CENTER_V;
+// The height of a labelled line.
+constexpr float GALLERY_ROW = 24;
 
 // The texts of the string file, by text id (0 is never used). A new text
 // goes at the end, with its line in CtlGalleryText.cpp.

@@ -24,6 +24,12 @@
 #include "Base/Rtl/RtlStr.h"
 #include "OsPatchInt.h"
 
+std::string OsPatchUtf8(const wchar* text) {
+    std::string out(StrUtf8Bytes(text), '\0');
+    StrToUtf8(out.data(), text, (unsigned)out.size());
+    out.resize(StrLenA(out.c_str()));
+    return out;
+}
 
 namespace {
 
@@ -37,20 +43,13 @@ int s_lastPid;
 
 enum class Launch { Started, Refused, Failed };
 
-std::string Utf8(const wchar* text) {
-    std::string out(StrUtf8Bytes(text), '\0');
-    StrToUtf8(out.data(), text, (unsigned)out.size());
-    out.resize(StrLenA(out.c_str()));
-    return out;
-}
-
 void OsPatchLock() {
     if (s_lockFd >= 0)
         return;
     wchar dir[MAX_PATH], path[MAX_PATH];
     PathGetRuntimeDir(dir, MAX_PATH);
     PathJoin(path, dir, u"QF-Mutex-OsPatch", MAX_PATH);
-    s_lockFd = open(Utf8(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    s_lockFd = open(OsPatchUtf8(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     ASSERTMSG(s_lockFd >= 0, "s_mutex");
     // The copy that started this one holds the lock until it ends.
     while (flock(s_lockFd, LOCK_EX) != 0)
@@ -102,7 +101,7 @@ std::vector<std::string> Without(std::vector<std::string> args, const ArgFilter&
     HandleClose(parser);
     std::vector<std::string> out;
     for (u32 i = 0; i < kept; ++i)
-        out.push_back(Utf8(list[i]));
+        out.push_back(OsPatchUtf8(list[i]));
     for (std::u16string& text : wide)
         OsSecureZeroMemory(text.data(), text.size() * sizeof(wchar));
     for (std::string& arg : args)
@@ -113,7 +112,7 @@ std::vector<std::string> Without(std::vector<std::string> args, const ArgFilter&
 Launch LaunchChecked(const wchar* program, u32 imageFlag, const ArgFilter* filter = nullptr) {
     if (!OsPatchVerifyFile(program))
         return Launch::Refused;
-    const std::string path = Utf8(program);
+    const std::string path = OsPatchUtf8(program);
     std::vector<std::string> args = filter ? Without(Arguments(), *filter) : Arguments();
     if (imageFlag)
         args.emplace_back("-image");
@@ -162,10 +161,10 @@ bool MoveWithSignature(const wchar* from, const wchar* to) {
     wchar fromSig[MAX_PATH], toSig[MAX_PATH];
     SigPath(fromSig, arrsize(fromSig), from);
     SigPath(toSig, arrsize(toSig), to);
-    if (std::rename(Utf8(from).c_str(), Utf8(to).c_str()) != 0)
+    if (std::rename(OsPatchUtf8(from).c_str(), OsPatchUtf8(to).c_str()) != 0)
         return false;
     OsDeleteFile(toSig);
-    std::rename(Utf8(fromSig).c_str(), Utf8(toSig).c_str());
+    std::rename(OsPatchUtf8(fromSig).c_str(), OsPatchUtf8(toSig).c_str());
     return true;
 }
 
@@ -248,13 +247,13 @@ u32 OsPatchRun(const void* image, u32 bytes, const wchar* target, u32 imageFlag,
         PathSetExtension(name, program, u".tmp", arrsize(name));
         for (unsigned i = 0; !OsPatchWriteFile(name, image, bytes, 0); ++i) {
             if (!PathIsFile(name) || i >= PATCH_NAMES)
-                ErrFatalf("Unable to write patch file '%s'", Utf8(name).c_str());
+                ErrFatalf("Unable to write patch file '%s'", OsPatchUtf8(name).c_str());
             TwinName(name, program, i);
         }
         wchar sig[MAX_PATH];
         SigPath(sig, arrsize(sig), name);
         if (!OsPatchWriteFile(sig, signature, OS_PATCH_SIGNATURE_BYTES, 0))
-            ErrFatalf("Unable to write patch file '%s'", Utf8(sig).c_str());
+            ErrFatalf("Unable to write patch file '%s'", OsPatchUtf8(sig).c_str());
         StrCopy(program, name, arrsize(program));
     }
 
@@ -267,7 +266,7 @@ u32 OsPatchRun(const void* image, u32 bytes, const wchar* target, u32 imageFlag,
     case Launch::Failed:
         break;
     }
-    ErrFatalf("Unable to execute patch file '%s'", Utf8(program).c_str());
+    ErrFatalf("Unable to execute patch file '%s'", OsPatchUtf8(program).c_str());
 }
 
 u32 OsPatchFinishProgram(const wchar* running) {

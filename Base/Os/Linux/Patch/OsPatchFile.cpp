@@ -26,12 +26,6 @@ constexpr unsigned KEY_DIGITS = OS_PATCH_KEY_BYTES * 2;
 constexpr unsigned MOVE_ASIDE_NAMES = 100;
 constexpr unsigned SHARING_SLEEP_MS = 50;
 
-std::string Utf8(const wchar* path) {
-    char buf[MAX_PATH * 3];
-    StrToUtf8(buf, path, sizeof(buf));
-    return buf;
-}
-
 void SleepMs(unsigned ms) {
     timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
@@ -106,7 +100,7 @@ bool OsPatchVerifyFile(const wchar* program) {
 }
 
 int OsPatchOpen(const wchar* path, bool write, unsigned waitMs) {
-    const std::string name = Utf8(path);
+    const std::string name = OsPatchUtf8(path);
     bool movedAside = false;
     for (;;) {
         // What is written goes through the rule of private files, which logs a refusal.
@@ -134,7 +128,7 @@ u32 OsPatchWriteFile(const wchar* path, const void* data, u32 bytes, unsigned) {
     // Written beside the path and renamed over it: the old file stays whole
     // (and may go on running) until the new one is complete. A new name is
     // never busy, so there is nothing to wait for.
-    if (OsReplacePrivateFile(Utf8(path).c_str(), data, bytes, 0700))
+    if (OsReplacePrivateFile(OsPatchUtf8(path).c_str(), data, bytes, 0700))
         return 1;
     LogMsgA(LOG_ERROR, "OsPatch: write failed [%u]", (unsigned)errno);
     return 0;

@@ -27,11 +27,6 @@ u32 Scale(u32 v, u32 dpi) {
     return (u32)((u64)v * dpi / OS_WINDOW_BASE_DPI);
 }
 
-OsWindowData* DataOf(const OsWindow* owner) {
-    ASSERT(owner);
-    return OsWindowGetData(owner->m_windowIndex);
-}
-
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
@@ -125,6 +120,11 @@ OsWindowData* OsWindowGetData(u32 index) {
     return data;
 }
 
+OsWindowData* OsWindowDataOf(const OsWindow* owner) {
+    ASSERT(owner);
+    return OsWindowGetData(owner->m_windowIndex);
+}
+
 void OsWindowCreate(OsWindow* owner, const char* title, u32 width, u32 height, bool withSystemMenu) {
     ASSERT(owner);
     auto* data = new OsWindowData{};
@@ -161,7 +161,7 @@ void OsWindowCreate(OsWindow* owner, const char* title, u32 width, u32 height, b
 }
 
 void OsWindowDestroy(OsWindow* owner) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     ASSERT(!data->painting);
     for (OsWindowFont& font : data->fonts)
         OsWindowFreeFont(&font);
@@ -182,7 +182,7 @@ void OsWindowDestroy(OsWindow* owner) {
 }
 
 int OsWindowClose(OsWindow* owner) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     if (!data->hwnd)
         return 0;
     CloseHandle(data);
@@ -216,17 +216,17 @@ int OsWindowPumpMessage(bool wait) {
 }
 
 void OsWindowSetTimer(OsWindow* owner, u32 ms) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     data->timerMs = ms ? ms : 1;
     data->timerDue = SDL_GetTicks() + data->timerMs;
 }
 
 void OsWindowKillTimer(OsWindow* owner) {
-    DataOf(owner)->timerMs = 0;
+    OsWindowDataOf(owner)->timerMs = 0;
 }
 
 void OsWindowRedraw(OsWindow* owner) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     if (data->hwnd)
         OsWindowPaint(data, false);
 }
@@ -237,11 +237,11 @@ void OsWindowShowCursor() {
 }
 
 bool OsWindowIsOpen(OsWindow* owner) {
-    return DataOf(owner)->hwnd != nullptr;
+    return OsWindowDataOf(owner)->hwnd != nullptr;
 }
 
 void OsWindowSetClientSize(OsWindow* owner, u32 width, u32 height) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     data->baseWidth = width;
     data->baseHeight = height;
     if (!data->hwnd)

@@ -13,13 +13,8 @@ namespace {
 
 FT_Library s_library;
 
-i32 Scale(i32 v, u32 dpi) {
+i32 ScaleSigned(i32 v, u32 dpi) {
     return (i32)((i64)v * dpi / OS_WINDOW_BASE_DPI);
-}
-
-OsWindowData* DataOf(const OsWindow* owner) {
-    ASSERT(owner);
-    return OsWindowGetData(owner->m_windowIndex);
 }
 
 const OsWindowFont& FontOf(OsWindowData* data, u32 index) {
@@ -167,7 +162,7 @@ void OsWindowCreateFont(const OsWindowData* data, OsWindowFont* font) {
         LogMsgA(LOG_ERROR, "Dialog: font %s not read", path);
         return;
     }
-    i32 pixels = Scale(std::abs(font->height), data->dpi ? data->dpi : OS_WINDOW_BASE_DPI);
+    i32 pixels = ScaleSigned(std::abs(font->height), data->dpi ? data->dpi : OS_WINDOW_BASE_DPI);
     if (pixels < 1)
         pixels = 1;
     FT_Error error;
@@ -203,7 +198,7 @@ void OsWindowFreeFontLibrary() {
 namespace {
 
 u32 AddFont(OsWindow* owner, const OsWindowFont& font) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     OsWindowFont* added = data->fonts.New();
     *added = font;
     OsWindowCreateFont(data, added);
@@ -221,7 +216,7 @@ u32 OsWindowAddFixedFont(OsWindow* owner, i32 height) {
 }
 
 u32 OsWindowGetFontHeight(OsWindow* owner, u32 index) {
-    return (u32)std::abs(FontOf(DataOf(owner), index).height);
+    return (u32)std::abs(FontOf(OsWindowDataOf(owner), index).height);
 }
 
 u32 OsWindowGetLineGap(OsWindow* owner, u32 index) {
@@ -233,7 +228,7 @@ u32 OsWindowGetLineGap(OsWindow* owner, u32 index) {
 }
 
 u32 OsWindowGetTextWidth(OsWindow* owner, u32 index, const char* text) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     if (!data->painting || index >= data->fonts.Count() || !text || !data->dpi)
         return 0;
     const i32 pixels = MeasurePixels(data->fonts[index], text, text + std::strlen(text));
@@ -243,22 +238,22 @@ u32 OsWindowGetTextWidth(OsWindow* owner, u32 index, const char* text) {
 void OsWindowDrawText(OsWindow* owner, u32 font, const u8 colour[3], const OsRect& rect, u32 flags, const char* text,
                       const char** next) {
     ASSERT(text);
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     const char* lineEnd = std::strchr(text, '\n');
     if (!lineEnd)
         lineEnd = text + std::strlen(text);
     const char* cut = lineEnd;
     if (data->painting && font < data->fonts.Count() && data->fonts[font].face) {
         const OsWindowFont& f = data->fonts[font];
-        const i32 left = Scale(rect.left, data->dpi);
-        const i32 top = Scale(rect.top, data->dpi);
-        const i32 right = Scale(rect.right, data->dpi);
-        const i32 bottom = Scale(rect.bottom, data->dpi);
+        const i32 left = ScaleSigned(rect.left, data->dpi);
+        const i32 top = ScaleSigned(rect.top, data->dpi);
+        const i32 right = ScaleSigned(rect.right, data->dpi);
+        const i32 bottom = ScaleSigned(rect.bottom, data->dpi);
         if (flags & OS_TEXT_FIT)
             cut = FitLine(f, text, lineEnd, right - left);
         const i32 width = MeasurePixels(f, text, cut);
         const i32 x = (flags & OS_TEXT_RIGHT) ? right - width : (flags & OS_TEXT_CENTER) ? (left + right) / 2 - width / 2 : left;
-        const i32 fontPixels = Scale(std::abs(f.height), data->dpi);
+        const i32 fontPixels = ScaleSigned(std::abs(f.height), data->dpi);
         i32 baseline = top + f.ascent;
         if (flags & OS_TEXT_BOTTOM)
             baseline = bottom - f.descent;
@@ -283,12 +278,12 @@ void OsWindowDrawText(OsWindow* owner, u32 font, const u8 colour[3], const OsRec
 }
 
 void OsWindowFillRect(OsWindow* owner, const u8 colour[3], const OsRect& rect) {
-    OsWindowData* data = DataOf(owner);
+    OsWindowData* data = OsWindowDataOf(owner);
     if (!data->painting)
         return;
     const Clip clip = {0, 0, (i32)data->width, (i32)data->height};
-    const i32 left = Scale(rect.left, data->dpi);
-    const i32 right = Scale(rect.right, data->dpi);
-    for (i32 y = Scale(rect.top, data->dpi); y < Scale(rect.bottom, data->dpi); ++y)
+    const i32 left = ScaleSigned(rect.left, data->dpi);
+    const i32 right = ScaleSigned(rect.right, data->dpi);
+    for (i32 y = ScaleSigned(rect.top, data->dpi); y < ScaleSigned(rect.bottom, data->dpi); ++y)
         FillRow(data, left, right, y, colour, clip);
 }

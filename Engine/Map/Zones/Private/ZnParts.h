@@ -6,6 +6,8 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Map/Zones/Private/ZnPrivate.h"
 
+constexpr float ZN_TWO_PI = 6.2831855f;
+
 // --- population ---
 // Fills one cell of the prop map as it enters a window.
 void ZnPopulateCell(Zones* zones, u32 level, const i32 cell[2]);

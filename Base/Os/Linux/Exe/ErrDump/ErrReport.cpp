@@ -140,13 +140,13 @@ void ReportTrace(ErrReportBuffer* report, const ErrTrace* trace, const ErrSymbol
     ErrReportPrintf(report, "\r\n");
 }
 
-struct ModuleWalk {
+struct ReportModuleWalk {
     ErrReportBuffer* report;
     unsigned count;
 };
 
 int ReportModule(dl_phdr_info* info, std::size_t, void* param) {
-    ModuleWalk* walk = (ModuleWalk*)param;
+    ReportModuleWalk* walk = (ReportModuleWalk*)param;
     if (walk->count >= 1024)
         return 1;
     u64 base = info->dlpi_addr;
@@ -413,7 +413,7 @@ void ErrReportHeader(ErrReportBuffer* report, const char* dumpPath) {
                     stepping, major, minor, "64");
 
     ErrReportHeading(report, "DllList");
-    ModuleWalk walk = {report, 0};
+    ReportModuleWalk walk = {report, 0};
     dl_iterate_phdr(ReportModule, &walk);
     ErrReportPrintf(report, "\r\n");
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "Base/Os/OsPatch.h"
 
@@ -11,6 +12,9 @@ bool OsPatchSigCheck(const u8 key[OS_PATCH_KEY_BYTES], const void* data, std::si
 
 // OsPatchFinish for a program running from programPath.
 u32 OsPatchFinishProgram(const wchar* programPath);
+
+// A wide string (a path, an argument) as UTF-8.
+std::string OsPatchUtf8(const wchar* text);
 
 // Releases the patch lock, as the end of the process would.
 void OsPatchUnlock();

@@ -46,6 +46,7 @@ struct OsWindowData {
 };
 
 OsWindowData* OsWindowGetData(u32 index);
+OsWindowData* OsWindowDataOf(const OsWindow* owner);
 
 // Fonts at the window's DPI (again after a DPI change), and their release.
 void OsWindowCreateFont(const OsWindowData* data, OsWindowFont* font);
