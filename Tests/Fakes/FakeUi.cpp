@@ -1,7 +1,9 @@
 #include "Fakes/FakeUi.h"
 #include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/UiAccountFeature.h"
+#include "Ov/Ui/UiIcon.h"
 #include "Ov/Ui/UiInput.h"
+#include "Ov/Ui/UiPlace.h"
 
 #include <cmath>
 
@@ -144,4 +146,18 @@ bool UiOpenUrlStringAsk(const wchar*) {
 void UiPlaySound(u32, bool) {}
 int UiTipContentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
+}
+
+// Inert: the controls beside this fake place and draw no item icons here.
+u32 UiRectClassifyEdges(FramePoint, FramePoint, FramePoint, bool) {
+    return 0;
+}
+HGrTexture UiIconGetItem(u32) {
+    return nullptr;
+}
+HGrTexture UiIconGetPvpItem(u32, u32) {
+    return nullptr;
+}
+HGrTexture UiIconGetUnlock(u32) {
+    return nullptr;
 }

@@ -30,8 +30,6 @@ constexpr PrefId PREF_FLAG_INVERT_CAMERA_Y = 22;
 constexpr PrefId PREF_FLAG_HIDE_B = 23;
 constexpr PrefId PREF_FLAG_AUTO_OBSERVER = 24;
 constexpr PrefId PREF_FLAG_DOUBLE_TAP_WALK = 66;
-constexpr PrefId PREF_FLAG_HIGHLIGHT_A = 89;
-constexpr PrefId PREF_FLAG_HIGHLIGHT_B = 90;
 
 constexpr u32 TRADE_EVENT_PAST_MS = 60000;
 constexpr u32 MOUSE_FLAGS = 47;
@@ -104,9 +102,9 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     } else {
         s_view.flags &= ~GM_VIEW_FLAG_CAPTION_AFTER_CINEMATIC;
     }
-    if (PrefGetFlag(PREF_FLAG_HIGHLIGHT_A))
+    if (PrefGetFlag(GM_VIEW_PREF_FLAG_HIGHLIGHT_A))
         s_view.flags |= GM_VIEW_FLAG_HIGHLIGHT_A;
-    if (PrefGetFlag(PREF_FLAG_HIGHLIGHT_B))
+    if (PrefGetFlag(GM_VIEW_PREF_FLAG_HIGHLIGHT_B))
         s_view.flags |= GM_VIEW_FLAG_HIGHLIGHT_B;
     GmViewApplyHighlights();
     s_view.lastUpdate = TimeGetFileTime();

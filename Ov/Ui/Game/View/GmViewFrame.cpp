@@ -24,7 +24,6 @@ constexpr u32 PROJECTION_PLAIN = 0;
 constexpr u32 PROJECTION_WIDE = 2;
 constexpr float FRUSTUM_LIMIT = 1000000.0f;
 constexpr u32 FRUSTUM_CORNERS = 8;
-const Vec3 UP = {0, 0, -1};
 
 bool InLimit(const float point[3]) {
     for (u32 i = 0; i < 3; ++i) {
@@ -65,7 +64,7 @@ bool GmViewCheckFrustum(const Vec3& position, const Vec3& target, float fov) {
 void GmViewApplyCamera() {
     GmViewState& view = GmViewGetState();
     GrTransIdentity(GR_TRANS_VIEW);
-    GrTransLookAt(GR_TRANS_VIEW, &view.camPos, &view.camTarget, &UP);
+    GrTransLookAt(GR_TRANS_VIEW, &view.camPos, &view.camTarget, &GM_VIEW_SCENE_UP);
     ASSERTMSG(view.fov != 0.0f, "fov != 0.0f");
     const bool plain = CinematicCliIsPlaying() || ParamGetFlag(PARAM_FLAG_OLDFOV);
     FrameSetProjection(view.frame, view.fov, FAR_PLANE, plain ? PROJECTION_PLAIN : PROJECTION_WIDE);

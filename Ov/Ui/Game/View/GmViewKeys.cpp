@@ -37,8 +37,6 @@ constexpr u32 DEV_KEY_HOLD_FLAGS = 5;
 constexpr u32 DEV_KEY_FLAGS = 41;
 
 constexpr PrefId PREF_FLAG_CONCISE_SKILLS = 50;
-constexpr PrefId KEY_PREF_FLAG_HIGHLIGHT_A = 89;
-constexpr PrefId KEY_PREF_FLAG_HIGHLIGHT_B = 90;
 
 // The shown status bit of a character that is down.
 constexpr u32 CHAR_STATE_DOWN = 0x10;
@@ -224,9 +222,9 @@ void FlipHighlights() {
     if (wasSet) {
         state.flags |= GM_VIEW_FLAG_HIGHLIGHT_A | GM_VIEW_FLAG_HIGHLIGHT_B;
     } else {
-        if (!PrefGetFlag(KEY_PREF_FLAG_HIGHLIGHT_A))
+        if (!PrefGetFlag(GM_VIEW_PREF_FLAG_HIGHLIGHT_A))
             state.flags &= ~GM_VIEW_FLAG_HIGHLIGHT_A;
-        if (!PrefGetFlag(KEY_PREF_FLAG_HIGHLIGHT_B))
+        if (!PrefGetFlag(GM_VIEW_PREF_FLAG_HIGHLIGHT_B))
             state.flags &= ~GM_VIEW_FLAG_HIGHLIGHT_B;
     }
     GmViewApplyHighlights();
@@ -411,8 +409,8 @@ bool Dispatch(FrameId view, const FrameMsgKey& msg) {
         case GM_KEY_CHAT: ChatInput(view, msg); return true;
         case GM_KEY_CHAT_TOGGLE: ChatToggle(view); return true;
         case GM_KEY_CHAT_REPLY: ChatReply(view); return true;
-        case GM_KEY_HIGHLIGHT_A: ToggleHeld(GM_VIEW_FLAG_HIGHLIGHT_A, true, KEY_PREF_FLAG_HIGHLIGHT_A); return true;
-        case GM_KEY_CALL: ToggleHeld(GM_VIEW_FLAG_HIGHLIGHT_B, true, KEY_PREF_FLAG_HIGHLIGHT_B); return true;
+        case GM_KEY_HIGHLIGHT_A: ToggleHeld(GM_VIEW_FLAG_HIGHLIGHT_A, true, GM_VIEW_PREF_FLAG_HIGHLIGHT_A); return true;
+        case GM_KEY_CALL: ToggleHeld(GM_VIEW_FLAG_HIGHLIGHT_B, true, GM_VIEW_PREF_FLAG_HIGHLIGHT_B); return true;
         case GM_KEY_HIGHLIGHT_TOGGLE: FlipHighlights(); return true;
         case GM_KEY_ATTRIBUTES: GmViewToggleDialog(view, DLG_ATTRIBUTES, 0); return true;
         case GM_KEY_INVENTORY:
@@ -593,8 +591,8 @@ int GmViewKeyUp(FrameId view, const FrameMsgKey& msg) {
     }
     int taken = 1;
     switch (key) {
-        case GM_KEY_HIGHLIGHT_A: ToggleHeld(GM_VIEW_FLAG_HIGHLIGHT_A, false, KEY_PREF_FLAG_HIGHLIGHT_A); break;
-        case GM_KEY_CALL: ToggleHeld(GM_VIEW_FLAG_HIGHLIGHT_B, false, KEY_PREF_FLAG_HIGHLIGHT_B); break;
+        case GM_KEY_HIGHLIGHT_A: ToggleHeld(GM_VIEW_FLAG_HIGHLIGHT_A, false, GM_VIEW_PREF_FLAG_HIGHLIGHT_A); break;
+        case GM_KEY_CALL: ToggleHeld(GM_VIEW_FLAG_HIGHLIGHT_B, false, GM_VIEW_PREF_FLAG_HIGHLIGHT_B); break;
         case GM_KEY_LOOK_BACK: GmCamSetReverse(0); break;
         case GM_KEY_FREE_LOOK: GmCamSetFreeLook(0); break;
         case GM_KEY_SUPPRESS_ACTIONS: state.flags &= ~GM_VIEW_FLAG_NO_ACTIONS; break;

@@ -17,7 +17,6 @@ enum : u32 {
     SCENE_MAP = 0,
     SCENE_AGENTS = 1,
 };
-const Vec3 SCENE_UP = {0, 0, -1};
 float s_sceneTime;
 TGrowArray<HGrModel> s_draw;
 
@@ -55,14 +54,14 @@ void GmViewOnRender(const FrameMsgRender3d&) {
     view.sceneElapsed = 0;
     s_sceneTime += elapsed;
     Vec3 forward = {1, 0, 0};
-    MapUpdate(elapsed, &view.camPos, &view.camTarget, &SCENE_UP, &forward);
+    MapUpdate(elapsed, &view.camPos, &view.camTarget, &GM_VIEW_SCENE_UP, &forward);
     ModelViewSet(&view.camPos, &forward);
     AvRender(elapsed, &view.scene[SCENE_AGENTS], nullptr, nullptr);
     GmViewCursorStep();
     MapRenderReflection(s_sceneTime, view.scene[SCENE_AGENTS].Count(), view.scene[SCENE_AGENTS].Ptr());
     // The reflection pass moved the view; the scene's own is set again.
     GrTransIdentity(GR_TRANS_VIEW);
-    GrTransLookAt(GR_TRANS_VIEW, &view.camPos, &view.camTarget, &SCENE_UP);
+    GrTransLookAt(GR_TRANS_VIEW, &view.camPos, &view.camTarget, &GM_VIEW_SCENE_UP);
     ModelViewSet(&view.camPos, &forward);
     u32 clear = 1;
     u32 clearColor = 0xFF000000;

@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrameInput.h"
 #include "Engine/Frame/FrameLayout.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/View/Gm.h"
 
 using HGrModel = HandleRec*;
@@ -34,6 +35,12 @@ enum : u32 {
 enum : u32 {
     GM_VIEW_SCENE_LISTS = 2,
 };
+
+// The flag preferences that turn the two highlights on.
+constexpr PrefId GM_VIEW_PREF_FLAG_HIGHLIGHT_A = 89;
+constexpr PrefId GM_VIEW_PREF_FLAG_HIGHLIGHT_B = 90;
+// The scene's up: its z axis points down.
+inline constexpr Vec3 GM_VIEW_SCENE_UP = {0, 0, -1};
 
 struct GmViewState {
     FrameId frame = 0;
