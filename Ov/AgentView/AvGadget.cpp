@@ -8,6 +8,7 @@
 #include "AvManager.h"
 #include "AvProj.h"
 #include "AvSeq.h"
+#include "AvState.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
@@ -35,7 +36,13 @@ struct Release {
     u32 item;
     u32 gadget;
 };
-TGrowArray<Release> s_releaseList;
+struct GadgetState {
+    TGrowArray<Release> releaseList{};
+};
+
+GadgetState& GadgetPart() {
+    return AvStateGet<GadgetState>(AV_PART_GADGET);
+}
 
 void RemoveRecord(ActionChar* action) {
     AvActionCharFree(action);
@@ -60,15 +67,16 @@ void LaunchProjectile(CAvGadget* view, ActionChar* record) {
 }
 
 void ReleaseItems(u32 gadget) {
-    for (u32 i = 0; i < s_releaseList.Count();) {
-        if (s_releaseList[i].gadget != gadget) {
+    GadgetState& gadgets = GadgetPart();
+    for (u32 i = 0; i < gadgets.releaseList.Count();) {
+        if (gadgets.releaseList[i].gadget != gadget) {
             ++i;
             continue;
         }
-        if (auto* item = static_cast<CAvItem*>(ManagerFindItem(s_releaseList[i].item)))
+        if (auto* item = static_cast<CAvItem*>(ManagerFindItem(gadgets.releaseList[i].item)))
             AvItemAppear(item, 1);
-        s_releaseList[i] = s_releaseList[s_releaseList.Count() - 1];
-        s_releaseList.SetCount(s_releaseList.Count() - 1);
+        gadgets.releaseList[i] = gadgets.releaseList[gadgets.releaseList.Count() - 1];
+        gadgets.releaseList.SetCount(gadgets.releaseList.Count() - 1);
     }
 }
 
@@ -205,9 +213,9 @@ i32 AvGadgetAnySequence(HModel model) {
 // --- the release list ---
 
 void AvGadgetAddRelease(u32 itemAgent, u32 gadgetAgent) {
-    s_releaseList.Add({itemAgent, gadgetAgent});
+    GadgetPart().releaseList.Add({itemAgent, gadgetAgent});
 }
 
 void AvGadgetShutdown() {
-    s_releaseList.Clear();
+    GadgetPart().releaseList.Clear();
 }
