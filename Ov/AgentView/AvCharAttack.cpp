@@ -78,8 +78,6 @@ constexpr u32 SKILL_FLAG_QUICK_CAST = 0x100;
 constexpr u32 EFFECT_ATTACK_SKILL = 620;
 constexpr u32 EFFECT_TYPE27_SHORT = 1587;
 constexpr u32 EFFECT_TYPE27_LONG = 1588;
-constexpr u32 CLASS_FLAG_HENCHMAN = 0x10;
-constexpr u32 CLASS_FLAG_HERO = 0x20;
 
 constexpr u32 EFFECT_THROWN_WEAPON = 143;
 constexpr u32 LAUNCH_POINT_KEY = 0xAFF10225;
@@ -249,7 +247,7 @@ void PreloadEffect(u32 effectId) {
 // Type-27 and effect-id models of a skill at the agent.
 void SkillModels(const CAvChar* view, const SkillView& skill) {
     if (skill.type == SKILL_TYPE_27 &&
-        (view->m_playerId || (AvCharGetClassFlags(view) & (CLASS_FLAG_HENCHMAN | CLASS_FLAG_HERO))))
+        (view->m_playerId || (AvCharGetClassFlags(view) & (AV_CHAR_CLASS_FLAG_HENCHMAN | AV_CHAR_CLASS_FLAG_HERO))))
         GhostAtAgent(view, AtkEffectFile(skill.activation < 1.5f ? EFFECT_TYPE27_SHORT : EFFECT_TYPE27_LONG), 0);
     if (skill.effect >= 1 && skill.effect < CONST_EFFECTS)
         GhostAtAgent(view, AtkEffectFile(skill.effect), 0);

@@ -20,13 +20,9 @@ using IAgentView::CTrigger;
 
 namespace {
 
-constexpr u32 MODEL_CREATE_FLAGS = 2;
 constexpr u32 MODEL_LAYER = 3;
 constexpr u32 PLAY_ACTIVE = 7;
 constexpr u32 ALTITUDE_REACH = 5;
-constexpr u32 STYLE_ART = 1;
-constexpr u32 STYLE_STRONG = 0xFF00FF00;
-constexpr u32 STYLE_WEAK = 0x6000FF00;
 constexpr u32 LABEL_COLOR = 0xFFFFFF00;
 constexpr u32 LABEL_COLOR_NEAR = 0xC0FFFF00;
 // The entry flags a gadget must carry to be picked.
@@ -100,7 +96,7 @@ CAvGadget::CAvGadget(u32 agentId, u32 gadgetIndex)
     ModelCreateParams params = {};
     params.fileName = name;
     params.position = &m_position;
-    params.flags = MODEL_CREATE_FLAGS;
+    params.flags = AV_VIEW_MODEL_CREATE_FLAGS;
     if (HModel model = ModelCreate(&params)) {
         AvViewAttachModel(this, model);
         ModelSetLayer(model, MODEL_LAYER);
@@ -119,8 +115,7 @@ CAvGadget::~CAvGadget() {
 }
 
 void CAvGadget::GetSelectStyle(int strong, AvSelectStyle* out) {
-    out->art = STYLE_ART;
-    out->color = strong ? STYLE_STRONG : STYLE_WEAK;
+    AvViewObjectSelectStyle(strong, out);
 }
 
 void CAvGadget::GetTextInfo(AvViewLabel* label, AvViewLabel* targetLabel) {

@@ -25,12 +25,8 @@ using IAgentView::CTrigger;
 
 namespace {
 
-constexpr u32 MODEL_CREATE_FLAGS = 2;
 constexpr u32 PLAY_IDLE = 3;
 constexpr u32 ITEM_DATA_FLAG_FOREIGN = 0x8;     // never the follower's to take
-constexpr u32 STYLE_ART = 1;
-constexpr u32 STYLE_STRONG = 0xFF00FF00;
-constexpr u32 STYLE_WEAK = 0x6000FF00;
 constexpr u32 LABEL_FOREIGN_COLOR = 0xFF808080;
 constexpr u32 DESCRIPTION_MINE = 255;
 constexpr u32 DESCRIPTION_OTHERS = 254;
@@ -107,7 +103,7 @@ HModel CreateModelAt(u32 fileId, const Vec3* position) {
     ModelCreateParams params = {};
     params.fileName = name;
     params.position = position;
-    params.flags = MODEL_CREATE_FLAGS;
+    params.flags = AV_VIEW_MODEL_CREATE_FLAGS;
     return ModelCreate(&params);
 }
 
@@ -215,8 +211,7 @@ CAvItem::~CAvItem() {
 }
 
 void CAvItem::GetSelectStyle(int strong, AvSelectStyle* out) {
-    out->art = STYLE_ART;
-    out->color = strong ? STYLE_STRONG : STYLE_WEAK;
+    AvViewObjectSelectStyle(strong, out);
 }
 
 void CAvItem::GetTextInfo(AvViewLabel* label, AvViewLabel* targetLabel) {

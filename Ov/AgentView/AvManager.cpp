@@ -363,6 +363,13 @@ CAvChar* ManagerFindChar(u32 agentId) {
     return static_cast<CAvChar*>(FindKind(agentId, AV_TYPE_CHAR));
 }
 
+CAvChar* ManagerRequireChar(u32 agentId) {
+    ASSERTMSG(agentId, "agent");
+    CAvChar* view = ManagerFindChar(agentId);
+    ASSERTMSG(view, "agent");
+    return view;
+}
+
 CAvAgent* ManagerFindGadget(u32 agentId) {
     return FindKind(agentId, AV_TYPE_GADGET);
 }
