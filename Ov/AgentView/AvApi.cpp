@@ -46,7 +46,7 @@ ApiState& ApiPart()
     return AvStateGet<ApiState>(AV_PART_API);
 }
 
-AvState s_avState;
+constinit AvState s_avState;
 
 }  // namespace
 
