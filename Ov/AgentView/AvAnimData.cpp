@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Private/AvSeq.h"
+#include "Private/AvState.h"
 
 namespace {
 
@@ -79,15 +80,15 @@ struct AnimCache {
     std::vector<CharAnimData*> all;
     std::vector<CharAnimData*> idle;
 };
-AnimCache s_animCache;
 
 AnimCache& GetAnimCache()
 {
-    if (!s_animCache.started) {
-        s_animCache.started = true;
-        s_animCache.lastPurge = TimeGetMs();
+    AnimCache& cache = AvStateGet<AnimCache>(AV_PART_ANIM_DATA);
+    if (!cache.started) {
+        cache.started = true;
+        cache.lastPurge = TimeGetMs();
     }
-    return s_animCache;
+    return cache;
 }
 
 void AnimUnidle(AnimCache& cache, CharAnimData* data)
@@ -306,7 +307,7 @@ u32 AvCharAnimHasSkeletonId(CharAnimData* data, u32 id)
 
 void AvCharAnimShutdown()
 {
-    AnimCache& cache = s_animCache;
+    AnimCache& cache = AvStateGet<AnimCache>(AV_PART_ANIM_DATA);
     for (CharAnimData* data : cache.all) {
         ASSERTMSG(data->m_refCount == 1, "ptr->GetRefCount() == 1");
         data->m_refCount = 0;
@@ -317,7 +318,7 @@ void AvCharAnimShutdown()
 
 u32 AvCharAnimCacheCount()
 {
-    return (u32)s_animCache.all.size();
+    return (u32)AvStateGet<AnimCache>(AV_PART_ANIM_DATA).all.size();
 }
 
 u32 AvCharAnimGetSlotValue(const CharAnimData* data, u32 set, u32 animation)

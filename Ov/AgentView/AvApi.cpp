@@ -21,6 +21,7 @@
 #include "AvSelect.h"
 #include "AvShadow.h"
 #include "AvSound.h"
+#include "AvState.h"
 #include "AvStreak.h"
 #include "AvTrigger.h"
 
@@ -31,18 +32,49 @@
 
 namespace {
 
-float s_eye[3];
-float s_target[3];
-float s_dir[3] = {1.0f, 0.0f, 0.0f};
-float s_dir2d[2] = {1.0f, 0.0f};
+struct ApiState {
+    float eye[3]{};
+    float target[3]{};
+    float dir[3] = {1.0f, 0.0f, 0.0f};
+    float dir2d[2] = {1.0f, 0.0f};
+    bool started{};
+    u32 savedShadowQuality{};
+};
+
+ApiState& ApiPart()
+{
+    return AvStateGet<ApiState>(AV_PART_API);
+}
+
+constinit AvState s_avState;
 
 }  // namespace
 
+AvState& IAvState()
+{
+    return s_avState;
+}
+
+void AvState::Clear()
+{
+    for (AvStatePart& part : parts) {
+        if (part.data)
+            part.destroy(part.data);
+        part = {};
+    }
+}
+
+void AvTestReset()
+{
+    s_avState.Clear();
+}
+
 void AvSetCamera(const float eye[3], const float target[3])
 {
+    ApiState& api = ApiPart();
     for (int i = 0; i < 3; ++i) {
-        s_eye[i] = eye[i];
-        s_target[i] = target[i];
+        api.eye[i] = eye[i];
+        api.target[i] = target[i];
     }
     // An eye on its target (or straight above it, for the flat direction)
     // keeps the last direction rather than dividing by zero.
@@ -50,41 +82,42 @@ void AvSetCamera(const float eye[3], const float target[3])
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (len > 0.0f && std::isfinite(len)) {
         for (int i = 0; i < 3; ++i)
-            s_dir[i] = d[i] / len;
+            api.dir[i] = d[i] / len;
     }
     const float len2 = std::sqrt(d[0] * d[0] + d[1] * d[1]);
     if (len2 > 0.0f && std::isfinite(len2)) {
-        s_dir2d[0] = d[0] / len2;
-        s_dir2d[1] = d[1] / len2;
+        api.dir2d[0] = d[0] / len2;
+        api.dir2d[1] = d[1] / len2;
     }
 }
 
 const float* AvGetCameraEye()
 {
-    return s_eye;
+    return ApiPart().eye;
 }
 
 const float* AvGetCameraTarget()
 {
-    return s_target;
+    return ApiPart().target;
 }
 
 const float* AvGetCameraDirection()
 {
-    return s_dir;
+    return ApiPart().dir;
 }
 
 float AvGetCameraDistance(const float point[3])
 {
-    const float dx = point[0] - s_eye[0];
-    const float dy = point[1] - s_eye[1];
-    const float dz = point[2] - s_eye[2];
+    ApiState& api = ApiPart();
+    const float dx = point[0] - api.eye[0];
+    const float dy = point[1] - api.eye[1];
+    const float dz = point[2] - api.eye[2];
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 const float* AvGetCameraDirection2d()
 {
-    return s_dir2d;
+    return ApiPart().dir2d;
 }
 
 void AvCameraReset()
@@ -95,9 +128,6 @@ void AvCameraReset()
 }
 
 namespace {
-
-bool s_started;
-u32 s_savedShadowQuality;
 
 // The ghosts, projectiles, streaks and footprints lend their graphics
 // models for the frame; the caller gets its own reference on each, as on
@@ -122,7 +152,7 @@ void AvInitialize()
     AvSoundInit();
     AvMusicInit();
     AvTriggerReset();
-    s_started = true;
+    ApiPart().started = true;
 }
 
 void AvShutdown()
@@ -148,19 +178,19 @@ void AvShutdown()
     AvFootprintShutdown();
     AvMapShutdown();
     AvCharRecordPoolsShutdown();
-    s_started = false;
+    ApiPart().started = false;
 }
 
 void AvResetAll()
 {
-    if (s_started)
+    if (ApiPart().started)
         AvShutdown();
     AvInitialize();
 }
 
 void AvClearAll()
 {
-    if (s_started)
+    if (ApiPart().started)
         AvShutdown();
 }
 
@@ -201,7 +231,7 @@ void AvCinematicBegin()
     // A nested begin keeps the quality of before the first: the end must not
     // leave the player's setting at the cinematic's.
     if (!ManagerTestMode(AV_MODE_CINEMATIC))
-        s_savedShadowQuality = AvShadowGetQuality();
+        ApiPart().savedShadowQuality = AvShadowGetQuality();
     ManagerSetMode(AV_MODE_CINEMATIC);
     ManagerDisable();
     AvShadowSetQuality(1);
@@ -218,7 +248,7 @@ void AvCinematicEnd()
         AvAnimateEnd(agent);
         AvSetEquipHidden(agent, 0);
     }
-    AvShadowSetQuality(s_savedShadowQuality);
+    AvShadowSetQuality(ApiPart().savedShadowQuality);
 }
 
 int AvIsCinematic()

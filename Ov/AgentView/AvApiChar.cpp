@@ -24,14 +24,6 @@ CAvChar* CharOfAgent(u32 agentId)
     return ManagerFindChar(agentId);
 }
 
-// Entries that only make sense on a view.
-CAvChar* RequiredChar(u32 agentId)
-{
-    CAvChar* view = CharOfAgent(agentId);
-    ASSERTMSG(view, "agent");
-    return view;
-}
-
 // Forwards to the view's operation of the same name when there is a view.
 template <typename... Params, typename... Args>
 void Forward(void (*operation)(CAvChar*, Params...), u32 agentId, Args... args)
@@ -362,12 +354,12 @@ void AvCharRebuildComposite(u32 agentId) { Forward(&AvCharRebuildBody, agentId);
 
 void AvCharSetMorphClass(u32 agentId, u32 classId)
 {
-    AvCharMorph(RequiredChar(agentId), classId);
+    AvCharMorph(ManagerRequireChar(agentId), classId);
 }
 
 void AvCharClearMorph(u32 agentId)
 {
-    AvCharUnmorph(RequiredChar(agentId));
+    AvCharUnmorph(ManagerRequireChar(agentId));
 }
 
 void AvCharSetAnimScale(u32 agentId, float base, float factor)

@@ -12,6 +12,7 @@
 #include "AvCharBody.h"
 #include "AvCharData.h"
 #include "AvManager.h"
+#include "AvState.h"
 
 #include "Base/Rtl/RtlLog.h"
 
@@ -21,8 +22,15 @@ constexpr u32 EVENT_KINDS = 128;
 constexpr float ATTACK_TIMING_MIN = 0.01f;
 constexpr float ATTACK_TIMING_MAX = 100.0f;
 
-std::bitset<AV_SHOWS> s_kindLogged;
-std::bitset<EVENT_KINDS> s_eventLogged;
+struct ApiShowState {
+    std::bitset<AV_SHOWS> kindLogged{};
+    std::bitset<EVENT_KINDS> eventLogged{};
+};
+
+ApiShowState& ApiShowPart()
+{
+    return AvStateGet<ApiShowState>(AV_PART_API_SHOW);
+}
 
 bool HasChar(u32 agent)
 {
@@ -53,10 +61,10 @@ float Seconds(u32 milliseconds)
 
 void DropEvent(u32 agent, u32 event)
 {
-    if (event < EVENT_KINDS && s_eventLogged.test(event))
+    if (event < EVENT_KINDS && ApiShowPart().eventLogged.test(event))
         return;
     if (event < EVENT_KINDS)
-        s_eventLogged.set(event);
+        ApiShowPart().eventLogged.set(event);
     LogMsgA(LOG_DEBUG, "AvShow: event %u of agent %u is not shown", event, agent);
 }
 
@@ -206,8 +214,8 @@ void AvShow(u32 agent, EAvShow kind, const AvValues& v)
     case AV_SHOW_EVENT: ShowEvent(agent, v); return;
     default: break;
     }
-    if (kind >= AV_SHOWS || s_kindLogged.test(kind))
+    if (kind >= AV_SHOWS || ApiShowPart().kindLogged.test(kind))
         return;
-    s_kindLogged.set(kind);
+    ApiShowPart().kindLogged.set(kind);
     LogMsgA(LOG_DEBUG, "AvShow: kind %u of agent %u is not shown", (u32)kind, agent);
 }

@@ -29,14 +29,6 @@ CAvAgent* RequiredView(u32 agentId)
     return view;
 }
 
-CAvChar* RequiredChar(u32 agentId)
-{
-    ASSERTMSG(agentId, "agent");
-    CAvChar* view = ManagerFindChar(agentId);
-    ASSERTMSG(view, "agent");
-    return view;
-}
-
 void GetStat(u32 agentId, u32 stat, AvCharStatInfo* out)
 {
     ASSERTMSG(out, "stat");
@@ -186,7 +178,7 @@ int AvCharExists(u32 agentId)
 
 u32 AvCharGetColor(u32 agentId, u32 variant)
 {
-    return AvCharGetColor(RequiredChar(agentId), variant);
+    return AvCharGetColor(ManagerRequireChar(agentId), variant);
 }
 
 void AvCharGetEnergy(u32 agentId, AvCharStatInfo* out)
@@ -236,12 +228,12 @@ u32 AvCharGetFlags(u32 agentId)
 
 u32 AvCharGetComboStage(u32 agentId)
 {
-    return RequiredChar(agentId)->m_comboStage;
+    return ManagerRequireChar(agentId)->m_comboStage;
 }
 
 u32 AvCharGetTeamColor(u32 agentId)
 {
-    return RequiredChar(agentId)->m_dataVisible.teamColor;
+    return ManagerRequireChar(agentId)->m_dataVisible.teamColor;
 }
 
 int AvCharHasMarker(u32 agentId)

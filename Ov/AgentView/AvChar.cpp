@@ -14,6 +14,7 @@
 #include "AvSelect.h"
 #include "AvSeq.h"
 #include "AvShadow.h"
+#include "AvState.h"
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlArray.h"
@@ -54,25 +55,33 @@ struct WaterModels {
 };
 constexpr WaterModels s_waterModels[] = {{0, 0}, {43043, 42631}, {74047, 74046}, {0, 143790}};
 
-CAvChar* s_worldView = nullptr;
-float s_pointerPhase = 0.0f;
-
 struct CarriedItem {
     u32 item;
     u32 carrier;
 };
-TGrowArray<CarriedItem> s_carriedItems;
+
+struct CharState {
+    CAvChar* worldView = nullptr;
+    float pointerPhase = 0.0f;
+    TGrowArray<CarriedItem> carriedItems{};
+};
+
+CharState& CharPart()
+{
+    return AvStateGet<CharState>(AV_PART_CHARACTER);
+}
 
 // Removes every pair of the carrier; the last pair moves into the gap.
 void DropCarriedItems(u32 carrier)
 {
-    for (u32 i = 0; i < s_carriedItems.Count();) {
-        if (s_carriedItems[i].carrier != carrier) {
+    CharState& chars = CharPart();
+    for (u32 i = 0; i < chars.carriedItems.Count();) {
+        if (chars.carriedItems[i].carrier != carrier) {
             ++i;
             continue;
         }
-        s_carriedItems[i] = s_carriedItems[s_carriedItems.Count() - 1];
-        s_carriedItems.SetCount(s_carriedItems.Count() - 1);
+        chars.carriedItems[i] = chars.carriedItems[chars.carriedItems.Count() - 1];
+        chars.carriedItems.SetCount(chars.carriedItems.Count() - 1);
     }
 }
 
@@ -338,53 +347,55 @@ int CAvChar::CollectModels(int culled, float elapsed, TGrowArray<HGrModel>* mode
 
 void AvCharInitialize()
 {
-    ASSERTMSG(!s_worldView, "!s_worldView");
+    CharState& chars = CharPart();
+    ASSERTMSG(!chars.worldView, "!s_worldView");
     AvCharQueueInitialize();
     AvCharLookInitialize();
     AvCharAttackReset();
-    s_worldView = new CAvChar(0, AV_TYPE_CHAR, 0, ALLEGIANCE_WORLD, 0);
-    s_pointerPhase = 0.0f;
+    chars.worldView = new CAvChar(0, AV_TYPE_CHAR, 0, ALLEGIANCE_WORLD, 0);
+    chars.pointerPhase = 0.0f;
 }
 
 void AvCharShutdown()
 {
-    if (s_worldView) {
-        delete s_worldView;
-        s_worldView = nullptr;
+    CharState& chars = CharPart();
+    if (chars.worldView) {
+        delete chars.worldView;
+        chars.worldView = nullptr;
     }
     AvCharLookShutdown();
     AvCharQueueShutdown();
     AvCharPendingShutdown();
     AvCharDataShutdown();
     AvCharBodyShutdown();
-    s_carriedItems.Clear();
-    s_pointerPhase = 0.0f;
+    chars.carriedItems.Clear();
+    chars.pointerPhase = 0.0f;
 }
 
 CAvChar* AvCharGetWorldView()
 {
-    return s_worldView;
+    return CharPart().worldView;
 }
 
 void AvCharFlushWorldView()
 {
-    if (s_worldView)
-        s_worldView->FlushQueue();
+    if (CharPart().worldView)
+        CharPart().worldView->FlushQueue();
 }
 
 void AvCharUpdatePointerPhase(float elapsed)
 {
-    s_pointerPhase = std::fmod(s_pointerPhase + elapsed * POINTER_BOB_RATE, TWO_PI);
+    CharPart().pointerPhase = std::fmod(CharPart().pointerPhase + elapsed * POINTER_BOB_RATE, TWO_PI);
 }
 
 float AvCharGetPointerPhase()
 {
-    return s_pointerPhase;
+    return CharPart().pointerPhase;
 }
 
 void AvCharCarryItem(u32 itemAgent, u32 carrierAgent)
 {
-    s_carriedItems.Add({itemAgent, carrierAgent});
+    CharPart().carriedItems.Add({itemAgent, carrierAgent});
 }
 
 void AvCharDropCarriedItems(u32 carrierAgent)
@@ -394,7 +405,7 @@ void AvCharDropCarriedItems(u32 carrierAgent)
 
 u32 AvCharCarriedItemCount()
 {
-    return s_carriedItems.Count();
+    return CharPart().carriedItems.Count();
 }
 
 void AvCharSetFollowed(CAvChar* view, int on)

@@ -12,6 +12,7 @@
 #include "AvCharEmote.h"
 #include "AvCharStatus.h"
 #include "AvManager.h"
+#include "AvState.h"
 #include "AvTrigger.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
@@ -39,10 +40,16 @@ constexpr float CONGESTION_START = 30.0f;
 constexpr u32 PROCESS_PASSES = 500;
 constexpr u32 DRAIN_PASSES = 100;
 
-LIST_DECLARE(ActionChar, sequenceLink) s_sequenceList;
-u32 s_lastActionCode;
-u32 s_lastActionAgent;
-u32 s_nextAttackFlag;
+struct CharActionState {
+    LIST_DECLARE(ActionChar, sequenceLink) sequenceList{};
+    u32 lastActionCode{};
+    u32 lastActionAgent{};
+    u32 nextAttackFlag{};
+};
+
+CharActionState& CharActionPart() {
+    return AvStateGet<CharActionState>(AV_PART_CHAR_ACTION);
+}
 
 float Now() {
     return (float)AvTriggerGetTime();
@@ -53,13 +60,13 @@ TList<ActionChar>& Queue(CAvChar* view) {
 }
 
 void Mark(u32 code, u32 agent) {
-    s_lastActionCode = code;
-    s_lastActionAgent = agent;
+    CharActionPart().lastActionCode = code;
+    CharActionPart().lastActionAgent = agent;
 }
 
 u32 TakeNextAttackFlag() {
-    const u32 flag = s_nextAttackFlag;
-    s_nextAttackFlag = 0;
+    const u32 flag = CharActionPart().nextAttackFlag;
+    CharActionPart().nextAttackFlag = 0;
     return flag;
 }
 
@@ -247,18 +254,18 @@ u32 AvCharActionBlocking(u32 code) {
 }
 
 void AvCharQueueInitialize() {
-    ASSERT(s_sequenceList.Empty());
+    ASSERT(CharActionPart().sequenceList.Empty());
     Mark(0, 0);
-    s_nextAttackFlag = 0;
+    CharActionPart().nextAttackFlag = 0;
 }
 
 void AvCharQueueShutdown() {
     // The views are gone; what is left are callback records and actions of
     // views that were never flushed. Callbacks are not called any more.
-    while (ActionChar* action = s_sequenceList.Head())
+    while (ActionChar* action = CharActionPart().sequenceList.Head())
         FreeAction(action);
     Mark(0, 0);
-    s_nextAttackFlag = 0;
+    CharActionPart().nextAttackFlag = 0;
 }
 
 // ---- creating actions
@@ -269,7 +276,7 @@ ActionChar* AvCharQueueAction(CAvChar* view, u32 code) {
     action->agent = view->m_agent;
     action->time = Now();
     Queue(view).Link(action);
-    s_sequenceList.Link(action);
+    CharActionPart().sequenceList.Link(action);
     return action;
 }
 
@@ -387,13 +394,13 @@ void AvCharQueueUnequip(CAvChar* view, u32 slot) {
 }
 
 void AvCharMarkNextAttack() {
-    s_nextAttackFlag = 1;
+    CharActionPart().nextAttackFlag = 1;
 }
 
 // ---- the sequence list
 
 void AvCharQueueSequenceCallback(AvCallback proc) {
-    if (s_sequenceList.Empty()) {
+    if (CharActionPart().sequenceList.Empty()) {
         proc();
         return;
     }
@@ -402,11 +409,11 @@ void AvCharQueueSequenceCallback(AvCallback proc) {
     record->agent = 0;
     record->time = Now();
     record->param[0].proc = proc;
-    s_sequenceList.Link(record);
+    CharActionPart().sequenceList.Link(record);
 }
 
 void AvCharRunSequenceCallbacks() {
-    while (ActionChar* record = s_sequenceList.Head()) {
+    while (ActionChar* record = CharActionPart().sequenceList.Head()) {
         if (record->code != ACTION_CHAR_SEQUENCE_CALLBACK)
             break;
         // Out of the list before the call: the callback may queue more.
@@ -446,7 +453,7 @@ void AvCharSidelineAction(CAvChar* view, ActionChar* action, bool leaveSequence)
 }
 
 int AvCharIsSequenceCongested() {
-    const ActionChar* head = s_sequenceList.Head();
+    const ActionChar* head = CharActionPart().sequenceList.Head();
     if (!head)
         return 0;
     const float now = Now();
@@ -611,13 +618,13 @@ void AvCharQueueOnTrigger(CAvChar* view, CTrigger* trigger) {
 }
 
 void AvCharGetLastAction(u32* code, u32* agent) {
-    *code = s_lastActionCode;
-    *agent = s_lastActionAgent;
+    *code = CharActionPart().lastActionCode;
+    *agent = CharActionPart().lastActionAgent;
 }
 
 u32 AvCharSequenceCount() {
     u32 count = 0;
-    for (ActionChar* a = s_sequenceList.Head(); a; a = s_sequenceList.Next(a))
+    for (ActionChar* a = CharActionPart().sequenceList.Head(); a; a = CharActionPart().sequenceList.Next(a))
         ++count;
     return count;
 }

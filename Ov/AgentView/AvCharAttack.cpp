@@ -15,6 +15,7 @@
 #include "AvProj.h"
 #include "AvSeq.h"
 #include "AvSound.h"
+#include "AvState.h"
 #include "AvStreak.h"
 #include "AvUtil.h"
 #include "Base/Rtl/RtlFile.h"
@@ -77,8 +78,6 @@ constexpr u32 SKILL_FLAG_QUICK_CAST = 0x100;
 constexpr u32 EFFECT_ATTACK_SKILL = 620;
 constexpr u32 EFFECT_TYPE27_SHORT = 1587;
 constexpr u32 EFFECT_TYPE27_LONG = 1588;
-constexpr u32 CLASS_FLAG_HENCHMAN = 0x10;
-constexpr u32 CLASS_FLAG_HERO = 0x20;
 
 constexpr u32 EFFECT_THROWN_WEAPON = 143;
 constexpr u32 LAUNCH_POINT_KEY = 0xAFF10225;
@@ -103,7 +102,13 @@ constexpr u32 ALLEGIANCE_FOE = 3;
 // Trail codes 6 to 15 of the shown status.
 constexpr u32 TRAIL_BY_CODE[10] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 12};
 
-float s_skillDurationOverride = INF;
+struct AttackState {
+    float skillDurationOverride = INF;
+};
+
+AttackState& AttackPart() {
+    return AvStateGet<AttackState>(AV_PART_CHAR_ATTACK);
+}
 
 // The skill record's words the views read.
 struct SkillView {
@@ -242,7 +247,7 @@ void PreloadEffect(u32 effectId) {
 // Type-27 and effect-id models of a skill at the agent.
 void SkillModels(const CAvChar* view, const SkillView& skill) {
     if (skill.type == SKILL_TYPE_27 &&
-        (view->m_playerId || (AvCharGetClassFlags(view) & (CLASS_FLAG_HENCHMAN | CLASS_FLAG_HERO))))
+        (view->m_playerId || (AvCharGetClassFlags(view) & (AV_CHAR_CLASS_FLAG_HENCHMAN | AV_CHAR_CLASS_FLAG_HERO))))
         GhostAtAgent(view, AtkEffectFile(skill.activation < 1.5f ? EFFECT_TYPE27_SHORT : EFFECT_TYPE27_LONG), 0);
     if (skill.effect >= 1 && skill.effect < CONST_EFFECTS)
         GhostAtAgent(view, AtkEffectFile(skill.effect), 0);
@@ -252,7 +257,7 @@ void SkillModels(const CAvChar* view, const SkillView& skill) {
 // animation when one of those animations is current.
 void CancelSwing(CAvChar* view, const u32* animations, u32 count) {
     AvCharRemoveLink(view, LINK_TYPE_ARROW, 0);
-    s_skillDurationOverride = INF;
+    AttackPart().skillDurationOverride = INF;
     if (view->m_animFlags & AV_ANIM_FLAG_SWING_PENDING)
         AvCharCancelTrigger(view, AV_CHAR_TRIGGER_SWING);
     for (u32 kind : {AV_CHAR_TRIGGER_ARROW, AV_CHAR_TRIGGER_SWING_SOUND, AV_CHAR_TRIGGER_IMPACT, AV_CHAR_TRIGGER_END,
@@ -345,11 +350,11 @@ u32 HitSlotFlags(const CAvChar* view) {
 // --- timing ---
 
 void AvCharAttackReset() {
-    s_skillDurationOverride = INF;
+    AttackPart().skillDurationOverride = INF;
 }
 
 float AvCharGetSkillDurationOverride() {
-    return s_skillDurationOverride;
+    return AttackPart().skillDurationOverride;
 }
 
 void AvCharSetAttackSpeed(CAvChar* view, float interval, float modifier) {
@@ -492,14 +497,15 @@ void AvCharPlayAttackSkill(CAvChar* view, ActionChar* action) {
 }
 
 void AvCharPlaySkill(CAvChar* view, ActionChar* action) {
+    AttackState& attack = AttackPart();
     const u32 skillId = action->param[1].u;
     SkillView skill;
     if (!StartSkill(view, action, skillId, &skill))
         return;
     float s = skill.activation;
-    if (std::isfinite(s_skillDurationOverride)) {
-        s = s_skillDurationOverride;
-        s_skillDurationOverride = INF;
+    if (std::isfinite(attack.skillDurationOverride)) {
+        s = attack.skillDurationOverride;
+        attack.skillDurationOverride = INF;
     }
     if (s >= SHORT_CAST) {
         const u32 target = action->param[0].u;
@@ -539,7 +545,7 @@ void AvCharPlaySkill(CAvChar* view, ActionChar* action) {
 }
 
 void AvCharPlaySkillDuration(CAvChar* view, ActionChar* action) {
-    s_skillDurationOverride = action->param[0].f;
+    AttackPart().skillDurationOverride = action->param[0].f;
     AvCharReleaseAction(view, action);
 }
 
@@ -559,7 +565,7 @@ void AvCharPlayAttackInterrupt(CAvChar* view, ActionChar* action) {
 }
 
 void AvCharPlaySkillInterrupt(CAvChar* view, ActionChar* action) {
-    s_skillDurationOverride = INF;
+    AttackPart().skillDurationOverride = INF;
     if (view->m_animFlags & AV_ANIM_FLAG_CAST_PENDING)
         AvCharCancelTrigger(view, AV_CHAR_TRIGGER_CAST);
     AvCharCancelTrigger(view, AV_CHAR_TRIGGER_END);

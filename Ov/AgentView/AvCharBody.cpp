@@ -12,6 +12,7 @@
 #include "AvMapCache.h"
 #include "AvPrefs.h"
 #include "AvSound.h"
+#include "AvState.h"
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
@@ -50,19 +51,26 @@ constexpr u32 ANIM_TRANSFORM = 15;
 constexpr u32 ANIM_REBUILT = 6;
 constexpr u32 SEQ_PREVIEW = 0x8985FC38;
 
-u32 s_lastLodChangeMs;
-CPool s_linkPool;
+struct BodyState {
+    u32 lastLodChangeMs{};
+    CPool linkPool{};
+};
+
+BodyState& BodyPart()
+{
+    return AvStateGet<BodyState>(AV_PART_CHAR_BODY);
+}
 constexpr const char* LINK_POOL_TAG = "IAgentView::LinkObject";
 
 LinkObject* LinkAlloc()
 {
-    return new (s_linkPool.Alloc(sizeof(LinkObject), LINK_POOL_TAG)) LinkObject();
+    return new (BodyPart().linkPool.Alloc(sizeof(LinkObject), LINK_POOL_TAG)) LinkObject();
 }
 
 void LinkFree(LinkObject* object)
 {
     object->~LinkObject();
-    s_linkPool.Free(object);
+    BodyPart().linkPool.Free(object);
 }
 
 u32 ModelCount(u32 type)
@@ -338,12 +346,12 @@ void AvCharUpdateBodyDetail(CAvChar* view)
     if (!view->m_playerId || !view->m_composite)
         return;
     const u32 now = TimeGetMs();
-    if (now == s_lastLodChangeMs)
+    if (now == BodyPart().lastLodChangeMs)
         return;
     const i32 wanted = (i32)WantedLod(view);
     if (wanted == view->m_compositeLod)
         return;
-    s_lastLodChangeMs = now;
+    BodyPart().lastLodChangeMs = now;
     view->m_compositeLod = wanted;
     AvCharRebuildBody(view);
 }
@@ -749,5 +757,5 @@ void AvCharHideNpcMarker(CAvChar* view)
 
 void AvCharBodyShutdown()
 {
-    s_linkPool.FreeAll(LINK_POOL_TAG);
+    BodyPart().linkPool.FreeAll(LINK_POOL_TAG);
 }

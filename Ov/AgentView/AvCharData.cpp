@@ -10,6 +10,7 @@
 #include "Base/Rtl/RtlPool.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/AgentView/Private/AvState.h"
 
 using IAgentView::CCharData;
 using IAgentView::CCharStat;
@@ -18,12 +19,19 @@ namespace {
 
 const char CHAR_DATA_TAG[] = "IAgentView::CCharData";
 
-TGrowArray<CCharData*> s_charData;
-CPool s_charDataPool;
+struct CharDataState {
+    TGrowArray<CCharData*> charData{};
+    CPool charDataPool{};
+};
+
+CharDataState& CharDataPart()
+{
+    return AvStateGet<CharDataState>(AV_PART_CHAR_DATA);
+}
 
 CCharData* CharDataFind(AgentId agentId)
 {
-    return agentId < s_charData.Count() ? s_charData[agentId] : nullptr;
+    return agentId < CharDataPart().charData.Count() ? CharDataPart().charData[agentId] : nullptr;
 }
 
 // The stat a request names; other indexes come from outside and are dropped.
@@ -111,16 +119,17 @@ void AvCharStatSetMax(CCharStat* stat, u32 newMax)
 
 CCharData* AvCharDataGet(AgentId agentId)
 {
+    CharDataState& records = CharDataPart();
     if (agentId >= AV_CHAR_DATA_AGENT_LIMIT) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__,
                          "AvCharData: agent %u is beyond the character client's ids; dropped", agentId);
         return nullptr;
     }
-    if (agentId >= s_charData.Count())
-        s_charData.SetCount(agentId + 1);  // the new slots are empty
-    CCharData*& slot = s_charData[agentId];
+    if (agentId >= records.charData.Count())
+        records.charData.SetCount(agentId + 1);  // the new slots are empty
+    CCharData*& slot = records.charData[agentId];
     if (!slot)
-        slot = new (s_charDataPool.Alloc(sizeof(CCharData), CHAR_DATA_TAG)) CCharData;
+        slot = new (records.charDataPool.Alloc(sizeof(CCharData), CHAR_DATA_TAG)) CCharData;
     return slot;
 }
 
@@ -184,8 +193,8 @@ void AvCharDataGetStat(AgentId agentId, u32 stat, AvCharStatInfo* out)
 
 void AvCharDataUpdateAll(float elapsed)
 {
-    for (u32 i = 1; i < s_charData.Count(); ++i) {
-        if (CCharData* data = s_charData[i]) {
+    for (u32 i = 1; i < CharDataPart().charData.Count(); ++i) {
+        if (CCharData* data = CharDataPart().charData[i]) {
             AvCharStatAdvance(&data->stats[AV_CHAR_STAT_ENERGY], elapsed);
             AvCharStatAdvance(&data->stats[AV_CHAR_STAT_HEALTH], elapsed);
         }
@@ -194,14 +203,15 @@ void AvCharDataUpdateAll(float elapsed)
 
 void AvCharDataShutdown()
 {
-    for (CCharData* data : s_charData) {
+    CharDataState& records = CharDataPart();
+    for (CCharData* data : records.charData) {
         if (data) {
             data->~CCharData();
-            s_charDataPool.Free(data);
+            records.charDataPool.Free(data);
         }
     }
-    s_charData.Clear();
-    s_charDataPool.FreeAll(CHAR_DATA_TAG);
+    records.charData.Clear();
+    records.charDataPool.FreeAll(CHAR_DATA_TAG);
 }
 
 void AvCharDataSetGuild(AgentId agentId, u32 guildId)

@@ -10,6 +10,7 @@
 #include "AvCharVoice.h"
 #include "AvGhost.h"
 #include "AvSeq.h"
+#include "AvState.h"
 
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlFile.h"
@@ -64,26 +65,34 @@ struct EmoteDancerPair {
     u32 agent;
     AvGhost* dancer;
 };
-TGrowArray<EmoteDancerPair> s_dancers;
+struct EmoteState {
+    TGrowArray<EmoteDancerPair> dancers{};
+};
+
+EmoteState& EmotePart()
+{
+    return AvStateGet<EmoteState>(AV_PART_CHAR_EMOTE);
+}
 
 EmoteDancerPair* EmoteFindPair(u32 agentId)
 {
-    EmoteDancerPair* end = s_dancers.end();
-    EmoteDancerPair* at = std::lower_bound(s_dancers.begin(), end, agentId,
+    EmoteDancerPair* end = EmotePart().dancers.end();
+    EmoteDancerPair* at = std::lower_bound(EmotePart().dancers.begin(), end, agentId,
                                       [](const EmoteDancerPair& pair, u32 id) { return pair.agent < id; });
     return at != end && at->agent == agentId ? at : nullptr;
 }
 
 void EmoteAddPair(u32 agentId, AvGhost* dancer)
 {
+    EmoteState& emote = EmotePart();
     if (EmoteDancerPair* pair = EmoteFindPair(agentId)) {
         AvGhostDestroy(pair->dancer);
         pair->dancer = dancer;
         return;
     }
-    EmoteDancerPair* at = std::lower_bound(s_dancers.begin(), s_dancers.end(), agentId,
+    EmoteDancerPair* at = std::lower_bound(emote.dancers.begin(), emote.dancers.end(), agentId,
                                       [](const EmoteDancerPair& pair, u32 id) { return pair.agent < id; });
-    s_dancers.Insert((u32)(at - s_dancers.begin()), EmoteDancerPair{agentId, dancer});
+    emote.dancers.Insert((u32)(at - emote.dancers.begin()), EmoteDancerPair{agentId, dancer});
 }
 
 u32 EmoteClassProfession(const CAvChar* view)
@@ -281,19 +290,20 @@ AvGhost* AvCharFindDancer(u32 agentId)
 
 void AvCharRemoveDancer(u32 agentId)
 {
+    EmoteState& emote = EmotePart();
     EmoteDancerPair* pair = EmoteFindPair(agentId);
     if (!pair)
         return;
     AvGhostDestroy(pair->dancer);
-    const u32 at = (u32)(pair - s_dancers.begin());
-    for (u32 i = at + 1; i < s_dancers.Count(); ++i)
-        s_dancers[i - 1] = s_dancers[i];
-    s_dancers.SetCount(s_dancers.Count() - 1);
+    const u32 at = (u32)(pair - emote.dancers.begin());
+    for (u32 i = at + 1; i < emote.dancers.Count(); ++i)
+        emote.dancers[i - 1] = emote.dancers[i];
+    emote.dancers.SetCount(emote.dancers.Count() - 1);
 }
 
 u32 AvCharDancerCount()
 {
-    return s_dancers.Count();
+    return EmotePart().dancers.Count();
 }
 
 void AvCharEmoteCleanUp(CAvChar* view)
@@ -313,7 +323,7 @@ void AvCharEmoteCleanUp(CAvChar* view)
 
 void AvCharEmoteShutdown()
 {
-    for (const EmoteDancerPair& pair : s_dancers)
+    for (const EmoteDancerPair& pair : EmotePart().dancers)
         AvGhostDestroy(pair.dancer);
-    s_dancers.Clear();
+    EmotePart().dancers.Clear();
 }

@@ -10,6 +10,7 @@
 #include "AvChar.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
+#include "AvState.h"
 #include "AvUtil.h"
 
 #include "Base/Os/OsErr.h"
@@ -72,8 +73,15 @@ constexpr u32 TEXT_NAME_WITH_TAG = 2067;
 constexpr u32 TEXT_NAME_OWN_GUILD = 2068;
 constexpr u32 TEXT_NAME_DEAD = 2027;
 
-HGrMaterial s_material;
-HGrModel s_modelPointer;
+struct LookState {
+    HGrMaterial material{};
+    HGrModel modelPointer{};
+};
+
+LookState& LookPart()
+{
+    return AvStateGet<LookState>(AV_PART_CHAR_LOOK);
+}
 
 HGrTexture TextureFromFile(u32 fileId)
 {
@@ -354,28 +362,31 @@ void AvCharHealthBarGeometry(float fraction, u32 highlighted, AvHealthBarVertex 
 
 void AvCharLookInitialize()
 {
-    ASSERTMSG(!s_material, "!s_material");
-    s_material = MaterialFromFile(BAR_TEXTURE_FILE);
+    LookState& look = LookPart();
+    ASSERTMSG(!look.material, "!s_material");
+    look.material = MaterialFromFile(BAR_TEXTURE_FILE);
     HGrMaterial pointerMaterial = MaterialFromFile(POINTER_TEXTURE_FILE);
     HGrGeoset geoset = GrGeosetCreate(4, AV_HEALTH_BAR_FVF, POINTER_VERTICES, (u32)std::size(POINTER_INDICES),
                                       POINTER_INDICES, 0);
-    s_modelPointer = GrModelCreate(1, &geoset, &pointerMaterial, nullptr, nullptr);
+    look.modelPointer = GrModelCreate(1, &geoset, &pointerMaterial, nullptr, nullptr);
     HandleCloseSafe(geoset);
     HandleClose(pointerMaterial);
 }
 
 void AvCharLookShutdown()
 {
-    HandleCloseSafe(s_material);
-    HandleCloseSafe(s_modelPointer);
-    s_material = nullptr;
-    s_modelPointer = nullptr;
+    LookState& look = LookPart();
+    HandleCloseSafe(look.material);
+    HandleCloseSafe(look.modelPointer);
+    look.material = nullptr;
+    look.modelPointer = nullptr;
 }
 
 void AvCharHealthBarCreate(AvCharHealthBar* bar)
 {
-    ASSERTMSG(s_material, "s_material");
-    ASSERTMSG(s_modelPointer, "s_modelPointer");
+    LookState& look = LookPart();
+    ASSERTMSG(look.material, "s_material");
+    ASSERTMSG(look.modelPointer, "s_modelPointer");
     *bar = {};
     bar->quads = GrDynasetCreate(AV_HEALTH_BAR_FVF, 0);
     u16* indices = GrDynasetLockIndices(bar->quads, (u32)std::size(BAR_INDICES));
@@ -383,8 +394,8 @@ void AvCharHealthBarCreate(AvCharHealthBar* bar)
     GrDynasetUnlockIndices(bar->quads);
     AvCharBuildHealthBar(bar);
     HGrGeoset geometry = bar->quads;
-    bar->bar = GrModelCreate(1, &geometry, &s_material, nullptr, nullptr);
-    bar->pointer = GrModelDuplicate(s_modelPointer);
+    bar->bar = GrModelCreate(1, &geometry, &look.material, nullptr, nullptr);
+    bar->pointer = GrModelDuplicate(look.modelPointer);
 }
 
 void AvCharHealthBarDestroy(AvCharHealthBar* bar)

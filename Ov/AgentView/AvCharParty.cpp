@@ -12,17 +12,15 @@
 namespace {
 
 constexpr u32 OWN_PARTY = 0;
-constexpr u32 CLASS_FLAG_HENCHMAN = 0x10;
-constexpr u32 CLASS_FLAG_HERO = 0x20;
 
 bool InOwnParty(const CAvChar* view) {
     u32 found = 0;
     if (view->m_playerId)
         return PartyCliFindPlayer(OWN_PARTY, view->m_playerId, &found);
     const u32 classFlags = AvCharGetClassFlags(view);
-    if (classFlags & CLASS_FLAG_HENCHMAN)
+    if (classFlags & AV_CHAR_CLASS_FLAG_HENCHMAN)
         return PartyCliFindHenchman(OWN_PARTY, view->m_agent, &found);
-    if (classFlags & CLASS_FLAG_HERO)
+    if (classFlags & AV_CHAR_CLASS_FLAG_HERO)
         return PartyCliFindHeroOwner(OWN_PARTY, view->m_agent, &found);
     // Other agents are listed by the character client, which keeps no such
     // list yet: they are not counted.
@@ -37,7 +35,7 @@ void AvCharUpdatePartyFlag(CAvChar* view) {
         view->m_charFlags &= ~AV_CHAR_FLAG_PARTY_MEMBER;
         if (InOwnParty(view))
             view->m_charFlags |= AV_CHAR_FLAG_PARTY_MEMBER;
-    } else if (view->m_playerId || (AvCharGetClassFlags(view) & CLASS_FLAG_HENCHMAN)) {
+    } else if (view->m_playerId || (AvCharGetClassFlags(view) & AV_CHAR_CLASS_FLAG_HENCHMAN)) {
         view->m_charFlags |= AV_CHAR_FLAG_PARTY_MEMBER;
     }
     const u32 after = view->m_charFlags & AV_CHAR_FLAG_PARTY_MEMBER;

@@ -11,6 +11,7 @@
 #include "AvFootprint.h"
 #include "AvGhost.h"
 #include "AvSound.h"
+#include "AvState.h"
 #include "AvUtil.h"
 
 #include "Base/Os/OsErr.h"
@@ -71,13 +72,20 @@ constexpr u32 STEP_CLASS_FLAGS_PROFESSION = 0x2030;
 constexpr u32 STEP_SLOT_FEET = 3;
 constexpr u32 STEP_SLOT_LEGS = 2;
 
-CPool s_pendingPool;
-LIST_DECLARE(PendingGhost, link) s_pendingGhosts;
+struct VoiceState {
+    CPool pendingPool{};
+    LIST_DECLARE(PendingGhost, link) pendingGhosts{};
+};
+
+VoiceState& VoicePart()
+{
+    return AvStateGet<VoiceState>(AV_PART_CHAR_VOICE);
+}
 
 void PendingFree(PendingGhost* pending)
 {
     pending->~PendingGhost();
-    s_pendingPool.Free(pending);
+    VoicePart().pendingPool.Free(pending);
 }
 
 bool PendingFollowed(const CAvChar* view)
@@ -253,7 +261,7 @@ void StepFootprint(const CAvChar* view, u32 foot)
 
 PendingGhost* AvCharNewPending(CAvChar* owner, const wchar* filename, u32 sequenceId, float duration, u32 mode)
 {
-    auto* pending = new (s_pendingPool.Alloc(sizeof(PendingGhost), PENDING_GHOST_TAG)) PendingGhost;
+    auto* pending = new (VoicePart().pendingPool.Alloc(sizeof(PendingGhost), PENDING_GHOST_TAG)) PendingGhost;
     pending->owner = owner;
     pending->filename = filename;
     pending->sequenceId = sequenceId;
@@ -276,7 +284,7 @@ void AvCharSubmitPending(PendingGhost* pending)
     if (pending->fileId && !ModelPreload(pending->filename)) {
         // The caller's name does not outlive the call: the id names the file.
         pending->filename = nullptr;
-        s_pendingGhosts.Link(pending);
+        VoicePart().pendingGhosts.Link(pending);
         return;
     }
     if (pending->filename)
@@ -287,8 +295,8 @@ void AvCharSubmitPending(PendingGhost* pending)
 void AvCharPollPendingGhosts()
 {
     PendingGhost* next = nullptr;
-    for (PendingGhost* pending = s_pendingGhosts.Head(); pending; pending = next) {
-        next = s_pendingGhosts.Next(pending);
+    for (PendingGhost* pending = VoicePart().pendingGhosts.Head(); pending; pending = next) {
+        next = VoicePart().pendingGhosts.Next(pending);
         ASSERTMSG(pending->fileId, "curr->fileId");
         wchar name[FILE_ID_PATH_CHARS];
         FileIdToPath(pending->fileId, name);
@@ -322,7 +330,7 @@ void AvCharAttachEffectName(CAvChar* view, const wchar* filename, u32 targetAgen
 u32 AvCharPendingCount()
 {
     u32 count = 0;
-    for (PendingGhost* p = s_pendingGhosts.Head(); p; p = s_pendingGhosts.Next(p))
+    for (PendingGhost* p = VoicePart().pendingGhosts.Head(); p; p = VoicePart().pendingGhosts.Next(p))
         ++count;
     return count;
 }
@@ -330,8 +338,8 @@ u32 AvCharPendingCount()
 void AvCharDropPending(CAvChar* view)
 {
     PendingGhost* next = nullptr;
-    for (PendingGhost* pending = s_pendingGhosts.Head(); pending; pending = next) {
-        next = s_pendingGhosts.Next(pending);
+    for (PendingGhost* pending = VoicePart().pendingGhosts.Head(); pending; pending = next) {
+        next = VoicePart().pendingGhosts.Next(pending);
         if (pending->owner == view || (view->m_agent && pending->targetAgent == view->m_agent))
             PendingFree(pending);
     }
@@ -339,9 +347,9 @@ void AvCharDropPending(CAvChar* view)
 
 void AvCharPendingShutdown()
 {
-    while (PendingGhost* pending = s_pendingGhosts.Head())
+    while (PendingGhost* pending = VoicePart().pendingGhosts.Head())
         PendingFree(pending);
-    s_pendingPool.FreeAll(PENDING_GHOST_TAG);
+    VoicePart().pendingPool.FreeAll(PENDING_GHOST_TAG);
 }
 
 // --- voice and lip sync ---

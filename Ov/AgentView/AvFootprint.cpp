@@ -16,6 +16,7 @@
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/AgentView/Private/AvFootprint.h"
 #include "Ov/AgentView/Private/AvSound.h"
+#include "Ov/AgentView/Private/AvState.h"
 
 namespace {
 
@@ -97,12 +98,18 @@ struct FootprintState {
     u32 gridSize[2] = {};
     TGrowArray<u16> grid;
 };
-FootprintState s_state;
+struct FootprintFileState {
+    FootprintState state{};
 
-// Module scratch, reused for every print.
-std::vector<AvFootprintVertex> s_bufferVertex;
-std::vector<u16> s_bufferIndex;
-std::vector<float> s_expanded;
+    // Module scratch, reused for every print.
+    std::vector<AvFootprintVertex> bufferVertex{};
+    std::vector<u16> bufferIndex{};
+    std::vector<float> expanded{};
+};
+
+FootprintFileState& FootprintPart() {
+    return AvStateGet<FootprintFileState>(AV_PART_FOOTPRINT);
+}
 
 bool SquareOf(float v, i32* out) {
     const float square = std::floor(v / AV_FOOTPRINT_SQUARE);
@@ -113,57 +120,59 @@ bool SquareOf(float v, i32* out) {
 }
 
 FootprintChunk* FindChunk(i32 x, i32 y) {
-    if (!s_state.chunks)
+    if (!FootprintPart().state.chunks)
         return nullptr;
     const u32 key[2] = {(u32)x, (u32)y};
-    return HashTableFind8(*s_state.chunks, key);
+    return HashTableFind8(*FootprintPart().state.chunks, key);
 }
 
 void DestroyChunk(FootprintChunk* chunk) {
-    s_state.chunks->Remove(chunk);
-    --s_state.chunkCount;
+    FootprintPart().state.chunks->Remove(chunk);
+    --FootprintPart().state.chunkCount;
     delete chunk;
 }
 
 FootprintChunk* CreateChunk(i32 x, i32 y) {
+    FootprintFileState& prints = FootprintPart();
     auto* chunk = new FootprintChunk(x, y);
-    chunk->dynaset = GrDynasetCreate(s_state.advanced ? FVF_ADVANCED : FVF_BASIC, 0);
+    chunk->dynaset = GrDynasetCreate(prints.state.advanced ? FVF_ADVANCED : FVF_BASIC, 0);
     HGrGeoset geometry = chunk->dynaset;
-    chunk->model = GrModelCreate(1, &geometry, &s_state.material, nullptr, nullptr);
+    chunk->model = GrModelCreate(1, &geometry, &prints.state.material, nullptr, nullptr);
     GrModelSetLayer(chunk->model, CHUNK_LAYER);
     // The vertices are in world space: the caller's world matrix stays as it was.
     GrTransPush(GR_TRANSFORM_WORLD);
     GrTransIdentity(GR_TRANSFORM_WORLD);
     GrModelSetTransform(chunk->model, 0);
     GrTransPop(GR_TRANSFORM_WORLD, 1);
-    s_state.chunks->Add(chunk);
-    if (++s_state.chunkCount > AV_FOOTPRINT_CHUNKS)
-        DestroyChunk(s_state.chunks->Head());
+    prints.state.chunks->Add(chunk);
+    if (++prints.state.chunkCount > AV_FOOTPRINT_CHUNKS)
+        DestroyChunk(prints.state.chunks->Head());
     return chunk;
 }
 
 void DestroyAllChunks() {
-    if (!s_state.chunks)
+    if (!FootprintPart().state.chunks)
         return;
-    while (FootprintChunk* chunk = s_state.chunks->Head())
+    while (FootprintChunk* chunk = FootprintPart().state.chunks->Head())
         DestroyChunk(chunk);
 }
 
 // The stored form of the scratch vertices: as they are, or with the
 // terrain normal and the side and back vectors.
 const void* ExpandVertices(const float normal[3], const float side[3], const float back[3]) {
-    if (!s_state.advanced)
-        return s_bufferVertex.data();
-    s_expanded.resize(s_bufferVertex.size() * ADVANCED_VERTEX_FLOATS);
-    float* out = s_expanded.data();
-    for (const AvFootprintVertex& v : s_bufferVertex) {
+    FootprintFileState& prints = FootprintPart();
+    if (!prints.state.advanced)
+        return prints.bufferVertex.data();
+    prints.expanded.resize(prints.bufferVertex.size() * ADVANCED_VERTEX_FLOATS);
+    float* out = prints.expanded.data();
+    for (const AvFootprintVertex& v : prints.bufferVertex) {
         const float row[ADVANCED_VERTEX_FLOATS] = {v.x,     v.y,     v.z,     normal[0], normal[1],
                                                    normal[2], side[0], side[1], side[2],   back[0],
                                                    back[1], back[2], v.u,     v.v};
         std::memcpy(out, row, sizeof(row));
         out += ADVANCED_VERTEX_FLOATS;
     }
-    return s_expanded.data();
+    return prints.expanded.data();
 }
 
 // The chunk's bounds: its square, over the height its prints span.
@@ -188,9 +197,10 @@ bool HasRoom(const FootprintChunk* chunk, u32 newVertices) {
 // Writes the print into the chunk: after the others while there is room,
 // else over the space of the oldest prints, which it drops.
 void StorePrint(FootprintChunk* chunk, const void* vertices) {
-    const u32 vertexBytes = (s_state.advanced ? ADVANCED_VERTEX_FLOATS : BASIC_VERTEX_FLOATS) * sizeof(float);
-    const u32 newVertices = (u32)s_bufferVertex.size();
-    const u32 newIndices = (u32)s_bufferIndex.size();
+    FootprintFileState& footprints = FootprintPart();
+    const u32 vertexBytes = (footprints.state.advanced ? ADVANCED_VERTEX_FLOATS : BASIC_VERTEX_FLOATS) * sizeof(float);
+    const u32 newVertices = (u32)footprints.bufferVertex.size();
+    const u32 newIndices = (u32)footprints.bufferIndex.size();
     if (HasRoom(chunk, newVertices)) {
         const u32 base = chunk->vertexCount;
         u8* locked = (u8*)GrDynasetLockVertices(chunk->dynaset, base + newVertices);
@@ -199,7 +209,7 @@ void StorePrint(FootprintChunk* chunk, const void* vertices) {
         chunk->vertexCount = base + newVertices;
         u16* out = AppendIndices(chunk, newIndices);
         for (u32 i = 0; i < newIndices; ++i)
-            out[i] = (u16)(base + s_bufferIndex[i]);
+            out[i] = (u16)(base + footprints.bufferIndex[i]);
     } else {
         ASSERTMSG(newVertices < chunk->vertexCount, "s_bufferVertex.Count() < chunk->vertexCount");
         chunk->ringing = true;
@@ -232,7 +242,7 @@ void StorePrint(FootprintChunk* chunk, const void* vertices) {
         const u32 ring = chunk->vertexCount;
         u16* out = AppendIndices(chunk, newIndices);
         for (u32 i = 0; i < newIndices; ++i) {
-            const u32 slot = first + s_bufferIndex[i];
+            const u32 slot = first + footprints.bufferIndex[i];
             out[i] = (u16)(slot < ring ? slot : slot - ring);
         }
         // The dropped entries leave the front once they outnumber the live ones.
@@ -267,7 +277,7 @@ bool Excluded(u32 surface) {
 }
 
 SurfaceRow SurfaceOf(u32 surface) {
-    if (!s_state.advanced) {
+    if (!FootprintPart().state.advanced) {
         const bool plain = surface == 24 || surface == 44 || surface == 48;
         return {1.0f, plain ? 0u : 1u};
     }
@@ -291,10 +301,11 @@ bool Normalise(float v[3]) {
 }
 
 void CreatePathMarkGrid() {
-    s_state.grid.Clear();
-    s_state.gridSize[0] = s_state.gridSize[1] = 0;
-    MapGetRect(&s_state.rect);
-    const MapRect& r = s_state.rect;
+    FootprintFileState& prints = FootprintPart();
+    prints.state.grid.Clear();
+    prints.state.gridSize[0] = prints.state.gridSize[1] = 0;
+    MapGetRect(&prints.state.rect);
+    const MapRect& r = prints.state.rect;
     const float w = std::floor((r.x1 - r.x0) / AV_PATH_MARK_CELL) + 1;
     const float h = std::floor((r.y1 - r.y0) / AV_PATH_MARK_CELL) + 1;
     // The rectangle comes from the map file.
@@ -303,68 +314,73 @@ void CreatePathMarkGrid() {
                 (double)r.y0, (double)r.x1, (double)r.y1);
         return;
     }
-    s_state.gridSize[0] = (u32)w;
-    s_state.gridSize[1] = (u32)h;
-    s_state.grid.SetCount(s_state.gridSize[0] * s_state.gridSize[1]);
-    std::memset(s_state.grid.Ptr(), 0, (size_t)s_state.grid.Count() * sizeof(u16));
+    prints.state.gridSize[0] = (u32)w;
+    prints.state.gridSize[1] = (u32)h;
+    prints.state.grid.SetCount(prints.state.gridSize[0] * prints.state.gridSize[1]);
+    std::memset(prints.state.grid.Ptr(), 0, (size_t)prints.state.grid.Count() * sizeof(u16));
 }
 
 }  // namespace
 
 void AvFootprintInit() {
+    FootprintFileState& prints = FootprintPart();
     const u32 caps = GrDeviceGetMetric(GR_METRIC_CAPS);
-    s_state.advanced =
+    prints.state.advanced =
         (caps & AV_FOOTPRINT_CAPS_NEEDED) == AV_FOOTPRINT_CAPS_NEEDED && !(caps & AV_FOOTPRINT_CAPS_REFUSED);
     // The atlases are named by file reference, as the blob shadow is.
     const AvSoundFileRef name =
-        AvSoundFileRefOf(s_state.advanced ? AV_FOOTPRINT_TEXTURE_ADVANCED : AV_FOOTPRINT_TEXTURE_BASIC);
+        AvSoundFileRefOf(prints.state.advanced ? AV_FOOTPRINT_TEXTURE_ADVANCED : AV_FOOTPRINT_TEXTURE_BASIC);
     HGrTexture texture = GrTextureCreateFromFile(name.chars, TEXTURE_FLAGS);
-    if (s_state.advanced) {
-        s_state.material =
+    if (prints.state.advanced) {
+        prints.state.material =
             GrMaterialCreateFromData(sizeof(kFootprintMaterial), kFootprintMaterial, 1, &texture, 0, nullptr, 0);
     } else {
         const u32 op = LAYER_OP, flags = LAYER_FLAGS;
-        s_state.material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, MATERIAL_FLAGS, MATERIAL_SORT);
+        prints.state.material =
+            GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, MATERIAL_FLAGS, MATERIAL_SORT);
     }
     HandleCloseSafe(texture);
-    s_state.chunks = new ChunkHash;
-    s_state.chunkCount = 0;
-    s_state.lastSet = false;
-    s_bufferVertex.reserve(16);
-    s_bufferIndex.reserve(16);
+    prints.state.chunks = new ChunkHash;
+    prints.state.chunkCount = 0;
+    prints.state.lastSet = false;
+    prints.bufferVertex.reserve(16);
+    prints.bufferIndex.reserve(16);
     CreatePathMarkGrid();
-    s_state.started = true;
+    prints.state.started = true;
 }
 
 void AvFootprintShutdown() {
-    s_bufferVertex = {};
-    s_bufferIndex = {};
-    s_expanded = {};
+    FootprintFileState& prints = FootprintPart();
+    prints.bufferVertex = {};
+    prints.bufferIndex = {};
+    prints.expanded = {};
     DestroyAllChunks();
-    delete s_state.chunks;
-    s_state.chunks = nullptr;
-    HandleCloseSafe(s_state.material);
-    s_state = {};
+    delete prints.state.chunks;
+    prints.state.chunks = nullptr;
+    HandleCloseSafe(prints.state.material);
+    prints.state = {};
 }
 
 void AvFootprintAdd(const MapPoint* point, const float foot[3], const float facing[2], float scale, u32 kind) {
-    if (!s_state.started)
+    FootprintFileState& prints = FootprintPart();
+    if (!prints.state.started)
         return;
     // The scale is the model's; positions come with the server's moves.
     if (!std::isfinite(foot[0]) || !std::isfinite(foot[1]) || !std::isfinite(foot[2]) || !(scale > 0) ||
         !std::isfinite(scale) || !std::isfinite(facing[0]) || !std::isfinite(facing[1]))
         return;
-    const MapRect& r = s_state.rect;
+    const MapRect& r = prints.state.rect;
     const float margin = PRINT_HALF_LENGTH * scale;
     if (!(foot[0] >= r.x0 + margin && foot[0] <= r.x1 - margin && foot[1] >= r.y0 + margin && foot[1] <= r.y1 - margin))
         return;
-    if (s_state.lastSet) {
-        const float d[3] = {foot[0] - s_state.last[0], foot[1] - s_state.last[1], foot[2] - s_state.last[2]};
+    if (prints.state.lastSet) {
+        const float* last = prints.state.last;
+        const float d[3] = {foot[0] - last[0], foot[1] - last[1], foot[2] - last[2]};
         if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < PRINT_SPACING * PRINT_SPACING)
             return;
     }
-    std::memcpy(s_state.last, foot, sizeof(s_state.last));
-    s_state.lastSet = true;
+    std::memcpy(prints.state.last, foot, sizeof(prints.state.last));
+    prints.state.lastSet = true;
     if (point->plane)
         return;
     const u32 surface = MapGetSurface(point);
@@ -411,10 +427,10 @@ void AvFootprintAdd(const MapPoint* point, const float foot[3], const float faci
         chunk = CreateChunk(sx, sy);
     float uv[4];
     AtlasCell(kind, look.row, uv);
-    AvFootprintBuild(foot, side, front, uv, &s_bufferVertex, &s_bufferIndex);
-    if (s_bufferVertex.empty())
+    AvFootprintBuild(foot, side, front, uv, &prints.bufferVertex, &prints.bufferIndex);
+    if (prints.bufferVertex.empty())
         return;
-    const u32 newVertices = (u32)s_bufferVertex.size();
+    const u32 newVertices = (u32)prints.bufferVertex.size();
     if (!HasRoom(chunk, newVertices) && newVertices >= chunk->vertexCount) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "AvFootprint: print of %u vertices left out", newVertices);
         return;
@@ -433,7 +449,7 @@ void AvFootprintAdd(const MapPoint* point, const float foot[3], const float faci
 
 void AvFootprintRender(TGrowArray<HGrModel>* list) {
     ASSERT(list);
-    if (!s_state.started)
+    if (!FootprintPart().state.started)
         return;
     const float* eye = AvGetCameraEye();
     i32 sx, sy;
@@ -446,7 +462,7 @@ void AvFootprintRender(TGrowArray<HGrModel>* list) {
             if (!chunk)
                 continue;
             list->Add(chunk->model);
-            s_state.chunks->MoveToTail(chunk);
+            FootprintPart().state.chunks->MoveToTail(chunk);
         }
     }
     if (list->Count() > first)
@@ -454,11 +470,11 @@ void AvFootprintRender(TGrowArray<HGrModel>* list) {
 }
 
 bool AvFootprintIsAdvanced() {
-    return s_state.advanced;
+    return FootprintPart().state.advanced;
 }
 
 u32 AvFootprintChunkCount() {
-    return s_state.chunkCount;
+    return FootprintPart().state.chunkCount;
 }
 
 AvFootprintChunkInfo AvFootprintGetChunk(i32 squareX, i32 squareY) {
@@ -477,15 +493,16 @@ AvFootprintChunkInfo AvFootprintGetChunk(i32 squareX, i32 squareY) {
 }
 
 void AvPathMark(float x, float y) {
-    const MapRect& r = s_state.rect;
-    const u32 w = s_state.gridSize[0], h = s_state.gridSize[1];
+    FootprintFileState& prints = FootprintPart();
+    const MapRect& r = prints.state.rect;
+    const u32 w = prints.state.gridSize[0], h = prints.state.gridSize[1];
     if (!w || !(x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1))
         return;
     const float fx = (x - r.x0) / AV_PATH_MARK_CELL, fy = (y - r.y0) / AV_PATH_MARK_CELL;
     const u32 c = (u32)std::floor(fx), row = (u32)std::floor(fy);
     if (c >= w || row >= h)
         return;
-    u16* grid = s_state.grid.Ptr();
+    u16* grid = prints.state.grid.Ptr();
     if (grid[c + row * w])
         return;
     const u32 ox = (u32)std::floor((fx - (float)c) * 63), oy = (u32)std::floor((fy - (float)row) * 63);
@@ -504,7 +521,8 @@ void AvPathMark(float x, float y) {
 }
 
 const u16* AvGetPathMarkGrid(u32 outSize[2]) {
-    outSize[0] = s_state.gridSize[0];
-    outSize[1] = s_state.gridSize[1];
-    return s_state.grid.Count() ? s_state.grid.Ptr() : nullptr;
+    FootprintFileState& prints = FootprintPart();
+    outSize[0] = prints.state.gridSize[0];
+    outSize[1] = prints.state.gridSize[1];
+    return prints.state.grid.Count() ? prints.state.grid.Ptr() : nullptr;
 }

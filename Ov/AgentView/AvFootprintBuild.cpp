@@ -7,6 +7,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Ov/AgentView/Private/AvFootprint.h"
+#include "Ov/AgentView/Private/AvState.h"
 
 namespace {
 
@@ -43,10 +44,16 @@ struct Plane {
     float nx, ny, nz, d;
 };
 
-std::vector<FootprintPolygon> s_polygons;
-std::vector<FootprintPolygon> s_split;
-std::vector<Plane> s_planes;
-std::vector<float> s_distances;
+struct FootprintBuildState {
+    std::vector<FootprintPolygon> polygons{};
+    std::vector<FootprintPolygon> split{};
+    std::vector<Plane> planes{};
+    std::vector<float> distances{};
+};
+
+FootprintBuildState& FootprintBuildPart() {
+    return AvStateGet<FootprintBuildState>(AV_PART_FOOTPRINT_BUILD);
+}
 
 u16 MakeVertex(std::vector<AvFootprintVertex>* vertices, float x, float y, float u, float v) {
     const MapPoint point = {x, y, 0, 0};
@@ -63,10 +70,11 @@ float Distance(const Plane& plane, const AvFootprintVertex& v) {
 void SplitPolygon(FootprintPolygon&& poly, const Plane& plane, std::vector<AvFootprintVertex>* vertices,
                   std::vector<FootprintPolygon>* out) {
     ASSERTMSG(poly.Count(), "poly.Count()");
+    std::vector<float>& distances = FootprintBuildPart().distances;
     bool front = false, back = false;
-    s_distances.resize(poly.Count());
+    distances.resize(poly.Count());
     for (u32 i = 0; i < poly.Count(); ++i) {
-        const float d = s_distances[i] = Distance(plane, (*vertices)[poly[i]]);
+        const float d = distances[i] = Distance(plane, (*vertices)[poly[i]]);
         front = front || d > SPLIT_EPSILON;
         back = back || d < -SPLIT_EPSILON;
     }
@@ -78,7 +86,7 @@ void SplitPolygon(FootprintPolygon&& poly, const Plane& plane, std::vector<AvFoo
     for (u32 i = 0; i < poly.Count(); ++i) {
         const u32 next = i + 1 == poly.Count() ? 0 : i + 1;
         const u16 i0 = poly[i], i1 = poly[next];
-        const float d0 = s_distances[i], d1 = s_distances[next];
+        const float d0 = distances[i], d1 = distances[next];
         if (d0 >= -SPLIT_EPSILON)
             a.Add(i0);
         if (d0 <= SPLIT_EPSILON)
@@ -98,7 +106,7 @@ void SplitPolygon(FootprintPolygon&& poly, const Plane& plane, std::vector<AvFoo
 }
 
 void Triangulate(std::vector<u16>* indices) {
-    for (const FootprintPolygon& poly : s_polygons) {
+    for (const FootprintPolygon& poly : FootprintBuildPart().polygons) {
         for (u32 i = 1; i + 1 < poly.Count(); ++i) {
             indices->push_back(poly[0]);
             indices->push_back(poly[i]);
@@ -111,10 +119,11 @@ void Triangulate(std::vector<u16>* indices) {
 
 void AvFootprintBuild(const float at[2], const float side[2], const float front[2], const float uv[4],
                       std::vector<AvFootprintVertex>* vertices, std::vector<u16>* indices) {
+    FootprintBuildState& scratch = FootprintBuildPart();
     vertices->clear();
     indices->clear();
-    s_polygons.clear();
-    s_planes.clear();
+    scratch.polygons.clear();
+    scratch.planes.clear();
     const float uStart = uv[0], uEnd = uv[1], vTop = uv[2], vBottom = uv[3];
     FootprintPolygon quad;
     quad.Add(MakeVertex(vertices, at[0] - side[0] + front[0], at[1] - side[1] + front[1], uStart, vTop));
@@ -135,26 +144,26 @@ void AvFootprintBuild(const float at[2], const float side[2], const float front[
         return Plane{-DIAGONAL, DIAGONAL, 0, -DIAGONAL * AV_FOOTPRINT_CELL * (float)k};
     };
     if (i1 - i0 < 2 && j1 - j0 < 2) {
-        s_planes.push_back(diagonal(j0 - i0));
+        scratch.planes.push_back(diagonal(j0 - i0));
     } else {
         // A plane that misses the print's bounds leaves every piece whole:
         // only those through its inside are tried.
         for (i32 i = i0; i <= i1; ++i)
             if (AV_FOOTPRINT_CELL * (float)i > xMin && AV_FOOTPRINT_CELL * (float)i < xMax)
-                s_planes.push_back({1, 0, 0, -AV_FOOTPRINT_CELL * (float)i});
+                scratch.planes.push_back({1, 0, 0, -AV_FOOTPRINT_CELL * (float)i});
         for (i32 j = j0; j <= j1; ++j)
             if (AV_FOOTPRINT_CELL * (float)j > yMin && AV_FOOTPRINT_CELL * (float)j < yMax)
-                s_planes.push_back({0, 1, 0, -AV_FOOTPRINT_CELL * (float)j});
+                scratch.planes.push_back({0, 1, 0, -AV_FOOTPRINT_CELL * (float)j});
         for (i32 k = j0 - i1; k <= j1 - i0; ++k)
             if (AV_FOOTPRINT_CELL * (float)k > yMin - xMax && AV_FOOTPRINT_CELL * (float)k < yMax - xMin)
-                s_planes.push_back(diagonal(k));
+                scratch.planes.push_back(diagonal(k));
     }
-    s_polygons.push_back(std::move(quad));
-    for (const Plane& plane : s_planes) {
-        s_split.clear();
-        for (FootprintPolygon& poly : s_polygons)
-            SplitPolygon(std::move(poly), plane, vertices, &s_split);
-        s_polygons.swap(s_split);
+    scratch.polygons.push_back(std::move(quad));
+    for (const Plane& plane : scratch.planes) {
+        scratch.split.clear();
+        for (FootprintPolygon& poly : scratch.polygons)
+            SplitPolygon(std::move(poly), plane, vertices, &scratch.split);
+        scratch.polygons.swap(scratch.split);
     }
     Triangulate(indices);
 }

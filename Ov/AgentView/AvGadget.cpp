@@ -8,6 +8,7 @@
 #include "AvManager.h"
 #include "AvProj.h"
 #include "AvSeq.h"
+#include "AvState.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
@@ -19,13 +20,9 @@ using IAgentView::CTrigger;
 
 namespace {
 
-constexpr u32 MODEL_CREATE_FLAGS = 2;
 constexpr u32 MODEL_LAYER = 3;
 constexpr u32 PLAY_ACTIVE = 7;
 constexpr u32 ALTITUDE_REACH = 5;
-constexpr u32 STYLE_ART = 1;
-constexpr u32 STYLE_STRONG = 0xFF00FF00;
-constexpr u32 STYLE_WEAK = 0x6000FF00;
 constexpr u32 LABEL_COLOR = 0xFFFFFF00;
 constexpr u32 LABEL_COLOR_NEAR = 0xC0FFFF00;
 // The entry flags a gadget must carry to be picked.
@@ -35,7 +32,13 @@ struct Release {
     u32 item;
     u32 gadget;
 };
-TGrowArray<Release> s_releaseList;
+struct GadgetState {
+    TGrowArray<Release> releaseList{};
+};
+
+GadgetState& GadgetPart() {
+    return AvStateGet<GadgetState>(AV_PART_GADGET);
+}
 
 void RemoveRecord(ActionChar* action) {
     AvActionCharFree(action);
@@ -60,15 +63,16 @@ void LaunchProjectile(CAvGadget* view, ActionChar* record) {
 }
 
 void ReleaseItems(u32 gadget) {
-    for (u32 i = 0; i < s_releaseList.Count();) {
-        if (s_releaseList[i].gadget != gadget) {
+    GadgetState& gadgets = GadgetPart();
+    for (u32 i = 0; i < gadgets.releaseList.Count();) {
+        if (gadgets.releaseList[i].gadget != gadget) {
             ++i;
             continue;
         }
-        if (auto* item = static_cast<CAvItem*>(ManagerFindItem(s_releaseList[i].item)))
+        if (auto* item = static_cast<CAvItem*>(ManagerFindItem(gadgets.releaseList[i].item)))
             AvItemAppear(item, 1);
-        s_releaseList[i] = s_releaseList[s_releaseList.Count() - 1];
-        s_releaseList.SetCount(s_releaseList.Count() - 1);
+        gadgets.releaseList[i] = gadgets.releaseList[gadgets.releaseList.Count() - 1];
+        gadgets.releaseList.SetCount(gadgets.releaseList.Count() - 1);
     }
 }
 
@@ -92,7 +96,7 @@ CAvGadget::CAvGadget(u32 agentId, u32 gadgetIndex)
     ModelCreateParams params = {};
     params.fileName = name;
     params.position = &m_position;
-    params.flags = MODEL_CREATE_FLAGS;
+    params.flags = AV_VIEW_MODEL_CREATE_FLAGS;
     if (HModel model = ModelCreate(&params)) {
         AvViewAttachModel(this, model);
         ModelSetLayer(model, MODEL_LAYER);
@@ -111,8 +115,7 @@ CAvGadget::~CAvGadget() {
 }
 
 void CAvGadget::GetSelectStyle(int strong, AvSelectStyle* out) {
-    out->art = STYLE_ART;
-    out->color = strong ? STYLE_STRONG : STYLE_WEAK;
+    AvViewObjectSelectStyle(strong, out);
 }
 
 void CAvGadget::GetTextInfo(AvViewLabel* label, AvViewLabel* targetLabel) {
@@ -205,9 +208,9 @@ i32 AvGadgetAnySequence(HModel model) {
 // --- the release list ---
 
 void AvGadgetAddRelease(u32 itemAgent, u32 gadgetAgent) {
-    s_releaseList.Add({itemAgent, gadgetAgent});
+    GadgetPart().releaseList.Add({itemAgent, gadgetAgent});
 }
 
 void AvGadgetShutdown() {
-    s_releaseList.Clear();
+    GadgetPart().releaseList.Clear();
 }

@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Map.h"
 #include "Ov/AgentView/Private/AvManager.h"
+#include "Ov/AgentView/Private/AvState.h"
 #include "Ov/AgentView/Private/AvUtil.h"
 #include "Ov/AgentView/Private/AvView.h"
 #include "Ov/Const/Const.h"
@@ -35,11 +36,18 @@ struct GhostWaterPair {
 
 using GhostList = LIST_DECLARE(AvGhost, link);
 
-GhostList s_ghostLive;
-GhostList s_ghostDead;
-GhostList s_ghostFree;
-TGrowArray<GhostWaterPair> s_ghostWater;
-u32 s_ghostLiveCount;
+struct GhostState {
+    GhostList ghostLive{};
+    GhostList ghostDead{};
+    GhostList ghostFree{};
+    TGrowArray<GhostWaterPair> ghostWater{};
+    u32 ghostLiveCount{};
+};
+
+GhostState& GhostPart()
+{
+    return AvStateGet<GhostState>(AV_PART_GHOST);
+}
 
 // --- what a ghost reads of an agent's view ---
 
@@ -75,12 +83,13 @@ void GhostViewPoint(const CAvAgent* view, u32 linkKey, float out[4])
 
 void GhostWaterRemove(const AvGhost* ghost)
 {
+    GhostState& state = GhostPart();
     u32 kept = 0;
-    for (u32 i = 0; i < s_ghostWater.Count(); ++i) {
-        if (s_ghostWater[i].ghost != ghost)
-            s_ghostWater[kept++] = s_ghostWater[i];
+    for (u32 i = 0; i < state.ghostWater.Count(); ++i) {
+        if (state.ghostWater[i].ghost != ghost)
+            state.ghostWater[kept++] = state.ghostWater[i];
     }
-    s_ghostWater.Shrink(kept);
+    state.ghostWater.Shrink(kept);
 }
 
 void GhostWaterRule(AvGhost* ghost)
@@ -98,9 +107,9 @@ void GhostLinkTrigger(AvGhost* ghost, CTrigger* trigger)
 
 AvGhost* GhostAlloc()
 {
-    AvGhost* ghost = s_ghostFree.Head();
+    AvGhost* ghost = GhostPart().ghostFree.Head();
     if (ghost) {
-        s_ghostFree.Unlink(ghost);
+        GhostPart().ghostFree.Unlink(ghost);
         // A recycled record starts over as a new one would.
         ghost->~AvGhost();
         new (ghost) AvGhost;
@@ -152,8 +161,8 @@ void GhostInit(AvGhost* ghost, HModel model, u32 sequenceId, float duration, con
     }
 
     ghost->state = GHOST_STATE_LIVE;
-    s_ghostLive.Link(ghost);
-    ++s_ghostLiveCount;
+    GhostPart().ghostLive.Link(ghost);
+    ++GhostPart().ghostLiveCount;
 }
 
 void GhostRelease(AvGhost* ghost)
@@ -350,8 +359,8 @@ void AvGhostDestroy(AvGhost* ghost)
         return;
     GhostRelease(ghost);
     ghost->state = GHOST_STATE_DEAD;
-    s_ghostDead.Link(ghost);
-    --s_ghostLiveCount;
+    GhostPart().ghostDead.Link(ghost);
+    --GhostPart().ghostLiveCount;
 }
 
 void AvGhostDestroyDelayed(AvGhost* ghost, float delay)
@@ -371,7 +380,7 @@ void AvGhostAttachToAgent(AvGhost* ghost, AgentId agent)
     ghost->linkKey = ModelGetLinkKey(ghost->model);
     ghost->flags |= GHOST_FLAG_FOLLOW_AGENT | GHOST_FLAG_DIRTY;
     if (ghost->flags & GHOST_FLAG_WATER_EFFECT)
-        s_ghostWater.Add({agent, ghost});
+        GhostPart().ghostWater.Add({agent, ghost});
 }
 
 void AvGhostSetTargetAgent(AvGhost* ghost, AgentId agent)
@@ -420,7 +429,7 @@ void AvGhostPlaySequence(AvGhost* ghost, u32 sequenceId)
 
 AvGhost* AvGhostFindWaterEffect(AgentId agent)
 {
-    for (const GhostWaterPair& pair : s_ghostWater) {
+    for (const GhostWaterPair& pair : GhostPart().ghostWater) {
         if (pair.agent == agent)
             return pair.ghost;
     }
@@ -429,15 +438,16 @@ AvGhost* AvGhostFindWaterEffect(AgentId agent)
 
 u32 AvGhostUpdateAll(float seconds, TGrowArray<HGrModel>* view)
 {
-    while (AvGhost* ghost = s_ghostDead.Head()) {
+    GhostState& state = GhostPart();
+    while (AvGhost* ghost = state.ghostDead.Head()) {
         ghost->state = GHOST_STATE_FREE;
-        s_ghostFree.Link(ghost);
+        state.ghostFree.Link(ghost);
     }
     const u32 before = view ? view->Count() : 0;
-    for (AvGhost* ghost = s_ghostLive.Head(); ghost;) {
+    for (AvGhost* ghost = state.ghostLive.Head(); ghost;) {
         if (ghost->state == GHOST_STATE_LIVE)
             GhostUpdate(ghost, seconds, view);
-        ghost = ghost->state == GHOST_STATE_LIVE ? s_ghostLive.Next(ghost) : nullptr;
+        ghost = ghost->state == GHOST_STATE_LIVE ? state.ghostLive.Next(ghost) : nullptr;
     }
     const u32 added = (view ? view->Count() : 0) - before;
     // The ghosts' models are culled by the frame's view like the views' own.
@@ -448,18 +458,19 @@ u32 AvGhostUpdateAll(float seconds, TGrowArray<HGrModel>* view)
 
 void AvGhostShutdown()
 {
-    for (GhostList* list : {&s_ghostDead, &s_ghostLive, &s_ghostFree}) {
+    GhostState& state = GhostPart();
+    for (GhostList* list : {&state.ghostDead, &state.ghostLive, &state.ghostFree}) {
         while (AvGhost* ghost = list->Head()) {
             GhostRelease(ghost);
             list->Unlink(ghost);
             delete ghost;
         }
     }
-    s_ghostWater.Clear();
-    s_ghostLiveCount = 0;
+    state.ghostWater.Clear();
+    state.ghostLiveCount = 0;
 }
 
 u32 AvGhostLiveCount()
 {
-    return s_ghostLiveCount;
+    return GhostPart().ghostLiveCount;
 }

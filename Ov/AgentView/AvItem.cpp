@@ -8,6 +8,7 @@
 #include "AvManager.h"
 #include "AvSeq.h"
 #include "AvSound.h"
+#include "AvState.h"
 #include "AvUtil.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -24,12 +25,8 @@ using IAgentView::CTrigger;
 
 namespace {
 
-constexpr u32 MODEL_CREATE_FLAGS = 2;
 constexpr u32 PLAY_IDLE = 3;
 constexpr u32 ITEM_DATA_FLAG_FOREIGN = 0x8;     // never the follower's to take
-constexpr u32 STYLE_ART = 1;
-constexpr u32 STYLE_STRONG = 0xFF00FF00;
-constexpr u32 STYLE_WEAK = 0x6000FF00;
 constexpr u32 LABEL_FOREIGN_COLOR = 0xFF808080;
 constexpr u32 DESCRIPTION_MINE = 255;
 constexpr u32 DESCRIPTION_OTHERS = 254;
@@ -58,8 +55,14 @@ struct Held {
     u32 item;
     u32 holder;
 };
-TGrowArray<u32> s_pending;
-TGrowArray<Held> s_held;
+struct ItemState {
+    TGrowArray<u32> pending{};
+    TGrowArray<Held> held{};
+};
+
+ItemState& ItemPart() {
+    return AvStateGet<ItemState>(AV_PART_ITEM);
+}
 
 CAvItem* FindItem(u32 agentId) {
     return static_cast<CAvItem*>(ManagerFindItem(agentId));
@@ -100,7 +103,7 @@ HModel CreateModelAt(u32 fileId, const Vec3* position) {
     ModelCreateParams params = {};
     params.fileName = name;
     params.position = position;
-    params.flags = MODEL_CREATE_FLAGS;
+    params.flags = AV_VIEW_MODEL_CREATE_FLAGS;
     return ModelCreate(&params);
 }
 
@@ -190,7 +193,7 @@ void AvItemGetSounds(u32 itemType, u32* dropFile, u32* pickUpFile) {
 
 CAvItem::CAvItem(u32 agentId, u32 itemId) : CAvAgent(agentId, AV_TYPE_ITEM), m_itemId(itemId) {
     AvItemBuildModel(this);
-    if (RemoveFirst(&s_pending, [agentId](u32 pending) { return pending == agentId; }))
+    if (RemoveFirst(&ItemPart().pending, [agentId](u32 pending) { return pending == agentId; }))
         return;
     m_flags |= AV_ITEM_STATE_SHOWN;
     Land(this);
@@ -198,7 +201,7 @@ CAvItem::CAvItem(u32 agentId, u32 itemId) : CAvAgent(agentId, AV_TYPE_ITEM), m_i
 
 CAvItem::~CAvItem() {
     if (m_flags & AV_ITEM_STATE_HELD)
-        RemoveFirst(&s_held, [this](const Held& held) { return held.item == m_agent; });
+        RemoveFirst(&ItemPart().held, [this](const Held& held) { return held.item == m_agent; });
     if (m_dropModel) {
         if (m_model)
             ModelUnlink(m_dropModel, AV_ITEM_DROP_LINK_KEY, m_model);
@@ -208,8 +211,7 @@ CAvItem::~CAvItem() {
 }
 
 void CAvItem::GetSelectStyle(int strong, AvSelectStyle* out) {
-    out->art = STYLE_ART;
-    out->color = strong ? STYLE_STRONG : STYLE_WEAK;
+    AvViewObjectSelectStyle(strong, out);
 }
 
 void CAvItem::GetTextInfo(AvViewLabel* label, AvViewLabel* targetLabel) {
@@ -321,14 +323,15 @@ void AvItemRefreshOwnership(CAvAgent* itemView) {
 }
 
 void AvItemOnPickUpAction(u32 holder) {
-    for (u32 i = 0; i < s_held.Count();) {
-        if (s_held[i].holder != holder) {
+    ItemState& items = ItemPart();
+    for (u32 i = 0; i < items.held.Count();) {
+        if (items.held[i].holder != holder) {
             ++i;
             continue;
         }
-        const u32 agent = s_held[i].item;
-        s_held[i] = s_held[s_held.Count() - 1];
-        s_held.SetCount(s_held.Count() - 1);
+        const u32 agent = items.held[i].item;
+        items.held[i] = items.held[items.held.Count() - 1];
+        items.held.SetCount(items.held.Count() - 1);
         CAvItem* view = FindItem(agent);
         if (!view)
             continue;
@@ -343,17 +346,17 @@ void AvItemOnPickUpAction(u32 holder) {
 }
 
 void AvItemAddPending(u32 itemAgent) {
-    s_pending.Add(itemAgent);
+    ItemPart().pending.Add(itemAgent);
 }
 
 void AvItemHold(CAvItem* view, u32 holder) {
     if (view->m_flags & AV_ITEM_STATE_HELD)
         return;
-    s_held.Add({view->m_agent, holder});
+    ItemPart().held.Add({view->m_agent, holder});
     view->m_flags |= AV_ITEM_STATE_HELD;
 }
 
 void AvItemShutdown() {
-    s_pending.Clear();
-    s_held.Clear();
+    ItemPart().pending.Clear();
+    ItemPart().held.Clear();
 }

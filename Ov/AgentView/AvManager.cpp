@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "AvChar.h"
+#include "AvState.h"
 #include "AvView.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -37,48 +38,55 @@ constexpr u32 VIS_BLOCKS = VIS_WINDOW_CHUNKS * 16;
 constexpr u32 VIS_TYPES = 2;
 constexpr u32 MARK_NONE = 0xFFFFFFFF;
 
-TGrowArray<CAvAgent*> s_table;
-LIST_DECLARE(CAvAgent, m_renderLink) s_charList;
-LIST_DECLARE(CAvAgent, m_renderLink) s_otherList;
-CPartition* s_partition = nullptr;
-u32 s_chunkTiles = CHUNK_TILES;
-u32 s_visLevel = 2;
-TGrowArray<HModel> s_releaseList;
-// The graphics models the views appended this frame; the models own them.
-TGrowArray<HGrModel> s_frameModels;
-TGrowArray<void*> s_reusableAgentArray;
-u32 s_viewAgent = 0;
-u32 s_viewMarker = 0;
-float s_viewPoint[3] = {};
-u32 s_filterA = 0;
-u32 s_filterB = 0;
-i32 s_disable = 0;
-u32 s_mode = 0;
-u32 s_refCountAlert = 0;
-u32 s_textMode = 0;
-// The views under the cursor ray (AV_STATE_IN_HOVER_LIST) by agent id; the
-// target cycle's visited views, the current one and its reference.
-TGrowArray<u32> s_hoverList;
-LIST_DECLARE(CAvAgent, m_selectLink) s_cycleHistory;
-CAvAgent* s_cycleCurrent = nullptr;
-u32 s_cycleFilter = 0;
-float s_cycleX = 0;
-float s_cycleY = 0;
-float s_cycleHeading = 0;
+struct ManagerState {
+    TGrowArray<CAvAgent*> table{};
+    LIST_DECLARE(CAvAgent, m_renderLink) charList{};
+    LIST_DECLARE(CAvAgent, m_renderLink) otherList{};
+    CPartition* partition = nullptr;
+    u32 chunkTiles = CHUNK_TILES;
+    u32 visLevel = 2;
+    TGrowArray<HModel> releaseList{};
+    // The graphics models the views appended this frame; the models own them.
+    TGrowArray<HGrModel> frameModels{};
+    TGrowArray<void*> reusableAgentArray{};
+    u32 viewAgent = 0;
+    u32 viewMarker = 0;
+    float viewPoint[3] = {};
+    u32 filterA = 0;
+    u32 filterB = 0;
+    i32 disable = 0;
+    u32 mode = 0;
+    u32 refCountAlert = 0;
+    u32 textMode = 0;
+    // The views under the cursor ray (AV_STATE_IN_HOVER_LIST) by agent id; the
+    // target cycle's visited views, the current one and its reference.
+    TGrowArray<u32> hoverList{};
+    LIST_DECLARE(CAvAgent, m_selectLink) cycleHistory{};
+    CAvAgent* cycleCurrent = nullptr;
+    u32 cycleFilter = 0;
+    float cycleX = 0;
+    float cycleY = 0;
+    float cycleHeading = 0;
+};
+
+ManagerState& ManagerPart() {
+    return AvStateGet<ManagerState>(AV_PART_MANAGER);
+}
 
 void ResetState() {
-    s_viewAgent = 0;
-    s_viewMarker = 0;
-    s_viewPoint[0] = s_viewPoint[1] = s_viewPoint[2] = 0;
-    s_filterA = s_filterB = 0;
-    s_disable = 0;
-    s_mode = 0;
-    s_refCountAlert = 0;
-    s_textMode = 0;
+    ManagerState& mgr = ManagerPart();
+    mgr.viewAgent = 0;
+    mgr.viewMarker = 0;
+    mgr.viewPoint[0] = mgr.viewPoint[1] = mgr.viewPoint[2] = 0;
+    mgr.filterA = mgr.filterB = 0;
+    mgr.disable = 0;
+    mgr.mode = 0;
+    mgr.refCountAlert = 0;
+    mgr.textMode = 0;
 }
 
 CAvAgent* Find(u32 agentId) {
-    return agentId && agentId < s_table.Count() ? s_table[agentId] : nullptr;
+    return agentId && agentId < ManagerPart().table.Count() ? ManagerPart().table[agentId] : nullptr;
 }
 
 CAvAgent* FindKind(u32 agentId, u32 kind) {
@@ -90,7 +98,7 @@ void Place(CAvAgent* view) {
     // A view without a size still stands in the cell under it.
     const float radius = view->Radius() > 1 ? view->Radius() : 1;
     const Vec2 center = {view->m_position.x, view->m_position.y};
-    s_partition->InsertCircle(view, &center, radius);
+    ManagerPart().partition->InsertCircle(view, &center, radius);
 }
 
 bool Matches(CAvAgent* view, u32 mask) {
@@ -101,7 +109,7 @@ bool Matches(CAvAgent* view, u32 mask) {
 void SetFilter(u32* filter, u32 mask, u32 bit) {
     if (mask == *filter)
         return;
-    for (CAvAgent* view : s_table) {
+    for (CAvAgent* view : ManagerPart().table) {
         if (view)
             AvViewSetState(view, bit, Matches(view, mask));
     }
@@ -109,7 +117,7 @@ void SetFilter(u32* filter, u32 mask, u32 bit) {
 }
 
 void RefreshItems() {
-    for (CAvAgent* view : s_table) {
+    for (CAvAgent* view : ManagerPart().table) {
         if (view && view->m_kind == AV_TYPE_ITEM)
             AvItemRefreshOwnership(view);
     }
@@ -118,15 +126,16 @@ void RefreshItems() {
 // The stamp that marks this frame's visible views; at the counter's end
 // every mark starts over, so that none can match by accident.
 u32 NextStamp() {
-    u32 stamp = s_partition->QueryStamp() + 1;
+    ManagerState& mgr = ManagerPart();
+    u32 stamp = mgr.partition->QueryStamp() + 1;
     if (stamp == MARK_NONE) {
         stamp = 0;
-        for (CAvAgent* view : s_table) {
+        for (CAvAgent* view : mgr.table) {
             if (view)
                 view->m_tag.marks[0] = view->m_tag.marks[1] = MARK_NONE;
         }
     }
-    s_partition->SetQueryStamp(stamp);
+    mgr.partition->SetQueryStamp(stamp);
     return stamp;
 }
 
@@ -134,11 +143,12 @@ u32 NextStamp() {
 // stamp the views in the cells seen: mark 0 for the ground, 1 for the
 // water's reflection.
 void MarkVisible(const float eye[3], u32 stamp) {
+    ManagerState& mgr = ManagerPart();
     MapRect rect;
     MapGetRect(&rect);
     const u32 cellsX = (u32)std::lround((rect.x1 - rect.x0) / TILE_UNITS);
     const u32 cellsY = (u32)std::lround((rect.y1 - rect.y0) / TILE_UNITS);
-    if (!cellsX || !cellsY || !s_partition->DimX() || !s_partition->DimY())
+    if (!cellsX || !cellsY || !mgr.partition->DimX() || !mgr.partition->DimY())
         return;
     auto tileOf = [](float offset, u32 cells) -> i32 {
         const float tile = std::floor(offset / TILE_UNITS);
@@ -146,15 +156,15 @@ void MarkVisible(const float eye[3], u32 stamp) {
     };
     const i32 chunkX0 = tileOf(eye[0] - rect.x0, cellsX) / (i32)VIS_CHUNK_TILES - VIS_CAMERA_CHUNK;
     const i32 chunkY0 = tileOf(rect.y1 - eye[1], cellsY) / (i32)VIS_CHUNK_TILES - VIS_CAMERA_CHUNK;
-    const i32 cellsPerChunk = (i32)(VIS_CHUNK_TILES / s_chunkTiles);
-    const u32 side = VIS_BLOCKS >> s_visLevel;
+    const i32 cellsPerChunk = (i32)(VIS_CHUNK_TILES / mgr.chunkTiles);
+    const u32 side = VIS_BLOCKS >> mgr.visLevel;
     const u32 words = (side + 31) >> 5;
     for (u32 type = 0; type < VIS_TYPES; ++type) {
         const u32* term = nullptr;
-        const u32* rows = MapVisGetLevel(type, s_visLevel, &term);
+        const u32* rows = MapVisGetLevel(type, mgr.visLevel, &term);
         for (u32 row = 0; row < side; ++row) {
             const i32 y = chunkY0 * cellsPerChunk + (i32)row;
-            if (y < 0 || y >= (i32)s_partition->DimY())
+            if (y < 0 || y >= (i32)mgr.partition->DimY())
                 continue;
             for (u32 w = 0; w < words; ++w) {
                 const u32* word = rows + row * words + w;
@@ -163,11 +173,11 @@ void MarkVisible(const float eye[3], u32 stamp) {
                 for (u32 bits = *word; bits; bits &= bits - 1) {
                     const u32 column = 32 * w + (u32)__builtin_ctz(bits);
                     const i32 x = chunkX0 * cellsPerChunk + (i32)column;
-                    if (column >= side || x < 0 || x >= (i32)s_partition->DimX())
+                    if (column >= side || x < 0 || x >= (i32)mgr.partition->DimX())
                         continue;
-                    const CPartition::Cell& cell = s_partition->GetCell((u32)x, (u32)y);
+                    const CPartition::Cell& cell = mgr.partition->GetCell((u32)x, (u32)y);
                     for (IPartition::Tag* tag = cell.tags.Head(); tag; tag = cell.tags.Next(tag))
-                        s_partition->GetEntry(tag->owner)->marks[type] = stamp;
+                        mgr.partition->GetEntry(tag->owner)->marks[type] = stamp;
                 }
             }
         }
@@ -175,11 +185,12 @@ void MarkVisible(const float eye[3], u32 stamp) {
 }
 
 void CollectFrom(CAvAgent* view, u32 stamp, float elapsed) {
+    ManagerState& mgr = ManagerPart();
     const int culled = view->m_tag.marks[0] != stamp && view->m_tag.marks[1] != stamp;
-    const u32 first = s_frameModels.Count();
-    if (view->CollectModels(culled, elapsed, &s_frameModels)) {
+    const u32 first = mgr.frameModels.Count();
+    if (view->CollectModels(culled, elapsed, &mgr.frameModels)) {
         view->m_modelFirst = (u16)first;
-        view->m_modelCount = (u16)(s_frameModels.Count() - first);
+        view->m_modelCount = (u16)(mgr.frameModels.Count() - first);
     } else {
         view->m_modelFirst = 0;
         view->m_modelCount = 0;
@@ -189,51 +200,54 @@ void CollectFrom(CAvAgent* view, u32 stamp, float elapsed) {
 }  // namespace
 
 void ManagerInitialize() {
-    ASSERTMSG(!s_partition, "!s_partition");
+    ManagerState& mgr = ManagerPart();
+    ASSERTMSG(!mgr.partition, "!s_partition");
     MapRect rect;
     MapGetRect(&rect);
     const PartitionRect area = {rect.x0, rect.y0, rect.x1, rect.y1};
-    s_chunkTiles = CHUNK_TILES;
-    while (s_chunkTiles < CHUNK_TILES_MAX &&
-           (std::lround((rect.x1 - rect.x0) / (TILE_UNITS * (float)s_chunkTiles)) > PARTITION_CELLS_MAX ||
-            std::lround((rect.y1 - rect.y0) / (TILE_UNITS * (float)s_chunkTiles)) > PARTITION_CELLS_MAX))
-        s_chunkTiles *= 2;
-    s_visLevel = (u32)__builtin_ctz(s_chunkTiles) - 1;
-    s_partition = new CPartition;
-    s_partition->SetEntryOffset((u32)LINK_OFFSET(CAvAgent, m_tag));
-    s_partition->SetQueryStamp(0);
-    s_partition->Create(&area, s_chunkTiles);
+    mgr.chunkTiles = CHUNK_TILES;
+    while (mgr.chunkTiles < CHUNK_TILES_MAX &&
+           (std::lround((rect.x1 - rect.x0) / (TILE_UNITS * (float)mgr.chunkTiles)) > PARTITION_CELLS_MAX ||
+            std::lround((rect.y1 - rect.y0) / (TILE_UNITS * (float)mgr.chunkTiles)) > PARTITION_CELLS_MAX))
+        mgr.chunkTiles *= 2;
+    mgr.visLevel = (u32)__builtin_ctz(mgr.chunkTiles) - 1;
+    mgr.partition = new CPartition;
+    mgr.partition->SetEntryOffset((u32)LINK_OFFSET(CAvAgent, m_tag));
+    mgr.partition->SetQueryStamp(0);
+    mgr.partition->Create(&area, mgr.chunkTiles);
     ResetState();
 }
 
 void ManagerShutdown() {
-    for (u32 i = 0; i < s_table.Count(); ++i) {
-        if (CAvAgent* view = s_table[i])
+    ManagerState& mgr = ManagerPart();
+    for (u32 i = 0; i < mgr.table.Count(); ++i) {
+        if (CAvAgent* view = mgr.table[i])
             ManagerDestroyView(view);
     }
-    for (HModel model : s_releaseList)
+    for (HModel model : mgr.releaseList)
         HandleClose(model);
-    s_releaseList.Clear();
-    s_frameModels.Clear();
-    s_table.Clear();
-    s_reusableAgentArray.Clear();
-    s_hoverList.Clear();
+    mgr.releaseList.Clear();
+    mgr.frameModels.Clear();
+    mgr.table.Clear();
+    mgr.reusableAgentArray.Clear();
+    mgr.hoverList.Clear();
     ManagerCycleReset();
-    if (s_partition) {
-        s_partition->RemoveAll();
-        s_partition->Destroy();
-        delete s_partition;
-        s_partition = nullptr;
+    if (mgr.partition) {
+        mgr.partition->RemoveAll();
+        mgr.partition->Destroy();
+        delete mgr.partition;
+        mgr.partition = nullptr;
     }
     ResetState();
 }
 
 int ManagerIsStarted() {
-    return s_partition != nullptr;
+    return ManagerPart().partition != nullptr;
 }
 
 bool ManagerRegisterView(CAvAgent* view) {
-    ASSERTMSG(s_partition, "s_partition");
+    ManagerState& mgr = ManagerPart();
+    ASSERTMSG(mgr.partition, "s_partition");
     const u32 id = view->m_agent;
     if (!id || id >= AGENT_ID_LIMIT) {
         LogMsg(LOG_ERROR, u"ManagerRegisterView: agent id %u out of range", id);
@@ -243,23 +257,24 @@ bool ManagerRegisterView(CAvAgent* view) {
         LogMsg(LOG_ERROR, u"ManagerRegisterView: agent %u already has a view", id);
         return false;
     }
-    if (s_table.Count() <= id)
-        s_table.SetCount(id + 1);
-    ASSERTMSG(id < s_table.Count(), "index < m_count");
-    s_table[id] = view;
+    if (mgr.table.Count() <= id)
+        mgr.table.SetCount(id + 1);
+    ASSERTMSG(id < mgr.table.Count(), "index < m_count");
+    mgr.table[id] = view;
     if (view->m_kind == AV_TYPE_CHAR)
-        s_charList.Link(view);
+        mgr.charList.Link(view);
     else
-        s_otherList.Link(view);
+        mgr.otherList.Link(view);
     Place(view);
-    if (Matches(view, s_filterA))
+    if (Matches(view, mgr.filterA))
         AvViewSetState(view, AV_STATE_FILTER_A, 1);
-    if (Matches(view, s_filterB))
+    if (Matches(view, mgr.filterB))
         AvViewSetState(view, AV_STATE_FILTER_B, 1);
     return true;
 }
 
 void ManagerDestroyView(CAvAgent* view) {
+    ManagerState& mgr = ManagerPart();
     ASSERT(view);
     if (view->m_selectLink.IsLinked())
         ManagerCycleRemove(view);
@@ -267,36 +282,37 @@ void ManagerDestroyView(CAvAgent* view) {
     view->FlushQueue();
     view->m_renderLink.Unlink();
     const u32 id = view->m_agent;
-    if (id < s_table.Count() && s_table[id] == view) {
-        s_table[id] = nullptr;
-        u32 count = s_table.Count();
-        while (count && !s_table[count - 1])
+    if (id < mgr.table.Count() && mgr.table[id] == view) {
+        mgr.table[id] = nullptr;
+        u32 count = mgr.table.Count();
+        while (count && !mgr.table[count - 1])
             --count;
-        s_table.SetCount(count);
+        mgr.table.SetCount(count);
     }
-    if (s_partition)
-        s_partition->Remove(view);
+    if (mgr.partition)
+        mgr.partition->Remove(view);
     delete view;
 }
 
 void ManagerReleaseModel(HModel model) {
-    s_releaseList.Add(model);
+    ManagerPart().releaseList.Add(model);
 }
 
 void ManagerUpdate(float elapsed) {
-    for (HModel model : s_releaseList)
+    ManagerState& mgr = ManagerPart();
+    for (HModel model : mgr.releaseList)
         HandleClose(model);
-    s_releaseList.SetCount(0);
+    mgr.releaseList.SetCount(0);
     AvCharDataUpdateAll(elapsed);
     if (AvCharIsSequenceCongested()) {
         LogMsg(LOG_ERROR, u"Sequence queue congestion");
         AvCharFlushWorldView();
-        for (CAvAgent* view = s_charList.Head(); view; view = s_charList.Next(view))
+        for (CAvAgent* view = mgr.charList.Head(); view; view = mgr.charList.Next(view))
             view->FlushQueue();
     }
     // A view's update may end another view: the table is read afresh.
-    for (u32 i = 1; i < s_table.Count(); ++i) {
-        if (CAvAgent* view = s_table[i]) {
+    for (u32 i = 1; i < mgr.table.Count(); ++i) {
+        if (CAvAgent* view = mgr.table[i]) {
             view->Update(elapsed);
             Place(view);
         }
@@ -304,19 +320,20 @@ void ManagerUpdate(float elapsed) {
 }
 
 void ManagerCollectModels(float elapsed, TGrowArray<HGrModel>* models) {
-    ASSERTMSG(s_partition, "s_partition");
+    ManagerState& mgr = ManagerPart();
+    ASSERTMSG(mgr.partition, "s_partition");
     AvCharUpdatePointerPhase(elapsed);
-    s_frameModels.SetCount(0);
+    mgr.frameModels.SetCount(0);
     const float* eye = AvGetCameraEye();
     const u32 stamp = NextStamp();
     MarkVisible(eye, stamp);
-    if (!s_charList.Empty()) {
-        const u32 first = s_frameModels.Count();
+    if (!mgr.charList.Empty()) {
+        const u32 first = mgr.frameModels.Count();
         GrTransPush(GR_TRANS_VIEW);
         GrTransPush(GR_TRANS_PROJECTION);
         CAvAgent* next;
-        for (CAvAgent* view = s_charList.Head(); view; view = next) {
-            next = s_charList.Next(view);
+        for (CAvAgent* view = mgr.charList.Head(); view; view = next) {
+            next = mgr.charList.Next(view);
             CollectFrom(view, stamp, elapsed);
         }
         GrDeviceSetRenderTarget(nullptr, nullptr, 1, nullptr);
@@ -324,16 +341,16 @@ void ManagerCollectModels(float elapsed, TGrowArray<HGrModel>* models) {
         GrTransPop(GR_TRANS_PROJECTION, 1);
         // The view state of this pass goes to the character models it
         // collected.
-        if (s_frameModels.Count() > first)
-            GrModelAttachViewStateArray(s_frameModels.Count() - first, s_frameModels.Ptr() + first);
+        if (mgr.frameModels.Count() > first)
+            GrModelAttachViewStateArray(mgr.frameModels.Count() - first, mgr.frameModels.Ptr() + first);
     }
     CAvAgent* next;
-    for (CAvAgent* view = s_otherList.Head(); view; view = next) {
-        next = s_otherList.Next(view);
+    for (CAvAgent* view = mgr.otherList.Head(); view; view = next) {
+        next = mgr.otherList.Next(view);
         CollectFrom(view, stamp, elapsed);
     }
-    AvMannequinCollectModels(eye, elapsed, &s_frameModels);
-    for (HGrModel model : s_frameModels)
+    AvMannequinCollectModels(eye, elapsed, &mgr.frameModels);
+    for (HGrModel model : mgr.frameModels)
         models->Add(HandleDuplicate(model));
 }
 
@@ -346,6 +363,13 @@ CAvChar* ManagerFindChar(u32 agentId) {
     return static_cast<CAvChar*>(FindKind(agentId, AV_TYPE_CHAR));
 }
 
+CAvChar* ManagerRequireChar(u32 agentId) {
+    ASSERTMSG(agentId, "agent");
+    CAvChar* view = ManagerFindChar(agentId);
+    ASSERTMSG(view, "agent");
+    return view;
+}
+
 CAvAgent* ManagerFindGadget(u32 agentId) {
     return FindKind(agentId, AV_TYPE_GADGET);
 }
@@ -355,29 +379,30 @@ CAvAgent* ManagerFindItem(u32 agentId) {
 }
 
 u32 ManagerGetTableCount() {
-    return s_table.Count();
+    return ManagerPart().table.Count();
 }
 
 u32 ManagerGetViewAgent() {
-    return Find(s_viewAgent) ? s_viewAgent : 0;
+    return Find(ManagerPart().viewAgent) ? ManagerPart().viewAgent : 0;
 }
 
 const float* ManagerGetViewPoint() {
-    return s_viewPoint;
+    return ManagerPart().viewPoint;
 }
 
 void ManagerSetViewAgent(u32 agentId) {
-    const u32 previous = s_viewAgent;
+    ManagerState& mgr = ManagerPart();
+    const u32 previous = mgr.viewAgent;
     if (CAvChar* view = ManagerFindChar(previous))
         AvCharSetFollowed(view, 0);
     if (CAvChar* view = ManagerFindChar(agentId))
         AvCharSetFollowed(view, 1);
-    s_viewAgent = agentId;
-    s_viewMarker = 0;
+    mgr.viewAgent = agentId;
+    mgr.viewMarker = 0;
     if (agentId == CharCliPlayerGetAgent(MissionCliGetPlayerId()))
-        s_mode &= ~AV_MODE_OBSERVING;
+        mgr.mode &= ~AV_MODE_OBSERVING;
     else
-        s_mode |= AV_MODE_OBSERVING;
+        mgr.mode |= AV_MODE_OBSERVING;
     RefreshItems();
     if (CAvAgent* view = Find(agentId))
         ManagerApplyFilters(view);
@@ -386,17 +411,18 @@ void ManagerSetViewAgent(u32 agentId) {
 }
 
 void ManagerSetViewMarker(u32 markerId) {
-    const u32 previous = s_viewAgent;
+    ManagerState& mgr = ManagerPart();
+    const u32 previous = mgr.viewAgent;
     if (CAvChar* view = ManagerFindChar(previous))
         AvCharSetFollowed(view, 0);
-    s_mode |= AV_MODE_OBSERVING;
-    s_viewAgent = 0;
-    s_viewMarker = markerId;
+    mgr.mode |= AV_MODE_OBSERVING;
+    mgr.viewAgent = 0;
+    mgr.viewMarker = markerId;
     CharMarkerInfo info;
     if (CharCliMarkerGet(markerId, &info)) {
-        s_viewPoint[0] = info.point.x;
-        s_viewPoint[1] = info.point.y;
-        s_viewPoint[2] = MapGetAltitude(&info.point, 0);
+        mgr.viewPoint[0] = info.point.x;
+        mgr.viewPoint[1] = info.point.y;
+        mgr.viewPoint[2] = MapGetAltitude(&info.point, 0);
     } else {
         // The id came from the server: the view point stays where it was.
         LogMsg(LOG_ERROR, u"ManagerSetViewMarker: no marker %u", markerId);
@@ -407,17 +433,18 @@ void ManagerSetViewMarker(u32 markerId) {
 }
 
 u32 ManagerGetViewMarker() {
-    return s_viewMarker;
+    return ManagerPart().viewMarker;
 }
 
 void ManagerSetViewPoint(const float point[3]) {
-    s_viewPoint[0] = point[0];
-    s_viewPoint[1] = point[1];
-    s_viewPoint[2] = point[2];
+    ManagerState& mgr = ManagerPart();
+    mgr.viewPoint[0] = point[0];
+    mgr.viewPoint[1] = point[1];
+    mgr.viewPoint[2] = point[2];
 }
 
 void ManagerEnumAgents(u32 filter, TGrowArray<u32>* out) {
-    for (CAvAgent* view : s_table) {
+    for (CAvAgent* view : ManagerPart().table) {
         float penalty = 0;
         if (view && view->MatchFilter(filter, &penalty))
             out->Add(view->m_agent);
@@ -425,52 +452,54 @@ void ManagerEnumAgents(u32 filter, TGrowArray<u32>* out) {
 }
 
 void ManagerEnumAgentsInRect(const MapRect* rect, u32 filter, TGrowArray<u32>* out) {
-    ASSERTMSG(!s_reusableAgentArray.Count(), "!s_reusableAgentArray.Count()");
-    ASSERTMSG(s_partition, "s_partition");
+    ManagerState& mgr = ManagerPart();
+    ASSERTMSG(!mgr.reusableAgentArray.Count(), "!s_reusableAgentArray.Count()");
+    ASSERTMSG(mgr.partition, "s_partition");
     const PartitionRect area = {rect->x0, rect->y0, rect->x1, rect->y1};
     int cells[4];
-    s_partition->GetCellRect(cells, &area);
-    s_partition->QueryCells(cells);
-    s_partition->GatherTags(&s_reusableAgentArray);
-    for (void* owner : s_reusableAgentArray) {
+    mgr.partition->GetCellRect(cells, &area);
+    mgr.partition->QueryCells(cells);
+    mgr.partition->GatherTags(&mgr.reusableAgentArray);
+    for (void* owner : mgr.reusableAgentArray) {
         CAvAgent* view = static_cast<CAvAgent*>(owner);
         float penalty = 0;
         if (view->MatchFilter(filter, &penalty))
             out->Add(view->m_agent);
     }
-    s_reusableAgentArray.SetCount(0);
+    mgr.reusableAgentArray.SetCount(0);
 }
 
 void ManagerSetFilterA(u32 mask) {
-    SetFilter(&s_filterA, mask, AV_STATE_FILTER_A);
+    SetFilter(&ManagerPart().filterA, mask, AV_STATE_FILTER_A);
 }
 
 void ManagerSetFilterB(u32 mask) {
-    SetFilter(&s_filterB, mask, AV_STATE_FILTER_B);
+    SetFilter(&ManagerPart().filterB, mask, AV_STATE_FILTER_B);
 }
 
 void ManagerApplyFilters(CAvAgent* view) {
-    AvViewSetState(view, AV_STATE_FILTER_A, Matches(view, s_filterA));
-    AvViewSetState(view, AV_STATE_FILTER_B, Matches(view, s_filterB));
+    AvViewSetState(view, AV_STATE_FILTER_A, Matches(view, ManagerPart().filterA));
+    AvViewSetState(view, AV_STATE_FILTER_B, Matches(view, ManagerPart().filterB));
 }
 
 void ManagerDisable() {
-    if (s_disable != 0) {
-        --s_disable;
+    ManagerState& mgr = ManagerPart();
+    if (mgr.disable != 0) {
+        --mgr.disable;
         return;
     }
     SelectSaveTargets(1);
-    for (CAvAgent* view : s_table) {
+    for (CAvAgent* view : mgr.table) {
         if (view)
             AvViewSetState(view, AV_STATE_DISABLED, 1);
     }
-    s_disable = -1;
+    mgr.disable = -1;
 }
 
 void ManagerEnable() {
-    if (++s_disable != 0)
+    if (++ManagerPart().disable != 0)
         return;
-    for (CAvAgent* view : s_table) {
+    for (CAvAgent* view : ManagerPart().table) {
         if (view)
             AvViewSetState(view, AV_STATE_DISABLED, 0);
     }
@@ -478,44 +507,44 @@ void ManagerEnable() {
 }
 
 int ManagerIsEnabled() {
-    return s_disable >= 0;
+    return ManagerPart().disable >= 0;
 }
 
 void ManagerSetMode(u32 bits) {
-    s_mode |= bits;
+    ManagerPart().mode |= bits;
 }
 
 void ManagerClearMode(u32 bits) {
-    s_mode &= ~bits;
+    ManagerPart().mode &= ~bits;
 }
 
 u32 ManagerTestMode(u32 mask) {
-    return s_mode & mask;
+    return ManagerPart().mode & mask;
 }
 
 int ManagerIsObserving() {
-    return MissionCliIsObserver() || (s_mode & AV_MODE_OBSERVING) ? 1 : 0;
+    return MissionCliIsObserver() || (ManagerPart().mode & AV_MODE_OBSERVING) ? 1 : 0;
 }
 
 void ManagerAlertAdd() {
-    ++s_refCountAlert;
+    ++ManagerPart().refCountAlert;
 }
 
 void ManagerAlertRemove() {
-    ASSERTMSG(s_refCountAlert, "s_refCountAlert");
-    --s_refCountAlert;
+    ASSERTMSG(ManagerPart().refCountAlert, "s_refCountAlert");
+    --ManagerPart().refCountAlert;
 }
 
 int ManagerIsAlert() {
-    return s_refCountAlert != 0;
+    return ManagerPart().refCountAlert != 0;
 }
 
 void ManagerSetTextMode(u32 mode) {
-    s_textMode = mode;
+    ManagerPart().textMode = mode;
 }
 
 u32 ManagerGetTextMode() {
-    return s_textMode;
+    return ManagerPart().textMode;
 }
 
 // ---------------------------------------------------------------------------
@@ -538,14 +567,13 @@ constexpr float CYCLE_MAX_SCORE = 4500;
 constexpr float HALF_TURN = std::numbers::pi_v<float>;
 constexpr float FULL_TURN = 2 * HALF_TURN;
 
-
 bool VisibleThisFrame(const CAvAgent* view) {
-    const u32 stamp = s_partition->QueryStamp();
+    const u32 stamp = ManagerPart().partition->QueryStamp();
     return view->m_tag.marks[0] == stamp || view->m_tag.marks[1] == stamp;
 }
 
 void RefreshHoverList(u32 filter, const float origin[3], const float direction[3], float maxDistance) {
-    for (u32 id : s_hoverList) {
+    for (u32 id : ManagerPart().hoverList) {
         CAvAgent* view = Find(id);
         if (!view)
             continue;
@@ -554,16 +582,16 @@ void RefreshHoverList(u32 filter, const float origin[3], const float direction[3
         if (!keep)
             AvViewSetState(view, AV_STATE_IN_HOVER_LIST, 0);
     }
-    s_hoverList.SetCount(0);
+    ManagerPart().hoverList.SetCount(0);
 }
 
 // The nearest hit of the models the view drew this frame.
 bool NearestModelHit(const CAvAgent* view, const float origin[3], const float direction[3], float* distance) {
+    const TGrowArray<HGrModel>& models = ManagerPart().frameModels;
     bool hit = false;
-    for (u32 i = view->m_modelFirst; i < (u32)view->m_modelFirst + view->m_modelCount && i < s_frameModels.Count();
-         ++i) {
+    for (u32 i = view->m_modelFirst; i < (u32)view->m_modelFirst + view->m_modelCount && i < models.Count(); ++i) {
         float d = *distance;
-        if (AvViewModelHit(s_frameModels[i], origin, direction, &d) && d < *distance) {
+        if (AvViewModelHit(models[i], origin, direction, &d) && d < *distance) {
             *distance = d;
             hit = true;
         }
@@ -573,17 +601,18 @@ bool NearestModelHit(const CAvAgent* view, const float origin[3], const float di
 
 // The followed view's place and heading; false without one.
 bool CycleBegin(u32 filter) {
-    const CAvAgent* self = Find(s_viewAgent);
+    ManagerState& mgr = ManagerPart();
+    const CAvAgent* self = Find(mgr.viewAgent);
     if (!self)
         return false;
-    s_cycleX = self->m_position.x;
-    s_cycleY = self->m_position.y;
-    s_cycleHeading = std::atan2(self->m_facing.y, self->m_facing.x);
-    if (s_cycleHeading < 0)
-        s_cycleHeading += FULL_TURN;
-    if (filter != s_cycleFilter) {
+    mgr.cycleX = self->m_position.x;
+    mgr.cycleY = self->m_position.y;
+    mgr.cycleHeading = std::atan2(self->m_facing.y, self->m_facing.x);
+    if (mgr.cycleHeading < 0)
+        mgr.cycleHeading += FULL_TURN;
+    if (filter != mgr.cycleFilter) {
         ManagerCycleReset();
-        s_cycleFilter = filter;
+        mgr.cycleFilter = filter;
     }
     return true;
 }
@@ -591,11 +620,12 @@ bool CycleBegin(u32 filter) {
 // Off the heading, far or of a penalised kind scores higher; past the
 // largest score a view is no candidate.
 bool CycleScore(CAvAgent* view, float* score) {
+    ManagerState& mgr = ManagerPart();
     float penalty = 0;
-    if (!s_cycleFilter || !view->MatchFilter(s_cycleFilter, &penalty))
+    if (!mgr.cycleFilter || !view->MatchFilter(mgr.cycleFilter, &penalty))
         return false;
-    const float dx = view->m_position.x - s_cycleX, dy = view->m_position.y - s_cycleY;
-    float deviation = std::fmod(std::fabs(s_cycleHeading - std::atan2(dy, dx)), FULL_TURN);
+    const float dx = view->m_position.x - mgr.cycleX, dy = view->m_position.y - mgr.cycleY;
+    float deviation = std::fmod(std::fabs(mgr.cycleHeading - std::atan2(dy, dx)), FULL_TURN);
     if (deviation > HALF_TURN)
         deviation = FULL_TURN - deviation;
     *score = deviation * CYCLE_DEVIATION_UNITS + std::sqrt(dx * dx + dy * dy) + penalty * CYCLE_PENALTY_UNITS;
@@ -608,18 +638,19 @@ bool IsCandidate(CAvAgent* view) {
 }
 
 CAvAgent* Become(CAvAgent* view) {
-    s_cycleCurrent = view;
+    ManagerPart().cycleCurrent = view;
     return view;
 }
 
 // Steps along the history from the current view (forward or back), dropping
 // the entries that are no candidates on the way.
 CAvAgent* WalkHistory(bool forward) {
-    if (!s_cycleCurrent)
+    ManagerState& mgr = ManagerPart();
+    if (!mgr.cycleCurrent)
         return nullptr;
-    CAvAgent* view = forward ? s_cycleHistory.Next(s_cycleCurrent) : s_cycleHistory.Prev(s_cycleCurrent);
+    CAvAgent* view = forward ? mgr.cycleHistory.Next(mgr.cycleCurrent) : mgr.cycleHistory.Prev(mgr.cycleCurrent);
     while (view) {
-        CAvAgent* after = forward ? s_cycleHistory.Next(view) : s_cycleHistory.Prev(view);
+        CAvAgent* after = forward ? mgr.cycleHistory.Next(view) : mgr.cycleHistory.Prev(view);
         if (IsCandidate(view))
             return view;
         view->m_selectLink.Unlink();
@@ -633,7 +664,7 @@ CAvAgent* WalkHistory(bool forward) {
 CAvAgent* BestUnvisited(bool lowest) {
     CAvAgent* best = nullptr;
     float bestScore = 0;
-    for (CAvAgent* view : s_table) {
+    for (CAvAgent* view : ManagerPart().table) {
         float score;
         if (!view || view->m_selectLink.IsLinked() || !CycleScore(view, &score))
             continue;
@@ -648,11 +679,12 @@ CAvAgent* BestUnvisited(bool lowest) {
 // Starting over: the first candidate from the history's start (or end) goes
 // to its other end.
 CAvAgent* Restart(bool forward) {
-    CAvAgent* view = forward ? s_cycleHistory.Head() : s_cycleHistory.Tail();
+    ManagerState& mgr = ManagerPart();
+    CAvAgent* view = forward ? mgr.cycleHistory.Head() : mgr.cycleHistory.Tail();
     while (view) {
-        CAvAgent* after = forward ? s_cycleHistory.Next(view) : s_cycleHistory.Prev(view);
+        CAvAgent* after = forward ? mgr.cycleHistory.Next(view) : mgr.cycleHistory.Prev(view);
         if (IsCandidate(view)) {
-            s_cycleHistory.Link(view, forward ? LIST_LINK_BEFORE : LIST_LINK_AFTER);
+            mgr.cycleHistory.Link(view, forward ? LIST_LINK_BEFORE : LIST_LINK_AFTER);
             return view;
         }
         view->m_selectLink.Unlink();
@@ -667,7 +699,7 @@ CAvAgent* CycleStep(u32 filter, bool forward) {
     if (CAvAgent* view = WalkHistory(forward))
         return Become(view);
     if (CAvAgent* view = BestUnvisited(forward)) {
-        s_cycleHistory.Link(view, forward ? LIST_LINK_BEFORE : LIST_LINK_AFTER);
+        ManagerPart().cycleHistory.Link(view, forward ? LIST_LINK_BEFORE : LIST_LINK_AFTER);
         return Become(view);
     }
     return Become(Restart(forward));
@@ -686,19 +718,20 @@ void ProjectToScreen(const CAvAgent* view, float out[4]) {
 // side +1: the next candidate to the right on the screen, -1 to the left;
 // past the last one the far edge of the other side.
 CAvAgent* CycleSide(u32 filter, float side) {
+    ManagerState& mgr = ManagerPart();
     if (!CycleBegin(filter))
         return nullptr;
     float currentX = 0;
-    if (s_cycleCurrent) {
+    if (mgr.cycleCurrent) {
         float clip[4];
-        ProjectToScreen(s_cycleCurrent, clip);
+        ProjectToScreen(mgr.cycleCurrent, clip);
         currentX = clip[3] > 0 ? clip[0] / clip[3] : 0;
     }
     CAvAgent* best = nullptr;
     CAvAgent* wrap = nullptr;
     float bestKey = 0, wrapKey = 0;
-    for (CAvAgent* view : s_table) {
-        if (!view || view == s_cycleCurrent || !IsCandidate(view))
+    for (CAvAgent* view : mgr.table) {
+        if (!view || view == mgr.cycleCurrent || !IsCandidate(view))
             continue;
         float clip[4];
         ProjectToScreen(view, clip);
@@ -720,15 +753,16 @@ CAvAgent* CycleSide(u32 filter, float side) {
     }
     CAvAgent* winner = best ? best : wrap;
     if (!winner)
-        return s_cycleCurrent;
-    s_cycleHistory.Link(winner);
+        return mgr.cycleCurrent;
+    mgr.cycleHistory.Link(winner);
     return Become(winner);
 }
 
 }  // namespace
 
 CAvAgent* ManagerPickAgent(u32 filter, const float screen[2]) {
-    ASSERTMSG(s_partition, "s_partition");
+    ManagerState& mgr = ManagerPart();
+    ASSERTMSG(mgr.partition, "s_partition");
     float nearPoint[3], farPoint[3];
     GrTransUnproject(nearPoint, screen[0], screen[1], false);
     GrTransUnproject(farPoint, screen[0], screen[1], true);
@@ -750,7 +784,7 @@ CAvAgent* ManagerPickAgent(u32 filter, const float screen[2]) {
     // Agents between the camera and the followed one are not picked by their
     // cylinders.
     float minDistance = PICK_MIN_DISTANCE;
-    if (const CAvAgent* self = Find(s_viewAgent)) {
+    if (const CAvAgent* self = Find(mgr.viewAgent)) {
         const float dx = self->m_position.x - origin[0], dy = self->m_position.y - origin[1],
                     dz = self->m_position.z - origin[2];
         minDistance = PICK_MIN_SHARE * std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -760,15 +794,15 @@ CAvAgent* ManagerPickAgent(u32 filter, const float screen[2]) {
     CAvAgent* exact = nullptr;
     CAvAgent* byModel = nullptr;
     float exactDistance = maxDistance, modelDistance = maxDistance;
-    for (CAvAgent* view : s_table) {
+    for (CAvAgent* view : mgr.table) {
         float penalty = 0;
         if (!view || !VisibleThisFrame(view) || !filter || !view->MatchFilter(filter, &penalty))
             continue;
         if (enabled) {
             if (view->m_flags & AV_STATE_IN_HOVER_LIST) {
-                s_hoverList.Add(view->m_agent);
+                mgr.hoverList.Add(view->m_agent);
             } else if (AvViewCylinderHit(view, origin, direction, maxDistance, PICK_HOVER_ENTER)) {
-                s_hoverList.Add(view->m_agent);
+                mgr.hoverList.Add(view->m_agent);
                 AvViewSetState(view, AV_STATE_IN_HOVER_LIST, 1);
             }
         }
@@ -797,13 +831,14 @@ CAvAgent* ManagerPickAgent(u32 filter, const float screen[2]) {
 }
 
 CAvAgent* ManagerCycleNearest(u32 filter) {
+    ManagerState& mgr = ManagerPart();
     if (!CycleBegin(filter))
         return nullptr;
     ManagerCycleReset();
-    s_cycleFilter = filter;
+    mgr.cycleFilter = filter;
     CAvAgent* best = nullptr;
     float bestScore = 0;
-    for (CAvAgent* view : s_table) {
+    for (CAvAgent* view : mgr.table) {
         float score;
         if (view && CycleScore(view, &score) && (!best || score < bestScore)) {
             best = view;
@@ -811,7 +846,7 @@ CAvAgent* ManagerCycleNearest(u32 filter) {
         }
     }
     if (best)
-        s_cycleHistory.Link(best);
+        mgr.cycleHistory.Link(best);
     return Become(best);
 }
 
@@ -832,20 +867,22 @@ CAvAgent* ManagerCycleLeft(u32 filter) {
 }
 
 void ManagerCycleReset() {
-    s_cycleCurrent = nullptr;
-    s_cycleFilter = 0;
-    s_cycleHistory.UnlinkAll();
+    ManagerState& mgr = ManagerPart();
+    mgr.cycleCurrent = nullptr;
+    mgr.cycleFilter = 0;
+    mgr.cycleHistory.UnlinkAll();
 }
 
 void ManagerCycleRemove(CAvAgent* view) {
+    ManagerState& mgr = ManagerPart();
     ASSERTMSG(view->m_selectLink.IsLinked(), "agent->m_selectLink.IsLinked()");
-    if (view == s_cycleCurrent) {
+    if (view == mgr.cycleCurrent) {
         CAvAgent* to = nullptr;
-        for (CAvAgent* v = s_cycleHistory.Next(view); v && !to; v = s_cycleHistory.Next(v))
+        for (CAvAgent* v = mgr.cycleHistory.Next(view); v && !to; v = mgr.cycleHistory.Next(v))
             to = IsCandidate(v) ? v : nullptr;
-        for (CAvAgent* v = s_cycleHistory.Prev(view); v && !to; v = s_cycleHistory.Prev(v))
+        for (CAvAgent* v = mgr.cycleHistory.Prev(view); v && !to; v = mgr.cycleHistory.Prev(v))
             to = IsCandidate(v) ? v : nullptr;
-        s_cycleCurrent = to;
+        mgr.cycleCurrent = to;
     }
     view->m_selectLink.Unlink();
 }

@@ -5,6 +5,7 @@
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
+#include "AvState.h"
 #include "AvUtil.h"
 
 #include <cmath>
@@ -38,16 +39,23 @@ struct Mannequin {
 // The flags' models: the first three have their own, the rest share one.
 constexpr u32 s_flagFiles[AV_FLAGS] = {254690, 254695, 254696, 254697, 254695, 254695, 254695, 254695};
 
-TGrowArray<Mannequin*> s_mannequins;
-TGrowArray<AvGhost*> s_flagGhostArray;
+struct MannequinState {
+    TGrowArray<Mannequin*> mannequins{};
+    TGrowArray<AvGhost*> flagGhostArray{};
+};
+
+MannequinState& MannequinPart() {
+    return AvStateGet<MannequinState>(AV_PART_MANNEQUIN);
+}
 
 Mannequin* GetMannequin(u32 slot) {
+    MannequinState& state = MannequinPart();
     ASSERTMSG(slot < AV_MANNEQUINS, "index < 64");
-    if (s_mannequins.Count() < slot + 1)
-        s_mannequins.SetCount(slot + 1);
-    if (!s_mannequins[slot])
-        s_mannequins[slot] = new Mannequin;
-    return s_mannequins[slot];
+    if (state.mannequins.Count() < slot + 1)
+        state.mannequins.SetCount(slot + 1);
+    if (!state.mannequins[slot])
+        state.mannequins[slot] = new Mannequin;
+    return state.mannequins[slot];
 }
 
 void CloseMannequin(Mannequin* mannequin) {
@@ -66,12 +74,13 @@ bool SlotOk(u32 slot, const char* what) {
 }
 
 void OnFlagEnd(AvGhost* ghost) {
+    MannequinState& state = MannequinPart();
     u32 index = 0;
-    const u32 count = s_flagGhostArray.Count();
-    while (index < count && s_flagGhostArray[index] != ghost)
+    const u32 count = state.flagGhostArray.Count();
+    while (index < count && state.flagGhostArray[index] != ghost)
         ++index;
     ASSERTMSG(index != count, "index != count");
-    s_flagGhostArray[index] = nullptr;
+    state.flagGhostArray[index] = nullptr;
 }
 
 }  // namespace
@@ -118,13 +127,14 @@ void AvMannequinPlace(u32 slot, const float position[3], const float facing[2]) 
 }
 
 void AvMannequinClear(u32 slot) {
-    if (slot < s_mannequins.Count() && s_mannequins[slot])
-        CloseMannequin(s_mannequins[slot]);
+    MannequinState& state = MannequinPart();
+    if (slot < state.mannequins.Count() && state.mannequins[slot])
+        CloseMannequin(state.mannequins[slot]);
 }
 
 void AvMannequinCollectModels(const float eye[3], float, TGrowArray<HGrModel>* models) {
     constexpr float limit = MANNEQUIN_DRAW_DISTANCE * MANNEQUIN_DRAW_DISTANCE;
-    for (Mannequin* mannequin : s_mannequins) {
+    for (Mannequin* mannequin : MannequinPart().mannequins) {
         if (!mannequin || !mannequin->m_model)
             continue;
         const float dx = mannequin->position[0] - eye[0];
@@ -137,7 +147,7 @@ void AvMannequinCollectModels(const float eye[3], float, TGrowArray<HGrModel>* m
 }
 
 void AvMannequinShutdown() {
-    for (Mannequin* mannequin : s_mannequins) {
+    for (Mannequin* mannequin : MannequinPart().mannequins) {
         if (!mannequin)
             continue;
         CloseMannequin(mannequin);
@@ -145,16 +155,17 @@ void AvMannequinShutdown() {
         ASSERTMSG(!mannequin->m_model, "!m_model");
         delete mannequin;
     }
-    s_mannequins.Clear();
+    MannequinPart().mannequins.Clear();
 }
 
 void AvFlagSet(u32 flag, const MapPoint* point) {
+    MannequinState& state = MannequinPart();
     ASSERTMSG(flag < AV_FLAGS, "flag < AV_FLAGS");
     AvFlagClear(flag);
     if (!ManagerIsEnabled())
         return;
-    if (s_flagGhostArray.Count() < flag + 1)
-        s_flagGhostArray.SetCount(flag + 1);
+    if (state.flagGhostArray.Count() < flag + 1)
+        state.flagGhostArray.SetCount(flag + 1);
     float ground[3];
     AvMapGroundPoint(ground, point);
     wchar name[FILE_ID_PATH_CHARS];
@@ -166,22 +177,23 @@ void AvFlagSet(u32 flag, const MapPoint* point) {
         AvLogF(LOG_ERROR, "AvFlagSet: no model for flag %u; not planted", flag);
         return;
     }
-    s_flagGhostArray[flag] = ghost;
+    state.flagGhostArray[flag] = ghost;
     ghost->endCallback = OnFlagEnd;
 }
 
 void AvFlagClear(u32 flag) {
-    if (flag >= s_flagGhostArray.Count() || !s_flagGhostArray[flag])
+    MannequinState& state = MannequinPart();
+    if (flag >= state.flagGhostArray.Count() || !state.flagGhostArray[flag])
         return;
-    AvGhostDestroy(s_flagGhostArray[flag]);
-    s_flagGhostArray[flag] = nullptr;
+    AvGhostDestroy(state.flagGhostArray[flag]);
+    state.flagGhostArray[flag] = nullptr;
 }
 
 void AvFlagShutdown() {
     // The ghosts themselves go with the ghost module's shutdown.
-    s_flagGhostArray.Clear();
+    MannequinPart().flagGhostArray.Clear();
 }
 
 AvGhost* AvFlagGetGhost(u32 flag) {
-    return flag < s_flagGhostArray.Count() ? s_flagGhostArray[flag] : nullptr;
+    return flag < MannequinPart().flagGhostArray.Count() ? MannequinPart().flagGhostArray[flag] : nullptr;
 }

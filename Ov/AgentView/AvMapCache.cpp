@@ -3,41 +3,51 @@
 
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Private/AvState.h"
 
 namespace {
 
 constexpr u32 MAP_CLIENT_WORD_TYPE = 2;
 constexpr u32 MAP_CLIENT_WORD_FLAGS = 4;
 
-u32 s_mapId;
-u32 s_mapKind = MISSION_MAPS;
-// Null when the map's id is outside the table (ids come from the server).
-const MissionClientData* s_clientData;
+struct MapCacheState {
+    u32 mapId{};
+    u32 mapKind = MISSION_MAPS;
+    // Null when the map's id is outside the table (ids come from the server).
+    const MissionClientData* clientData{};
+};
+
+MapCacheState& MapCachePart()
+{
+    return AvStateGet<MapCacheState>(AV_PART_MAP_CACHE);
+}
 
 u32 MapCacheClientWord(u32 word)
 {
-    return s_clientData ? s_clientData->words[word] : 0;
+    return MapCachePart().clientData ? MapCachePart().clientData->words[word] : 0;
 }
 
 }  // namespace
 
 void AvMapInitialize()
 {
-    s_mapId = MissionCliGetMapId();
-    s_mapKind = MissionCliGetMap();
-    s_clientData = ConstMissionGetClientData(s_mapId);
+    MapCacheState& cache = MapCachePart();
+    cache.mapId = MissionCliGetMapId();
+    cache.mapKind = MissionCliGetMap();
+    cache.clientData = ConstMissionGetClientData(cache.mapId);
 }
 
 void AvMapShutdown()
 {
-    s_mapId = 0;
-    s_mapKind = MISSION_MAPS;
-    s_clientData = nullptr;
+    MapCacheState& cache = MapCachePart();
+    cache.mapId = 0;
+    cache.mapKind = MISSION_MAPS;
+    cache.clientData = nullptr;
 }
 
 u32 AvMapGetMapKind()
 {
-    return s_mapKind;
+    return MapCachePart().mapKind;
 }
 
 u32 AvMapGetClientType()

@@ -3,12 +3,20 @@
 #include "Private/AvPrefs.h"
 
 #include "AvShadow.h"
+#include "AvState.h"
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 
 namespace {
-u32 s_playerResolution;
+struct PrefsState {
+    u32 playerResolution{};
+};
+
+PrefsState& PrefsPart()
+{
+    return AvStateGet<PrefsState>(AV_PART_PREFS);
+}
 }
 
 u32 AvPrefsGet(u32 pref)
@@ -17,7 +25,7 @@ u32 AvPrefsGet(u32 pref)
     case AV_PREFS_SHADOW_QUALITY:
         return AvShadowGetQuality();
     case AV_PREFS_PLAYER_RESOLUTION:
-        return s_playerResolution;
+        return PrefsPart().playerResolution;
     default:
         ErrFatalf("No valid case for switch variable 'pref'");
     }
@@ -35,7 +43,7 @@ void AvPrefsSet(u32 pref, u32 value)
         AvShadowSetQuality(value);
         break;
     case AV_PREFS_PLAYER_RESOLUTION:
-        s_playerResolution = value ? 1 : 0;
+        PrefsPart().playerResolution = value ? 1 : 0;
         break;
     default:
         ErrFatalf("No valid case for switch variable 'pref'");
@@ -45,5 +53,5 @@ void AvPrefsSet(u32 pref, u32 value)
 void AvPrefsReset()
 {
     AvShadowSetQuality(0);
-    s_playerResolution = 0;
+    PrefsPart().playerResolution = 0;
 }

@@ -12,6 +12,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Map.h"
 #include "Ov/AgentView/Private/AvSound.h"
+#include "Ov/AgentView/Private/AvState.h"
 #include "Ov/AgentView/Private/AvStreak.h"
 
 namespace {
@@ -25,23 +26,30 @@ constexpr float PROJ_IMPACT_SOUND_WINDOW = 1.0f;
 constexpr u32 PROJ_IMPACT_SOUND_SLOT = 0;
 constexpr float PROJ_FALLBACK_FORWARD = 0.57735f;
 
-// Flying, in launch order, and records waiting for reuse.
-std::vector<AvProjectile*> s_active;
-std::vector<AvProjectile*> s_free;
-TGrowArray<Vec3> s_terrain;
+struct ProjState {
+    // Flying, in launch order, and records waiting for reuse.
+    std::vector<AvProjectile*> active{};
+    std::vector<AvProjectile*> free{};
+    TGrowArray<Vec3> terrain{};
+};
+
+ProjState& ProjPart() {
+    return AvStateGet<ProjState>(AV_PART_PROJ);
+}
 
 AvProjectile* ProjTakeRecord() {
-    if (s_free.empty())
+    ProjState& projs = ProjPart();
+    if (projs.free.empty())
         return new AvProjectile;
-    AvProjectile* proj = s_free.front();
-    s_free.erase(s_free.begin());
+    AvProjectile* proj = projs.free.front();
+    projs.free.erase(projs.free.begin());
     return proj;
 }
 
 void ProjRetire(AvProjectile* proj) {
     HandleCloseSafe(proj->model);
     proj->model = nullptr;
-    s_free.push_back(proj);
+    ProjPart().free.push_back(proj);
 }
 
 Vec3 ProjPositionAt(const AvProjectile* proj, float t) {
@@ -82,18 +90,19 @@ bool ProjUpdate(AvProjectile* proj, float seconds, TGrowArray<HGrModel>* renderL
 }  // namespace
 
 bool AvProjComputeArc(AvProjectile* proj) {
+    ProjState& projs = ProjPart();
     ASSERTMSG(proj->end.x != proj->start.x || proj->end.y != proj->start.y || proj->end.z != proj->start.z,
               "proj->end != proj->start");
     const Vec2 from = {proj->start.x, proj->start.y};
     const Vec2 to = {proj->end.x, proj->end.y};
-    if (!MapQueryTerrainLine(&from, &to, &s_terrain) || !s_terrain.Count())
+    if (!MapQueryTerrainLine(&from, &to, &projs.terrain) || !projs.terrain.Count())
         return false;
     // Samples become (distance along the line, 0, height below the start).
-    for (Vec3& sample : s_terrain) {
+    for (Vec3& sample : projs.terrain) {
         const float dx = sample.x - proj->start.x, dy = sample.y - proj->start.y;
         sample = {std::sqrt(dx * dx + dy * dy), 0, sample.z - proj->start.z};
     }
-    Vec3& last = s_terrain[s_terrain.Count() - 1];
+    Vec3& last = projs.terrain[projs.terrain.Count() - 1];
     last.z = std::fmin(last.z, proj->end.z - proj->start.z);
     const float rise = last.z, reach = last.x;
     const float time = proj->flightTime;
@@ -104,8 +113,8 @@ bool AvProjComputeArc(AvProjectile* proj) {
     proj->g = AV_PROJ_GRAVITY;
     proj->vz0 = rise / time - proj->g * time;
     if (time > PROJ_TERRAIN_MIN_FLIGHT) {
-        for (u32 i = 1; i + 1 < s_terrain.Count(); ++i) {
-            const float d = s_terrain[i].x, h = s_terrain[i].z;
+        for (u32 i = 1; i + 1 < projs.terrain.Count(); ++i) {
+            const float d = projs.terrain[i].x, h = projs.terrain[i].z;
             const float t = d / speed;
             const float z = (proj->g * t + proj->vz0) * t;
             const float q = d * time * (d - time * speed);
@@ -174,7 +183,7 @@ AvProjectile* AvProjCreate(const wchar* modelFile, const Vec3* start, const Vec3
         return nullptr;
     }
     ModelPlaySequence(proj->model, AV_PROJ_LAUNCH_SEQUENCE, PROJ_LAUNCH_PLAY_FLAGS);
-    s_active.push_back(proj);
+    ProjPart().active.push_back(proj);
     return proj;
 }
 
@@ -184,14 +193,15 @@ void AvProjSetStreak(AvProjectile* proj, u32 streakClass) {
 }
 
 u32 AvProjUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) {
+    ProjState& projs = ProjPart();
     const u32 first = renderList->Count();
     size_t kept = 0;
-    for (size_t i = 0; i < s_active.size(); ++i) {
-        AvProjectile* proj = s_active[i];
+    for (size_t i = 0; i < projs.active.size(); ++i) {
+        AvProjectile* proj = projs.active[i];
         if (ProjUpdate(proj, seconds, renderList))
-            s_active[kept++] = proj;
+            projs.active[kept++] = proj;
     }
-    s_active.resize(kept);
+    projs.active.resize(kept);
     // The arrows are culled by the frame's view like the views' own models.
     if (renderList->Count() > first)
         GrModelAttachViewStateArray(renderList->Count() - first, renderList->Ptr() + first);
@@ -199,17 +209,18 @@ u32 AvProjUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) {
 }
 
 void AvProjShutdown() {
-    for (AvProjectile* proj : s_active) {
+    ProjState& projs = ProjPart();
+    for (AvProjectile* proj : projs.active) {
         HandleCloseSafe(proj->model);
         delete proj;
     }
-    for (AvProjectile* proj : s_free)
+    for (AvProjectile* proj : projs.free)
         delete proj;
-    s_active = {};
-    s_free = {};
-    s_terrain.Clear();
+    projs.active = {};
+    projs.free = {};
+    projs.terrain.Clear();
 }
 
 u32 AvProjCount() {
-    return (u32)s_active.size();
+    return (u32)ProjPart().active.size();
 }

@@ -9,6 +9,7 @@
 #include "AvGhost.h"
 #include "AvManager.h"
 #include "AvMapCache.h"
+#include "AvState.h"
 #include "AvView.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlArray.h"
@@ -54,27 +55,33 @@ constexpr float MANUAL_NEAR_SQUARED = 4700224;
 constexpr float DASHED_SPIN = 0.7853982f;
 constexpr float PULSE_DEPTH = 0.25f;
 
-u32 s_manual = 0;
-u32 s_auto = 0;
-u32 s_hover = 0;
-u32 s_remembered = 0;
-u32 s_savedManual = 0;
-u32 s_savedHover = 0;
-u32 s_facingScoring = 0;
-u32 s_nearbyScoring = 0;
-EAvAutoTargetMode s_autoMode = AV_AUTO_TARGET_FACING;
-float s_aim[2] = {1, 0};
-u32 s_aimValid = 0;
-float s_switchTimer = 0;
-float s_indicator = 0;
-float s_autoRecent = 0;
-u32 s_hold = 0;
-u32 s_divider = 0;
-float s_accumulated = 0;
-u32 s_externalMask = 0xFFFFFFFF;
-AvGhost* s_targetCursor = nullptr;
-HGrTexture s_texSelect = nullptr;
-HGrTexture s_texSelectDashed = nullptr;
+struct SelectState {
+    u32 manual = 0;
+    u32 autoTarget = 0;
+    u32 hover = 0;
+    u32 remembered = 0;
+    u32 savedManual = 0;
+    u32 savedHover = 0;
+    u32 facingScoring = 0;
+    u32 nearbyScoring = 0;
+    EAvAutoTargetMode autoMode = AV_AUTO_TARGET_FACING;
+    float aim[2] = {1, 0};
+    u32 aimValid = 0;
+    float switchTimer = 0;
+    float indicator = 0;
+    float autoRecent = 0;
+    u32 hold = 0;
+    u32 divider = 0;
+    float accumulated = 0;
+    u32 externalMask = 0xFFFFFFFF;
+    AvGhost* targetCursor = nullptr;
+    HGrTexture texSelect = nullptr;
+    HGrTexture texSelectDashed = nullptr;
+};
+
+SelectState& SelectPart() {
+    return AvStateGet<SelectState>(AV_PART_SELECT);
+}
 
 // The best candidate of a search, continued over several candidate lists.
 struct Best {
@@ -91,7 +98,7 @@ bool IsEnemyChar(u32 agentId) {
 // The auto target shown with its own mark beside a manual target: not for
 // a manual enemy (unless aiming), nor when both are one agent.
 u32 AutoMark(u32 manual, u32 autoTarget) {
-    if (!manual || manual == autoTarget || (IsEnemyChar(manual) && s_autoMode != AV_AUTO_TARGET_AIMED))
+    if (!manual || manual == autoTarget || (IsEnemyChar(manual) && SelectPart().autoMode != AV_AUTO_TARGET_AIMED))
         return 0;
     return autoTarget;
 }
@@ -116,22 +123,23 @@ void SetAutoMark(u32 agentId, int on) {
 }
 
 void HoverOff() {
-    if (CAvAgent* view = ManagerFindAgent(s_hover))
+    if (CAvAgent* view = ManagerFindAgent(SelectPart().hover))
         AvViewSetHover(view, 0);
-    s_hover = 0;
+    SelectPart().hover = 0;
 }
 
 float Hysteresis() {
-    return s_switchTimer > 0 ? 1 + (s_switchTimer / SWITCH_SECONDS) * SWITCH_BONUS : 1;
+    return SelectPart().switchTimer > 0 ? 1 + (SelectPart().switchTimer / SWITCH_SECONDS) * SWITCH_BONUS : 1;
 }
 
 void ScoreFacing(const float dir[2], Best* best) {
+    SelectState& sel = SelectPart();
     if (dir[0] * dir[0] + dir[1] * dir[1] < MIN_DIRECTION_SQUARED)
         return;
     const float k = Hysteresis();
     const float* from = ManagerGetViewPoint();
     TGrowArray<u32> candidates;
-    ManagerEnumAgents((s_externalMask & FACING_MASK) | ALIVE_MASK, &candidates);
+    ManagerEnumAgents((sel.externalMask & FACING_MASK) | ALIVE_MASK, &candidates);
     for (u32 id : candidates) {
         const CAvAgent* view = ManagerFindAgent(id);
         const float dx = view->m_position.x - from[0], dy = view->m_position.y - from[1];
@@ -140,9 +148,9 @@ void ScoreFacing(const float dir[2], Best* best) {
         float facing;
         const float score = SelectScoreFacing(dx, dy, dir, &facing);
         bool wins;
-        if (id == s_auto)
+        if (id == sel.autoTarget)
             wins = score > best->score / k;
-        else if (best->agent == s_auto)
+        else if (best->agent == sel.autoTarget)
             wins = score > best->score * k;
         else
             wins = score > best->score;
@@ -164,7 +172,7 @@ void ScoreNearby(u32 mask, Best* best) {
         if (!(dx * dx + dy * dy + dz * dz <= NEARBY_RANGE * NEARBY_RANGE))
             continue;
         float facing;
-        const float score = SelectScoreNearby(dx, dy, dz, s_aim, &facing);
+        const float score = SelectScoreNearby(dx, dy, dz, SelectPart().aim, &facing);
         if (score > best->score)
             *best = {id, score, facing};
     }
@@ -190,61 +198,63 @@ u32 Nearest(u32 mask) {
 }
 
 void ChooseFacing() {
+    SelectState& sel = SelectPart();
     u32 candidate = 0;
     if (ManagerIsEnabled()) {
         Best best;
-        if (s_facingScoring)
+        if (sel.facingScoring)
             ScoreFacing(AvGetCameraDirection2d(), &best);
         candidate = best.agent;
-        if (!candidate && s_nearbyScoring)
-            candidate = Nearest((s_externalMask & NEARBY_MASK_A) | NEARBY_MASK);
+        if (!candidate && sel.nearbyScoring)
+            candidate = Nearest((sel.externalMask & NEARBY_MASK_A) | NEARBY_MASK);
     }
-    if (candidate == s_auto)
+    if (candidate == sel.autoTarget)
         return;
-    s_switchTimer = SWITCH_SECONDS;
-    SelectSetTargets(s_manual, candidate);
+    sel.switchTimer = SWITCH_SECONDS;
+    SelectSetTargets(sel.manual, candidate);
 }
 
 void ChooseAimed(float elapsed) {
+    SelectState& sel = SelectPart();
     if (!ManagerIsEnabled())
         return;
     Best best;
-    const CAvAgent* manual = ManagerFindAgent(s_manual);
+    const CAvAgent* manual = ManagerFindAgent(sel.manual);
     const float* from = ManagerGetViewPoint();
     const float mx = manual ? manual->m_position.x - from[0] : 0, my = manual ? manual->m_position.y - from[1] : 0;
-    if (s_hold || !manual || !(mx * mx + my * my < MANUAL_NEAR_SQUARED)) {
-        if (s_facingScoring)
-            ScoreFacing(s_aim, &best);
-        if (s_nearbyScoring) {
-            ScoreNearby((s_externalMask & NEARBY_MASK_A) | NEARBY_MASK, &best);
-            ScoreNearby((s_externalMask & NEARBY_MASK_B) | NEARBY_MASK, &best);
+    if (sel.hold || !manual || !(mx * mx + my * my < MANUAL_NEAR_SQUARED)) {
+        if (sel.facingScoring)
+            ScoreFacing(sel.aim, &best);
+        if (sel.nearbyScoring) {
+            ScoreNearby((sel.externalMask & NEARBY_MASK_A) | NEARBY_MASK, &best);
+            ScoreNearby((sel.externalMask & NEARBY_MASK_B) | NEARBY_MASK, &best);
         }
     }
-    if (AccountFeatureIsEnabled(FEATURE_GAMEPAD_AUTO_TARGET_SWITCHING) && s_aimValid && best.facing >= FACING_HELD &&
-        s_manual && best.agent && best.agent != s_manual) {
+    if (AccountFeatureIsEnabled(FEATURE_GAMEPAD_AUTO_TARGET_SWITCHING) && sel.aimValid && best.facing >= FACING_HELD &&
+        sel.manual && best.agent && best.agent != sel.manual) {
         // The aimed agent becomes the manual target.
-        s_switchTimer = SWITCH_SECONDS;
+        sel.switchTimer = SWITCH_SECONDS;
         SelectSetTargets(best.agent, 0);
-    } else if (best.agent != s_auto) {
-        s_switchTimer = SWITCH_SECONDS;
-        SelectSetTargets(s_manual, best.agent);
+    } else if (best.agent != sel.autoTarget) {
+        sel.switchTimer = SWITCH_SECONDS;
+        SelectSetTargets(sel.manual, best.agent);
     }
-    if (s_aimValid)
-        s_indicator = s_auto && best.facing >= FACING_HELD ? HELD_SECONDS : 0;
+    if (sel.aimValid)
+        sel.indicator = sel.autoTarget && best.facing >= FACING_HELD ? HELD_SECONDS : 0;
     else
-        s_indicator -= elapsed;
+        sel.indicator -= elapsed;
 }
 
 void ChooseAuto(float elapsed) {
-    if (s_autoMode == AV_AUTO_TARGET_AIMED)
+    if (SelectPart().autoMode == AV_AUTO_TARGET_AIMED)
         ChooseAimed(elapsed);
     else
         ChooseFacing();
 }
 
 void OnCursorEnd(AvGhost* ghost) {
-    ASSERTMSG(ghost == s_targetCursor, "ghost == s_targetCursor");
-    s_targetCursor = nullptr;
+    ASSERTMSG(ghost == SelectPart().targetCursor, "ghost == s_targetCursor");
+    SelectPart().targetCursor = nullptr;
 }
 
 HGrTexture LoadTexture(u32 fileId) {
@@ -254,9 +264,10 @@ HGrTexture LoadTexture(u32 fileId) {
 }
 
 void ReleaseTextures() {
-    HandleCloseSafe(s_texSelect);
-    HandleCloseSafe(s_texSelectDashed);
-    s_texSelect = s_texSelectDashed = nullptr;
+    SelectState& sel = SelectPart();
+    HandleCloseSafe(sel.texSelect);
+    HandleCloseSafe(sel.texSelectDashed);
+    sel.texSelect = sel.texSelectDashed = nullptr;
 }
 
 }  // namespace
@@ -286,137 +297,143 @@ float SelectScoreNearby(float dx, float dy, float dz, const float dir[2], float*
 }
 
 void SelectInitialize() {
-    s_manual = s_auto = s_hover = s_remembered = 0;
-    s_savedManual = s_savedHover = 0;
-    s_facingScoring = s_nearbyScoring = 0;
-    s_autoMode = AV_AUTO_TARGET_FACING;
-    s_aim[0] = 1;
-    s_aim[1] = 0;
-    s_aimValid = 0;
-    s_switchTimer = 0;
-    s_indicator = 0;
-    s_autoRecent = 0;
-    s_hold = 0;
-    s_divider = 0;
-    s_accumulated = 0;
-    s_externalMask = 0xFFFFFFFF;
-    s_targetCursor = nullptr;
+    SelectState& sel = SelectPart();
+    sel.manual = sel.autoTarget = sel.hover = sel.remembered = 0;
+    sel.savedManual = sel.savedHover = 0;
+    sel.facingScoring = sel.nearbyScoring = 0;
+    sel.autoMode = AV_AUTO_TARGET_FACING;
+    sel.aim[0] = 1;
+    sel.aim[1] = 0;
+    sel.aimValid = 0;
+    sel.switchTimer = 0;
+    sel.indicator = 0;
+    sel.autoRecent = 0;
+    sel.hold = 0;
+    sel.divider = 0;
+    sel.accumulated = 0;
+    sel.externalMask = 0xFFFFFFFF;
+    sel.targetCursor = nullptr;
     ReleaseTextures();
-    s_texSelect = LoadTexture(SELECT_TEXTURE_FILE);
-    s_texSelectDashed = LoadTexture(SELECT_TEXTURE_DASHED_FILE);
+    sel.texSelect = LoadTexture(SELECT_TEXTURE_FILE);
+    sel.texSelectDashed = LoadTexture(SELECT_TEXTURE_DASHED_FILE);
 }
 
 void SelectShutdown() {
     ReleaseTextures();
     // The ghosts go with their own module.
-    s_targetCursor = nullptr;
+    SelectPart().targetCursor = nullptr;
 }
 
 void SelectSetTargets(u32 manualAgentId, u32 autoAgentId) {
+    SelectState& sel = SelectPart();
     ASSERTMSG(!(manualAgentId && !ManagerFindAgent(manualAgentId)),
               "!(manualAgentId && !ManagerFindAgent(manualAgentId))");
     ASSERTMSG(!(autoAgentId && !ManagerFindAgent(autoAgentId)), "!(autoAgentId && !ManagerFindAgent(autoAgentId))");
     if (manualAgentId)
-        s_remembered = 0;
-    if (!ManagerIsEnabled() || (manualAgentId == s_manual && autoAgentId == s_auto))
+        sel.remembered = 0;
+    if (!ManagerIsEnabled() || (manualAgentId == sel.manual && autoAgentId == sel.autoTarget))
         return;
-    const u32 oldTarget = s_manual ? s_manual : s_auto;
+    const u32 oldTarget = sel.manual ? sel.manual : sel.autoTarget;
     const u32 newTarget = manualAgentId ? manualAgentId : autoAgentId;
     if (oldTarget != newTarget) {
         SetTargetRing(oldTarget, 0);
         SetTargetRing(newTarget, 1);
     }
-    const u32 oldMark = AutoMark(s_manual, s_auto);
+    const u32 oldMark = AutoMark(sel.manual, sel.autoTarget);
     const u32 newMark = AutoMark(manualAgentId, autoAgentId);
     if (oldMark != newMark) {
-        s_indicator = 0;
+        sel.indicator = 0;
         SetAutoMark(oldMark, 0);
         SetAutoMark(newMark, 1);
     }
     if (oldMark != newMark || oldTarget != newTarget)
         CharMsgSendTarget(newTarget, newMark);
     const AvTargetsMsg msg = {newTarget,   oldTarget != newTarget,      autoAgentId,
-                              autoAgentId != s_auto, manualAgentId, manualAgentId != s_manual};
-    if (autoAgentId && autoAgentId != s_auto)
-        s_autoRecent = AUTO_RECENT_SECONDS;
-    s_auto = autoAgentId;
-    s_manual = manualAgentId;
+                              autoAgentId != sel.autoTarget, manualAgentId, manualAgentId != sel.manual};
+    if (autoAgentId && autoAgentId != sel.autoTarget)
+        sel.autoRecent = AUTO_RECENT_SECONDS;
+    sel.autoTarget = autoAgentId;
+    sel.manual = manualAgentId;
     FrameBroadcastMessage(AV_UI_TARGETS, &msg, nullptr);
 }
 
 void SelectSetManualTarget(u32 agentId) {
-    SelectSetTargets(agentId, s_auto);
+    SelectSetTargets(agentId, SelectPart().autoTarget);
 }
 
 void SelectSetHover(u32 agentId) {
     ASSERTMSG(!(agentId && !ManagerFindAgent(agentId)), "!(agentId && !ManagerFindAgent(agentId))");
-    if (!ManagerIsEnabled() || agentId == s_hover)
+    if (!ManagerIsEnabled() || agentId == SelectPart().hover)
         return;
     HoverOff();
     if (CAvAgent* view = ManagerFindAgent(agentId))
         AvViewSetHover(view, 1);
-    s_hover = agentId;
+    SelectPart().hover = agentId;
 }
 
 void SelectForgetAgent(u32 agentId, int isCharacter) {
+    SelectState& sel = SelectPart();
     if (!agentId)
         return;
-    if (agentId == s_manual || agentId == s_auto) {
-        const u32 manual = s_manual;
-        SelectSetTargets(agentId == s_manual ? 0 : s_manual, agentId == s_auto ? 0 : s_auto);
+    if (agentId == sel.manual || agentId == sel.autoTarget) {
+        const u32 manual = sel.manual;
+        SelectSetTargets(agentId == sel.manual ? 0 : sel.manual, agentId == sel.autoTarget ? 0 : sel.autoTarget);
         if (agentId == manual && isCharacter)
-            s_remembered = agentId;
+            sel.remembered = agentId;
     }
-    if (agentId == s_hover && ManagerIsEnabled())
+    if (agentId == sel.hover && ManagerIsEnabled())
         HoverOff();
 }
 
 void SelectOnCharCreated(u32 agentId) {
     ASSERTMSG(agentId, "agentId");
-    if (agentId == s_remembered && AvMapGetMapKind() && Retargetable(agentId))
-        SelectSetTargets(agentId, s_auto);
+    if (agentId == SelectPart().remembered && AvMapGetMapKind() && Retargetable(agentId))
+        SelectSetTargets(agentId, SelectPart().autoTarget);
 }
 
 void SelectRefreshAgent(u32 agentId) {
+    SelectState& sel = SelectPart();
     if (!agentId)
         return;
-    if (agentId == s_auto) {
-        SelectSetTargets(s_manual, 0);
-        SelectSetTargets(s_manual, agentId);
+    if (agentId == sel.autoTarget) {
+        SelectSetTargets(sel.manual, 0);
+        SelectSetTargets(sel.manual, agentId);
     }
-    if (agentId == s_manual) {
-        SelectSetTargets(0, s_auto);
-        SelectSetTargets(agentId, s_auto);
+    if (agentId == sel.manual) {
+        SelectSetTargets(0, sel.autoTarget);
+        SelectSetTargets(agentId, sel.autoTarget);
     }
-    if (agentId == s_hover) {
+    if (agentId == sel.hover) {
         HoverOff();
         SelectSetHover(agentId);
     }
 }
 
 void SelectSaveTargets(int save) {
+    SelectState& sel = SelectPart();
     if (save) {
-        s_savedManual = s_manual;
-        s_savedHover = s_hover;
+        sel.savedManual = sel.manual;
+        sel.savedHover = sel.hover;
         SelectSetTargets(0, 0);
         if (ManagerIsEnabled())
             HoverOff();
         return;
     }
     if (AvMapGetMapKind()) {
-        if (Retargetable(s_savedManual))
-            SelectSetTargets(s_savedManual, 0);
-        if (Retargetable(s_savedHover))
-            SelectSetHover(s_savedHover);
+        if (Retargetable(sel.savedManual))
+            SelectSetTargets(sel.savedManual, 0);
+        if (Retargetable(sel.savedHover))
+            SelectSetHover(sel.savedHover);
     }
-    s_savedManual = s_savedHover = 0;
+    sel.savedManual = sel.savedHover = 0;
 }
 
 HMapOverlay SelectCreateArt(float radius, u32 art) {
+    SelectState& sel = SelectPart();
     ASSERTMSG(art < SELECT_ART, "art < SELECT_ART");
     switch (art) {
     case 0: {
-        const HGrTextureRef textures[] = {s_texSelectDashed};
+        const HGrTextureRef textures[] = {sel.texSelectDashed};
         const u32 flags[] = {MAP_OVERLAY_LAYER_CONSTANT_COLOR | MAP_OVERLAY_LAYER_SPIN};
         HMapOverlay overlay = MapOverlayCreateCircle(radius, 1, textures, flags);
         const MapOverlayParam spin = {0, MAP_OVERLAY_PARAM_SPIN_SPEED, DASHED_SPIN};
@@ -424,7 +441,7 @@ HMapOverlay SelectCreateArt(float radius, u32 art) {
         return overlay;
     }
     case 1: {
-        const HGrTextureRef textures[] = {s_texSelect, s_texSelect};
+        const HGrTextureRef textures[] = {sel.texSelect, sel.texSelect};
         const u32 flags[] = {MAP_OVERLAY_LAYER_CONSTANT_COLOR | MAP_OVERLAY_LAYER_PULSE_SIZE,
                              MAP_OVERLAY_LAYER_CONSTANT_COLOR | MAP_OVERLAY_LAYER_PULSE_SIZE};
         HMapOverlay overlay = MapOverlayCreateCircle(radius, 2, textures, flags);
@@ -433,7 +450,7 @@ HMapOverlay SelectCreateArt(float radius, u32 art) {
         return overlay;
     }
     default: {
-        const HGrTextureRef textures[] = {s_texSelect};
+        const HGrTextureRef textures[] = {sel.texSelect};
         const u32 flags[] = {MAP_OVERLAY_LAYER_CONSTANT_COLOR};
         return MapOverlayCreateCircle(radius, 1, textures, flags);
     }
@@ -441,44 +458,46 @@ HMapOverlay SelectCreateArt(float radius, u32 art) {
 }
 
 void SelectUpdate(float elapsed) {
-    s_switchTimer = std::fmax(0.0f, s_switchTimer - elapsed);
-    s_autoRecent = std::fmax(0.0f, s_autoRecent - elapsed);
-    s_accumulated += elapsed;
-    if (s_divider == 2) {
-        s_divider = 1;
+    SelectState& sel = SelectPart();
+    sel.switchTimer = std::fmax(0.0f, sel.switchTimer - elapsed);
+    sel.autoRecent = std::fmax(0.0f, sel.autoRecent - elapsed);
+    sel.accumulated += elapsed;
+    if (sel.divider == 2) {
+        sel.divider = 1;
         return;
     }
-    ChooseAuto(s_accumulated);
-    s_accumulated = 0;
-    s_divider = 2;
-    s_aimValid = 0;
+    ChooseAuto(sel.accumulated);
+    sel.accumulated = 0;
+    sel.divider = 2;
+    sel.aimValid = 0;
 }
 
 // ---------------------------------------------------------------------------
 // The entries of the game view
 
 u32 AvGetTarget() {
-    return s_manual ? s_manual : s_auto;
+    SelectState& sel = SelectPart();
+    return sel.manual ? sel.manual : sel.autoTarget;
 }
 
 u32 AvGetAutoTarget() {
-    return s_auto;
+    return SelectPart().autoTarget;
 }
 
 u32 AvGetManualTarget() {
-    return s_manual;
+    return SelectPart().manual;
 }
 
 u32 AvGetHover() {
-    return s_hover;
+    return SelectPart().hover;
 }
 
 int AvIsAutoTargetHeld() {
-    return s_indicator > 0;
+    return SelectPart().indicator > 0;
 }
 
 int AvIsAutoTargetRecent() {
-    return s_autoRecent > 0;
+    return SelectPart().autoRecent > 0;
 }
 
 void AvSetTarget(u32 agent) {
@@ -502,7 +521,7 @@ namespace {
 
 u32 TakeCycled(const CAvAgent* view) {
     SelectSetManualTarget(view ? view->m_agent : 0);
-    return s_manual;
+    return SelectPart().manual;
 }
 
 }  // namespace
@@ -539,49 +558,51 @@ u32 AvPickAgent(u32 filter, const float screen[2]) {
 }
 
 void AvSetAutoTargetMask(u32 set, u32 clear) {
-    s_externalMask = set | (s_externalMask & ~clear);
+    SelectPart().externalMask = set | (SelectPart().externalMask & ~clear);
 }
 
 void SelectSetFacingScoring(u32 on) {
-    const bool changed = (on != 0) != (s_facingScoring != 0);
-    s_facingScoring = on;
+    const bool changed = (on != 0) != (SelectPart().facingScoring != 0);
+    SelectPart().facingScoring = on;
     if (changed)
         ChooseAuto(0);
 }
 
 void SelectSetNearbyScoring(u32 on) {
-    const bool changed = (on != 0) != (s_nearbyScoring != 0);
-    s_nearbyScoring = on;
+    const bool changed = (on != 0) != (SelectPart().nearbyScoring != 0);
+    SelectPart().nearbyScoring = on;
     if (changed)
         ChooseAuto(0);
 }
 
 void SelectSetAimDirection(const float direction[2]) {
+    SelectState& sel = SelectPart();
     const float squared = direction[0] * direction[0] + direction[1] * direction[1];
     if (!(squared >= MIN_DIRECTION_SQUARED)) {
-        s_aimValid = 0;
+        sel.aimValid = 0;
         return;
     }
     const float length = std::sqrt(squared);
-    s_aim[0] = direction[0] / length;
-    s_aim[1] = direction[1] / length;
-    s_aimValid = 1;
+    sel.aim[0] = direction[0] / length;
+    sel.aim[1] = direction[1] / length;
+    sel.aimValid = 1;
 }
 
 void SelectSetAutoMode(EAvAutoTargetMode mode) {
     ASSERTMSG(mode >= (EAvAutoTargetMode)0 && mode < AV_AUTO_TARGET_MODES,
               "mode >= (EAvAutoTargetMode)0 && mode < AV_AUTO_TARGET_MODES");
-    s_autoMode = mode;
+    SelectPart().autoMode = mode;
 }
 
 void SelectSetHold(u32 hold) {
-    s_hold = hold;
+    SelectPart().hold = hold;
 }
 
 void SelectSetTargetCursor(const MapPoint* point) {
-    if (s_targetCursor) {
-        AvGhost* old = s_targetCursor;
-        s_targetCursor = nullptr;
+    SelectState& sel = SelectPart();
+    if (sel.targetCursor) {
+        AvGhost* old = sel.targetCursor;
+        sel.targetCursor = nullptr;
         AvGhostDestroy(old);
     }
     if (!point || !ManagerIsEnabled())
@@ -589,7 +610,7 @@ void SelectSetTargetCursor(const MapPoint* point) {
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(SELECT_CURSOR_FILE, name);
     const float position[3] = {point->x, point->y, MapGetAltitude(point, 1)};
-    s_targetCursor = AvGhostCreateFromFile(name, 0, 0, position, GHOST_FLAG_NO_PRELOAD);
-    if (s_targetCursor)
-        s_targetCursor->endCallback = OnCursorEnd;
+    sel.targetCursor = AvGhostCreateFromFile(name, 0, 0, position, GHOST_FLAG_NO_PRELOAD);
+    if (sel.targetCursor)
+        sel.targetCursor->endCallback = OnCursorEnd;
 }

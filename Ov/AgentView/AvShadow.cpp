@@ -10,6 +10,7 @@
 
 #include "AvManager.h"
 #include "AvSound.h"
+#include "AvState.h"
 #include "AvView.h"
 
 #include "Base/Os/OsErr.h"
@@ -94,16 +95,22 @@ struct Light {
     float cosSun = 0, sinSun = 1, cotSun = 0;
 };
 
-bool s_initialised = false;
-u32 s_quality = 0;
-Light s_light;
-HGrTexture s_blobTexture = nullptr;
-HGrTexture s_sharedTarget = nullptr;
-HGrModel s_copyQuad = nullptr;
-TextureManager s_manager;
-std::vector<CShadow*> s_shadows;
-std::vector<CShadow*> s_transitionArray;
-TGrowArray<HGrModel> s_renderList;
+struct ShadowState {
+    bool initialised = false;
+    u32 quality = 0;
+    Light light{};
+    HGrTexture blobTexture = nullptr;
+    HGrTexture sharedTarget = nullptr;
+    HGrModel copyQuad = nullptr;
+    TextureManager manager{};
+    std::vector<CShadow*> shadows{};
+    std::vector<CShadow*> transitionArray{};
+    TGrowArray<HGrModel> renderList{};
+};
+
+ShadowState& ShadowPart() {
+    return AvStateGet<ShadowState>(AV_PART_SHADOW);
+}
 
 CShadow* ShadowOf(HShadow shadow) {
     return static_cast<CShadow*>(HandleGetObject(shadow, SHADOW_KEY));
@@ -114,10 +121,11 @@ bool DeviceHasTargets() {
 }
 
 HGrTexture FallbackTexture(u32 group, u32 texture) {
+    ShadowState& state = ShadowPart();
     if (group == AV_SHADOW_NONE || texture == AV_SHADOW_NONE)
-        return s_blobTexture;
-    ASSERTMSG(texture < s_manager.textures.size(), "index < m_texture.Count()");
-    return s_manager.textures[texture];
+        return state.blobTexture;
+    ASSERTMSG(texture < state.manager.textures.size(), "index < m_texture.Count()");
+    return state.manager.textures[texture];
 }
 
 void ShowTexture(CShadow* shadow) {
@@ -128,8 +136,8 @@ void ShowTexture(CShadow* shadow) {
 u32 TakeTexture(u32 group) {
     if (group == AV_SHADOW_NONE)
         return AV_SHADOW_NONE;
-    ASSERTMSG(group < s_manager.freeIndices.size(), "group < m_freeIndices.Count()");
-    std::vector<u32>& free = s_manager.freeIndices[group];
+    ASSERTMSG(group < ShadowPart().manager.freeIndices.size(), "group < m_freeIndices.Count()");
+    std::vector<u32>& free = ShadowPart().manager.freeIndices[group];
     ASSERTMSG(!free.empty(), "m_freeIndices[group].Count()");
     const u32 index = free.back();
     free.pop_back();
@@ -139,64 +147,67 @@ u32 TakeTexture(u32 group) {
 void ReturnTexture(CShadow* shadow) {
     if (shadow->group == AV_SHADOW_NONE || shadow->texture == AV_SHADOW_NONE)
         return;
-    ASSERTMSG(shadow->group < s_manager.freeIndices.size(), "group < m_freeIndices.Count()");
-    s_manager.freeIndices[shadow->group].push_back(shadow->texture);
+    ASSERTMSG(shadow->group < ShadowPart().manager.freeIndices.size(), "group < m_freeIndices.Count()");
+    ShadowPart().manager.freeIndices[shadow->group].push_back(shadow->texture);
     shadow->texture = AV_SHADOW_NONE;
 }
 
 void CancelTransitions() {
-    for (CShadow* shadow : s_transitionArray) {
+    for (CShadow* shadow : ShadowPart().transitionArray) {
         shadow->targetGroup = AV_SHADOW_NONE;
         shadow->inTransition = false;
         shadow->fade = 1;
         shadow->fadeRate = 0;
     }
-    s_transitionArray.clear();
+    ShadowPart().transitionArray.clear();
 }
 
 void CloseTextures() {
-    for (HGrTexture texture : s_manager.textures)
+    ShadowState& state = ShadowPart();
+    for (HGrTexture texture : state.manager.textures)
         HandleClose(texture);
-    s_manager.textures.clear();
-    s_manager.freeIndices.clear();
-    s_manager.reserved.clear();
+    state.manager.textures.clear();
+    state.manager.freeIndices.clear();
+    state.manager.reserved.clear();
 }
 
 void BuildTextures() {
+    ShadowState& state = ShadowPart();
     if (!DeviceHasTargets()) {
-        s_manager.config = {nullptr, 0};
+        state.manager.config = {nullptr, 0};
         return;
     }
-    const ShadowConfig& config = s_manager.config;
+    const ShadowConfig& config = state.manager.config;
     u32 total = 0;
     for (u32 g = 0; g < config.count; ++g)
         total += config.groups[g].count;
-    s_manager.textures.assign(total, nullptr);
-    s_manager.freeIndices.assign(config.count, {});
-    s_manager.reserved.assign(config.count, 0);
+    state.manager.textures.assign(total, nullptr);
+    state.manager.freeIndices.assign(config.count, {});
+    state.manager.reserved.assign(config.count, 0);
     u32 index = 0;
     for (u32 g = 0; g < config.count; ++g) {
         const ShadowGroup& group = config.groups[g];
         const u32 dims[2] = {group.width, group.height};
         for (u32 i = 0; i < group.count; ++i, ++index) {
-            s_manager.freeIndices[g].push_back(index);
-            s_manager.textures[index] = GrTextureCreateRenderTarget(dims, 0);
+            state.manager.freeIndices[g].push_back(index);
+            state.manager.textures[index] = GrTextureCreateRenderTarget(dims, 0);
         }
-        s_manager.reserved[g] = group.count;
+        state.manager.reserved[g] = group.count;
     }
     if (total)
-        GrDevicePreloadTextures(nullptr, total, s_manager.textures.data());
+        GrDevicePreloadTextures(nullptr, total, state.manager.textures.data());
 }
 
 void Configure(const ShadowConfig& config) {
+    ShadowState& state = ShadowPart();
     if (!DeviceHasTargets())
         return;
-    if (config.groups == s_manager.config.groups && config.count == s_manager.config.count)
+    if (config.groups == state.manager.config.groups && config.count == state.manager.config.count)
         return;
-    s_manager.config = config;
-    if (!s_initialised)
+    state.manager.config = config;
+    if (!state.initialised)
         return;
-    for (CShadow* shadow : s_shadows) {
+    for (CShadow* shadow : state.shadows) {
         if (shadow->group == AV_SHADOW_NONE)
             continue;
         ReturnTexture(shadow);
@@ -210,34 +221,38 @@ void Configure(const ShadowConfig& config) {
 }
 
 void CreateTarget() {
-    if (s_sharedTarget)
+    ShadowState& state = ShadowPart();
+    if (state.sharedTarget)
         return;
     const u32 dims[2] = {SHARED_TARGET_DIM, SHARED_TARGET_DIM};
-    s_sharedTarget = GrTextureCreateRenderTarget(dims, 0);
-    GrDevicePreloadTextures(nullptr, 1, &s_sharedTarget);
+    state.sharedTarget = GrTextureCreateRenderTarget(dims, 0);
+    GrDevicePreloadTextures(nullptr, 1, &state.sharedTarget);
     const u32 op = GR_TEXOP_LOAD;
     const u32 flags = GR_TEXFLAG_CLAMP_U | GR_TEXFLAG_CLAMP_V;
-    HGrMaterial material = GrMaterialCreate(1, &s_sharedTarget, &op, &flags, nullptr, nullptr, 0, GR_SORT_DEFAULT);
+    HGrMaterial material =
+        GrMaterialCreate(1, &state.sharedTarget, &op, &flags, nullptr, nullptr, 0, GR_SORT_DEFAULT);
     // The quad fills the target under identity transforms: its corners
     // divide by their own depth to the edges.
     const float rect[4] = {-QUAD_HALF, -QUAD_HALF, QUAD_HALF, QUAD_HALF};
-    s_copyQuad = GrBuildQuad(rect, QUAD_HALF, 1, material);
+    state.copyQuad = GrBuildQuad(rect, QUAD_HALF, 1, material);
     HandleClose(material);
     GrTransIdentity(GR_TRANSFORM_WORLD);
     GrTransIdentity(GR_TRANSFORM_VIEW);
     GrTransIdentity(GR_TRANSFORM_PROJECTION);
-    GrModelSetTransform(s_copyQuad, 0);
-    GrModelAttachViewState(s_copyQuad);
+    GrModelSetTransform(state.copyQuad, 0);
+    GrModelAttachViewState(state.copyQuad);
 }
 
 void ReleaseTarget() {
-    HandleCloseSafe(s_copyQuad);
-    s_copyQuad = nullptr;
-    HandleCloseSafe(s_sharedTarget);
-    s_sharedTarget = nullptr;
+    ShadowState& state = ShadowPart();
+    HandleCloseSafe(state.copyQuad);
+    state.copyQuad = nullptr;
+    HandleCloseSafe(state.sharedTarget);
+    state.sharedTarget = nullptr;
 }
 
 void ReadLight() {
+    ShadowState& state = ShadowPart();
     float light[5] = {};
     MapGetEnvLight(1, light);
     float angle = light[4];
@@ -245,9 +260,9 @@ void ReadLight() {
         angle = SUN_LOW;
     if (angle > SUN_HIGH)
         angle = SUN_HIGH;
-    s_light.cosSun = std::cos(angle);
-    s_light.sinSun = std::sin(angle);
-    s_light.cotSun = s_light.cosSun / s_light.sinSun;
+    state.light.cosSun = std::cos(angle);
+    state.light.sinSun = std::sin(angle);
+    state.light.cotSun = state.light.cosSun / state.light.sinSun;
 }
 
 // --- one shadow ---
@@ -260,7 +275,7 @@ void UpdateBlob(CShadow* shadow, HModel model) {
         MapOverlaySetRadius(shadow->overlay, size);
         return;
     }
-    shadow->overlay = MapOverlayCreateCircle(size, 1, &s_blobTexture, &OVERLAY_LAYER_FLAGS);
+    shadow->overlay = MapOverlayCreateCircle(size, 1, &ShadowPart().blobTexture, &OVERLAY_LAYER_FLAGS);
 }
 
 void MeasureModel(CShadow* shadow, HModel model, float* radius, float* height) {
@@ -304,7 +319,7 @@ void ApplyExtents(CShadow* shadow, float r, float h) {
     shadow->maxHeight = 0;
     shadow->frames = 0;
     const float e = shadow->extent;
-    const MapRect rect = {-e, -e, e + shadow->heightExtent * s_light.cotSun, e};
+    const MapRect rect = {-e, -e, e + shadow->heightExtent * ShadowPart().light.cotSun, e};
     if (shadow->overlay) {
         MapOverlaySetRect(shadow->overlay, &rect);
     } else if (rect.x1 > rect.x0 && rect.y1 > rect.y0) {
@@ -314,8 +329,8 @@ void ApplyExtents(CShadow* shadow, float r, float h) {
 }
 
 void SubmitAndMeasure(CShadow* shadow, HModel model, float seconds) {
-    s_renderList.SetCount(0);
-    ModelUpdate(model, seconds, &s_renderList, UPDATE_FLAGS_SHADOW);
+    ShadowPart().renderList.SetCount(0);
+    ModelUpdate(model, seconds, &ShadowPart().renderList, UPDATE_FLAGS_SHADOW);
     float r = 0, h = 0;
     MeasureModel(shadow, model, &r, &h);
     ApplyExtents(shadow, r, h);
@@ -367,52 +382,55 @@ float Fade(CShadow* shadow, float seconds, float distance) {
 }
 
 void Render(CShadow* shadow, HModel model, u32 plane, float seconds, float timeScale) {
+    ShadowState& state = ShadowPart();
     Place(shadow, plane);
     GrDevicePushFog(nullptr);
     // Everything draws in the fog's colour: a white silhouette on black.
     const u32 white = 0xFFFFFFFF;
     GrDeviceSetFog(nullptr, &white, FOG_START, FOG_END);
     SubmitAndMeasure(shadow, model, seconds * timeScale);
-    if (shadow->overlay && s_sharedTarget && s_copyQuad) {
+    if (shadow->overlay && state.sharedTarget && state.copyQuad) {
         const float e = shadow->extent, h = shadow->heightExtent;
-        const float m = e * s_light.sinSun + h / 2 * s_light.cosSun;
+        const float m = e * state.light.sinSun + h / 2 * state.light.cosSun;
         const float rect[4] = {-m, -e, m, e};
         GrTransIdentity(GR_TRANSFORM_PROJECTION);
         GrTransOrtho(GR_TRANSFORM_PROJECTION, rect, ORTHO_DEPTH);
         const Vec3 target = {shadow->x, shadow->y, shadow->z - h / 2};
-        const Vec3 eye = {target.x - SUN_DISTANCE * s_light.cosSun, target.y, target.z - SUN_DISTANCE * s_light.sinSun};
+        const Vec3 eye = {target.x - SUN_DISTANCE * state.light.cosSun, target.y,
+                          target.z - SUN_DISTANCE * state.light.sinSun};
         // Up along -y: the target's rows run so that the silhouette lands on
         // the overlay away from the sun, as its rectangle reaches.
         const Vec3 up = {0, -1, 0};
         GrTransIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, &eye, &target, &up);
-        if (s_renderList.Count())
-            GrModelAttachViewStateArray(s_renderList.Count(), s_renderList.Ptr());
-        GrDeviceSetRenderTarget(nullptr, s_sharedTarget, 0, nullptr);
+        if (state.renderList.Count())
+            GrModelAttachViewStateArray(state.renderList.Count(), state.renderList.Ptr());
+        GrDeviceSetRenderTarget(nullptr, state.sharedTarget, 0, nullptr);
         const u32 clear = 0;
         GrDeviceClear(nullptr, GR_CLEAR_COLOR, &clear);
         const float viewport[4] = {VIEWPORT_LOW, VIEWPORT_LOW, VIEWPORT_HIGH, VIEWPORT_HIGH};
         GrDeviceSetViewport(nullptr, viewport);
         // Held until the flush has drawn them.
-        GrModelCache(s_renderList.Count(), s_renderList.Ptr());
-        GrDeviceRenderModels(nullptr, s_renderList.Count(), s_renderList.Ptr(), 0);
+        GrModelCache(state.renderList.Count(), state.renderList.Ptr());
+        GrDeviceRenderModels(nullptr, state.renderList.Count(), state.renderList.Ptr(), 0);
         GrDeviceFlush(nullptr);
-        GrModelUncache(s_renderList.Count(), s_renderList.Ptr());
+        GrModelUncache(state.renderList.Count(), state.renderList.Ptr());
         HGrTexture texture = MapOverlayGetTexture(shadow->overlay, 0);
         GrDeviceSetRenderTarget(nullptr, texture, 0, nullptr);
         // The copy fills the whole texture, and the frame's pass after it
         // draws to its whole target.
         GrDeviceSetViewport(nullptr, FULL_VIEWPORT);
-        GrModelCache(1, &s_copyQuad);
-        GrDeviceRenderModels(nullptr, 1, &s_copyQuad, 0);
+        GrModelCache(1, &state.copyQuad);
+        GrDeviceRenderModels(nullptr, 1, &state.copyQuad, 0);
         GrDeviceFlush(nullptr);
-        GrModelUncache(1, &s_copyQuad);
+        GrModelUncache(1, &state.copyQuad);
         HandleCloseSafe(texture);
     }
     GrDevicePopFog(nullptr);
 }
 
 void InitRecord(CShadow* shadow, HModel model, const float position[3]) {
+    ShadowState& state = ShadowPart();
     shadow->x = position[0];
     shadow->y = position[1];
     shadow->z = position[2];
@@ -422,15 +440,15 @@ void InitRecord(CShadow* shadow, HModel model, const float position[3]) {
     if (s * x0 >= MODEL_RADIUS_MAX || s * (y0 - z0) >= MODEL_HEIGHT_MAX) {
         shadow->group = AV_SHADOW_NONE;
     } else {
-        for (u32 g = 0; g < s_manager.freeIndices.size(); ++g) {
-            if (s_manager.reserved[g] < s_manager.freeIndices[g].size()) {
+        for (u32 g = 0; g < state.manager.freeIndices.size(); ++g) {
+            if (state.manager.reserved[g] < state.manager.freeIndices[g].size()) {
                 shadow->group = g;
                 shadow->texture = TakeTexture(g);
                 break;
             }
         }
         shadow->listed = true;
-        s_shadows.push_back(shadow);
+        state.shadows.push_back(shadow);
     }
     if (shadow->group == AV_SHADOW_NONE) {
         UpdateBlob(shadow, model);
@@ -442,18 +460,19 @@ void InitRecord(CShadow* shadow, HModel model, const float position[3]) {
 // --- proximity ---
 
 void SortByDistance(const float point[3]) {
-    for (CShadow* shadow : s_shadows) {
+    ShadowState& state = ShadowPart();
+    for (CShadow* shadow : state.shadows) {
         const float dx = shadow->x - point[0], dy = shadow->y - point[1], dz = shadow->z - point[2];
         shadow->distance = shadow->priority ? PRIORITY_DISTANCE : dx * dx + dy * dy + dz * dz + DISTANCE_BIAS;
     }
-    std::stable_sort(s_shadows.begin(), s_shadows.end(),
+    std::stable_sort(state.shadows.begin(), state.shadows.end(),
                      [](const CShadow* a, const CShadow* b) { return a->distance < b->distance; });
 }
 
 // The group that the i-th nearest shadow belongs to, or none past them all.
 u32 GroupOfRank(u32 rank) {
-    const ShadowConfig& config = s_manager.config;
-    for (u32 g = 0; g < s_manager.freeIndices.size() && g < config.count; ++g) {
+    const ShadowConfig& config = ShadowPart().manager.config;
+    for (u32 g = 0; g < ShadowPart().manager.freeIndices.size() && g < config.count; ++g) {
         if (rank < config.groups[g].count)
             return g;
         rank -= config.groups[g].count;
@@ -467,22 +486,23 @@ void JoinTransition(CShadow* shadow, u32 target) {
     shadow->fade = 1;
     shadow->fadeRate = AV_SHADOW_SWAP_RATE;
     shadow->inTransition = true;
-    s_transitionArray.push_back(shadow);
+    ShadowPart().transitionArray.push_back(shadow);
 }
 
 void StartTransitions(const float point[3]) {
-    if (s_shadows.empty() || !s_transitionArray.empty())
+    ShadowState& state = ShadowPart();
+    if (state.shadows.empty() || !state.transitionArray.empty())
         return;
     SortByDistance(point);
-    for (u32& reserved : s_manager.reserved)
+    for (u32& reserved : state.manager.reserved)
         reserved = 0;
-    for (u32 rank = 0; rank < s_shadows.size(); ++rank) {
-        CShadow* shadow = s_shadows[rank];
+    for (u32 rank = 0; rank < state.shadows.size(); ++rank) {
+        CShadow* shadow = state.shadows[rank];
         const u32 group = GroupOfRank(rank);
         if (group != AV_SHADOW_NONE) {
             if (shadow->group != group) {
                 JoinTransition(shadow, group);
-                ++s_manager.reserved[group];
+                ++state.manager.reserved[group];
             }
         } else if (shadow->group != AV_SHADOW_NONE) {
             JoinTransition(shadow, AV_SHADOW_NONE);
@@ -491,14 +511,15 @@ void StartTransitions(const float point[3]) {
 }
 
 void Regroup(const float point[3]) {
+    ShadowState& state = ShadowPart();
     CancelTransitions();
-    if (s_shadows.empty())
+    if (state.shadows.empty())
         return;
     SortByDistance(point);
     std::vector<CShadow*> moved;
     std::vector<u32> targets;
-    for (u32 rank = 0; rank < s_shadows.size(); ++rank) {
-        CShadow* shadow = s_shadows[rank];
+    for (u32 rank = 0; rank < state.shadows.size(); ++rank) {
+        CShadow* shadow = state.shadows[rank];
         const u32 group = GroupOfRank(rank);
         if (shadow->group == group)
             continue;
@@ -519,41 +540,45 @@ void Regroup(const float point[3]) {
 CShadow::~CShadow() {
     HandleCloseSafe(overlay);
     ReturnTexture(this);
+    ShadowState& state = ShadowPart();
     if (listed)
-        s_shadows.erase(std::remove(s_shadows.begin(), s_shadows.end(), this), s_shadows.end());
-    s_transitionArray.erase(std::remove(s_transitionArray.begin(), s_transitionArray.end(), this),
-                            s_transitionArray.end());
+        state.shadows.erase(std::remove(state.shadows.begin(), state.shadows.end(), this), state.shadows.end());
+    state.transitionArray.erase(std::remove(state.transitionArray.begin(), state.transitionArray.end(), this),
+                                  state.transitionArray.end());
 }
 
 }  // namespace
 
 void AvShadowInit() {
+    ShadowState& state = ShadowPart();
     ReadLight();
     const AvSoundFileRef name = AvSoundFileRefOf(AV_SHADOW_BLOB_FILE);
-    s_blobTexture = GrTextureCreateFromFile(name.chars, GR_TEXTURE_SINGLE_LEVEL);
-    if (s_quality >= 2)
+    state.blobTexture = GrTextureCreateFromFile(name.chars, GR_TEXTURE_SINGLE_LEVEL);
+    if (state.quality >= 2)
         CreateTarget();
     BuildTextures();
-    s_initialised = true;
+    state.initialised = true;
 }
 
 void AvShadowShutdown() {
+    ShadowState& state = ShadowPart();
     CancelTransitions();
     // A shadow still held past here keeps its overlay as a blob.
-    for (CShadow* shadow : s_shadows) {
+    for (CShadow* shadow : state.shadows) {
         shadow->group = AV_SHADOW_NONE;
         shadow->texture = AV_SHADOW_NONE;
     }
     CloseTextures();
-    HandleCloseSafe(s_blobTexture);
-    s_blobTexture = nullptr;
+    HandleCloseSafe(state.blobTexture);
+    state.blobTexture = nullptr;
     ReleaseTarget();
-    s_renderList.Clear();
-    s_initialised = false;
+    state.renderList.Clear();
+    state.initialised = false;
 }
 
 void AvShadowSetQuality(u32 level) {
-    if (level == s_quality)
+    ShadowState& state = ShadowPart();
+    if (level == state.quality)
         return;
     switch (level) {
     case 0:
@@ -563,22 +588,22 @@ void AvShadowSetQuality(u32 level) {
     case 2:
     case 3:
     case 4:
-        if (s_initialised)
+        if (state.initialised)
             CreateTarget();
         break;
     default:
         ErrFatalf("No valid case for switch variable 'value'");
     }
-    s_quality = level;
+    state.quality = level;
     Configure(CONFIGS[level]);
 }
 
 u32 AvShadowGetQuality() {
-    return s_quality;
+    return ShadowPart().quality;
 }
 
 float AvShadowRange() {
-    return s_quality == AV_SHADOW_QUALITY_MAX ? AV_SHADOW_FAR_HIGH : AV_SHADOW_FAR;
+    return ShadowPart().quality == AV_SHADOW_QUALITY_MAX ? AV_SHADOW_FAR_HIGH : AV_SHADOW_FAR;
 }
 
 HShadow AvShadowCreate(HModel model, const float position[3], u32 priority) {
@@ -629,13 +654,14 @@ void AvShadowUpdateProximity(float, u32 followedAgent) {
 }
 
 void AvShadowFinishTransitions() {
-    if (s_transitionArray.empty() || s_transitionArray.front()->inTransition)
+    ShadowState& state = ShadowPart();
+    if (state.transitionArray.empty() || state.transitionArray.front()->inTransition)
         return;
-    for (CShadow* shadow : s_transitionArray) {
+    for (CShadow* shadow : state.transitionArray) {
         ReturnTexture(shadow);
         shadow->dirty = true;
     }
-    for (CShadow* shadow : s_transitionArray) {
+    for (CShadow* shadow : state.transitionArray) {
         shadow->texture = TakeTexture(shadow->targetGroup);
         shadow->group = shadow->targetGroup;
         shadow->targetGroup = AV_SHADOW_NONE;
@@ -644,7 +670,7 @@ void AvShadowFinishTransitions() {
         shadow->inTransition = false;
         ShowTexture(shadow);
     }
-    s_transitionArray.clear();
+    state.transitionArray.clear();
 }
 
 void AvShadowGetInfo(HShadow handle, AvShadowInfo* out) {
@@ -654,13 +680,13 @@ void AvShadowGetInfo(HShadow handle, AvShadowInfo* out) {
 }
 
 u32 AvShadowTextureCount() {
-    return (u32)s_manager.textures.size();
+    return (u32)ShadowPart().manager.textures.size();
 }
 
 u32 AvShadowGroupCount() {
-    return (u32)s_manager.freeIndices.size();
+    return (u32)ShadowPart().manager.freeIndices.size();
 }
 
 u32 AvShadowListedCount() {
-    return (u32)s_shadows.size();
+    return (u32)ShadowPart().shadows.size();
 }

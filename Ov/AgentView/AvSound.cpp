@@ -9,6 +9,7 @@
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlRandom.h"
+#include "Ov/AgentView/Private/AvState.h"
 #include "Ov/AgentView/Private/AvTrigger.h"
 
 namespace {
@@ -105,17 +106,23 @@ struct CrowdCounter {
     u32 total = 0;
 };
 
-CrowdCounter s_crowd;
-std::unordered_map<u32, u32> s_impactFiles;
-TGrowArray<const wchar*> s_reusableFileArray;
+struct SoundState {
+    CrowdCounter crowd{};
+    std::unordered_map<u32, u32> impactFiles{};
+    TGrowArray<const wchar*> reusableFileArray{};
+};
+
+SoundState& SoundPart() {
+    return AvStateGet<SoundState>(AV_PART_SOUND);
+}
 
 u32 SoundImpactKey(u32 category, u32 bit) {
     return category << 16 | bit;
 }
 
 u32 SoundTableFile(u32 category, u32 bit) {
-    const auto found = s_impactFiles.find(SoundImpactKey(category, bit));
-    return found == s_impactFiles.end() ? 0 : found->second;
+    const auto found = SoundPart().impactFiles.find(SoundImpactKey(category, bit));
+    return found == SoundPart().impactFiles.end() ? 0 : found->second;
 }
 
 u32 SoundPlayFlags(u32 base, bool important) {
@@ -134,7 +141,7 @@ void SoundPlayAndForget(u32 fileId, const Vec3* position, float distance, bool i
 
 // Counts one impact at the trigger clock's now; true when a crowd is heard.
 bool SoundCountImpact() {
-    CrowdCounter& c = s_crowd;
+    CrowdCounter& c = SoundPart().crowd;
     const float now = (float)AvTriggerGetTime();
     u32 offset = 0;
     // A clock set back (a new map restarts it) starts the count afresh too.
@@ -179,33 +186,36 @@ AvSoundFileRef AvSoundFileRefOf(u32 fileId) {
 }
 
 void AvSoundInit() {
-    s_impactFiles.clear();
+    SoundState& sounds = SoundPart();
+    sounds.impactFiles.clear();
     for (u32 category = 1; category <= SOUND_TABLE_CATEGORIES; ++category)
         for (u32 i = 0; i < AV_SOUND_TARGET_BITS; ++i)
-            s_impactFiles[SoundImpactKey(category, 1u << i)] = SOUND_IMPACT_FILES[category - 1][i];
-    s_crowd = {};
-    s_crowd.length = CROWD_BUCKET_SECONDS;
-    s_crowd.reciprocal = 1.0f / CROWD_BUCKET_SECONDS;
+            sounds.impactFiles[SoundImpactKey(category, 1u << i)] = SOUND_IMPACT_FILES[category - 1][i];
+    sounds.crowd = {};
+    sounds.crowd.length = CROWD_BUCKET_SECONDS;
+    sounds.crowd.reciprocal = 1.0f / CROWD_BUCKET_SECONDS;
 }
 
 void AvSoundShutdown() {
-    s_impactFiles = {};
-    s_reusableFileArray.Clear();
-    s_crowd = {};
+    SoundState& sounds = SoundPart();
+    sounds.impactFiles = {};
+    sounds.reusableFileArray.Clear();
+    sounds.crowd = {};
 }
 
 const wchar* AvSoundPickModelFile(HModel model, u32 id) {
-    ASSERTMSG(!s_reusableFileArray.Count(), "!s_reusableFileArray.Count()");
+    SoundState& sounds = SoundPart();
+    ASSERTMSG(!sounds.reusableFileArray.Count(), "!s_reusableFileArray.Count()");
     if (!model)
         return nullptr;
-    ModelGetSoundFiles(model, id, &s_reusableFileArray);
-    const u32 count = s_reusableFileArray.Count();
+    ModelGetSoundFiles(model, id, &sounds.reusableFileArray);
+    const u32 count = sounds.reusableFileArray.Count();
     const wchar* file = nullptr;
     if (count == 1)
-        file = s_reusableFileArray[0];
+        file = sounds.reusableFileArray[0];
     else if (count > 1)
-        file = s_reusableFileArray[RandomGet() % count];
-    s_reusableFileArray.SetCount(0);
+        file = sounds.reusableFileArray[RandomGet() % count];
+    sounds.reusableFileArray.SetCount(0);
     return file;
 }
 
@@ -326,7 +336,7 @@ void AvSoundPlayScripted(u32 valueA, u32 bitsB, u32 valueC, const Vec3* position
 }
 
 u32 AvSoundCrowdCount() {
-    return s_crowd.total;
+    return SoundPart().crowd.total;
 }
 
 u32 AvSoundCategoryOfItemType(u32 itemType) {

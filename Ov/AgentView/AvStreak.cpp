@@ -12,6 +12,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlMath.h"
 #include "Engine/Gr/GrScene.h"
+#include "Ov/AgentView/Private/AvState.h"
 #include "Ov/AgentView/Private/AvUtil.h"
 
 namespace {
@@ -70,10 +71,16 @@ public:
     HStreak m_listHandle = nullptr;
 };
 
-// Streaks in creation order; the render pass walks it once a frame.
-std::vector<CStreak*> s_streaks;
-// Dead segments of the streak being updated.
-TGrowArray<u32> s_freeIndices;
+struct StreakState {
+    // Streaks in creation order; the render pass walks it once a frame.
+    std::vector<CStreak*> streaks{};
+    // Dead segments of the streak being updated.
+    TGrowArray<u32> freeIndices{};
+};
+
+StreakState& StreakPart() {
+    return AvStateGet<StreakState>(AV_PART_STREAK);
+}
 
 bool StreakFinite(const Vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -168,7 +175,7 @@ bool StreakFade(CStreak* streak, StreakVertex* vertices, float seconds) {
         StreakSetAlpha(&v[3], StreakAlphaOf(v[0]));
         StreakSetAlpha(&v[4], StreakAlphaOf(v[2]));
         if (!StreakAlphaOf(v[2]) && !StreakAlphaOf(v[5])) {
-            s_freeIndices.Add(i);
+            StreakPart().freeIndices.Add(i);
             if (streak->m_lastSegment == (i32)i)
                 streak->m_lastSegment = -1;
         } else {
@@ -180,8 +187,9 @@ bool StreakFade(CStreak* streak, StreakVertex* vertices, float seconds) {
 
 // One frame of a streak; true when it is finished.
 bool StreakUpdate(CStreak* streak, float seconds) {
+    StreakState& state = StreakPart();
     bool finished = true;
-    s_freeIndices.SetCount(0);
+    state.freeIndices.SetCount(0);
     StreakVertex* vertices = nullptr;
     if (streak->m_allocated) {
         vertices = StreakLock(streak, nullptr);
@@ -211,9 +219,9 @@ bool StreakUpdate(CStreak* streak, float seconds) {
             const float step = 1.0f / (float)count;
             for (u32 n = 1; n <= count; ++n) {
                 u32 index;
-                if (s_freeIndices.Count()) {
-                    index = s_freeIndices[s_freeIndices.Count() - 1];
-                    s_freeIndices.SetCount(s_freeIndices.Count() - 1);
+                if (state.freeIndices.Count()) {
+                    index = state.freeIndices[state.freeIndices.Count() - 1];
+                    state.freeIndices.SetCount(state.freeIndices.Count() - 1);
                 } else {
                     index = streak->m_allocated++;
                     vertices = StreakLock(streak, vertices);
@@ -314,27 +322,28 @@ HStreak AvStreakCreate(u32 streakClass, HModel model, float duration, u32 flags,
     streak->m_b0 = streak->m_b1 = b;
     StreakMakeGraphics(streak);
     streak->m_listHandle = HandleCreate(streak, "HStreak", 0, nullptr, nullptr);
-    s_streaks.push_back(streak);
+    StreakPart().streaks.push_back(streak);
     if (flags & STREAK_FLAG_NO_HANDLE)
         return nullptr;
     return HandleDuplicate(streak->m_listHandle);
 }
 
 u32 AvStreakUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) {
+    StreakState& state = StreakPart();
     ASSERT(renderList);
     const u32 first = renderList->Count();
     // A finished streak leaves the list; the others keep their order.
     size_t kept = 0;
-    for (size_t i = 0; i < s_streaks.size(); ++i) {
-        CStreak* streak = s_streaks[i];
+    for (size_t i = 0; i < state.streaks.size(); ++i) {
+        CStreak* streak = state.streaks[i];
         if (StreakUpdate(streak, seconds)) {
             StreakRelease(streak);
             continue;
         }
         renderList->Add(streak->m_grModel);
-        s_streaks[kept++] = streak;
+        state.streaks[kept++] = streak;
     }
-    s_streaks.resize(kept);
+    state.streaks.resize(kept);
     const u32 added = renderList->Count() - first;
     if (added)
         GrModelAttachViewStateArray(added, renderList->Ptr() + first);
@@ -343,12 +352,12 @@ u32 AvStreakUpdateAll(float seconds, TGrowArray<HGrModel>* renderList) {
 
 void AvStreakShutdown() {
     std::vector<CStreak*> streaks;
-    streaks.swap(s_streaks);
+    streaks.swap(StreakPart().streaks);
     for (CStreak* streak : streaks)
         StreakRelease(streak);
-    s_freeIndices.Clear();
+    StreakPart().freeIndices.Clear();
 }
 
 u32 AvStreakCount() {
-    return (u32)s_streaks.size();
+    return (u32)StreakPart().streaks.size();
 }

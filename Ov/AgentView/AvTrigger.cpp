@@ -8,6 +8,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlPool.h"
 #include "Ov/AgentView/Private/AvManager.h"
+#include "Ov/AgentView/Private/AvState.h"
 #include "Ov/AgentView/Private/AvView.h"
 
 namespace IAgentView {
@@ -131,13 +132,20 @@ const char TRIGGER_TAG[] = "IAgentView::CTrigger";
 const char ACTION_CHAR_TAG[] = "IAgentView::ActionChar";
 const char EFFECT_CHAR_TAG[] = "IAgentView::EffectChar";
 
-double s_triggerClock;
-CTriggerQueue s_triggerQueue;
-CPool s_triggerPool;
-std::vector<void*> s_triggerSpare;
+struct TriggerState {
+    double triggerClock{};
+    CTriggerQueue triggerQueue{};
+    CPool triggerPool{};
+    std::vector<void*> triggerSpare{};
+    CPool actionPool{};
+    CPool effectPool{};
+};
+
+TriggerState& TriggerPart()
+{
+    return AvStateGet<TriggerState>(AV_PART_TRIGGER);
+}
 constexpr size_t TRIGGER_FETCH_AHEAD = 8;
-CPool s_actionPool;
-CPool s_effectPool;
 
 // Freed triggers wait in an array rather than on the pool's own list: the
 // pool's list runs through the blocks in the order triggers fired, scattered
@@ -145,13 +153,14 @@ CPool s_effectPool;
 // ahead.
 void* TriggerBlock()
 {
-    const size_t spare = s_triggerSpare.size();
+    TriggerState& triggers = TriggerPart();
+    const size_t spare = triggers.triggerSpare.size();
     if (!spare)
-        return s_triggerPool.Alloc(sizeof(CTrigger), TRIGGER_TAG);
+        return triggers.triggerPool.Alloc(sizeof(CTrigger), TRIGGER_TAG);
     if (spare > TRIGGER_FETCH_AHEAD)
-        __builtin_prefetch(s_triggerSpare[spare - 1 - TRIGGER_FETCH_AHEAD], 1);
-    void* block = s_triggerSpare.back();
-    s_triggerSpare.pop_back();
+        __builtin_prefetch(triggers.triggerSpare[spare - 1 - TRIGGER_FETCH_AHEAD], 1);
+    void* block = triggers.triggerSpare.back();
+    triggers.triggerSpare.pop_back();
     return block;
 }
 
@@ -163,18 +172,18 @@ CTrigger* TriggerNew(u32 type, float delay, std::uintptr_t data, void* param)
         delay = 0;
     void* block = TriggerBlock();
     CTrigger* trigger = new (block) CTrigger;
-    trigger->m_due = (float)s_triggerClock + delay;
+    trigger->m_due = (float)TriggerPart().triggerClock + delay;
     trigger->m_type = type;
     trigger->m_data = data;
     trigger->m_param = param;
-    s_triggerQueue.Insert(trigger);
+    TriggerPart().triggerQueue.Insert(trigger);
     return trigger;
 }
 
 void TriggerFree(CTrigger* trigger)
 {
     trigger->~CTrigger();
-    s_triggerSpare.push_back(trigger);
+    TriggerPart().triggerSpare.push_back(trigger);
 }
 
 void TriggerDeliver(CTrigger* trigger)
@@ -199,26 +208,27 @@ void TriggerFinish(CTrigger* trigger)
 
 double AvTriggerGetTime()
 {
-    return s_triggerClock;
+    return TriggerPart().triggerClock;
 }
 
 void AvTriggerReset()
 {
-    s_triggerClock = 0;
+    TriggerPart().triggerClock = 0;
 }
 
 void AvTriggerAdvance(float seconds)
 {
+    TriggerState& triggers = TriggerPart();
     // A step that is no number would stop the clock for good.
     if (seconds != seconds)
         return;
-    s_triggerClock += seconds;
+    triggers.triggerClock += seconds;
     // Due times are single precision: a trigger made now with no delay is
     // due at exactly the clock as it compares here.
-    const u32 now = CTriggerQueue::DueOrder((float)s_triggerClock);
-    while (s_triggerQueue.TopDue(now)) {
-        CTrigger* trigger = s_triggerQueue.Top();
-        s_triggerQueue.Remove(0);
+    const u32 now = CTriggerQueue::DueOrder((float)triggers.triggerClock);
+    while (triggers.triggerQueue.TopDue(now)) {
+        CTrigger* trigger = triggers.triggerQueue.Top();
+        triggers.triggerQueue.Remove(0);
         TriggerDeliver(trigger);
         TriggerFinish(trigger);
     }
@@ -244,7 +254,7 @@ void AvTriggerFire(CTrigger* trigger)
     if (trigger->m_firing)
         return;
     if (trigger->m_queue)
-        s_triggerQueue.Remove(trigger->m_heapIndex);
+        TriggerPart().triggerQueue.Remove(trigger->m_heapIndex);
     TriggerDeliver(trigger);
     TriggerFinish(trigger);
 }
@@ -252,7 +262,7 @@ void AvTriggerFire(CTrigger* trigger)
 void AvTriggerCancel(CTrigger* trigger)
 {
     if (trigger->m_queue)
-        s_triggerQueue.Remove(trigger->m_heapIndex);
+        TriggerPart().triggerQueue.Remove(trigger->m_heapIndex);
     trigger->m_link.Unlink();
     if (!trigger->m_firing)
         TriggerFree(trigger);
@@ -260,25 +270,26 @@ void AvTriggerCancel(CTrigger* trigger)
 
 void AvTriggerShutdown()
 {
-    while (CTrigger* trigger = s_triggerQueue.Top()) {
-        s_triggerQueue.Remove(0);
+    TriggerState& triggers = TriggerPart();
+    while (CTrigger* trigger = triggers.triggerQueue.Top()) {
+        triggers.triggerQueue.Remove(0);
         trigger->m_link.Unlink();
         TriggerFree(trigger);
     }
-    s_triggerQueue.Release();
-    std::vector<void*>().swap(s_triggerSpare);
-    s_triggerPool.FreeAll(TRIGGER_TAG);
-    s_triggerClock = 0;
+    triggers.triggerQueue.Release();
+    std::vector<void*>().swap(triggers.triggerSpare);
+    triggers.triggerPool.FreeAll(TRIGGER_TAG);
+    triggers.triggerClock = 0;
 }
 
 u32 AvTriggerQueuedCount()
 {
-    return s_triggerQueue.Count();
+    return TriggerPart().triggerQueue.Count();
 }
 
 ActionChar* AvActionCharAlloc()
 {
-    return new (s_actionPool.Alloc(sizeof(ActionChar), ACTION_CHAR_TAG)) ActionChar;
+    return new (TriggerPart().actionPool.Alloc(sizeof(ActionChar), ACTION_CHAR_TAG)) ActionChar;
 }
 
 void AvActionCharFree(ActionChar* action)
@@ -288,22 +299,22 @@ void AvActionCharFree(ActionChar* action)
         action->effects.Unlink(effect);
     }
     action->~ActionChar();  // the links leave their lists
-    s_actionPool.Free(action);
+    TriggerPart().actionPool.Free(action);
 }
 
 EffectChar* AvEffectCharAlloc()
 {
-    return new (s_effectPool.Alloc(sizeof(EffectChar), EFFECT_CHAR_TAG)) EffectChar;
+    return new (TriggerPart().effectPool.Alloc(sizeof(EffectChar), EFFECT_CHAR_TAG)) EffectChar;
 }
 
 void AvEffectCharFree(EffectChar* effect)
 {
     effect->~EffectChar();
-    s_effectPool.Free(effect);
+    TriggerPart().effectPool.Free(effect);
 }
 
 void AvCharRecordPoolsShutdown()
 {
-    s_actionPool.FreeAll(ACTION_CHAR_TAG);
-    s_effectPool.FreeAll(EFFECT_CHAR_TAG);
+    TriggerPart().actionPool.FreeAll(ACTION_CHAR_TAG);
+    TriggerPart().effectPool.FreeAll(EFFECT_CHAR_TAG);
 }

@@ -6,15 +6,23 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "AvState.h"
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlLog.h"
 
 namespace {
 
-// Scratch for the model's points; empty between calls, so a call from
-// inside another (re-entry) is caught.
-TGrowArray<Vec3> s_actionPoints;
+struct UtilState {
+    // Scratch for the model's points; empty between calls, so a call from
+    // inside another (re-entry) is caught.
+    TGrowArray<Vec3> actionPoints{};
+};
+
+UtilState& UtilPart()
+{
+    return AvStateGet<UtilState>(AV_PART_UTIL);
+}
 
 constexpr float UTIL_PI = 3.14159265358979323846f;
 constexpr u32 UTIL_LOG_CHARS = 256;
@@ -22,8 +30,8 @@ constexpr TextId UTIL_TEXT_NAMED_LOG = 1864;
 
 void UtilCollectPoints(HModel model, u32 key)
 {
-    ASSERTMSG(!s_actionPoints.Count(), "!s_actionPoints.Count()");
-    ModelGetLinkPoints(model, key, &s_actionPoints, nullptr);
+    ASSERTMSG(!UtilPart().actionPoints.Count(), "!s_actionPoints.Count()");
+    ModelGetLinkPoints(model, key, &UtilPart().actionPoints, nullptr);
 }
 
 void UtilOnLogDecoded(void* param, const wchar* text)
@@ -35,10 +43,11 @@ void UtilOnLogDecoded(void* param, const wchar* text)
 
 u32 AvUtilGetLinkPoint(HModel model, u32 key, float out[3])
 {
+    UtilState& util = UtilPart();
     UtilCollectPoints(model, key);
     u32 found = 0;
-    if (s_actionPoints.Count()) {
-        const Vec3& p = s_actionPoints[0];
+    if (util.actionPoints.Count()) {
+        const Vec3& p = util.actionPoints[0];
         out[0] = p.x;
         out[1] = p.y;
         out[2] = p.z;
@@ -46,23 +55,24 @@ u32 AvUtilGetLinkPoint(HModel model, u32 key, float out[3])
     } else {
         out[0] = out[1] = out[2] = 0.0f;
     }
-    s_actionPoints.SetCount(0);
+    util.actionPoints.SetCount(0);
     return found;
 }
 
 u32 AvUtilGetLinkPoints(HModel model, u32 key, u32 n, float (*out)[3])
 {
+    UtilState& util = UtilPart();
     UtilCollectPoints(model, key);
     u32 found = 0;
-    if (s_actionPoints.Count() >= n) {
+    if (util.actionPoints.Count() >= n) {
         for (u32 i = 0; i < n; ++i) {
-            out[i][0] = s_actionPoints[i].x;
-            out[i][1] = s_actionPoints[i].y;
-            out[i][2] = s_actionPoints[i].z;
+            out[i][0] = util.actionPoints[i].x;
+            out[i][1] = util.actionPoints[i].y;
+            out[i][2] = util.actionPoints[i].z;
         }
         found = 1;
     }
-    s_actionPoints.SetCount(0);
+    util.actionPoints.SetCount(0);
     return found;
 }
 

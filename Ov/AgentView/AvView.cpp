@@ -164,6 +164,14 @@ CAvAgent::~CAvAgent() {
         BroadcastHide(m_agent);
 }
 
+void AvViewObjectSelectStyle(int strong, AvSelectStyle* out) {
+    constexpr u32 STYLE_ART = 1;
+    constexpr u32 STYLE_STRONG = 0xFF00FF00;
+    constexpr u32 STYLE_WEAK = 0x6000FF00;
+    out->art = STYLE_ART;
+    out->color = strong ? STYLE_STRONG : STYLE_WEAK;
+}
+
 void CAvAgent::GetSelectStyle(int, AvSelectStyle* out) {
     out->color = 0;
     out->art = 2;

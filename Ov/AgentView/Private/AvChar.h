@@ -226,6 +226,9 @@ CAvChar* AvCharCreateView(u32 agentId, u32 classId, u32 playerId, u32 allegiance
 // character client does not know).
 const u32* AvCharGetClassRecord(u32 classId);
 u32 AvCharGetClassFlags(const CAvChar* view);
+// Bits of the class flags.
+constexpr u32 AV_CHAR_CLASS_FLAG_HENCHMAN = 0x10;
+constexpr u32 AV_CHAR_CLASS_FLAG_HERO = 0x20;
 
 // --- animation ---
 

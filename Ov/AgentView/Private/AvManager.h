@@ -49,6 +49,9 @@ void ManagerCollectModels(float elapsed, TGrowArray<HGrModel>* models);
 // Null for 0, an id past the table or an empty entry (or another kind).
 CAvAgent* ManagerFindAgent(u32 agentId);
 CAvChar* ManagerFindChar(u32 agentId);
+// The view of an agent the caller knows to be a character with a view
+// (asserted).
+CAvChar* ManagerRequireChar(u32 agentId);
 CAvAgent* ManagerFindGadget(u32 agentId);
 CAvAgent* ManagerFindItem(u32 agentId);
 // Entries of the table: one past the last view (0 when empty).

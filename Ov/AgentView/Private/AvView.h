@@ -91,6 +91,9 @@ struct AvSelectStyle {
     u32 art;
 };
 
+// The creation bits of the models of gadget and item views.
+constexpr u32 AV_VIEW_MODEL_CREATE_FLAGS = 2;
+
 class CAvAgent {
 public:
     // Agent 0 (the character world view) asks the simulation nothing. The
@@ -162,6 +165,8 @@ int AvViewIsInteresting(u32 state);
 void AvViewSetHover(CAvAgent* view, int on);
 void AvViewSetTargetRing(CAvAgent* view, int on);
 void AvViewSetAutoMark(CAvAgent* view, int on);
+// The ring of a gadget or item view: green, fainter when not strong.
+void AvViewObjectSelectStyle(int strong, AvSelectStyle* out);
 
 // The view takes a reference of its own on the model.
 void AvViewAttachModel(CAvAgent* view, HModel model);

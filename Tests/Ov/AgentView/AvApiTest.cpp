@@ -1,5 +1,7 @@
 #include "AvCharFixture.h"
 #include "AvShadow.h"
+#include "AvState.h"
+#include "AvTrigger.h"
 #include "FrUiMsgLog.h"
 #include "Ov/AgentView/Api/AgentView.h"
 
@@ -30,6 +32,25 @@ TEST(AvApiTest, CameraKeepsPointsDistanceAndDirections)
     AvSetCamera(eye, eye);
     EXPECT_FLOAT_EQ(AvGetCameraDirection()[2], 1.0f);
     EXPECT_EQ(AvGetCameraEye()[2], -300.0f);
+}
+
+// The tests' reset leaves nothing of what came before: the camera faces +x
+// from the origin, shadows are off and the trigger clock reads 0.
+TEST(AvApiTest, TestResetStartsEveryPartOver)
+{
+    const float eye[3] = {10.0f, 20.0f, 30.0f};
+    const float target[3] = {10.0f, 25.0f, 30.0f};
+    AvSetCamera(eye, target);
+    AvShadowSetQuality(1);
+    AvTriggerAdvance(2.5f);
+    ASSERT_EQ(AvShadowGetQuality(), 1u);
+    ASSERT_EQ(AvTriggerGetTime(), 2.5);
+    AvTestReset();
+    EXPECT_EQ(AvGetCameraEye()[1], 0.0f);
+    EXPECT_EQ(AvGetCameraDirection2d()[0], 1.0f);
+    EXPECT_EQ(AvGetCameraDirection2d()[1], 0.0f);
+    EXPECT_EQ(AvShadowGetQuality(), 0u);
+    EXPECT_EQ(AvTriggerGetTime(), 0.0);
 }
 
 class AvApiViews : public CharViews {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AvCoreFixture.h"
+#include "AvState.h"
 #include "Ov/AgentView/Private/AvCharData.h"
 #include "Ov/AgentView/Private/AvGhost.h"
 
@@ -31,8 +32,8 @@ class AvGhostAgentTest : public av_test::AvCoreTest {
 protected:
     void SetUp() override
     {
+        AvTestReset();
         AvCoreTest::SetUp();
-        AvTriggerReset();
     }
     void TearDown() override
     {

@@ -1,3 +1,4 @@
+#include "AvState.h"
 #include "Ov/AgentView/Private/AvGhost.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
     {
         FakeModelGet() = {};
         FakeCalls().clear();
-        AvTriggerReset();
+        AvTestReset();
         m_modelsBefore = FakeModelLiveCount();
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AvState.h"
 #include "AvTrigger.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlRandom.h"
@@ -26,7 +27,7 @@ protected:
         FakeModelGet() = {};
         FakeSoundGet() = {};
         FakeSoundResetHandles();
-        AvTriggerReset();
+        AvTestReset();
         AvSoundInit();
         model = FakeModelCreateBare();
     }

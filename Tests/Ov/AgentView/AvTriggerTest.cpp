@@ -1,3 +1,4 @@
+#include "AvState.h"
 #include "Ov/AgentView/Private/AvTrigger.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ class AvTriggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AvTriggerReset();
+        AvTestReset();
         TriggerFired().clear();
     }
     void TearDown() override
