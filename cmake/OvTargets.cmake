@@ -36,9 +36,10 @@ endfunction()
 # neighbours (the standard library, the test framework's templates, the
 # module's own headers), which a batch reads and instantiates once. A batch
 # names its files from the top of the tree, so that every clone hits the
-# compiler cache. A file stays out of batches when it is generated, has
-# compile settings of its own, or is marked SKIP_UNITY_BUILD_INCLUSION in its
-# folder's CMakeLists.txt (say why there).
+# compiler cache. A file stays out of batches when it is generated or has
+# compile settings of its own. A file-private name is the file's own: no two
+# files of a library define the same one, and what two files share lives once
+# in the module's local header.
 option(OV_UNITY_TESTS "Compile each test binary's sources in batches" ON)
 option(OV_UNITY_LIBS "Compile the libraries' sources in batches" ON)
 set(OV_UNITY_BATCH 8 CACHE STRING "Sources per batch")
@@ -110,11 +111,9 @@ endfunction()
 # fake beside its real library (the slot check below), so no batch holds a
 # function that another object of the binary defines too. A binary that needs
 # one file of a batch links all of it: the fakes define every call of the
-# libraries linked beside them (inert where no test reaches it). A file whose
-# file-private names clash with a neighbour's is marked
-# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. A batch is made
-# once the folder's CMake file has run, so that source properties set after
-# the library count.
+# libraries linked beside them (inert where no test reaches it). A batch is
+# made once the folder's CMake file has run, so that source properties set
+# after the library count.
 function(ov_unity_library target)
   if(NOT OV_UNITY_LIBS)
     return()
@@ -372,6 +371,8 @@ function(ov_add_service_form kind service)
   if(NOT name STREQUAL target)
     add_library(${name} ALIAS ${target})
   endif()
+  # A binary takes every object of a form, so batches change nothing it links.
+  ov_unity_library(${target})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests ${A_PRIVATE_DIR})
   set_property(TARGET ${target} PROPERTY OV_FORM_LIBS ${A_LIBS})
   get_property(form GLOBAL PROPERTY OV_SERVICE_${service}_FORM)

@@ -16,10 +16,6 @@ using namespace FakeD3dInt;
 
 namespace {
 
-FakeD3d9& F() {
-    return g_fake;
-}
-
 struct FnInfo {
     const char* name;
     bool canFail;

@@ -11,10 +11,6 @@ using namespace FakeD3dInt;
 
 namespace {
 
-FakeD3d9& F() {
-    return g_fake;
-}
-
 // The three libraries, told apart by address.
 char s_d3d9Module, s_dxgiModule, s_ddrawModule;
 D3dModule* const D3D9_MODULE = reinterpret_cast<D3dModule*>(&s_d3d9Module);

@@ -11,10 +11,6 @@ namespace FakeD3dInt {
 
 namespace {
 
-FakeD3d9& F() {
-    return g_fake;
-}
-
 bool IsDepthFormat(u32 format) {
     return format == D3DFMT_D24S8 || format == D3DFMT_D16;
 }

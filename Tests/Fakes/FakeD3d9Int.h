@@ -402,6 +402,9 @@ struct State {
 };
 // Never destroyed, so that objects released at process exit still find them.
 extern FakeD3d9& g_fake;
+inline FakeD3d9& F() {
+    return g_fake;
+}
 extern State& g_state;
 inline State& S() {
     return g_state;
