@@ -62,22 +62,6 @@ u32 OnTick(const u32* r, void*) {
     return Done();
 }
 
-// A world's agents keep their events as far from the clock as the queue
-// keeps their timers when its clock is set.
-void ShiftAgentTimes(u32 world, u32 delta) {
-    const TGrowArray<CAgent*>& agents = AgentContextGet()->world[world].agentArray;
-    for (CAgent* agent : agents) {
-        if (!agent)
-            continue;
-        for (u32* time : {&agent->m_timeCellEvent, &agent->m_timeObstacleEvent, &agent->m_timeRadiusEvent,
-                          &agent->m_timeStopMovement, &agent->m_timeStopRotation}) {
-            if (*time)
-                *time = *time + delta ? *time + delta : 1;
-        }
-        agent->m_pointTime += delta;
-    }
-}
-
 u32 OnTimeSet(const u32* r, void*) {
     // What is still queued is delivered at the old time first.
     AgentNotifyDispatch();
@@ -90,7 +74,7 @@ u32 OnTimeSet(const u32* r, void*) {
     context->clockOffset = 0;
     context->timeSinceTick = 0;
     for (u32 world = 0; world < WORLDS; ++world) {
-        ShiftAgentTimes(world, r[1] - TimerQueueGetTime(world));
+        AgentShiftWorldTimes(world, r[1] - TimerQueueGetTime(world));
         TimerQueueSetTime(world, r[1]);
         // A timer moved onto time 0, which is no time, is queued again from
         // its agent's events.

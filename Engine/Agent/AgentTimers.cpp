@@ -4,6 +4,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Agent/Private/AgentInternal.h"
+#include "Engine/Agent/Private/AgentTrack.h"
 
 bool AgentWorldQueue::Before(u32 a, u32 b) const {
     const AgentTimer* ta = m_heap[a];
@@ -109,12 +110,20 @@ u32 AgentWorldQueue::Advance(u32 elapsedMs) {
     ASSERTMSG((int)elapsedMs >= 0, "(int)elapsedMs >= 0");
     ASSERTMSG(!m_advancing, "!m_advancing");
     m_advancing = 1;
+    m_unadvanced = 0;
     u32 reps = 0;
+    u32 fired = 0;
     u32 remaining = elapsedMs;
     for (;;) {
         AgentNotifyDispatch();
         if (!m_heap.Count())
             break;
+        if (fired == AGENT_FIRINGS_PER_ADVANCE) {
+            m_unadvanced = remaining;
+            remaining = 0;
+            break;
+        }
+        ++fired;
         AgentTimer* top = m_heap[0];
         if (top->GetTargetMs() == m_time) {
             if (reps >= AGENT_REPS_AT_TIME_WARN)
@@ -128,6 +137,7 @@ u32 AgentWorldQueue::Advance(u32 elapsedMs) {
                 }
                 DeferDue();
                 reps = 0;
+                --fired;
                 continue;
             }
             ++reps;
@@ -136,8 +146,10 @@ u32 AgentWorldQueue::Advance(u32 elapsedMs) {
         }
         const u32 delay = top->GetTargetMs() - m_time;
         ASSERTMSG((int)delay >= 0, "(int)delay >= 0");
-        if (remaining < delay)
+        if (remaining < delay) {
+            --fired;
             break;
+        }
         m_time += delay;
         m_errorRepsAtTime = 0;
         reps = 0;
@@ -165,7 +177,46 @@ void AgentWorldQueue::SetTime(u32 time) {
 }
 
 u32 TimerQueueAdvance(u32 world, u32 elapsedMs) {
-    return AgentContextGet()->world[world].timerQueue.Advance(elapsedMs);
+    AgentWorldQueue& queue = AgentContextGet()->world[world].timerQueue;
+    const u32 next = queue.Advance(elapsedMs);
+    const u32 skipped = queue.m_unadvanced;
+    if (!skipped)
+        return next;
+    // The world stands still for the rest of the span, as when its clock is
+    // set: what was due after the limit keeps its distance from the clock.
+    if (!queue.m_firingsLogged) {
+        queue.m_firingsLogged = 1;
+        LogMsgA(2, "Agent timers: %u fired in one advance of %u ms, world %u skips its last %u ms", AGENT_FIRINGS_PER_ADVANCE,
+                elapsedMs, world, skipped);
+    }
+    const u32 time = queue.GetTime() + skipped;
+    AgentShiftWorldTimes(world, skipped);
+    queue.SetTime(time);
+    for (CAgent* agent : AgentContextGet()->world[world].agentArray) {
+        if (agent && agent->IsLinked() && !agent->GetTargetMs())
+            AgentNextEvent(agent, time);
+    }
+    // The history's times are of the clock before the skip.
+    if (AgentTracker* tracker = AgentTrackGet()) {
+        for (AgentTrackState& state : tracker->states)
+            state.history = nullptr;
+    }
+    const AgentTimer* top = queue.Top();
+    return top ? top->GetTargetMs() - time : AGENT_TIMER_NONE;
+}
+
+void AgentShiftWorldTimes(u32 world, u32 delta) {
+    const TGrowArray<CAgent*>& agents = AgentContextGet()->world[world].agentArray;
+    for (CAgent* agent : agents) {
+        if (!agent)
+            continue;
+        for (u32* time : {&agent->m_timeCellEvent, &agent->m_timeObstacleEvent, &agent->m_timeRadiusEvent,
+                          &agent->m_timeStopMovement, &agent->m_timeStopRotation}) {
+            if (*time)
+                *time = *time + delta ? *time + delta : 1;
+        }
+        agent->m_pointTime += delta;
+    }
 }
 
 void TimerQueueSetTime(u32 world, u32 time) {

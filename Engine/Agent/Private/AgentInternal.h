@@ -41,8 +41,10 @@ enum : u32 {
 // pending notifications before each; SetTime moves the clock and every
 // target with it.
 struct AgentWorldQueue final : AgentTimerQueue {
-    // Fires every timer due within elapsed ms (< 2^31); the ms from the new
-    // clock to the next timer, or AGENT_TIMER_NONE.
+    // Fires every timer due within elapsed ms (< 2^31), at most
+    // AGENT_FIRINGS_PER_ADVANCE of them; the ms from the new clock to the
+    // next timer, or AGENT_TIMER_NONE. The ms it left unadvanced for the
+    // limit are in m_unadvanced.
     u32 Advance(u32 elapsedMs);
     void SetTime(u32 time);
     u32 GetTime() const { return m_time; }
@@ -61,6 +63,8 @@ struct AgentWorldQueue final : AgentTimerQueue {
     u32 m_time = 0;
     u32 m_nextOrder = 0;
     u32 m_repsLogged = 0;
+    u32 m_unadvanced = 0;
+    u32 m_firingsLogged = 0;
 
 private:
     bool Before(u32 a, u32 b) const;
@@ -73,6 +77,10 @@ constexpr u32 AGENT_TIMER_NONE = 0xFFFFFFFF;
 // More timers than this at one instant: the rest fire 1 ms later.
 constexpr u32 AGENT_REPS_AT_TIME_LIMIT = 0x1000;
 constexpr u32 AGENT_REPS_AT_TIME_WARN = 3071;
+// More firings than this in one advance: the world skips the rest of it.
+// Agents that data keeps turning back and forth (a detour and the way back,
+// a millisecond each) would otherwise hold the thread for the whole span.
+constexpr u32 AGENT_FIRINGS_PER_ADVANCE = 1u << 15;
 
 // --- the cell grid ---
 
@@ -315,6 +323,9 @@ u32 AgentChecksum(const CAgent* agent);
 
 // Advances a world's clock; see AgentWorldQueue::Advance.
 u32 TimerQueueAdvance(u32 world, u32 elapsedMs);
+// The world's agents keep their events as far from the clock as the queue
+// keeps its timers when the clock moves by delta without them.
+void AgentShiftWorldTimes(u32 world, u32 delta);
 void TimerQueueSetTime(u32 world, u32 time);
 u32 TimerQueueGetTime(u32 world);
 

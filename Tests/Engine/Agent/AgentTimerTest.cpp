@@ -147,4 +147,36 @@ TEST_F(AgentTimers, TooManyAtOneInstantFireTheRestOneMillisecondLater) {
     EXPECT_EQ(1u, s_logLines);
 }
 
+// A timer that data keeps turning every millisecond (an agent sent on a
+// detour and back, again and again).
+struct Turner final : AgentTimer {
+    void OnTimer(u32 currTime) override {
+        ++fired;
+        AgentContextGet()->world[WORLD_SYNC].timerQueue.Schedule(this, currTime + 1);
+    }
+    u32 fired = 0;
+};
+
+// An advance as long as a tick may be does not fire such a timer for each
+// of its milliseconds: past the limit the world skips the rest of the span,
+// says so once, and the timer keeps its distance from the clock.
+TEST_F(AgentTimers, AnAdvancePastTheFiringLimitSkipsTheRestOfItsSpan) {
+    s_logLines = 0;
+    LogAddHandler(CountLog);
+    const u32 t0 = AgentGetTime();
+    Turner turner;
+    AgentTimerSchedule(&turner, t0 + 1);
+    EXPECT_EQ(1u, TimerQueueAdvance(WORLD_SYNC, 0x7FFFFFFF));
+    EXPECT_EQ(AGENT_FIRINGS_PER_ADVANCE, turner.fired);
+    EXPECT_EQ(t0 + 0x7FFFFFFFu, AgentGetTime());
+    EXPECT_EQ(t0 + 0x7FFFFFFFu + 1, turner.GetTargetMs());
+    // The next advances run as before.
+    EXPECT_EQ(1u, TimerQueueAdvance(WORLD_SYNC, 10));
+    EXPECT_EQ(AGENT_FIRINGS_PER_ADVANCE + 10, turner.fired);
+    TimerQueueAdvance(WORLD_SYNC, 0x7FFFFFFF);
+    AgentTimerCancel(&turner);
+    LogRemoveHandler(CountLog);
+    EXPECT_EQ(1u, s_logLines);
+}
+
 }  // namespace
