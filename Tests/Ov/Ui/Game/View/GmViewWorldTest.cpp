@@ -23,20 +23,20 @@ namespace {
 
 using namespace GcScenario;
 
+// llvmpipe's rounding of interpolated colours moves by a step between Mesa
+// releases. The frames are the clocks' steps (GmViewWorld.h): gcc's and
+// clang's builds draw the same scene to the channel. On a loaded machine the
+// figures walking about the square may come out a millisecond of the agents'
+// clock apart (a few hundred values, in about one run of forty with eight
+// copies side by side), where a step's messages from the server reach the
+// client after its clock has moved on; a house, the ground or a figure
+// missing changes far more.
 constexpr unsigned TOLERANCE = 3;
-// The tussocks sway with the scene's time, which the frame system smooths
-// over however many frames the stepped milliseconds fall into: a slower build
-// catches every tussock a little further on (up to 6 % of the channels under
-// the sanitizers). The sky, the ground or a house missing changes far more;
-// the bodies are held by the stand-in check and the positions.
-constexpr unsigned ALLOWED_OFF = GM_WORLD_WIDTH * GM_WORLD_HEIGHT * 3 * 9 / 100;
+constexpr unsigned ALLOWED_OFF = 1000;
 constexpr u32 SETTLE_MS = 500;
 // The camera eases toward where it is going at a rate a second, so that a
-// step of a quarter second takes it all the way, and pays out whatever the
-// frame system's smoothing still held back. Without it the eye of a still
-// scene was still easing, by amounts that depend on how the client's passes
-// fell between the steps, and on a loaded machine a thousandth of a unit
-// moved the first-person picture by two pixels.
+// step of a quarter second takes it all the way: the eye of a still scene
+// rests where it is going.
 constexpr u32 REST_STEP_MS = 250;
 constexpr u32 WALK_MS = 2000;
 // How far the client's walk may be from the server's, as the server takes it.
