@@ -21,6 +21,8 @@ float s_rawElapsed;
 float s_smoothedElapsed;
 float s_average;
 float s_carry;
+bool s_steppedFrames;
+bool s_framesHeld;
 bool s_rendering;
 float s_unrendered;
 bool s_resized;
@@ -38,7 +40,11 @@ void OnTick(const EventInfo* info, const void* data) {
     const u32 ms = Data<u32>(info, data);
     const float raw = (float)ms / 1000.0f;
     float smoothed;
-    if (raw < 0.25f) {
+    if (s_framesHeld) {
+        smoothed = 0;
+    } else if (s_steppedFrames) {
+        smoothed = raw;
+    } else if (raw < 0.25f) {
         // What the average holds back is paid out through the carry, an
         // eighth per tick, so the smoothed times add up to the raw ones.
         s_average = s_average + (raw - s_average) * 0.125f;
@@ -68,7 +74,7 @@ void Capture() {
 }
 
 void OnFrame(const EventInfo* info, const void* data) {
-    if (!(s_smoothedElapsed > 0))
+    if (s_framesHeld || !(s_smoothedElapsed > 0))
         return;
     ASSERTMSG(info->outData, "param");
     const FrameMsgUpdate update = {s_smoothedElapsed, s_rawElapsed, info->outData};
@@ -202,6 +208,8 @@ void FrameSystemInit(HGrDevice device) {
     s_smoothedElapsed = 0;
     s_average = 0.03f;
     s_carry = 0;
+    s_steppedFrames = false;
+    s_framesHeld = false;
     s_rendering = false;
     s_unrendered = 0;
     s_resized = false;
@@ -248,6 +256,14 @@ void FrameSystemInitHeadless() {
     ASSERTMSG(!s_initialized && !s_headless, "!s_initialized && !s_headless");
     FrameCreateRoot();
     s_headless = true;
+}
+
+void FrameSystemSetSteppedFrames(bool stepped) {
+    s_steppedFrames = stepped;
+}
+
+void FrameSystemHoldFrames(bool held) {
+    s_framesHeld = held;
 }
 
 void FrameSystemShutdown() {

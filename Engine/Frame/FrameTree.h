@@ -128,3 +128,11 @@ void FrameSystemInit(HGrDevice device);
 void FrameSystemInitHeadless();
 // Ends either start-up.
 void FrameSystemShutdown();
+// Test seams for pictures on a stepped clock, set after start-up. Stepped:
+// each tick in which the clock moved is one frame of exactly that time,
+// unsmoothed, and a tick in which it did not is none, so that the scene's
+// time follows the steps alone, not how many passes fell between them.
+// Held: no tick is a frame, so that the steps a scenario takes before its
+// scene is set leave the scene as it is.
+void FrameSystemSetSteppedFrames(bool stepped);
+void FrameSystemHoldFrames(bool held);

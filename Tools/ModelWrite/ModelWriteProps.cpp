@@ -641,7 +641,9 @@ Prop Tussock() {
     grass.Cone(0, 0, 2, -14, 12, 3, 6, 1, 1, 0);
     for (u32 k = 0; k < 5; ++k) {
         const float a = 2 * PI * (float)k / 5 + rnd.Range(-0.3f, 0.3f), r = rnd.Range(4, 8);
-        grass.Cone(r * std::cos(a), r * std::sin(a), 0, -rnd.Range(16, 26), 3, 0, 4, 1, 1, rnd.Range(0, 1));
+        // Drawn in statements of their own: a call's arguments go in the compiler's order.
+        const float phase = rnd.Range(0, 1), height = rnd.Range(16, 26);
+        grass.Cone(r * std::cos(a), r * std::sin(a), 0, -height, 3, 0, 4, 1, 1, phase);
     }
     p.Add(grass, T_LEAVES);
     p.collision.Bounds(14, 26, {-14, 14, -14, 14});

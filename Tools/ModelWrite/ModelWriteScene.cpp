@@ -190,7 +190,9 @@ Geoset Stones() {
             continue;  // the trilithon stands there
         const float x = 340 * std::cos(a), y = 340 * std::sin(a);
         const float h = rnd.Range(95, 150), w = rnd.Range(30, 40);
-        m.Block(x, y, 6, -h, w, 20, w * 0.75f, 15, a + PI / 2, rnd.Range(-6, 6), rnd.Range(-6, 6), 1.0f / 60);
+        // Drawn in statements of their own: a call's arguments go in the compiler's order.
+        const float leanY = rnd.Range(-6, 6), leanX = rnd.Range(-6, 6);
+        m.Block(x, y, 6, -h, w, 20, w * 0.75f, 15, a + PI / 2, leanX, leanY, 1.0f / 60);
     }
     // The trilithon behind the dais: two uprights and a lintel.
     m.Block(-38, -360, 6, -175, 36, 24, 30, 20, 0, 0, 0, 1.0f / 60);

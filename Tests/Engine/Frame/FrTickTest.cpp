@@ -105,6 +105,45 @@ TEST_F(FrTick, SmoothingFollowsTheAverageAndPaysTheCarryBack) {
     EXPECT_NEAR(smoothed, raw, 1e-3);
 }
 
+// On a stepped clock every pass that saw the clock move draws one frame of
+// exactly the step, and a pass that saw none draws nothing, whatever the
+// average held before; held, no pass draws one.
+TEST_F(FrTick, SteppedFramesTakeTheClocksStepsWholeAndSkipPassesOfNoTime) {
+    Start();
+    Size(800, 600);
+    Tick(16);
+    FrameSystemSetSteppedFrames(true);
+    std::vector<float> ticked, prepared;
+    Rec().action = [&](const char*, const FrameMsgHdr* hdr, const void* msg, void*) {
+        if (hdr->msgId == FRAME_MSG_TICK)
+            ticked.push_back(((const FrameMsgTick*)msg)->smoothed);
+        if (hdr->msgId == FRAME_MSG_PREPARE)
+            prepared.push_back(((const FrameMsgPrepare*)msg)->renderElapsed);
+    };
+    for (u32 ms : {0u, 50u, 0u, 0u, 10u, 300u, 0u}) {
+        Tick(ms);
+        Frame();
+    }
+    EXPECT_EQ(ticked, (std::vector<float>{0.05f, 0.01f, 0.3f}));
+    EXPECT_EQ(prepared, ticked);
+
+    ticked.clear();
+    prepared.clear();
+    FrameSystemHoldFrames(true);
+    Tick(50);
+    Frame();
+    // A tick from before the hold is not drawn either.
+    FrameSystemHoldFrames(false);
+    Tick(50);
+    FrameSystemHoldFrames(true);
+    Frame();
+    FrameSystemHoldFrames(false);
+    Tick(20);
+    Frame();
+    EXPECT_EQ(ticked, (std::vector<float>{0.05f, 0.02f}));
+    EXPECT_EQ(prepared, (std::vector<float>{0.02f}));
+}
+
 TEST_F(FrTick, TheTickReleasesDeadIdsBeforeItBroadcasts) {
     Start();
     const FrameId dead = FrameCreate(0, 0, 2, &Proc<0>, nullptr, nullptr);

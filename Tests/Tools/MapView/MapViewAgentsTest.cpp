@@ -200,10 +200,8 @@ TEST(MapViewAgentsScript, RefusesTheFirstBadLineByItsNumber) {
 // --- on the town square ---
 
 constexpr u32 WIDTH = 320, HEIGHT = 240;
+// As the square's own pictures: every channel within llvmpipe's step.
 constexpr unsigned TOLERANCE = 3;
-// The tussocks at the square's edge differ by a few pixels between builds,
-// as in the square's own pictures; a figure or trail missing changes far more.
-constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 constexpr float FRAME = 1.0f / 30;
 constexpr u32 SHADOW_QUALITY_HIGHEST = 4;
 
@@ -297,7 +295,7 @@ protected:
     }
     void ExpectGolden(const char* golden, const MapViewCamera& camera, float seconds) {
         ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, Picture(camera, seconds), WIDTH, HEIGHT,
-                            TOLERANCE, ALLOWED_OFF);
+                            TOLERANCE);
     }
 
     GlTestDevice m_device{WIDTH, HEIGHT};

@@ -29,10 +29,8 @@
 namespace {
 
 constexpr u32 WIDTH = 320, HEIGHT = 240;
+// As the square's other pictures: every channel within llvmpipe's step.
 constexpr unsigned TOLERANCE = 3;
-// As the square's other pictures: the tussocks differ by a few pixels
-// between builds; a camera off its path moves everything.
-constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 constexpr float FRAME = 1.0f / 30;
 
 // Statements of the script and the client's messages, by number.
@@ -161,7 +159,7 @@ TEST(MapViewCinematic, TheCameraSwingsRoundTheFountainAndClosesIn) {
         source.Close();
     }
     ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/CinematicSquare.ppm", mapviewtest::Rgb(pixels), WIDTH,
-                        HEIGHT, TOLERANCE, ALLOWED_OFF);
+                        HEIGHT, TOLERANCE);
 }
 
 }  // namespace

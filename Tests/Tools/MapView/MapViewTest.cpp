@@ -37,13 +37,10 @@
 namespace {
 
 constexpr u32 WIDTH = 320, HEIGHT = 240;
-// llvmpipe's rounding of interpolated colours moves by a step between Mesa releases.
+// llvmpipe's rounding of interpolated colours moves by a step between Mesa
+// releases; within it, every channel is the golden one's: gcc's and clang's
+// builds draw the square alike.
 constexpr unsigned TOLERANCE = 3;
-// The zones' tussocks come out a few pixels apart between the compilers'
-// builds (gcc's release, clang's sanitizers), though each build draws them
-// the same every run: about 3% of the channels may differ, far fewer than a
-// missing sky, prop or field of grass changes.
-constexpr unsigned ALLOWED_OFF = WIDTH * HEIGHT * 3 * 35 / 1000;
 
 using mapviewtest::OnDefaultContext;
 
@@ -123,8 +120,7 @@ protected:
     // The picture, held against its golden one.
     std::vector<std::uint8_t> ExpectGolden(const char* golden, const MapViewCamera* camera, int mode = 0) {
         std::vector<std::uint8_t> picture = Picture(camera, mode);
-        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, picture, WIDTH, HEIGHT, TOLERANCE,
-                            ALLOWED_OFF);
+        ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + golden, picture, WIDTH, HEIGHT, TOLERANCE);
         return picture;
     }
 

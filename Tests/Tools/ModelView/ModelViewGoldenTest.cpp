@@ -193,12 +193,7 @@ TEST_F(ModelViewGolden, ArchiveModelIsDrawnWithItsTextures) {
     for (size_t i = 0; i + 2 < rgb.size(); i += 3)
         pale += rgb[i] > 200 && rgb[i + 1] > 200 && rgb[i + 2] > 200;
     EXPECT_LT(pale, 200u);
-    // The stones' texture is compressed from a picture the writer computes:
-    // another compiler's rounding can pick other block colours, and a few
-    // hundred of the stones' values differ (426 seen between g++ and clang).
-    constexpr unsigned TEXTURE_ROUNDING_OFF = 1500;
-    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/ArchiveStones.ppm", rgb, WIDTH, HEIGHT, TOLERANCE,
-                        TEXTURE_ROUNDING_OFF);
+    ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/ArchiveStones.ppm", rgb, WIDTH, HEIGHT, TOLERANCE);
 }
 
 // Sources: a folder names a plain file, an archive a file id; anything else

@@ -6,8 +6,8 @@
 // ready, with the real camera, walking, agent views, composites, mission,
 // character and cinematic clients. The archive holds the town square as the
 // map writer writes it, with the townsfolk's figure and the composite set.
-// The peer and the client run on stepped clocks that move together; a
-// picture is read back at the end of the next frame pass.
+// The peer and the client run on stepped clocks that move together, a frame
+// to a step; a picture is read back at the end of the next frame pass.
 #pragma once
 
 #include <cstdio>
@@ -115,6 +115,12 @@ inline int GmWorldGameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 world.view = g_gmViewScreenRow.create(hdr->frameId, CONTROL_GAME_VIEW, FRAME_STYLE_FILL_PARENT,
                                                       (void*)(unsigned_ptr)world.loadValue);
                 FrameSetLayer(world.view, -1);
+                // No frame of the view until the scenario steps on from
+                // entering the town (GmWorldArrive): the connection's steps
+                // race the server's answers, and a frame more or less here
+                // would put every later one at another point of the figures'
+                // strides.
+                FrameSystemHoldFrames(true);
             }
             return 1;
         case FRAME_MSG_FRAME_END:
@@ -160,6 +166,10 @@ inline void GmWorldCreate(const EventInfo*, const void*) {
     GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, GM_WORLD_HEIGHT);
     CHECK(GrDeviceValidate(device));
     FrameSystemInit(device);
+    // A frame per step of the clocks, of the step's length: the scene's time
+    // (the tussocks' sway, the figures' strides) is then the same on every
+    // run, however many passes the driver's looks at the context add.
+    FrameSystemSetSteppedFrames(true);
     // The frame system keeps the device as its default.
     HandleClose(device);
     const u32 size[2] = {GM_WORLD_WIDTH, GM_WORLD_HEIGHT};
@@ -201,7 +211,12 @@ inline void GmWorldEnd() {
 inline bool GmWorldArrive() {
     // The server has the player's own character join only when the game
     // connection names it.
-    if (!GcPeerEnterTown(GM_WORLD_CONNECT_STEP_MS, GM_WORLD_CHARACTER_NAME))
+    const bool entered = GcPeerEnterTown(GM_WORLD_CONNECT_STEP_MS, GM_WORLD_CHARACTER_NAME);
+    // The server answers the client's ready at once: the view comes without
+    // another step, and its frames start with the next.
+    CHECK(!entered || WaitOnContext([] { return GmWorld().view != 0; }));
+    OnContext([] { FrameSystemHoldFrames(false); });
+    if (!entered)
         return false;
     bool up = false;
     for (u32 ms = 0; ms < 2000 && !up; ms += GM_WORLD_STEP_MS) {

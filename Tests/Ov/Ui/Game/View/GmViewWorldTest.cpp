@@ -23,21 +23,18 @@ namespace {
 
 using namespace GcScenario;
 
+// llvmpipe's rounding of interpolated colours moves by a step between Mesa
+// releases; within it, every channel is the golden one's: the frames are the
+// clocks' steps (GmViewWorld.h), so that any build on any load draws the
+// same scene.
 constexpr unsigned TOLERANCE = 3;
-// The tussocks sway with the scene's time, which the frame system smooths
-// over however many frames the stepped milliseconds fall into: a slower build
-// catches every tussock a little further on (up to 6 % of the channels under
-// the sanitizers). The sky, the ground or a house missing changes far more;
-// the bodies are held by the stand-in check and the positions.
-constexpr unsigned ALLOWED_OFF = GM_WORLD_WIDTH * GM_WORLD_HEIGHT * 3 * 9 / 100;
 constexpr u32 SETTLE_MS = 500;
-// The camera eases toward where it is going at a rate a second, so that a
-// step of a quarter second takes it all the way, and pays out whatever the
-// frame system's smoothing still held back. Without it the eye of a still
-// scene was still easing, by amounts that depend on how the client's passes
-// fell between the steps, and on a loaded machine a thousandth of a unit
-// moved the first-person picture by two pixels.
-constexpr u32 REST_STEP_MS = 250;
+// Half a second more before a still picture, for the camera to ease to where
+// it is going, in the scenario's own steps: a step as long as the server's
+// tick set the agents' clock running a 32nd fast, with the rounding it
+// carries from the connection's steps, which differ from run to run, and the
+// figures came out a millisecond apart.
+constexpr u32 REST_MS = 500;
 constexpr u32 WALK_MS = 2000;
 // How far the client's walk may be from the server's, as the server takes it.
 constexpr float WALK_TOLERANCE = 32;
@@ -69,14 +66,14 @@ void CheckGolden(const std::vector<u32>& pixels, const char* name) {
     }
     std::string why;
     if (!GoldenPictureMatches(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, mapviewtest::Rgb(pixels),
-                              GM_WORLD_WIDTH, GM_WORLD_HEIGHT, TOLERANCE, ALLOWED_OFF, &why)) {
+                              GM_WORLD_WIDTH, GM_WORLD_HEIGHT, TOLERANCE, 0, &why)) {
         std::fprintf(stderr, "%s\n", why.c_str());
         CHECK(!"the picture is the golden one");
     }
 }
 
 void Rest() {
-    StepPeerClocks(2 * REST_STEP_MS, GM_WORLD_TOWN, REST_STEP_MS);
+    StepPeerClocks(REST_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
 }
 
 AgentPoint PlayerPoint() {
@@ -120,7 +117,13 @@ void WalkForward() {
     StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
     const AgentPoint start = PlayerPoint();
     u32 handled = 0;
-    OnContext([&] { GmWalkKeyDown(GM_WALK_KEY_FORWARD, &handled); });
+    // The walk starts at once, as on the program's next pass: the frames
+    // wait for the clocks' next step, and the server would hear of the walk
+    // a step late.
+    OnContext([&] {
+        GmWalkKeyDown(GM_WALK_KEY_FORWARD, &handled);
+        GmWalkUpdate(0);
+    });
     CHECK(handled);
     StepPeerClocks(WALK_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
     const AgentPoint walked = PlayerPoint();
