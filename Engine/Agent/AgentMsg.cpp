@@ -74,14 +74,7 @@ u32 OnTimeSet(const u32* r, void*) {
     context->clockOffset = 0;
     context->timeSinceTick = 0;
     for (u32 world = 0; world < WORLDS; ++world) {
-        AgentShiftWorldTimes(world, r[1] - TimerQueueGetTime(world));
-        TimerQueueSetTime(world, r[1]);
-        // A timer moved onto time 0, which is no time, is queued again from
-        // its agent's events.
-        for (CAgent* agent : AgentContextGet()->world[world].agentArray) {
-            if (agent && agent->IsLinked() && !agent->GetTargetMs())
-                AgentNextEvent(agent, r[1]);
-        }
+        AgentWorldSetClock(world, r[1]);
     }
     // The history's times are of the old clocks.
     for (AgentTrackState& state : AgentTrackGet()->states)

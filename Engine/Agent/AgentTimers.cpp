@@ -190,12 +190,7 @@ u32 TimerQueueAdvance(u32 world, u32 elapsedMs) {
                 elapsedMs, world, skipped);
     }
     const u32 time = queue.GetTime() + skipped;
-    AgentShiftWorldTimes(world, skipped);
-    queue.SetTime(time);
-    for (CAgent* agent : AgentContextGet()->world[world].agentArray) {
-        if (agent && agent->IsLinked() && !agent->GetTargetMs())
-            AgentNextEvent(agent, time);
-    }
+    AgentWorldSetClock(world, time);
     // The history's times are of the clock before the skip.
     if (AgentTracker* tracker = AgentTrackGet()) {
         for (AgentTrackState& state : tracker->states)
@@ -205,17 +200,25 @@ u32 TimerQueueAdvance(u32 world, u32 elapsedMs) {
     return top ? top->GetTargetMs() - time : AGENT_TIMER_NONE;
 }
 
-void AgentShiftWorldTimes(u32 world, u32 delta) {
-    const TGrowArray<CAgent*>& agents = AgentContextGet()->world[world].agentArray;
-    for (CAgent* agent : agents) {
+void AgentWorldSetClock(u32 world, u32 time) {
+    AgentWorld& w = AgentContextGet()->world[world];
+    const u32 delta = time - w.timerQueue.GetTime();
+    for (CAgent* agent : w.agentArray) {
         if (!agent)
             continue;
-        for (u32* time : {&agent->m_timeCellEvent, &agent->m_timeObstacleEvent, &agent->m_timeRadiusEvent,
-                          &agent->m_timeStopMovement, &agent->m_timeStopRotation}) {
-            if (*time)
-                *time = *time + delta ? *time + delta : 1;
+        for (u32* at : {&agent->m_timeCellEvent, &agent->m_timeObstacleEvent, &agent->m_timeRadiusEvent,
+                        &agent->m_timeStopMovement, &agent->m_timeStopRotation}) {
+            if (*at)
+                *at = *at + delta ? *at + delta : 1;
         }
         agent->m_pointTime += delta;
+    }
+    w.timerQueue.SetTime(time);
+    // A timer moved onto time 0, which is no time, is queued again from its
+    // agent's events.
+    for (CAgent* agent : w.agentArray) {
+        if (agent && agent->IsLinked() && !agent->GetTargetMs())
+            AgentNextEvent(agent, time);
     }
 }
 

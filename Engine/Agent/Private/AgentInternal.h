@@ -323,9 +323,9 @@ u32 AgentChecksum(const CAgent* agent);
 
 // Advances a world's clock; see AgentWorldQueue::Advance.
 u32 TimerQueueAdvance(u32 world, u32 elapsedMs);
-// The world's agents keep their events as far from the clock as the queue
-// keeps its timers when the clock moves by delta without them.
-void AgentShiftWorldTimes(u32 world, u32 delta);
+// Moves the world's clock to time: its timers and its agents' event times
+// keep their distance from it.
+void AgentWorldSetClock(u32 world, u32 time);
 void TimerQueueSetTime(u32 world, u32 time);
 u32 TimerQueueGetTime(u32 world);
 
