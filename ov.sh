@@ -19,6 +19,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
+# shellcheck source=Tools/Fuzz/FuzzRun.sh
+. Tools/Fuzz/FuzzRun.sh
 # The Release tree that run and tools build and start programs from.
 rel=${OV_RUN_FROM:-build/release}
 jobs=${OV_JOBS:-$(nproc)}
@@ -352,39 +354,18 @@ tools() {
   fi
 }
 
-fuzz_one() { # dir, name, seed folder: runs one fuzz target for ten seconds from its seed inputs
-  local dir=$1 name=$2 corpus=$3 work rc=0
-  work=$(mktemp -d)
-  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  "$dir/bin/$name" -max_total_time=10 -rss_limit_mb=4096 -timeout=10 "$work" >"$dir/$name.log" 2>&1 || rc=$?
-  rm -rf "$work"
-  return $rc
-}
-
-fuzz_all() { # dir: the fuzz targets side by side, as many at a time as cores and memory allow
-  local dir=$1 name corpus fail=0 slots mem_gb
-  # Each target may take up to its 4 GiB RSS limit.
-  mem_gb=$(awk '/^MemTotal:/ { print int($2 / 1048576) }' /proc/meminfo)
-  slots=$((mem_gb / 4 < jobs ? mem_gb / 4 : jobs))
-  [ "$slots" -ge 1 ] || slots=1
-  local -A names=()
-  while IFS='|' read -r name corpus; do
-    [ -n "$name" ] || continue
-    if [ ${#names[@]} -ge "$slots" ]; then fuzz_reap "$dir" || fail=1; fi
-    fuzz_one "$dir" "$name" "$corpus" &
-    names[$!]=$name
-  done < "$dir/fuzz-targets.txt"
-  while [ ${#names[@]} -gt 0 ]; do fuzz_reap "$dir" || fail=1; done
-  return $fail
-}
-
-fuzz_reap() { # dir: waits for one fuzz target of fuzz_all's names and reports it
-  local dir=$1 pid rc=0
-  wait -n -p pid || rc=$?
-  local name=${names[$pid]}
-  unset "names[$pid]"
-  if [ $rc -eq 0 ]; then echo "fuzz: $name passed"; else echo "fuzz: $name FAILED"; tail -40 "$dir/$name.log"; fi
-  return $rc
+# The fuzz phase keeps to about eight minutes however few cores run it: each target gets its share
+# of that, at most ten seconds. Tools/Fuzz/FuzzRun.sh runs every target longer.
+fuzz_phase_seconds=480
+fuzz_phase() { # dir
+  local dir=$1 targets slots seconds
+  targets=$(grep -c . "$dir/fuzz-targets.txt" || true)
+  slots=$(fuzz_slots "$jobs")
+  seconds=$((targets > 0 ? fuzz_phase_seconds * slots / targets : 10))
+  [ "$seconds" -le 10 ] || seconds=10
+  [ "$seconds" -ge 2 ] || seconds=2
+  echo "fuzz: $targets targets, $seconds s each, $slots at a time"
+  fuzz_all "$dir" "$seconds" "$jobs"
 }
 
 passed=0 failed=0
@@ -427,7 +408,7 @@ test_all() {
   count_ctest < build/release/ctest.log
   if ASAN_OPTIONS=detect_leaks=0 timed "sanitizer tests" ctest_run build/sanitize "$jobs"; then summary+=("asan+ubsan: passed"); else summary+=("asan+ubsan: FAILED"); fail=1; fi
   count_ctest < build/sanitize/ctest.log
-  if timed "fuzz runs" fuzz_all build/sanitize; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
+  if timed "fuzz runs" fuzz_phase build/sanitize; then summary+=("fuzz: passed"); else summary+=("fuzz: FAILED"); fail=1; fi
 
   printf '%s\n' "${summary[@]}"
   local ms=$(($(now_ms) - start))
