@@ -42,7 +42,11 @@ endfunction()
 # in the module's local header.
 option(OV_UNITY_TESTS "Compile each test binary's sources in batches" ON)
 option(OV_UNITY_LIBS "Compile the libraries' sources in batches" ON)
-set(OV_UNITY_BATCH 8 CACHE STRING "Sources per batch")
+set(OV_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library")
+# A test file's compile time is mostly the test framework's templates and the
+# module's inline code, instantiated again in every unit: a batch of 16 test
+# files compiles in about two thirds of the time of two batches of 8.
+set(OV_UNITY_TEST_BATCH 16 CACHE STRING "Sources per batch of a test binary")
 
 # ov_unity_batches(<target> <out> [SINGLE] sources...): the sources with the
 # batched ones replaced by their batches. SINGLE leaves a batch of one file as
@@ -103,6 +107,7 @@ function(ov_unity_sources target out)
     set(${out} ${ARGN} PARENT_SCOPE)
     return()
   endif()
+  set(OV_UNITY_BATCH ${OV_UNITY_TEST_BATCH})
   ov_unity_batches(${target} result ${ARGN})
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
@@ -179,8 +184,10 @@ function(ov_add_test target)
   set(OV_TEST_TARGET ${target})
   configure_file(${PROJECT_SOURCE_DIR}/Tests/TestInit.cpp.in
                  ${CMAKE_CURRENT_BINARY_DIR}/${target}Init.cpp @ONLY)
-  ov_unity_sources(${target} sources ${A_SOURCES})
-  add_executable(${target} ${sources} ${CMAKE_CURRENT_BINARY_DIR}/${target}Init.cpp)
+  # The start-up file joins the last batch: on its own it cost a compile of
+  # the module's header for every binary.
+  ov_unity_sources(${target} sources ${A_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${target}Init.cpp)
+  add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${OV_TEST_CODE_FLAGS})
   target_link_libraries(${target} PRIVATE OvTestMain ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)

@@ -64,7 +64,7 @@ CRandom MakeRandom() {
     random.Seed(1);
     return random;
 }
-CRandom s_random = MakeRandom();
+CRandom s_scriptRandom = MakeRandom();
 
 u32 Length(u8 op) {
     switch (op) {
@@ -121,7 +121,7 @@ public:
         error = true;
         return lo;
     }
-    i32 Random(i32 a, i32 b) { return s_random.Range(std::min(a, b), std::max(a, b)); }
+    i32 Random(i32 a, i32 b) { return s_scriptRandom.Range(std::min(a, b), std::max(a, b)); }
 
 private:
     SndScriptContext* m_c;
@@ -614,7 +614,7 @@ void SndScriptSetKeyedVar(SndScriptContext* c, u32 key, i32 value) {
 }
 
 void SndScriptSeed(u32 seed) {
-    s_random.Seed(seed);
+    s_scriptRandom.Seed(seed);
 }
 
 bool SndScriptTakeEnvironment(SndScriptContext* c, u32* preset) {

@@ -20,12 +20,6 @@ constexpr u32 DECIPHER_BYTES = 4096;
 
 std::atomic<MsgEntropyProc> s_entropy{nullptr};
 
-u32 Refuse(MsgConn* conn, const char* what, u32 value) {
-    LogMsgA(LOG_ERROR, "Msg: channel %u: %s %u in the handshake; the connection is refused", conn->channelId, what,
-            value);
-    return 0;
-}
-
 // One whole handshake record from the server.
 u32 ClientHandshakeRecord(MsgConn* conn, const u8* record, u32 size, void* context) {
     const u8 type = record[0];
@@ -43,7 +37,7 @@ u32 ClientHandshakeRecord(MsgConn* conn, const u8* record, u32 size, void* conte
             conn->callback(context, code);
         return 0;
     }
-    return Refuse(conn, "record of type", type);
+    return MsgRefuseHandshake("Msg", conn, "record of type", type);
 }
 
 // Gathers handshake records from the block, which the transport may have cut
@@ -59,9 +53,9 @@ u32 Handshake(MsgConn* conn, const u8** in, u32* left, void* context) {
         const u32 type = conn->handshake[0];
         const u32 length = conn->handshake[1];
         if (type > MSGCONN_RECORD_ERROR)
-            return Refuse(conn, "record of type", type);
+            return MsgRefuseHandshake("Msg", conn, "record of type", type);
         if (length < 2)
-            return Refuse(conn, "record length", length);
+            return MsgRefuseHandshake("Msg", conn, "record length", length);
         const u32 take = std::min(length - conn->handshakeBytes, *left);
         std::memcpy(conn->handshake + conn->handshakeBytes, *in, take);
         conn->handshakeBytes += take;
@@ -248,4 +242,10 @@ void MsgConnSetQueue(MsgConn* conn, MsgQueue* queue) {
 
 u32 MsgConnGetMode(const MsgConn* conn) {
     return conn->mode;
+}
+
+u32 MsgRefuseHandshake(const char* side, MsgConn* conn, const char* what, u32 value) {
+    LogMsgA(LOG_ERROR, "%s: channel %u: %s %u in the handshake; the connection is refused", side, conn->channelId,
+            what, value);
+    return 0;
 }

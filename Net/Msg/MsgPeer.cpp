@@ -21,12 +21,6 @@ void OwnReplySeed(u8 reply[MSG_KEY_BYTES]) {
     MsgSharedKeyPart(value, reply);
 }
 
-u32 Refuse(MsgConn* conn, const char* what, u32 value) {
-    LogMsgA(LOG_ERROR, "Msg peer: channel %u: %s %u in the handshake; the connection is refused", conn->channelId,
-            what, value);
-    return 0;
-}
-
 }  // namespace
 
 void MsgChannelRegisterPeer(u32 channelId, u32 sideKey, MsgHandler dispatch) {
@@ -75,15 +69,15 @@ MsgConn* MsgConnCreatePeer(ExeSocketHandle sock, u32 channelId, u32 sideKey, Msg
 
 u32 MsgPeerHandshakeRecord(MsgConn* conn, const u8* record, u32 size, void* context) {
     if (record[0] != MSGCONN_RECORD_KEY || conn->mode != MSGCONN_MODE_KEY_EXCHANGE)
-        return Refuse(conn, "record of type", record[0]);
+        return MsgRefuseHandshake("Msg peer", conn, "record of type", record[0]);
     const u32 bodyBytes = size - 2;
     if (bodyBytes > MSGCONN_PUBLIC_MAX_BYTES)
-        return Refuse(conn, "public value of bytes", bodyBytes);
+        return MsgRefuseHandshake("Msg peer", conn, "public value of bytes", bodyBytes);
     u32 generator = 0;
     BigNum prime;
     BigNum serverPublic;
     if (!MsgKeyBlockRead(conn->kxBytes, conn->kxBlock, &generator, &prime, &serverPublic))
-        return Refuse(conn, "key-exchange block of bytes", conn->kxBytes);
+        return MsgRefuseHandshake("Msg peer", conn, "key-exchange block of bytes", conn->kxBytes);
     BigNum clientPublic(bodyBytes, record + 2);
     BigNum exponent(conn->privateBytes, conn->privateExponent);
     BigNum shared;

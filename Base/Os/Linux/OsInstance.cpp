@@ -17,6 +17,7 @@
 #include "Base/Private/OsPathUtf8.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
+#include "Base/Private/OsSleep.h"
 
 namespace {
 constexpr unsigned WAIT_TOTAL_MS = 60000;
@@ -24,12 +25,6 @@ constexpr unsigned WAIT_STEP_MS = 250;
 constexpr unsigned POLL_MS = 10;
 
 int s_instanceFd = -1;  // held until the process ends
-
-void SleepMs(unsigned ms) {
-    timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
-}
 
 // The lock's file name: the mutex name, kept to one path component.
 std::string LockName(const char* title) {
@@ -109,7 +104,7 @@ u32 OsCheckSingleInstance(const char* title, u32* failed) {
         }
         const u32 stepStart = ExeTimeGetMs();
         do {
-            SleepMs(POLL_MS);
+            OsSleepRealMs(POLL_MS);
             if (TryLock(fd)) {
                 // The other copy ended: this one now holds the lock.
                 s_instanceFd = fd;

@@ -100,6 +100,9 @@ void MsgSharedKeyPart(const BigNum& shared, u8 keyPart[MSG_KEY_BYTES]);
 // Reads a block of version 1: generator, prime and server public value.
 bool MsgKeyBlockRead(u32 blockBytes, const void* block, u32* generator, BigNum* prime, BigNum* serverPublic);
 void MsgDrawEntropy(u32 bytes, void* buffer);
+// Logs why a handshake is refused ("<side>: channel n: <what> <value> in the
+// handshake; ..."), and returns 0 for the record handler to return.
+u32 MsgRefuseHandshake(const char* side, MsgConn* conn, const char* what, u32 value);
 bool MsgHasEntropySource();
 
 // Slot 9: the message property record.

@@ -31,7 +31,7 @@ ExeTimer* s_deleteTail;
 NtEvent* s_wakeEvent;
 ExeThreadHandle s_thread;
 bool s_threadStarted;
-std::atomic<bool> s_running{false};
+std::atomic<bool> s_timerThreadRunning{false};
 std::atomic<ExeTimerProc> s_runningProc{nullptr};
 
 i32 CheckInterval(ExeTimer* timer, i32 ms) {
@@ -61,7 +61,7 @@ void FreeDeleted() {
 
 u32 ExeTimerThreadProc(ExeThreadRecord*) {
     s_timerLock.Enter();
-    while (s_running) {
+    while (s_timerThreadRunning) {
         u32 now = ExeTimeGetMs();
         FreeDeleted();
         u32 wait = EXE_INFINITE;
@@ -128,7 +128,7 @@ void ExeTimerCreate(ExeTimer** timerOut, ExeTimerProc proc, i32 firstDelayMs, vo
     s_timerProcs->SetPriority(timer, ExeTimeGetMs() + (u32)firstDelayMs);
     if (!s_threadStarted) {
         s_threadStarted = true;
-        s_running = true;
+        s_timerThreadRunning = true;
         s_wakeEvent = new NtEvent(false);
         s_thread = ExeThreadCreate(ExeTimerThreadProc, nullptr, u"ExeTimer");
     }
@@ -177,7 +177,7 @@ void ExeTimerDelete(ExeTimer* timer, bool wait) {
 }
 
 void ExeTimerShutdown(u32 ms) {
-    s_running = false;
+    s_timerThreadRunning = false;
     if (s_threadStarted) {
         s_wakeEvent->Set();
         NtThreadJoin(s_thread, ms);

@@ -51,7 +51,7 @@ i32 MulDiv(i32 value, i32 mul, i32 div) {
 }
 
 // One dialog at a time: a crash inside the dialog ends the process without another.
-std::atomic<bool> s_running;
+std::atomic<bool> s_dialogRunning;
 
 }  // namespace
 
@@ -325,7 +325,7 @@ void ErrDialogWindow::OnInput(const OsMsg& msg) {
 }
 
 int ErrRunCrashDialog(const char* title, const char* kind, const char* file, int line, u32 capacity, char* text) {
-    if (s_running.exchange(true))
+    if (s_dialogRunning.exchange(true))
         return 0;
     // Static: the dialog may run on the small stack of a crash signal.
     alignas(ErrDialogWindow) static unsigned char storage[sizeof(ErrDialogWindow)];
@@ -339,7 +339,7 @@ int ErrRunCrashDialog(const char* title, const char* kind, const char* file, int
         LogMsgA(LOG_PERF, "Crash dialog: no window");
     dialog->Destroy();
     dialog->~ErrDialogWindow();
-    s_running.store(false);
+    s_dialogRunning.store(false);
     return result;
 }
 

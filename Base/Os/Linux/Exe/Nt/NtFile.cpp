@@ -12,6 +12,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "NtFile.h"
 #include "OsPathUtf8.h"
+#include "OsSleep.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ ExeTimer* s_retryTimer;
 
 void CheckFile(ExeFileHandle file) {
     ASSERTMSG(file->ioType == NT_FILE, "file->ioType == NT_FILE");
-}
-
-void SleepMs(u32 ms) {
-    timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000};
-    while (nanosleep(&ts, &ts)) {
-    }
 }
 
 bool IsQueuedRw(const NtOp* op) {
@@ -124,7 +119,7 @@ void NtFileIssue(ExeFile* file, NtOpRw* op) {
                 // Synchronous: the caller waits here until the system takes it.
                 file->lock.Leave();
                 if (events.empty())
-                    SleepMs(10);
+                    OsSleepRealMs(10);
                 else
                     WaitEvents(events);
                 file->lock.Enter();
@@ -460,7 +455,7 @@ void NtFileDestroyAll() {
         }
         if (idle && !IoPerfGet(11) && !IoPerfGet(12))
             break;
-        SleepMs(10);
+        OsSleepRealMs(10);
     }
     std::string path;
     {

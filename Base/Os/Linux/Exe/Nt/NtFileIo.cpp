@@ -31,7 +31,7 @@ struct IoState {
 };
 
 IoState* s_io;
-ExeThreadHandle s_threads[IO_THREADS];
+ExeThreadHandle s_ioThreads[IO_THREADS];
 u32 s_threadCount;
 std::atomic<NtFileTransferHook> s_transferHook{nullptr};
 std::atomic<u32> s_refuseIssues{0};
@@ -107,7 +107,7 @@ void NtFileIoStart() {
     s_io = new IoState;
     s_threadCount = 0;
     for (u32 i = 0; i < IO_THREADS; ++i)
-        s_threads[s_threadCount++] = ExeThreadCreate(IoThreadProc, nullptr, u"NtFileIo");
+        s_ioThreads[s_threadCount++] = ExeThreadCreate(IoThreadProc, nullptr, u"NtFileIo");
 }
 
 void NtFileIoStop() {
@@ -119,7 +119,7 @@ void NtFileIoStop() {
     }
     s_io->cond.notify_all();
     for (u32 i = 0; i < s_threadCount; ++i)
-        ExeThreadWaitClose(s_threads[i]);
+        ExeThreadWaitClose(s_ioThreads[i]);
     s_threadCount = 0;
     ASSERT(s_io->queue.empty());
     delete s_io;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr u32 MAX_WORKERS = 32;
 
-std::atomic<u32> s_running{0};
+std::atomic<u32> s_workersRunning{0};
 NtEvent* s_quitEvent;
 NtPort* s_port;
 std::size_t s_pageSizeMask;
@@ -151,9 +151,9 @@ void NtRun() {
 }
 
 void NtInitialize() {
-    if (s_running)
+    if (s_workersRunning)
         return;
-    s_running = 1;
+    s_workersRunning = 1;
     s_quitEvent = new NtEvent(true);
     s_port = new NtPort;
     if (!s_pageSizeMask) {
@@ -172,7 +172,7 @@ void NtInitialize() {
 void NtDestroy(u32 ms) {
     NtFileDestroyAll();
     NtSocketDestroyAll(ms);
-    s_running = 0;
+    s_workersRunning = 0;
     bool allJoined = true;
     if (s_port) {
         PostNullPackets();
@@ -249,7 +249,7 @@ u32 NtWorkerProc(ExeThreadRecord* record) {
     const u32 worker = (u32)(uintptr_t)record->param + 1;
     bool idleRunner = false;
     u32 wait = EXE_INFINITE;
-    if (!s_running)
+    if (!s_workersRunning)
         return 0;
     do {
         record->wakeTime = EXE_INFINITE;
@@ -275,7 +275,7 @@ u32 NtWorkerProc(ExeThreadRecord* record) {
         NtDispatch(packet.bytes, packet.key, packet.op);
         // Poll the queue once more before idling.
         wait = 0;
-    } while (s_running);
+    } while (s_workersRunning);
     if (idleRunner)
         s_idleCounter.fetch_sub(1);
     return 0;
