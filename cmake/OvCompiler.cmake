@@ -86,4 +86,9 @@ if(OV_CCACHE AND OV_ENV)
   set(OV_LAUNCHER ${OV_ENV} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${OV_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${OV_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${OV_LAUNCHER})
+  # Test objects read the test framework's precompiled header. The compilers
+  # write it differently on every run, so the cache hashes the checksum file
+  # beside it (ov_test_framework_pch) in place of its bytes.
+  set(OV_TEST_LAUNCHER ${OV_ENV} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_PCH_EXTSUM=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${OV_CCACHE})
 endif()

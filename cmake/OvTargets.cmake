@@ -163,6 +163,32 @@ function(ov_add_tool target)
   endif()
 endfunction()
 
+# The test framework's header, parsed once a tree instead of once a test
+# object (about 1.5 of a test object's 5 CPU-seconds): the target owner
+# compiles it with the test code's flags, every test binary reuses it. The
+# checksum file beside it names what the header was made from (compiler,
+# flags, test framework), for the compiler cache to hash in place of the
+# header's own bytes, which differ from run to run.
+option(OV_TEST_PCH "Test binaries share a precompiled test framework header" ON)
+function(ov_test_framework_pch owner)
+  if(NOT OV_TEST_PCH)
+    return()
+  endif()
+  target_precompile_headers(${owner} PRIVATE <gtest/gtest.h>)
+  set_property(TARGET ${owner} PROPERTY CXX_COMPILER_LAUNCHER ${OV_TEST_LAUNCHER})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx.gch)
+  else()
+    set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx.pch)
+  endif()
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(key "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} GTest ${GTest_VERSION}
+${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${OV_TEST_CODE_FLAGS} ${OV_SANITIZE} ${OV_FUZZ} ${OV_WERROR}")
+  string(SHA256 sum "${key}")
+  file(CONFIGURE OUTPUT ${pch}.sum CONTENT "${sum}\n")
+  set_property(GLOBAL PROPERTY OV_TEST_PCH_OWNER ${owner})
+endfunction()
+
 # ov_add_test(<target> SOURCES ... LIBS ... [SERVICES <forms>] INIT <StaticInitFunction> [HEADER <header>]
 #             [SHARDS <n>] [RUNS_TOOL] [PROPERTIES <test properties>])
 # Each test binary links the shared test main (Tests/TestMain.cpp), which runs
@@ -190,6 +216,11 @@ function(ov_add_test target)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${OV_TEST_CODE_FLAGS})
   target_link_libraries(${target} PRIVATE OvTestMain ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  get_property(pch_owner GLOBAL PROPERTY OV_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${OV_TEST_LAUNCHER})
+  endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Tests)
   ov_use_services(${target} ${A_SERVICES})
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
