@@ -89,6 +89,12 @@ if(OV_CCACHE AND OV_ENV)
   # Test objects read the test framework's precompiled header. The compilers
   # write it differently on every run, so the cache hashes the checksum file
   # beside it (ov_test_framework_pch) in place of its bytes.
+  # clang's driver finds <header>.pch beside an included header as GCC finds
+  # .gch; named so rather than through -Xclang, the path is one the cache
+  # makes relative, and a second clone hits.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Winvalid-pch -include <PCH_HEADER>)
+  endif()
   set(OV_TEST_LAUNCHER ${OV_ENV} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_PCH_EXTSUM=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${OV_CCACHE})
 endif()
