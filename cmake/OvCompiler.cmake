@@ -50,6 +50,16 @@ endif()
 if(OV_FUZZ)
   list(APPEND OV_TEST_CODE_FLAGS -fno-sanitize=fuzzer-no-link)
 endif()
+# The test binaries share a precompiled test framework header in the clang
+# tree. Not in GCC's: read through a precompiled header, the standard
+# library's code loses its system-header mark for GCC's middle-end checks,
+# which then report their known false positives in its inlined copies
+# (array-bounds, stringop-overflow in std::string) as the tree's errors.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  option(OV_TEST_PCH "Test binaries share a precompiled test framework header" ON)
+else()
+  option(OV_TEST_PCH "Test binaries share a precompiled test framework header" OFF)
+endif()
 
 # lld links the test binaries three to four times faster than the default
 # linker; the sanitizer build's links are a fifth of its time with the latter.

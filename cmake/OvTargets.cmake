@@ -169,7 +169,6 @@ endfunction()
 # checksum file beside it names what the header was made from (compiler,
 # flags, test framework), for the compiler cache to hash in place of the
 # header's own bytes, which differ from run to run.
-option(OV_TEST_PCH "Test binaries share a precompiled test framework header" ON)
 function(ov_test_framework_pch owner)
   if(NOT OV_TEST_PCH)
     return()
