@@ -197,6 +197,8 @@ TEST_F(MainDemoSession, RecordTheSession) {
         << Log();
     ASSERT_TRUE(WaitUntil([&] { return PeerSaid("road: cinematic end"); }, std::chrono::seconds(120)))
         << ReadFile(m_authOut);
+    // The town as the player sees it once its distant props are in.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(x.Drawn(window, 3));
     // One press a shot: the shot is taken at the frame the press reaches.
     const auto shoot = [&](int number) {
