@@ -253,11 +253,14 @@ TEST_F(MainDemoSession, RecordTheSession) {
 }
 
 // The committed recording replays to the recorded position and the same two
-// screenshots, with no record of it refused and nothing diverging, and it
-// holds no credential of the demo account.
+// screenshots, with no record of it refused, and it holds no credential of
+// the demo account. (No handler writes a frame's frame data, so a replay's
+// divergence shows in the position and the pictures, not in event 7.)
 TEST_F(MainDemoSession, TheRecordingReplaysToTheSamePositionAndFrames) {
     const std::string recorded = ReadFile(SessionFolder() + "/" + RECORDING);
     ASSERT_FALSE(recorded.empty());
+    // The password and the portal's token for the account, as text (narrow
+    // and wide) and the token's last eight bytes as the client keeps it.
     for (const std::string& secret : {std::string(DEMO_PASSWORD), std::string("0D9E8F7A-6B5C-4D3E-8F1A")}) {
         std::string wide;
         for (const char c : secret)
@@ -265,6 +268,7 @@ TEST_F(MainDemoSession, TheRecordingReplaysToTheSamePositionAndFrames) {
         EXPECT_EQ(std::string::npos, recorded.find(secret)) << secret;
         EXPECT_EQ(std::string::npos, recorded.find(wide)) << secret;
     }
+    EXPECT_EQ(std::string::npos, recorded.find("\x8F\x1A\x2B\x3C\x4D\x5E\x6F\x70"));
     StartPeers();
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -277,7 +281,6 @@ TEST_F(MainDemoSession, TheRecordingReplaysToTheSamePositionAndFrames) {
     ASSERT_EQ(0, ExitCodeWithin(pid, std::chrono::seconds(600))) << Log() << ReadFile(m_dir + "/stderr.txt");
     const std::string log = Log();
     EXPECT_FALSE(Logged("Event log file invalid")) << log;
-    EXPECT_FALSE(Logged("diverged")) << log;
 
     const std::string expected = LastLineAfter(ReadFile(SessionFolder() + "/" + POSITION), POSITION_MARK);
     const std::string reached = LastLineAfter(log, POSITION_MARK);
