@@ -201,6 +201,27 @@ bool EventIsWaitBitReady(EventContext* context) {
     return word < context->waitBitWords && (context->waitBits[word] & (1u << (bit % 32)));
 }
 
+namespace {
+
+// A playback's input is the recording's. The window's own is still pumped,
+// so that the window lives, but dropped: a pointer resting on the window or
+// a size the live window reports would otherwise reach the game between the
+// recorded events, at moments no two replays share. A quit stays.
+void DropLiveInput(EventContext* context) {
+    EventPumpOsInput(&context->liveInput);
+    EvtQueueReader reader;
+    EvtRecord record;
+    bool quit = false;
+    context->liveInput.Attach(&reader);
+    while (context->liveInput.Read(&reader, &record))
+        quit = quit || record.id == EVENT_QUIT;
+    context->liveInput.Detach(&reader);
+    if (quit)
+        context->posted.Write(EVENT_QUIT, 0, nullptr, 0, nullptr);
+}
+
+}  // namespace
+
 int EventRunPass(EventContext* context, u32 now) {
     const i32 diff = (i32)(now - context->lastTime);
     u32 elapsed = diff <= 0 ? 0 : (u32)diff;
@@ -211,7 +232,9 @@ int EventRunPass(EventContext* context, u32 now) {
 
     const u32 flags = context->flags;
     const u32 mode = (flags & EVT_FLAG_PLAYBACK) ? 0u : (u32)EVENT_MODE_SOURCE;
-    if (flags & EVT_FLAG_INTERACTIVE)
+    if (flags & EVT_FLAG_PLAYBACK)
+        DropLiveInput(context);
+    else if (flags & EVT_FLAG_INTERACTIVE)
         EventPumpOsInput(&context->posted);
 
     if (EventIsQuitting()) {

@@ -27,6 +27,10 @@ int MainCliExitCode();
 // One line on standard output for whoever started the program from a
 // terminal, after the program's short name: only the login and the stop.
 void MainCliSay(const char* text);
+// The whole process of the program: start-up, the process loop, shutdown;
+// its exit status. beforeStart, when given, runs just before MainCliStart,
+// with every module started.
+int MainProgramRun(int argc, char** argv, void (*beforeStart)());
 
 // 1 to continue start-up, 0 to stop; param goes on to the update splash.
 u32 MainInstCheck(u32 param);

@@ -242,6 +242,7 @@ void MainCliStart() {
     // Neither option has a command-line name; only a build that sets them uses these.
     if (const wchar* playback = ParamGetString(PARAM_STRING_PLAYBACK); playback[0]) {
         s_contextStarted = 1;
+        DownloadSetGameStarted();
         if (!EventContextCreatePlayback(MainCliOnCreate, playback)) {
             // The event module said why; a script that replays files must see it too.
             wchar text[MAX_PATH + 64];
@@ -250,7 +251,7 @@ void MainCliStart() {
             EventQuit();
             return;
         }
-        ExeQuit();
+        // The process loop ends with the playback's context, as with the game's.
         return;
     }
     if (ParamGetString(PARAM_STRING_NO_CONTEXT)[0])

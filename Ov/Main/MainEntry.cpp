@@ -1,34 +1,5 @@
-#include "Base/Os/OsErr.h"
-#include "Base/Os/OsExe.h"
-#include "Base/Os/OsProcess.h"
-#include "Engine/Event/Event.h"
-#include "Engine/Gr/GrDdi.h"
-#include "Net/DiagLib/NetDiag.h"
 #include "Ov/Main/Main.h"
 
 int main(int argc, char** argv) {
-    // The parse of the options blanks the password where the system shows the arguments.
-    OsSetProcessArgv(argc, argv);
-    // Before any thread exists, so that every thread inherits the mask.
-    ExeQuitSignalsBlock();
-    OvStaticInit();
-    MainScreensStaticInit();
-    // The program's crashes and hardware failures speak through its dialog
-    // windows (with a display); tests never open them.
-    ErrDialogStaticInit();
-    // The diagnostic tool reports the driver of the graphics back end that draws here.
-    NetDiagSetGraphicsProc(GlDdiDriverReport);
-
-    u32 period = 0;
-    const bool periodSet = MainTimerBeginPeriod(&period);
-
-    // A terminal's Ctrl+C or a session's SIGTERM quits as the game would.
-    ExeQuitSignalsWatch(EventQuit);
-    MainCliStart();
-    ExeRun();
-    MainCliShutdown();
-
-    if (periodSet)
-        MainTimerEndPeriod(period);
-    return MainCliExitCode();
+    return MainProgramRun(argc, argv, nullptr);
 }

@@ -276,6 +276,7 @@ struct EventContext {
     EvtDispatcher dispatcher;
     EvtQueue posted;
     EvtQueue stream;
+    EvtQueue liveInput;  // playback: the window's own input, dropped but for a quit
     TPriQ<EvtTimer> timers{&EvtTimer::node};
     CPriority heapNode;  // priority = due
     u32 serial = 0;

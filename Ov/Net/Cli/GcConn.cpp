@@ -327,6 +327,9 @@ bool GcConnSelectAuth(u32 lookupIndex, const ExeAddress& remembered) {
 }
 
 void GcConnConnectAuth() {
+    // A playback replays what the servers sent, as for the game's connection.
+    if (EventIsPlayback())
+        return;
     State& s = S();
     std::lock_guard<CCritSect> lock(s.lock);
     if (s.pendingAuth || !s.addresses.Count())

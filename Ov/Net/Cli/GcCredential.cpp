@@ -36,7 +36,12 @@ void NetGameClientCredentialRead() {
     NetCredentialEvent event{};
     event.result = NET_ERR_CREDENTIAL_NONE;
     OsCredRead(OnRead, &event);
-    GcPostNetEventSecret(NET_EVENT_CREDENTIAL_READ, &event, sizeof(event));
+    // Only a credential read is secret: a recording blanks the whole event,
+    // and a replayed "none saved" must still say so.
+    if (event.result == NET_SUCCESS)
+        GcPostNetEventSecret(NET_EVENT_CREDENTIAL_READ, &event, sizeof(event));
+    else
+        GcPostNetEvent(NET_EVENT_CREDENTIAL_READ, &event, sizeof(event));
     OsSecureZeroMemory(&event, sizeof(event));
 }
 

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Base/Os/OsErr.h"
+#include "Base/Os/OsLock.h"
 #include "Base/Os/OsSys.h"
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlProp.h"
@@ -28,15 +30,38 @@ namespace {
 constexpr u32 ALIAS_UNITS = NET_PORTAL_ALIAS_CHARS + 1;
 
 // A notification as it travels to the game context; an account list's
-// aliases follow it, ALIAS_UNITS characters each.
+// aliases follow it, ALIAS_UNITS characters each. The token waits beside it
+// (TakeToken), never in an event: a recording of the events then holds no
+// credential, and a replay of the token's notification still says whose
+// login it ends.
 struct Posted {
     u32 code;
     u32 generation;
     GcPortalResult hdr;
     u32 authType;
-    u8 token[NET_ID_BYTES];
     u32 count;
 };
+
+struct TokenHolder {
+    CCritSect lock;
+    u8 token[NET_ID_BYTES] = {};
+};
+
+TokenHolder& Token() {
+    static TokenHolder s_holder;
+    return s_holder;
+}
+
+void KeepToken(const u8 (&token)[NET_ID_BYTES]) {
+    std::lock_guard<CCritSect> lock(Token().lock);
+    std::memcpy(Token().token, token, sizeof(Token().token));
+}
+
+void TakeToken(u8 (&token)[NET_ID_BYTES]) {
+    std::lock_guard<CCritSect> lock(Token().lock);
+    std::memcpy(token, Token().token, sizeof(token));
+    OsSecureZeroMemory(Token().token, sizeof(Token().token));
+}
 
 GcPortalLoginState& Login() {
     return IGcState().portalLogin;
@@ -108,7 +133,10 @@ void OnToken(const Posted& posted) {
     }
     u8 userId[NET_ID_BYTES];
     GcPortalWebGetUserId(userId);
-    auto* trans = new Gc::GcTransLogin(userId, posted.token, s.portalLoginName, s.characterName, s.provider);
+    u8 token[NET_ID_BYTES];
+    TakeToken(token);
+    auto* trans = new Gc::GcTransLogin(userId, token, s.portalLoginName, s.characterName, s.provider);
+    OsSecureZeroMemory(token, sizeof(token));
     trans->m_noCharacter = s.noCharacter;
     GcTransAdd(trans);
 }
@@ -163,11 +191,11 @@ bool OnGameThread() {
 void GcPortalLoginNotify(u32 code, const GcPortalResult* payload, void* arg) {
     ASSERT(payload);
     std::vector<u8> record(sizeof(Posted));
-    Posted posted{code, (u32)(std::uintptr_t)arg, *payload, 0, {}, 0};
+    Posted posted{code, (u32)(std::uintptr_t)arg, *payload, 0, 0};
     if (code == PORTAL_NOTIFY_OTP) {
         posted.authType = ((const GcPortalOtpNotify*)payload)->authType;
     } else if (code == PORTAL_NOTIFY_TOKEN) {
-        std::memcpy(posted.token, ((const GcPortalTokenNotify*)payload)->token, sizeof(posted.token));
+        KeepToken(((const GcPortalTokenNotify*)payload)->token);
     } else if (code == PORTAL_NOTIFY_ACCOUNTS) {
         const auto* accounts = (const GcPortalAccountsNotify*)payload;
         posted.count = accounts->count < PORTAL_ALIASES_MAX ? accounts->count : PORTAL_ALIASES_MAX;
@@ -177,15 +205,10 @@ void GcPortalLoginNotify(u32 code, const GcPortalResult* payload, void* arg) {
             StrCopy(aliases + i * ALIAS_UNITS, accounts->aliases[i], ALIAS_UNITS);
     }
     std::memcpy(record.data(), &posted, sizeof(posted));
-    OsSecureZeroMemory(posted.token, sizeof(posted.token));
-    if (OnGameThread()) {
+    if (OnGameThread())
         GcPortalLoginOnPosted(record.data(), (u32)record.size());
-    } else if (code == PORTAL_NOTIFY_TOKEN) {
-        EventPostSecret(GcNetGetContext(), 0, NET_EVENT_PORTAL_NOTIFY, record.data(), (u32)record.size());
-    } else {
+    else
         EventPost(GcNetGetContext(), 0, NET_EVENT_PORTAL_NOTIFY, record.data(), (u32)record.size());
-    }
-    OsSecureZeroMemory(record.data(), record.size());
 }
 
 void GcPortalLoginOnPosted(const void* data, u32 bytes) {
@@ -206,7 +229,6 @@ void GcPortalLoginOnPosted(const void* data, u32 bytes) {
     for (u32 i = 0; i < posted.count; ++i)
         aliases[i * ALIAS_UNITS + ALIAS_UNITS - 1] = 0;
     OnNotify(posted, aliases.data());
-    OsSecureZeroMemory(posted.token, sizeof(posted.token));
 }
 
 void GcPortalLoginCancel() {

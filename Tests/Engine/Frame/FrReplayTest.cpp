@@ -19,6 +19,7 @@
 #include "Engine/Frame/FrameLayout.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Fakes/FakeGrDevice.h"
+#include "Fakes/FakeOsInput.h"
 
 namespace {
 
@@ -162,4 +163,47 @@ TEST(FrReplay, RecordsTheFramesCannotUseAreDroppedWithALogLine) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(PlayCase(c), ::testing::ExitedWithCode(0), "");
     }
+}
+
+namespace {
+
+u32 s_typed;
+
+void CountTyped(const EventInfo*, const void*) {
+    ++s_typed;
+}
+
+void CreateCountingTyped(const EventInfo* info, const void* data) {
+    CreateFocusedPanel(info, data);
+    EventRegisterHandler(EVENT_KEY_DOWN, CountTyped, 1);
+    EventRegisterHandler(EVENT_CHAR, CountTyped, 1);
+}
+
+// Forty recorded frames, while the window itself reports a key, a character
+// and then its close.
+void PlayWithLiveInput() {
+    alarm(60);
+    ExeTimeTestSetManual(true);
+    FakeOsInput* live = FakeOsInputInstall();
+    live->pumpScript = {{1, OS_WM_KEYDOWN, OS_KEY_A, 0, nullptr}, {1, OS_WM_CHAR, 'a', 0, nullptr}};
+    live->quitAtEnd = true;
+    const std::string path = std::string(std::getenv("HOME")) + "/" + std::to_string(getpid()) + "-live.rec";
+    const Bytes bytes = File(std::vector<Bytes>(38, TickAndFrame()));
+    std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    const std::u16string name(path.begin(), path.end());
+    if (!EventContextCreatePlayback(CreateCountingTyped, name.c_str()))
+        _exit(2);
+    ExeRun();
+    std::fprintf(stderr, "%u frames, %u typed\n", s_framesPlayed, s_typed);
+    std::fflush(stderr);
+    _exit(s_typed == 0 && s_framesPlayed < 40 ? 0 : 1);
+}
+
+}  // namespace
+
+// A replay's input is the recording's: what the live window reports between
+// the recorded events (a pointer resting on it, a key) never reaches the
+// game, but closing the window still ends the replay.
+TEST(FrReplay, TheWindowsOwnInputIsDroppedButItsCloseEndsThePlayback) {
+    EXPECT_EXIT(PlayWithLiveInput(), ::testing::ExitedWithCode(0), "");
 }
