@@ -76,8 +76,15 @@ u64 OsTimeGetTicks() {
 void ExePreciseClockInit(ExePreciseClock* clock) {
     ASSERT(clock);
     clock->frequency = COUNTER_FREQUENCY;
-    clock->baseCounter = OsCounterNs();
-    clock->baseMs = clock->lastMs = ExeTimeGetMs();
+    // The base is the start of the tick clock's millisecond, so that the two
+    // read alike. A base inside it would keep this clock a millisecond behind
+    // the tick for part of every millisecond, and a rebase onto the tick (a
+    // test's clock step seen half done) would move it on by one.
+    const u32 ms = ExeTimeGetMs();
+    const u64 counter = OsCounterNs();
+    clock->baseCounter = counter - counter % 1000000ull;
+    clock->baseMs = clock->lastMs =
+        s_manual.load(std::memory_order_acquire) ? ms : (u32)(counter / 1000000ull) + s_offset.load();
 }
 
 u32 ExeTimeGetPreciseMs(ExePreciseClock* clock) {
@@ -115,9 +122,9 @@ void ExeTimeTestSetManual(bool manual) {
         s_manual = true;
         // Readers that checked the flag just before it flipped read the real
         // clocks before that: freeze past them.
-        const u32 tick = (u32)(ReadClockNs(CLOCK_MONOTONIC) / 1000000ull);
+        // One reading for both, so that the tick is the counter's millisecond.
         const u64 counter = ReadClockNs(CLOCK_MONOTONIC);
-        s_manualTick = tick;
+        s_manualTick = (u32)(counter / 1000000ull);
         s_manualCounter = counter;
     }
     s_manual = manual;
