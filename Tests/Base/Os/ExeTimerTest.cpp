@@ -68,11 +68,18 @@ protected:
     void SetUp() override { ExeTimeTestSetManual(true); }
     void TearDown() override { ExeTimeTestSetManual(false); }
 
-    // Steps the clock and checks whether the timer ran within a moment.
-    bool StepAndRan(Counter& c, u32 ms) {
+    // Steps the clock and waits for the timer's run, for as long as the
+    // timer thread takes on a loaded machine.
+    bool StepAndRuns(Counter& c, u32 ms) {
         const int before = c.runs;
         ExeTimeTestStep(ms);
-        return WaitFor([&] { return c.runs != before; }, 200);
+        return WaitFor([&] { return c.runs != before; });
+    }
+    // Steps the clock and checks that the timer does not run within a moment.
+    bool StepAndStays(Counter& c, u32 ms) {
+        const int before = c.runs;
+        ExeTimeTestStep(ms);
+        return !WaitFor([&] { return c.runs != before; }, 200);
     }
 };
 
@@ -81,24 +88,24 @@ TEST_F(ExeTimerManualTest, SetWithFlagOneNeverDelays) {
     ExeTimer* timer;
     ExeTimerCreate(&timer, CountProc, 100, &c, nullptr);
     ExeTimerSet(timer, 500, EXE_TIMER_SET_ONLY_EARLIER);  // later: ignored
-    EXPECT_FALSE(StepAndRan(c, 99));
-    EXPECT_TRUE(StepAndRan(c, 1));
+    EXPECT_TRUE(StepAndStays(c, 99));
+    EXPECT_TRUE(StepAndRuns(c, 1));
 
     ExeTimerSet(timer, 100, 0);
     ExeTimerSet(timer, 40, EXE_TIMER_SET_ONLY_EARLIER);  // earlier: taken
-    EXPECT_TRUE(StepAndRan(c, 40));
+    EXPECT_TRUE(StepAndRuns(c, 40));
 
     ExeTimerSet(timer, 100, 0);
     ExeTimerSet(timer, 500, 0);  // without the flag a timer may be delayed
-    EXPECT_FALSE(StepAndRan(c, 100));
-    EXPECT_TRUE(StepAndRan(c, 400));
+    EXPECT_TRUE(StepAndStays(c, 100));
+    EXPECT_TRUE(StepAndRuns(c, 400));
 
     ExeTimerSet(timer, 100, 0);
     ExeTimerSet(timer, -1, EXE_TIMER_SET_ONLY_EARLIER);  // flag 1 keeps it armed
-    EXPECT_TRUE(StepAndRan(c, 100));
+    EXPECT_TRUE(StepAndRuns(c, 100));
     ExeTimerSet(timer, 100, 0);
     ExeTimerSet(timer, -1, 0);  // disarmed
-    EXPECT_FALSE(StepAndRan(c, 1000));
+    EXPECT_TRUE(StepAndStays(c, 1000));
     ExeTimerDelete(timer, true);
 }
 
@@ -108,12 +115,12 @@ TEST_F(ExeTimerManualTest, NegativeIntervalRetriesAfterTwoMinutes) {
     ExeTimer* timer;
     ExeTimerCreate(&timer, CountProc, 0, &c, nullptr);
     EXPECT_TRUE(WaitFor([&] { return c.runs == 1; }));
-    EXPECT_FALSE(StepAndRan(c, 119999));
+    EXPECT_TRUE(StepAndStays(c, 119999));
     c.result = -1;
-    EXPECT_TRUE(StepAndRan(c, 1));
+    EXPECT_TRUE(StepAndRuns(c, 1));
     ExeTimerSet(timer, -7, 0);  // the same rule for a negative ExeTimerSet
-    EXPECT_FALSE(StepAndRan(c, 119999));
-    EXPECT_TRUE(StepAndRan(c, 1));
+    EXPECT_TRUE(StepAndStays(c, 119999));
+    EXPECT_TRUE(StepAndRuns(c, 1));
     ExeTimerDelete(timer, true);
 }
 
@@ -126,8 +133,8 @@ TEST_F(ExeTimerManualTest, DueTimesCompareAcrossTheClockWrap) {
     Counter c;
     ExeTimer* timer;
     ExeTimerCreate(&timer, CountProc, 50, &c, nullptr);  // due after the wrap
-    EXPECT_FALSE(StepAndRan(c, 30));
-    EXPECT_TRUE(StepAndRan(c, 20));
+    EXPECT_TRUE(StepAndStays(c, 30));
+    EXPECT_TRUE(StepAndRuns(c, 20));
     ExeTimerDelete(timer, true);
     ExeTimeTestSetOffset(saved);
 }

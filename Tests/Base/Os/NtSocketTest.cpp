@@ -237,15 +237,16 @@ void Run() {
 
     const ExeAddress remote = Loopback(port);
     u32 ids[3];
-    const auto start = std::chrono::steady_clock::now();
+    // The deadline on the stepped clock: the watcher passes the connect by a
+    // millisecond before it, and fails it at it with no more time stepped.
+    ExeTimeTestSetManual(true);
     IoSocketConnect(&ids[0], remote, Proc, 42, "\x05", 1, 600, 0, 0, 0, 0);
-    CHILD_CHECK(WaitFor([] { return s_failed + s_connected >= 1; }, 5000));
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    ExeTimeTestStep(599);
+    CHILD_CHECK(!WaitFor([] { return s_failed + s_connected >= 1; }, 700));
+    ExeTimeTestStep(1);
+    CHILD_CHECK(WaitFor([] { return s_failed + s_connected >= 1; }));
     CHILD_CHECK(s_connected == 0);
     CHILD_CHECK(s_failedWithNullSocket == 1);
-    // Between the deadline and the next pass of the watcher (tolerant of a busy machine).
-    CHILD_CHECK(elapsed >= 590 && elapsed < 600 + 250 + 1500);
 
     // Cancel: one by id, then the rest of the procedure with id 0; another
     // procedure's connect is untouched until its own cancel.

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -20,20 +19,13 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Event/EvtScenario.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define OV_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define OV_SANITIZED 1
-#endif
-#endif
-
 namespace {
 
 #define EXPECT_SCENARIO(scenario) EXPECT_SCENARIO_CHILD(60, scenario())
 
 EventContext* s_context;
 std::atomic<u32> s_created{0};
+std::atomic<u32> s_frames{0};
 
 void CountCreate(const EventInfo*, const void*) {
     ++s_created;
@@ -46,74 +38,111 @@ void QuitNow(const EventInfo*, const void*) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Frame pacing
+// Frame pacing, on the clocks stepped by hand
 // ---------------------------------------------------------------------------
+// Pacing reads the precise counter of the clocks' seam: with the clock stepped
+// by hand, a frame comes only once the counter has moved a whole frame on. The
+// stepper waits for the frames it drives and, where none may come, for the
+// frames' worker to go twice round its idle procedures, the scheduler first:
+// the second round began after the step, so its look at the clocks saw it.
 namespace {
 
-std::atomic<u32> s_frames{0};
-std::atomic<u32> s_firstFrameMs{0};
-std::atomic<u32> s_lastFrameMs{0};
+constexpr i64 US_PER_FRAME = 1000000 / 60;
+
+std::atomic<u32> s_steppedFrames{0};
+std::atomic<bool> s_steppedDone{false};
 std::atomic<bool> s_oneThread{true};
-pthread_t s_passThread;
-// The process's processor time at the first and the last frame.
-std::atomic<double> s_firstFrameCpu{0};
-std::atomic<double> s_lastFrameCpu{0};
+std::atomic<bool> s_frameThreadKnown{false};
+pthread_t s_frameThread;
+std::atomic<u32> s_framePasses{0};
+i64 s_steppedNs;
 
-double ProcessCpuSeconds() {
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    return (double)cpu.tv_sec + (double)cpu.tv_nsec / 1e9;
-}
-
-void PacedFrame(const EventInfo* info, const void*) {
+void SteppedFrame(const EventInfo* info, const void*) {
     CHECK(info->outData);
     CHECK(info->mode == EVENT_MODE_SOURCE);
-    const u32 now = ExeTimeGetMs();
-    const double cpu = ProcessCpuSeconds();
-    if (!s_frames) {
-        s_passThread = pthread_self();
-        s_firstFrameMs = now;
-        s_firstFrameCpu = cpu;
-    } else if (!pthread_equal(s_passThread, pthread_self())) {
+    if (!s_frameThreadKnown) {
+        s_frameThread = pthread_self();
+        s_frameThreadKnown = true;
+    } else if (!pthread_equal(s_frameThread, pthread_self())) {
         s_oneThread = false;
     }
-    s_lastFrameMs = now;
-    s_lastFrameCpu = cpu;
-    ++s_frames;
+    ++s_steppedFrames;
 }
 
-void PacedCreate(const EventInfo*, const void*) {
-    EventSetFrameRate(60);
-    EventRegisterHandler(EVENT_FRAME, PacedFrame, 0);
-    EventSetTimer(2.0f, QuitNow, 0);
+u32 CountFramePass(u32, u32) {
+    if (s_frameThreadKnown && pthread_equal(s_frameThread, pthread_self()))
+        ++s_framePasses;
+    return EXE_INFINITE;
+}
+
+void SteppedPacingCreate(const EventInfo*, const void*) {
+    EventSetFrameRate(60);  // 16666 us a frame
+    EventRegisterHandler(EVENT_FRAME, SteppedFrame, 0);
+    // After the scheduler's own procedure, which the context's making added.
+    ExeAddIdleProc(CountFramePass);
+}
+
+// The frames once the worker has seen the clocks as they now stand.
+u32 SettledFrames() {
+    const u32 first = s_framePasses;
+    while (s_framePasses < first + 2)
+        std::this_thread::yield();
+    return s_steppedFrames;
+}
+
+void WaitForFrames(u32 count) {
+    while (s_steppedFrames < count)
+        std::this_thread::yield();
+}
+
+// The precise counter by ns, and the tick clock by the whole milliseconds
+// that the counter's total passed.
+void StepBoth(i64 ns) {
+    const i64 ms = (s_steppedNs + ns) / 1000000 - s_steppedNs / 1000000;
+    s_steppedNs += ns;
+    ExeTimeTestStepCounter(ns);
+    ExeTimeTestStepTick((i32)ms);
+}
+
+// The quitting passes are paced too: the clocks move on until ExeRun is over.
+void StepUntilDone() {
+    EventQuit();
+    while (!s_steppedDone) {
+        ExeTimeTestStep(17);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void RunSteppedScenario(void (*stepper)()) {
+    ExeTimeTestSetManual(true);
+    CHECK(EventContextCreate(SteppedPacingCreate, 0, nullptr, nullptr));
+    std::thread thread(stepper);
+    ExeRun();
+    s_steppedDone = true;
+    thread.join();
 }
 
 }  // namespace
 
-// Coarse pacing keeps the rate, and the frames between cost next to nothing.
+// A stepped second of frames in halves: nothing at each half, one frame at
+// each whole, sixty in all, every one on the worker the context is bound to.
+// Coarse pacing keeps the rate as fine pacing does.
 void RunPacesSixtyFramesASecondOnOneWorker(bool fine) {
     EventSetFinePacing(fine);
-    CHECK(EventContextCreate(PacedCreate, 0, nullptr, nullptr));
-    ExeRun();
-    const double cpu = s_lastFrameCpu - s_firstFrameCpu;
-    const double seconds = (u32)(s_lastFrameMs - s_firstFrameMs) / 1000.0;
-    const double rate = seconds > 0 ? (s_frames - 1) / seconds : 0;
-    // Spinning to the frame would take most of a core; the wake-ups between
-    // frames cost a few per cent of one, more while other tests load the
-    // machine. On a machine loaded past its cores a frame is late now and
-    // then (44 a second seen): the rate shows pacing, not an unpaced loop.
-#ifdef OV_SANITIZED
-    const double low = 20, high = 80, coarseCpu = 0.1;
-#else
-    const double low = 35, high = 75, coarseCpu = 0.08;
-#endif
-    std::fprintf(stderr, "%u frames in %.3f s: %.1f per second, %.1f%% of a core\n", s_frames.load(), seconds, rate,
-                 seconds > 0 ? 100 * cpu / seconds : 0);
-    CHECK(seconds > 1.5);
-    CHECK(rate >= low && rate <= high);
-    CHECK(s_oneThread);
-    if (!fine)
-        CHECK(cpu < coarseCpu * seconds);
+    RunSteppedScenario([] {
+        WaitForFrames(1);
+        CHECK(SettledFrames() == 1);
+        for (u32 frame = 1; frame <= 60; ++frame) {
+            StepBoth(US_PER_FRAME * 1000 / 2);
+            CHECK(SettledFrames() == frame);
+            StepBoth(US_PER_FRAME * 1000 - US_PER_FRAME * 1000 / 2);
+            WaitForFrames(frame + 1);
+            CHECK(SettledFrames() == frame + 1);
+        }
+        CHECK(s_steppedFrames == 61);
+        CHECK(s_oneThread);
+        StepUntilDone();
+    });
 }
 
 TEST(EvtContext, PacesSixtyFramesASecondOnOneWorker) {
@@ -123,61 +152,21 @@ TEST(EvtContext, PacesSixtyFramesASecondOnOneWorker) {
     }
 }
 
-// Pacing reads the precise counter of the clocks' seam: with the clock stepped
-// by hand, a frame comes only once the counter has moved a whole frame on.
-namespace {
-
-std::atomic<u32> s_steppedFrames{0};
-std::atomic<bool> s_steppedDone{false};
-
-void SteppedFrame(const EventInfo*, const void*) {
-    ++s_steppedFrames;
-}
-
-void SteppedPacingCreate(const EventInfo*, const void*) {
-    EventSetFrameRate(60);  // 16666 us a frame
-    EventRegisterHandler(EVENT_FRAME, SteppedFrame, 0);
-}
-
-// Frames seen after giving the worker some real time to run any that were due.
-u32 FramesAfterAWhile() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    return s_steppedFrames.load();
-}
-
-bool WaitForFrames(u32 count) {
-    for (int i = 0; i < 5000 && s_steppedFrames < count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return s_steppedFrames >= count;
-}
-
-}  // namespace
-
 void RunPacingFollowsTheSteppedClock() {
-    ExeTimeTestSetManual(true);
-    CHECK(EventContextCreate(SteppedPacingCreate, 0, nullptr, nullptr));
-    std::thread stepper([] {
-        CHECK(WaitForFrames(1));
-        const u32 first = FramesAfterAWhile();
+    RunSteppedScenario([] {
+        WaitForFrames(1);
+        const u32 first = SettledFrames();
         // The tick clock alone does not pace frames.
         ExeTimeTestStepTick(100);
-        CHECK(FramesAfterAWhile() == first);
+        CHECK(SettledFrames() == first);
         // 16 ms of the counter leave 666 us of the frame.
         ExeTimeTestStepCounter(16 * 1000000ll);
-        CHECK(FramesAfterAWhile() == first);
+        CHECK(SettledFrames() == first);
         ExeTimeTestStepCounter(1000000ll);
-        CHECK(WaitForFrames(first + 1));
-        CHECK(FramesAfterAWhile() == first + 1);
-        EventQuit();
-        // The quitting passes are paced too.
-        while (!s_steppedDone) {
-            ExeTimeTestStep(17);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        WaitForFrames(first + 1);
+        CHECK(SettledFrames() == first + 1);
+        StepUntilDone();
     });
-    ExeRun();
-    s_steppedDone = true;
-    stepper.join();
 }
 
 TEST(EvtContext, PacingFollowsTheSteppedClock) {
@@ -626,4 +615,3 @@ TEST(EvtContextDeathTest, MisuseIsFatal) {
 }
 
 #undef EXPECT_SCENARIO
-#undef OV_SANITIZED

@@ -10,6 +10,7 @@
 
 #include "AvChar.h"
 #include "AvManager.h"
+#include "AvState.h"
 #include "AvTrigger.h"
 
 #include "Base/Rtl/RtlHandle.h"
@@ -73,6 +74,9 @@ protected:
         FakeCharCliGet().classes[PLAYER_CLASS] = {0, 0, 0, 0, 0, 1, DEFAULT_LEVEL, 0};
         LogLines().clear();
         LogAddHandler(OnLog);
+        // The module's file-private state (the kinds logged once, ...) as at
+        // the program's start, whatever an earlier test or run left.
+        AvTestReset();
         AvCameraReset();
         AvInitialize();
     }

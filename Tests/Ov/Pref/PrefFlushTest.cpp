@@ -128,12 +128,12 @@ HArchive OpenArchive() {
 }
 
 // Steps the clock once the context has seen the current time, until the
-// context ends. The bound only keeps a context that stopped seeing the clock
-// from hanging the test; a loaded machine can keep a pass waiting for long.
+// context ends; however long a loaded machine keeps a pass waiting, the clock
+// never moves past a pass. A context that stopped seeing the clock is ended
+// by the scenario's alarm.
 void StepUntilDone(std::atomic<bool>* done) {
     const auto wait = [&](auto seen) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-        while (!*done && !seen() && std::chrono::steady_clock::now() < deadline)
+        while (!*done && !seen())
             std::this_thread::yield();
     };
     wait([] { return s_created.load(); });  // the start time is taken there

@@ -196,6 +196,12 @@ void AgentLinesTo(const std::string& path) {
     }
 }
 
+// The test binary's own folder: another run of the suite at the same time
+// (another build's) writes files of the same names under /tmp.
+std::string TestFolder() {
+    return std::getenv("OV_TEST_ROOT");
+}
+
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -206,7 +212,7 @@ std::string ReadWhole(const std::string& path) {
 // The clock is stepped on the server's ticks: however long the road took,
 // the agents stand and walk alike in every run.
 TEST(AgentTrace, TwoRunsPrintTheSameAgentLines) {
-    const std::string folder = ::testing::TempDir();
+    const std::string folder = TestFolder();
     const std::string first = folder + "/AgentTraceFirst.txt", second = folder + "/AgentTraceSecond.txt";
     EXPECT_SCENARIO_CHILD(120, AgentLinesTo(first));
     EXPECT_SCENARIO_CHILD(120, AgentLinesTo(second));
@@ -275,7 +281,7 @@ TEST(AgentTrace, ArgumentsInEitherOrderWithTheDefaultTime) {
 
 // A world that does not parse is named with the parser's error, and nothing runs.
 TEST(AgentTrace, AWorldThatDoesNotParseExitsWith1AndSaysWhy) {
-    const std::string path = ::testing::TempDir() + "/AgentTraceBadWorld.txt";
+    const std::string path = TestFolder() + "/AgentTraceBadWorld.txt";
     std::ofstream(path) << "map = 1 file\n";
     for (const std::string& worldPath : {path, std::string("/nonexistent/World.txt")}) {
         SCOPED_TRACE(worldPath);
@@ -296,7 +302,7 @@ TEST(AgentTrace, AWorldThatDoesNotParseExitsWith1AndSaysWhy) {
 // A world whose first map is none the map writer makes has nothing to load:
 // it is named, and nothing runs.
 TEST(AgentTrace, AWorldWithoutADemoMapExitsWith1) {
-    const std::string path = ::testing::TempDir() + "/AgentTraceOtherMap.txt";
+    const std::string path = TestFolder() + "/AgentTraceOtherMap.txt";
     std::ofstream(path) << "map = 1 file 0x20009 spawn 0 0 facing 0 district 1\n"
                            "npc = 12 class 0x20000003 radius 24 max 200 route 0 0 100 0\n";
     DemoWorld world;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/Agent/Agent.h"
@@ -28,7 +27,6 @@ using namespace GcScenario;
 constexpr u32 TOWN = 1;
 constexpr AgentId PLAYER_AGENT = 1;
 constexpr u8 CHARACTER_ID[16] = {1, 2, 3, 4};
-constexpr u32 STEP_MS = 50;
 constexpr u32 CONNECT_STEP_MS = 10;
 constexpr float TOWN_HALF = 6144.0f;
 
@@ -78,13 +76,25 @@ std::vector<Answer> Answers() {
     return answers;
 }
 
+// Moves both clocks on by ms a tick at a time. The peer sends its answers
+// to the client's moves before the tick that follows them, and the client
+// takes each tick before its clock moves: so it has the answers too, as it
+// would not on a step without a tick.
+void StepOnTicks(u32 ms) {
+    for (u32 done = 0; done < ms; done += SERVER_PEER_TICK_MS) {
+        const u32 before = s_peer->ServerTime(TOWN);
+        StepPeerClocks(SERVER_PEER_TICK_MS, TOWN, SERVER_PEER_TICK_MS);
+        CHECK(s_peer->ServerTime(TOWN) == before + SERVER_PEER_TICK_MS);
+    }
+}
+
 // The character walks north for 1.5 s by a direction move and stops: the
 // peer walks it along (0x2B, 0x29) and takes the stop where the client
-// reports it (0x28), within 32 units of where the peer has it.
+// reports it (0x28), where the peer has it too.
 void WalkAndStop() {
     if (!GcPeerEnterTown(CONNECT_STEP_MS))
         return;
-    StepPeerClocks(500, TOWN, STEP_MS);
+    StepOnTicks(500);
     AgentPoint start{};
     OnContext([&] {
         AgentGetPoint(&start, PLAYER_AGENT);
@@ -92,16 +102,22 @@ void WalkAndStop() {
         NetGameClientFlush();
     });
     CHECK(WaitLogged(u"move 1 ("));
-    StepPeerClocks(1500, TOWN, STEP_MS);
+    StepOnTicks(1500);
     AgentPoint stop{};
     OnContext([&] {
         AgentGetPoint(&stop, PLAYER_AGENT);
         CharCliSendPositionReport();
         NetGameClientFlush();
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    while (Answers().size() < 2 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+        std::unique_lock<std::mutex> lock(s_lock);
+        s_changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [] {
+            u32 moves = 0;
+            for (const std::u16string& text : s_logs)
+                moves += text.starts_with(u"move 1 (");
+            return moves >= 2;
+        });
+    }
     const std::vector<Answer> answers = Answers();
     if (answers.size() != 2) {
         PrintLogs();
@@ -111,13 +127,12 @@ void WalkAndStop() {
     // The walk from where the client stood, 768 units north.
     CHECK(answers[0].x0 == start.x && answers[0].y0 == start.y);
     CHECK(answers[0].x1 == start.x && answers[0].y1 == start.y + 768);
-    // The character moved, and the stop is taken as reported (a halt, not a
-    // correction): within the peer's tolerance of where it has the walk. The
-    // two clocks step together, but a loaded machine can let the client's
-    // walk begin a step after the peer's.
-    CHECK(stop.y - start.y > 300);
+    // The character walked 1.5 s at the player's speed, and the stop is
+    // taken as reported (a halt, not a correction) at the very point where
+    // the peer has the walk.
+    CHECK(stop.x == start.x && stop.y == start.y + 1.5f * SERVER_PEER_PLAYER_SPEED);
     CHECK(answers[1].x1 == stop.x && answers[1].y1 == stop.y);
-    CHECK(std::hypot(answers[1].x1 - answers[1].x0, answers[1].y1 - answers[1].y0) <= 64);
+    CHECK(answers[1].x0 == stop.x && answers[1].y0 == stop.y);
 }
 
 TEST(ServerPeerWalkPeer, TheCharacterClientsWalkIsAnsweredInSync) {

@@ -18,6 +18,9 @@ std::atomic<bool> s_manual{false};
 std::atomic<u32> s_manualTick{0};
 std::atomic<u64> s_manualCounter{0};
 std::atomic<u32> s_offset{0};
+// Odd while a step moves both manual clocks, so that a reader of the two
+// never sees one moved and the other not.
+std::atomic<u32> s_manualSteps{0};
 std::atomic<bool> s_offsetFixed{false};
 
 u64 ReadClockNs(clockid_t id) {
@@ -81,8 +84,18 @@ void ExePreciseClockInit(ExePreciseClock* clock) {
 }
 
 u32 ExeTimeGetPreciseMs(ExePreciseClock* clock) {
-    const u64 counter = OsCounterNs();
-    const u32 c = ExeTimeGetMs();
+    // A step seen half done would look like the clocks drifting apart and
+    // rebase this clock on a pair a millisecond out of line with its base.
+    u64 counter;
+    u32 c;
+    for (;;) {
+        const u32 steps = s_manualSteps.load(std::memory_order_acquire);
+        counter = OsCounterNs();
+        c = ExeTimeGetMs();
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (!(steps & 1) && s_manualSteps.load(std::memory_order_relaxed) == steps)
+            break;
+    }
     const u32 p = (u32)((counter - clock->baseCounter) * 1000 / clock->frequency);
     const u32 d = c - clock->baseMs;
     if (p - d <= 100 || d - p <= 100) {
@@ -125,8 +138,10 @@ void ExeTimeTestSetManual(bool manual) {
 }
 
 void ExeTimeTestStep(u32 ms) {
+    s_manualSteps.fetch_add(1);
     s_manualTick += ms;
     s_manualCounter += (u64)ms * 1000000ull;
+    s_manualSteps.fetch_add(1);
     ExeTimerWake();
 }
 
