@@ -32,8 +32,12 @@ inline constexpr char DEMO_PASSWORD[] = "d3mo-Pass-41";
 inline constexpr char DEMO_CHARACTER[] = "Aria Quill";
 inline constexpr char DEMO_USER_ID[] = "6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081";
 inline constexpr char DEMO_SELECTION_OPENED[] = "Pregame: character selection opened";
-// Under the sanitizers, on a busy machine, the first download takes minutes.
-inline constexpr std::chrono::seconds DEMO_FIRST_START(300);
+// The first download, minutes under the sanitizers on a busy machine, is
+// waited for as any event is: under the guard alone.
+inline constexpr std::chrono::seconds DEMO_FIRST_START = WAIT_GUARD;
+// How many new pictures the program draws before input it may have taken too
+// early is sent again: about two seconds at the tests' thirty frames a second.
+inline constexpr int DEMO_RETRY_FRAMES = 60;
 // The agreement's Accept, from the window's centre, as its form places it.
 inline constexpr int DEMO_ACCEPT_DX = -106, DEMO_ACCEPT_DY = 256;
 
@@ -168,6 +172,28 @@ public:
                 return false;
         }
         return true;
+    }
+    // Waits until the condition holds, or until the program has drawn this
+    // many new pictures without it: false then. A retry of input that the
+    // program took too early (before its screen was up) waits on the
+    // program's own frames rather than the clock, so that a slow program is
+    // not sent the input twice.
+    template <class Condition>
+    bool HoldsBeforeDrawn(Window window, int frames, Condition condition) {
+        const std::pair<int, int> size = Size(window);
+        std::vector<unsigned char> last = Pixels(window, size.first, size.second);
+        int drawn = 0;
+        WaitUntil([&] {
+            if (condition())
+                return true;
+            std::vector<unsigned char> now = Pixels(window, size.first, size.second);
+            if (now != last) {
+                ++drawn;
+                last.swap(now);
+            }
+            return drawn >= frames;
+        });
+        return condition();
     }
     // Waits for the login dialog, types the demo account into it and presses
     // its button. The dialogs stand centred, below the logo, at the form's own

@@ -33,19 +33,20 @@ std::string SaidOnTheTerminal(const std::string& outPath) {
     return said;
 }
 
+// The program ends by itself, and at once: before it reaches the file server
+// it was given (a program that ignored the option would download and run on).
 TEST(Main, ExitOptionQuitsAtOnce) {
-    const auto start = Clock::now();
-    const pid_t pid = Spawn(ProgramPath(), {"-exit"});
-    ASSERT_GT(pid, 0);
-    const int status = WaitFor(pid, std::chrono::seconds(10));
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    Reap(pid);
-    ASSERT_NE(-1, status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
-    // Loose: a sanitizer build on a busy two-core machine needs about a second
-    // just to start; a program that ignored the option would run on for ever.
-    EXPECT_LT(elapsed.count(), 5000);
+    SilentFileServer server;
+    ASSERT_FALSE(server.Address().empty());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-exit"}, std::vector<std::string>{"-filesrv", server.Address(), "-exit"}}) {
+        SCOPED_TRACE(args.size());
+        const pid_t pid = Spawn(ProgramPath(), args);
+        ASSERT_GT(pid, 0);
+        WaitUntil([&] { return Ended(pid) || server.Reached(); });
+        EXPECT_FALSE(server.Reached()) << "it went on to the download";
+        EXPECT_EQ(0, ExitCodeWithin(pid, std::chrono::milliseconds(0)));
+    }
 }
 
 TEST_F(MainProgram, LogFileLiesBesideTheProgram) {
@@ -83,7 +84,7 @@ TEST(Main, DiagnosticsRunInThePrivateUserDataFolder) {
 
     const pid_t pid = Spawn(ProgramPath(), {"-diag"});
     ASSERT_GT(pid, 0);
-    const int status = WaitFor(pid, std::chrono::seconds(10));
+    const int status = WaitFor(pid, WAIT_GUARD);
     Reap(pid);
     OsRegDeleteKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
@@ -127,14 +128,13 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
         options.outPath = m_dir + "/stdout.txt";
         const pid_t pid = Spawn(m_program, tc.args, options);
         ASSERT_GT(pid, 0);
-        // The log opens after the quit signals are taken over.
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!FileExists(log) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(FileExists(log));
+        // The log opens after the quit signals are taken over; the program
+        // runs on to the download.
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(log); }));
+        EXPECT_TRUE(WaitUntil([&] { return server.Reached() || Ended(pid); }));
         EXPECT_EQ(-1, WaitFor(pid, std::chrono::milliseconds(300))) << "quit without being asked";
         ASSERT_EQ(0, kill(pid, tc.signal));
-        const int status = WaitFor(pid, std::chrono::seconds(10));
+        const int status = WaitFor(pid, WAIT_GUARD);
         Reap(pid);
         ASSERT_NE(-1, status);
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -157,7 +157,7 @@ TEST_F(MainProgram, EndsWhenNoFileServerAnswers) {
         unlink(log.c_str());
         const pid_t pid = Spawn(m_program, {"-log", option, "-filesrv", "files.invalid:6112"}, err);
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(1, ExitCodeWithin(pid, std::chrono::seconds(20))) << "still waiting for a file server?";
+        EXPECT_EQ(1, ExitCodeWithin(pid, WAIT_GUARD)) << "still waiting for a file server?";
         EXPECT_NE(ReadFile(log).find("Error: " + failed), std::string::npos) << ReadFile(log);
         EXPECT_NE(ReadFile(err).find(failed), std::string::npos) << ReadFile(err);
     }
@@ -170,11 +170,9 @@ TEST_F(MainProgram, StartUpLinesNameTheBuildAndFolders) {
                                 "/Orvane; settings folder " + std::getenv("XDG_CONFIG_HOME") + "/Orvane/\n";
     const pid_t pid = Spawn(m_program, {"-log"}, err);
     ASSERT_GT(pid, 0);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (ReadFile(log).find(folders) == std::string::npos && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WaitUntil([&] { return ReadFile(log).find(folders) != std::string::npos; });
     ASSERT_EQ(0, kill(pid, SIGTERM));
-    const int status = WaitFor(pid, std::chrono::seconds(10));
+    const int status = WaitFor(pid, WAIT_GUARD);
     Reap(pid);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
     const std::string text = ReadFile(log);
@@ -206,12 +204,10 @@ TEST_F(MainProgram, ArgumentsThatEndTheParseAreReported) {
         const pid_t pid = Spawn(m_program, tc.args, err);
         ASSERT_GT(pid, 0);
         // The report follows the log's start-up line.
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (ReadFile(log).find("Error: Options") == std::string::npos && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        WaitUntil([&] { return ReadFile(log).find("Error: Options") != std::string::npos; });
         EXPECT_EQ(-1, WaitFor(pid, std::chrono::milliseconds(0))) << "the -exit after it was taken";
         ASSERT_EQ(0, kill(pid, SIGTERM));
-        const int status = WaitFor(pid, std::chrono::seconds(10));
+        const int status = WaitFor(pid, WAIT_GUARD);
         Reap(pid);
         ASSERT_TRUE(status != -1 && WIFEXITED(status));
 
@@ -249,12 +245,10 @@ TEST_F(MainProgram, PasswordIsBlankedAndNeverShown) {
         const pid_t pid = Spawn(m_program, tc.args, err);
         ASSERT_GT(pid, 0);
         // The report is logged after the parse, which blanks the password.
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (ReadFile(log).find("Error: Options") == std::string::npos && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        WaitUntil([&] { return ReadFile(log).find("Error: Options") != std::string::npos; });
         const std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
         ASSERT_EQ(0, kill(pid, SIGTERM));
-        const int status = WaitFor(pid, std::chrono::seconds(10));
+        const int status = WaitFor(pid, WAIT_GUARD);
         Reap(pid);
         ASSERT_TRUE(status != -1 && WIFEXITED(status));
         EXPECT_EQ(0, WEXITSTATUS(status));
@@ -376,18 +370,13 @@ TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
     ASSERT_GT(pid, 0);
     // The whole data set, fetched by a sanitizer build on a loaded machine,
     // can take minutes; the program is asked to stop as soon as it is in.
-    const auto deadline = Clock::now() + std::chrono::seconds(240);
     const std::string done = "0 files remaining (100%)";
-    int status = -1;
-    while (ReadFile(log).find(done) == std::string::npos && Clock::now() < deadline &&
-           (status = WaitFor(pid, std::chrono::milliseconds(0))) == -1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (status == -1)
-        status = WaitFor(pid, std::chrono::milliseconds(300));
+    WaitUntil([&] { return ReadFile(log).find(done) != std::string::npos || Ended(pid); });
+    int status = WaitFor(pid, std::chrono::milliseconds(300));
     const bool ranOn = status == -1;
     if (ranOn) {
         kill(pid, SIGTERM);
-        status = WaitFor(pid, std::chrono::seconds(10));
+        status = WaitFor(pid, WAIT_GUARD);
         if (status == -1)
             Reap(pid);
     }
@@ -447,8 +436,7 @@ TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
         [&] {
             const std::string text = ReadFile(log);
             return text.find(loggedIn) != std::string::npos || text.find("Login failed") != std::string::npos;
-        },
-        std::chrono::seconds(150));
+        });
     EXPECT_EQ(0, QuitAndWait(pid));
     const std::string text = ReadFile(log);
     EXPECT_TRUE(done) << text;
