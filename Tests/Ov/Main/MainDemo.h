@@ -158,10 +158,11 @@ public:
     // Waits until the program has drawn this many new pictures into the
     // window (its pregame scene moves on every frame): input sent before is
     // then taken, and what it opened is drawn.
+    // False at once when the window is gone (made again, or closed).
     bool Drawn(Window window, int frames) {
         const std::pair<int, int> size = Size(window);
         std::vector<unsigned char> last = Pixels(window, size.first, size.second);
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames && !last.empty(); ++i) {
             if (!WaitUntil([&] {
                     std::vector<unsigned char> now = Pixels(window, size.first, size.second);
                     if (now == last)
@@ -171,13 +172,13 @@ public:
                 }))
                 return false;
         }
-        return true;
+        return !last.empty();
     }
     // Waits until the condition holds, or until the program has drawn this
-    // many new pictures without it: false then. A retry of input that the
-    // program took too early (before its screen was up) waits on the
-    // program's own frames rather than the clock, so that a slow program is
-    // not sent the input twice.
+    // many new pictures without it (or the window is gone): false then. A
+    // retry of input that the program took too early (before its screen was
+    // up) waits on the program's own frames rather than the clock, so that a
+    // slow program is not sent the input twice.
     template <class Condition>
     bool HoldsBeforeDrawn(Window window, int frames, Condition condition) {
         const std::pair<int, int> size = Size(window);
@@ -187,6 +188,8 @@ public:
             if (condition())
                 return true;
             std::vector<unsigned char> now = Pixels(window, size.first, size.second);
+            if (now.empty())
+                return true;
             if (now != last) {
                 ++drawn;
                 last.swap(now);
