@@ -224,21 +224,31 @@ public:
         m_address = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     }
     ~SilentFileServer() {
+        for (const int taken : m_taken)
+            close(taken);
         if (m_socket >= 0)
             close(m_socket);
     }
     SilentFileServer(const SilentFileServer&) = delete;
     SilentFileServer& operator=(const SilentFileServer&) = delete;
     const std::string& Address() const { return m_address; }
-    // Whether a client has connected: the connection waits, never taken.
-    bool Reached() const {
+    // How many connections clients have made so far: each is taken and held
+    // open, never answered.
+    size_t Connections() {
         pollfd p = {m_socket, POLLIN, 0};
-        return m_socket >= 0 && poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+        while (m_socket >= 0 && poll(&p, 1, 0) == 1) {
+            const int taken = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (taken < 0)
+                break;
+            m_taken.push_back(taken);
+        }
+        return m_taken.size();
     }
 
 private:
     int m_socket = -1;
     std::string m_address;
+    std::vector<int> m_taken;
 };
 
 // A loopback peer (OvFileServerPeer, OvServerPeer, OvPortalPeer) as a person

@@ -176,7 +176,7 @@ TEST_F(MainStart, AnUnopenableDisplayIsSaidAndTheStartGoesOn) {
     const std::string said = "No window: the display " + number + " cannot be opened (";
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(m_err).find(said) != std::string::npos; })) << ReadFile(m_err);
     // On to the download, still running.
-    EXPECT_TRUE(WaitUntil([&] { return server.Reached() || Ended(pid); }));
+    EXPECT_TRUE(WaitUntil([&] { return server.Connections() > 0 || Ended(pid); }));
     EXPECT_FALSE(Ended(pid)) << "the start did not go on";
     EXPECT_EQ(0, QuitAndWait(pid));
     // Said once, though the start asks about the screen several times.

@@ -43,8 +43,8 @@ TEST(Main, ExitOptionQuitsAtOnce) {
         SCOPED_TRACE(args.size());
         const pid_t pid = Spawn(ProgramPath(), args);
         ASSERT_GT(pid, 0);
-        WaitUntil([&] { return Ended(pid) || server.Reached(); });
-        EXPECT_FALSE(server.Reached()) << "it went on to the download";
+        WaitUntil([&] { return Ended(pid) || server.Connections() > 0; });
+        EXPECT_EQ(0u, server.Connections()) << "it went on to the download";
         EXPECT_EQ(0, ExitCodeWithin(pid, std::chrono::milliseconds(0)));
     }
 }
@@ -126,12 +126,13 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
         unlink(log.c_str());
         SpawnOptions options;
         options.outPath = m_dir + "/stdout.txt";
+        const size_t connections = server.Connections();
         const pid_t pid = Spawn(m_program, tc.args, options);
         ASSERT_GT(pid, 0);
         // The log opens after the quit signals are taken over; the program
         // runs on to the download.
         ASSERT_TRUE(WaitUntil([&] { return FileExists(log); }));
-        EXPECT_TRUE(WaitUntil([&] { return server.Reached() || Ended(pid); }));
+        EXPECT_TRUE(WaitUntil([&] { return server.Connections() > connections || Ended(pid); }));
         EXPECT_EQ(-1, WaitFor(pid, std::chrono::milliseconds(300))) << "quit without being asked";
         ASSERT_EQ(0, kill(pid, tc.signal));
         const int status = WaitFor(pid, WAIT_GUARD);
