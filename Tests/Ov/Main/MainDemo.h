@@ -35,9 +35,11 @@ inline constexpr char DEMO_SELECTION_OPENED[] = "Pregame: character selection op
 // The first download, minutes under the sanitizers on a busy machine, is
 // waited for as any event is: under the guard alone.
 inline constexpr std::chrono::seconds DEMO_FIRST_START = WAIT_GUARD;
+// The frame rate the window tests start the program with (-fps).
+inline constexpr int DEMO_FPS = 30;
 // How many new pictures the program draws before input it may have taken too
-// early is sent again: about two seconds at the tests' thirty frames a second.
-inline constexpr int DEMO_RETRY_FRAMES = 60;
+// early is sent again: about two seconds at the tests' frame rate.
+inline constexpr int DEMO_RETRY_FRAMES = 2 * DEMO_FPS;
 // The agreement's Accept, from the window's centre, as its form places it.
 inline constexpr int DEMO_ACCEPT_DX = -106, DEMO_ACCEPT_DY = 256;
 
@@ -192,12 +194,18 @@ public:
                 return true;
             if (now != last) {
                 ++drawn;
+                ++m_seen;
                 last.swap(now);
             }
             return drawn >= frames;
         });
         return condition();
     }
+    // The new pictures seen drawn so far by HoldsBeforeDrawn: the program's
+    // own clock, whose frames come at its frame rate at most. How long a road
+    // took is counted in them: a loaded machine slows the program's frames
+    // with it, where it lengthens the seconds of the road.
+    int Seen() const { return m_seen; }
     // Waits for the login dialog, types the demo account into it and presses
     // its button. The dialogs stand centred, below the logo, at the form's own
     // scale; the login dialog is up once the program logged its state and its
@@ -231,6 +239,7 @@ public:
 
 private:
     Display* m_display;
+    int m_seen = 0;
 };
 
 // The demo account's file, private, with its characters.

@@ -165,11 +165,14 @@ TEST_F(MainProgram, EndsWhenNoFileServerAnswers) {
 }
 
 TEST_F(MainProgram, StartUpLinesNameTheBuildAndFolders) {
+    // A file server that never answers: the built-in ones fail the download,
+    // which would end the program before the test asks it to.
+    SilentFileServer server;
     const std::string log = m_dir + "/Ov.log";
     const std::string err = m_dir + "/stderr.txt";
     const std::string folders = std::string("\nDebug: User data folder ") + std::getenv("XDG_DATA_HOME") +
                                 "/Orvane; settings folder " + std::getenv("XDG_CONFIG_HOME") + "/Orvane/\n";
-    const pid_t pid = Spawn(m_program, {"-log"}, err);
+    const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address()}, err);
     ASSERT_GT(pid, 0);
     WaitUntil([&] { return ReadFile(log).find(folders) != std::string::npos; });
     ASSERT_EQ(0, kill(pid, SIGTERM));
@@ -199,10 +202,15 @@ TEST_F(MainProgram, ArgumentsThatEndTheParseAreReported) {
     };
     const std::string log = m_dir + "/Ov.log";
     const std::string err = m_dir + "/stderr.txt";
+    // Named first, a file server that never answers keeps the program
+    // running until it is asked to quit.
+    SilentFileServer server;
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.complaint);
         unlink(log.c_str());
-        const pid_t pid = Spawn(m_program, tc.args, err);
+        std::vector<std::string> args = {"-filesrv", server.Address()};
+        args.insert(args.end(), tc.args.begin(), tc.args.end());
+        const pid_t pid = Spawn(m_program, args, err);
         ASSERT_GT(pid, 0);
         // The report follows the log's start-up line.
         WaitUntil([&] { return ReadFile(log).find("Error: Options") != std::string::npos; });
@@ -240,10 +248,15 @@ TEST_F(MainProgram, PasswordIsBlankedAndNeverShown) {
     };
     const std::string log = m_dir + "/Ov.log";
     const std::string err = m_dir + "/stderr.txt";
+    // Named first, a file server that never answers keeps the program
+    // running until it is asked to quit.
+    SilentFileServer server;
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.complaint);
         unlink(log.c_str());
-        const pid_t pid = Spawn(m_program, tc.args, err);
+        std::vector<std::string> args = {"-filesrv", server.Address()};
+        args.insert(args.end(), tc.args.begin(), tc.args.end());
+        const pid_t pid = Spawn(m_program, args, err);
         ASSERT_GT(pid, 0);
         // The report is logged after the parse, which blanks the password.
         WaitUntil([&] { return ReadFile(log).find("Error: Options") != std::string::npos; });
