@@ -30,8 +30,6 @@ namespace fs = std::filesystem;
 // The programs ov.sh run may start, all from OV_RUN_FROM's bin folder.
 const char* const PROGRAMS[] = {"Ov", "OvServerPeer", "OvPortalPeer", "OvFileServerPeer", "OvDataSet"};
 const char WINDOW_TITLE[] = "Orvane Lumeric";
-// A first start under the sanitizers, or on a busy machine, takes minutes.
-constexpr std::chrono::seconds FIRST_START(300);
 
 // The processes of a session: its leader's pid is the session's id.
 std::vector<std::string> SessionProcesses(pid_t session) {
@@ -149,7 +147,7 @@ TEST_F(OvShRun, HelpStartsOnlyTheClientThatPrintsIt) {
         const pid_t pid = Start(args, false);
         ASSERT_GT(pid, 0);
         const SessionEnd end(pid);
-        EXPECT_EQ(0, ExitCodeWithin(pid, std::chrono::seconds(60))) << Err();
+        EXPECT_EQ(0, ExitCodeWithin(pid, WAIT_GUARD)) << Err();
         EXPECT_EQ(std::vector<std::string>(), SessionProcesses(pid));
         EXPECT_EQ("Ov -help\n", ReadFile(Started())) << "programs ov.sh started";
         const std::string out = Out();
@@ -196,7 +194,7 @@ TEST_F(OvShRun, ToolsBuildWhatTheNotesName) {
     options.env = {"OV_RUN_FROM=" + m_dir + "/from", "PATH=" + m_dir + "/path:" + std::getenv("PATH")};
     const pid_t tools = Spawn("/bin/bash", toolsArgs, options);
     ASSERT_GT(tools, 0);
-    EXPECT_EQ(0, ExitCodeWithin(tools, std::chrono::seconds(30))) << Err();
+    EXPECT_EQ(0, ExitCodeWithin(tools, WAIT_GUARD)) << Err();
     const std::string out = Out();
     for (const std::string& name : named) {
         // The run's own programs are built by the run.
@@ -210,7 +208,7 @@ TEST_F(OvShRun, ToolsBuildWhatTheNotesName) {
     ASSERT_EQ(0, unlink((m_dir + "/from/bin/OvSoundPlay").c_str()));
     const pid_t lacking = Spawn("/bin/bash", toolsArgs, options);
     ASSERT_GT(lacking, 0);
-    EXPECT_NE(0, ExitCodeWithin(lacking, std::chrono::seconds(30)));
+    EXPECT_NE(0, ExitCodeWithin(lacking, WAIT_GUARD));
     EXPECT_NE(std::string::npos, Err().find("OvSoundPlay is not built")) << Err();
 }
 
@@ -316,9 +314,9 @@ TEST_F(OvShRun, DemoRunLogsNoError) {
         const SessionEnd end(pid);
         if (tc.window) {
             Screen screen;
-            EXPECT_TRUE(WaitUntil([&] { return screen.AgreementShown(); }, FIRST_START)) << Log() << Err();
+            EXPECT_TRUE(WaitUntil([&] { return screen.AgreementShown(); })) << Log() << Err();
         } else {
-            EXPECT_TRUE(WaitUntil([&] { return Log().find("Debug: Logged in as ") != std::string::npos; }, FIRST_START))
+            EXPECT_TRUE(WaitUntil([&] { return Log().find("Debug: Logged in as ") != std::string::npos; }))
                 << Log() << Err();
         }
         EXPECT_EQ(0, QuitAndWait(pid)) << Err();

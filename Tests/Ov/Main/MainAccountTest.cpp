@@ -75,14 +75,13 @@ protected:
     // before the screen is up falls on the backdrop.
     template <class Condition>
     bool ClickUntil(int x, int y, Condition condition) {
-        return WaitUntil(
-            [&] {
-                const Window window = GameWindow();
-                if (window)
-                    Click(window, x, y);
-                return WaitUntil(condition, std::chrono::seconds(2));
-            },
-            std::chrono::seconds(40));
+        return WaitUntil([&] {
+            const Window window = GameWindow();
+            if (!window)
+                return false;
+            Click(window, x, y);
+            return m_client->HoldsBeforeDrawn(window, DEMO_RETRY_FRAMES, condition);
+        });
     }
     bool ClickUntilState(int x, int y, int state) {
         return ClickUntil(x, y, [&] { return LastState() == state; });
@@ -101,17 +100,14 @@ TEST_F(AccountWindow, AccountOpensItsScreenAndCancelBringsTheSelectionBack) {
         << Log() << ReadFile(m_dir + "/stderr.txt");
     ASSERT_TRUE(WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, DEMO_FIRST_START)) << Log();
     // The agreement's Accept, until the selection opens.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            if (!(window = GameWindow()))
-                return false;
-            const auto size = Size(window);
-            Click(window, size.first / 2 + DEMO_ACCEPT_DX, size.second / 2 + DEMO_ACCEPT_DY);
-            return WaitUntil([&] { return Log().find(DEMO_SELECTION_OPENED) != std::string::npos; },
-                             std::chrono::seconds(1));
-        },
-        std::chrono::seconds(60)))
-        << Log();
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!(window = GameWindow()))
+            return false;
+        const auto size = Size(window);
+        Click(window, size.first / 2 + DEMO_ACCEPT_DX, size.second / 2 + DEMO_ACCEPT_DY);
+        return m_client->HoldsBeforeDrawn(window, DEMO_RETRY_FRAMES,
+                                          [&] { return Log().find(DEMO_SELECTION_OPENED) != std::string::npos; });
+    })) << Log();
     ASSERT_TRUE(WaitUntil([&] { return LastState() == UI_STATE_PREGAME_CHAR_SELECT; })) << Log();
     // Plain names: clang 14 cannot capture a structured binding in a lambda.
     const std::pair<int, int> size = Size(GameWindow());
@@ -131,8 +127,7 @@ TEST_F(AccountWindow, AccountOpensItsScreenAndCancelBringsTheSelectionBack) {
                     return shown && Brightness(shown, width / 2 + CHOICE_FACE_DX, y) -
                                             Brightness(shown, width / 2 + BACKDROP_DX, y) >
                                         STANDS_OUT;
-                },
-                std::chrono::seconds(10)))
+                }))
                 << Log();
             ASSERT_TRUE(ClickUntil(width / 2, height / 2 + PASSWORD_CHOICE_DY,
                                    [&] { return Log().find(PASSWORD_CHOSEN) != std::string::npos; }))

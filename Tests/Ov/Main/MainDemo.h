@@ -32,8 +32,14 @@ inline constexpr char DEMO_PASSWORD[] = "d3mo-Pass-41";
 inline constexpr char DEMO_CHARACTER[] = "Aria Quill";
 inline constexpr char DEMO_USER_ID[] = "6F3C2A10-5B7D-4E21-9A3B-2C4D5E6F7081";
 inline constexpr char DEMO_SELECTION_OPENED[] = "Pregame: character selection opened";
-// Under the sanitizers, on a busy machine, the first download takes minutes.
-inline constexpr std::chrono::seconds DEMO_FIRST_START(300);
+// The first download, minutes under the sanitizers on a busy machine, is
+// waited for as any event is: under the guard alone.
+inline constexpr std::chrono::seconds DEMO_FIRST_START = WAIT_GUARD;
+// The frame rate the window tests start the program with (-fps).
+inline constexpr int DEMO_FPS = 30;
+// How many new pictures the program draws before input it may have taken too
+// early is sent again: about two seconds at the tests' frame rate.
+inline constexpr int DEMO_RETRY_FRAMES = 2 * DEMO_FPS;
 // The agreement's Accept, from the window's centre, as its form places it.
 inline constexpr int DEMO_ACCEPT_DX = -106, DEMO_ACCEPT_DY = 256;
 
@@ -154,10 +160,11 @@ public:
     // Waits until the program has drawn this many new pictures into the
     // window (its pregame scene moves on every frame): input sent before is
     // then taken, and what it opened is drawn.
+    // False at once when the window is gone (made again, or closed).
     bool Drawn(Window window, int frames) {
         const std::pair<int, int> size = Size(window);
         std::vector<unsigned char> last = Pixels(window, size.first, size.second);
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames && !last.empty(); ++i) {
             if (!WaitUntil([&] {
                     std::vector<unsigned char> now = Pixels(window, size.first, size.second);
                     if (now == last)
@@ -167,8 +174,38 @@ public:
                 }))
                 return false;
         }
-        return true;
+        return !last.empty();
     }
+    // Waits until the condition holds, or until the program has drawn this
+    // many new pictures without it (or the window is gone): false then. A
+    // retry of input that the program took too early (before its screen was
+    // up) waits on the program's own frames rather than the clock, so that a
+    // slow program is not sent the input twice.
+    template <class Condition>
+    bool HoldsBeforeDrawn(Window window, int frames, Condition condition) {
+        const std::pair<int, int> size = Size(window);
+        std::vector<unsigned char> last = Pixels(window, size.first, size.second);
+        int drawn = 0;
+        WaitUntil([&] {
+            if (condition())
+                return true;
+            std::vector<unsigned char> now = Pixels(window, size.first, size.second);
+            if (now.empty())
+                return true;
+            if (now != last) {
+                ++drawn;
+                ++m_seen;
+                last.swap(now);
+            }
+            return drawn >= frames;
+        });
+        return condition();
+    }
+    // The new pictures seen drawn so far by HoldsBeforeDrawn: the program's
+    // own clock, whose frames come at its frame rate at most. How long a road
+    // took is counted in them: a loaded machine slows the program's frames
+    // with it, where it lengthens the seconds of the road.
+    int Seen() const { return m_seen; }
     // Waits for the login dialog, types the demo account into it and presses
     // its button. The dialogs stand centred, below the logo, at the form's own
     // scale; the login dialog is up once the program logged its state and its
@@ -202,6 +239,7 @@ public:
 
 private:
     Display* m_display;
+    int m_seen = 0;
 };
 
 // The demo account's file, private, with its characters.

@@ -52,13 +52,11 @@ protected:
         int cx = 0, cy = 0;
         if (!x.TypeDemoLogin(m_dir + "/Ov.log", window, &cx, &cy))
             return false;
-        return WaitUntil(
-            [&] {
-                x.Click(*window, cx + DEMO_ACCEPT_DX, cy + DEMO_ACCEPT_DY);
-                return WaitUntil([&] { return Log().find(DEMO_SELECTION_OPENED) != std::string::npos; },
-                                 std::chrono::seconds(1));
-            },
-            std::chrono::seconds(20));
+        return WaitUntil([&] {
+            x.Click(*window, cx + DEMO_ACCEPT_DX, cy + DEMO_ACCEPT_DY);
+            return x.HoldsBeforeDrawn(*window, DEMO_RETRY_FRAMES,
+                                      [&] { return Log().find(DEMO_SELECTION_OPENED) != std::string::npos; });
+        });
     }
 
     std::string m_account;
@@ -79,7 +77,7 @@ TEST_F(MainOptions, EscapeClosesTheOptionsBeforeTheSelectionLogsOut) {
     // selection is pressed again.
     ASSERT_TRUE(WaitUntil([&] {
         x.PressKey(XK_F11);
-        return WaitUntil([&] { return Count(OPTIONS_OPENED) > 0; }, std::chrono::seconds(5));
+        return x.HoldsBeforeDrawn(window, DEMO_RETRY_FRAMES, [&] { return Count(OPTIONS_OPENED) > 0; });
     })) << Log();
     ASSERT_EQ(1u, Count(OPTIONS_OPENED)) << Log();
 
@@ -87,16 +85,16 @@ TEST_F(MainOptions, EscapeClosesTheOptionsBeforeTheSelectionLogsOut) {
     // them again, the Escape before it was handled, and the player is still
     // at the selection.
     x.PressKey(XK_Escape);
-    EXPECT_TRUE(WaitUntil([&] { return Count(OPTIONS_CLOSED) == 1; }, std::chrono::seconds(10))) << Log();
+    EXPECT_TRUE(WaitUntil([&] { return Count(OPTIONS_CLOSED) == 1; })) << Log();
     x.PressKey(XK_F11);
-    ASSERT_TRUE(WaitUntil([&] { return Count(OPTIONS_OPENED) == 2; }, std::chrono::seconds(10))) << Log();
+    ASSERT_TRUE(WaitUntil([&] { return Count(OPTIONS_OPENED) == 2; })) << Log();
     EXPECT_EQ(UI_STATE_PREGAME_CHAR_SELECT, LastState()) << Log();
     x.PressKey(XK_F11);
-    ASSERT_TRUE(WaitUntil([&] { return Count(OPTIONS_CLOSED) == 2; }, std::chrono::seconds(10))) << Log();
+    ASSERT_TRUE(WaitUntil([&] { return Count(OPTIONS_CLOSED) == 2; })) << Log();
 
     // With the options closed, Escape is the selection's: its log-out button.
     x.PressKey(XK_Escape);
-    EXPECT_TRUE(WaitUntil([&] { return LastState() == UI_STATE_PREGAME_LOGIN; }, std::chrono::seconds(10))) << Log();
+    EXPECT_TRUE(WaitUntil([&] { return LastState() == UI_STATE_PREGAME_LOGIN; })) << Log();
     EXPECT_EQ(0, QuitAndWait(pid));
 }
 

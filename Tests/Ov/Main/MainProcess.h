@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -143,7 +144,8 @@ inline pid_t Spawn(const std::string& program, const std::vector<std::string>& a
     return Spawn(program, args, options);
 }
 
-// The wait status, or -1 when the process is still running after timeout.
+// The wait status, or -1 when the process is still running after timeout
+// (or was reaped before).
 inline int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
     const auto deadline = MainClock::now() + timeout;
     for (;;) {
@@ -151,14 +153,16 @@ inline int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid)
             return status;
-        if (MainClock::now() >= deadline)
+        if (done == -1 || MainClock::now() >= deadline)
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
+// Ends and reaps the process unless it is reaped already: the number of a
+// reaped one may name another process by now.
 inline void Reap(pid_t pid) {
-    if (WaitFor(pid, std::chrono::milliseconds(0)) == -1) {
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
@@ -172,11 +176,22 @@ inline int ExitCodeWithin(pid_t pid, std::chrono::milliseconds timeout) {
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Whether the process has ended, without reaping it.
+inline bool Ended(pid_t pid) {
+    siginfo_t info = {};
+    return waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// How long a wait for an event (a log line, a file, a window, an exit) may
+// take before the test gives up on it. It only guards against a program that
+// hangs, so it lies far above what the slowest run needs, a sanitizer build
+// on a machine loaded past its cores: no pass depends on how fast it ran.
+inline constexpr std::chrono::seconds WAIT_GUARD(600);
+
 // Polls the condition until it holds; false when it still does not after
-// timeout. Generous by default: a sanitizer build on a loaded two-core
-// machine takes seconds to open its first window.
+// timeout.
 template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+bool WaitUntil(Condition condition, std::chrono::seconds timeout = WAIT_GUARD) {
     const auto deadline = MainClock::now() + timeout;
     while (!condition()) {
         if (MainClock::now() >= deadline)
@@ -186,11 +201,11 @@ bool WaitUntil(Condition condition, std::chrono::seconds timeout = std::chrono::
     return true;
 }
 
-// Asks the process to quit: its exit code, as ExitCodeWithin ten seconds.
+// Asks the process to quit: its exit code, as ExitCodeWithin the guard.
 inline int QuitAndWait(pid_t pid, int signal = SIGTERM) {
     if (kill(pid, signal) != 0)
         return -1;
-    return ExitCodeWithin(pid, std::chrono::seconds(10));
+    return ExitCodeWithin(pid, WAIT_GUARD);
 }
 
 // A file server that takes connections and never answers: the download waits
@@ -209,16 +224,31 @@ public:
         m_address = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     }
     ~SilentFileServer() {
+        for (const int taken : m_taken)
+            close(taken);
         if (m_socket >= 0)
             close(m_socket);
     }
     SilentFileServer(const SilentFileServer&) = delete;
     SilentFileServer& operator=(const SilentFileServer&) = delete;
     const std::string& Address() const { return m_address; }
+    // How many connections clients have made so far: each is taken and held
+    // open, never answered.
+    size_t Connections() {
+        pollfd p = {m_socket, POLLIN, 0};
+        while (m_socket >= 0 && poll(&p, 1, 0) == 1) {
+            const int taken = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (taken < 0)
+                break;
+            m_taken.push_back(taken);
+        }
+        return m_taken.size();
+    }
 
 private:
     int m_socket = -1;
     std::string m_address;
+    std::vector<int> m_taken;
 };
 
 // A loopback peer (OvFileServerPeer, OvServerPeer, OvPortalPeer) as a person
@@ -244,15 +274,17 @@ public:
         close(input[0]);
         m_input = input[1];
         const std::string said = kind + " ";
-        const auto deadline = MainClock::now() + std::chrono::seconds(10);
-        while (m_pid > 0 && MainClock::now() < deadline) {
+        // Until it names its address, or ends without.
+        WaitUntil([&] {
             const std::string out = ReadFile(outPath);
             if (out.rfind(said, 0) == 0 && out.find('\n') != std::string::npos) {
                 m_address = out.substr(said.size(), out.find('\n') - said.size());
-                break;
+                return true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                m_pid = -1;
+            return m_pid <= 0;
+        });
     }
     ~PeerProcess() {
         if (m_input >= 0)

@@ -55,7 +55,7 @@ TEST_F(MainStart, HelpListsTheOptionsAndEnds) {
         // The file server comes first: the parse ends at the request for help.
         const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address(), option, "-windowed"}, options);
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(0, ExitCodeWithin(pid, std::chrono::seconds(10))) << "still running after the option list?";
+        EXPECT_EQ(0, ExitCodeWithin(pid, WAIT_GUARD)) << "still running after the option list?";
         const std::string text = ReadFile(out);
         EXPECT_EQ(0u, text.find("Options (after \"-\" or \"/\"")) << text;
         for (const char* listed : {"-authsrv <text>", "-exit", "-fps <number>", "-windowed"})
@@ -87,7 +87,7 @@ TEST_F(MainStart, ErrorsThatEndTheStartAreSaid) {
             ASSERT_EQ(0, mkdir((m_dir + "/Ov.dat").c_str(), 0700));
         const pid_t pid = Spawn(m_program, {"-log", "-authsrv", "127.0.0.1:1", "-filesrv", "127.0.0.1:1"}, Options());
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(1, ExitCodeWithin(pid, std::chrono::seconds(20))) << "still running after the error?";
+        EXPECT_EQ(1, ExitCodeWithin(pid, WAIT_GUARD)) << "still running after the error?";
         EXPECT_NE(std::string::npos, ReadFile(m_err).find(tc.said)) << ReadFile(m_err);
         EXPECT_NE(std::string::npos, ReadFile(m_log).find(std::string("\nError: ") + tc.said)) << ReadFile(m_log);
     }
@@ -175,7 +175,9 @@ TEST_F(MainStart, AnUnopenableDisplayIsSaidAndTheStartGoesOn) {
     ASSERT_GT(pid, 0);
     const std::string said = "No window: the display " + number + " cannot be opened (";
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(m_err).find(said) != std::string::npos; })) << ReadFile(m_err);
-    EXPECT_EQ(-1, WaitFor(pid, std::chrono::milliseconds(300))) << "the start did not go on";
+    // On to the download, still running.
+    EXPECT_TRUE(WaitUntil([&] { return server.Connections() > 0 || Ended(pid); }));
+    EXPECT_FALSE(Ended(pid)) << "the start did not go on";
     EXPECT_EQ(0, QuitAndWait(pid));
     // Said once, though the start asks about the screen several times.
     const std::string text = ReadFile(m_err);

@@ -33,19 +33,20 @@ std::string SaidOnTheTerminal(const std::string& outPath) {
     return said;
 }
 
+// The program ends by itself, and at once: before it reaches the file server
+// it was given (a program that ignored the option would download and run on).
 TEST(Main, ExitOptionQuitsAtOnce) {
-    const auto start = Clock::now();
-    const pid_t pid = Spawn(ProgramPath(), {"-exit"});
-    ASSERT_GT(pid, 0);
-    const int status = WaitFor(pid, std::chrono::seconds(10));
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    Reap(pid);
-    ASSERT_NE(-1, status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
-    // Loose: a sanitizer build on a busy two-core machine needs about a second
-    // just to start; a program that ignored the option would run on for ever.
-    EXPECT_LT(elapsed.count(), 5000);
+    SilentFileServer server;
+    ASSERT_FALSE(server.Address().empty());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-exit"}, std::vector<std::string>{"-filesrv", server.Address(), "-exit"}}) {
+        SCOPED_TRACE(args.size());
+        const pid_t pid = Spawn(ProgramPath(), args);
+        ASSERT_GT(pid, 0);
+        WaitUntil([&] { return Ended(pid) || server.Connections() > 0; });
+        EXPECT_EQ(0u, server.Connections()) << "it went on to the download";
+        EXPECT_EQ(0, ExitCodeWithin(pid, std::chrono::milliseconds(0)));
+    }
 }
 
 TEST_F(MainProgram, LogFileLiesBesideTheProgram) {
@@ -83,7 +84,7 @@ TEST(Main, DiagnosticsRunInThePrivateUserDataFolder) {
 
     const pid_t pid = Spawn(ProgramPath(), {"-diag"});
     ASSERT_GT(pid, 0);
-    const int status = WaitFor(pid, std::chrono::seconds(10));
+    const int status = WaitFor(pid, WAIT_GUARD);
     Reap(pid);
     OsRegDeleteKey(HKEY_CURRENT_USER, OS_SETTINGS_KEY);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
@@ -125,16 +126,16 @@ TEST_F(MainProgram, RunsUntilAskedToQuit) {
         unlink(log.c_str());
         SpawnOptions options;
         options.outPath = m_dir + "/stdout.txt";
+        const size_t connections = server.Connections();
         const pid_t pid = Spawn(m_program, tc.args, options);
         ASSERT_GT(pid, 0);
-        // The log opens after the quit signals are taken over.
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!FileExists(log) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(FileExists(log));
+        // The log opens after the quit signals are taken over; the program
+        // runs on to the download.
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(log); }));
+        EXPECT_TRUE(WaitUntil([&] { return server.Connections() > connections || Ended(pid); }));
         EXPECT_EQ(-1, WaitFor(pid, std::chrono::milliseconds(300))) << "quit without being asked";
         ASSERT_EQ(0, kill(pid, tc.signal));
-        const int status = WaitFor(pid, std::chrono::seconds(10));
+        const int status = WaitFor(pid, WAIT_GUARD);
         Reap(pid);
         ASSERT_NE(-1, status);
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -157,24 +158,25 @@ TEST_F(MainProgram, EndsWhenNoFileServerAnswers) {
         unlink(log.c_str());
         const pid_t pid = Spawn(m_program, {"-log", option, "-filesrv", "files.invalid:6112"}, err);
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(1, ExitCodeWithin(pid, std::chrono::seconds(20))) << "still waiting for a file server?";
+        EXPECT_EQ(1, ExitCodeWithin(pid, WAIT_GUARD)) << "still waiting for a file server?";
         EXPECT_NE(ReadFile(log).find("Error: " + failed), std::string::npos) << ReadFile(log);
         EXPECT_NE(ReadFile(err).find(failed), std::string::npos) << ReadFile(err);
     }
 }
 
 TEST_F(MainProgram, StartUpLinesNameTheBuildAndFolders) {
+    // A file server that never answers: the built-in ones fail the download,
+    // which would end the program before the test asks it to.
+    SilentFileServer server;
     const std::string log = m_dir + "/Ov.log";
     const std::string err = m_dir + "/stderr.txt";
     const std::string folders = std::string("\nDebug: User data folder ") + std::getenv("XDG_DATA_HOME") +
                                 "/Orvane; settings folder " + std::getenv("XDG_CONFIG_HOME") + "/Orvane/\n";
-    const pid_t pid = Spawn(m_program, {"-log"}, err);
+    const pid_t pid = Spawn(m_program, {"-log", "-filesrv", server.Address()}, err);
     ASSERT_GT(pid, 0);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (ReadFile(log).find(folders) == std::string::npos && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WaitUntil([&] { return ReadFile(log).find(folders) != std::string::npos; });
     ASSERT_EQ(0, kill(pid, SIGTERM));
-    const int status = WaitFor(pid, std::chrono::seconds(10));
+    const int status = WaitFor(pid, WAIT_GUARD);
     Reap(pid);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
     const std::string text = ReadFile(log);
@@ -200,18 +202,21 @@ TEST_F(MainProgram, ArgumentsThatEndTheParseAreReported) {
     };
     const std::string log = m_dir + "/Ov.log";
     const std::string err = m_dir + "/stderr.txt";
+    // Named first, a file server that never answers keeps the program
+    // running until it is asked to quit.
+    SilentFileServer server;
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.complaint);
         unlink(log.c_str());
-        const pid_t pid = Spawn(m_program, tc.args, err);
+        std::vector<std::string> args = {"-filesrv", server.Address()};
+        args.insert(args.end(), tc.args.begin(), tc.args.end());
+        const pid_t pid = Spawn(m_program, args, err);
         ASSERT_GT(pid, 0);
         // The report follows the log's start-up line.
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (ReadFile(log).find("Error: Options") == std::string::npos && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        WaitUntil([&] { return ReadFile(log).find("Error: Options") != std::string::npos; });
         EXPECT_EQ(-1, WaitFor(pid, std::chrono::milliseconds(0))) << "the -exit after it was taken";
         ASSERT_EQ(0, kill(pid, SIGTERM));
-        const int status = WaitFor(pid, std::chrono::seconds(10));
+        const int status = WaitFor(pid, WAIT_GUARD);
         Reap(pid);
         ASSERT_TRUE(status != -1 && WIFEXITED(status));
 
@@ -243,18 +248,21 @@ TEST_F(MainProgram, PasswordIsBlankedAndNeverShown) {
     };
     const std::string log = m_dir + "/Ov.log";
     const std::string err = m_dir + "/stderr.txt";
+    // Named first, a file server that never answers keeps the program
+    // running until it is asked to quit.
+    SilentFileServer server;
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.complaint);
         unlink(log.c_str());
-        const pid_t pid = Spawn(m_program, tc.args, err);
+        std::vector<std::string> args = {"-filesrv", server.Address()};
+        args.insert(args.end(), tc.args.begin(), tc.args.end());
+        const pid_t pid = Spawn(m_program, args, err);
         ASSERT_GT(pid, 0);
         // The report is logged after the parse, which blanks the password.
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (ReadFile(log).find("Error: Options") == std::string::npos && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        WaitUntil([&] { return ReadFile(log).find("Error: Options") != std::string::npos; });
         const std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
         ASSERT_EQ(0, kill(pid, SIGTERM));
-        const int status = WaitFor(pid, std::chrono::seconds(10));
+        const int status = WaitFor(pid, WAIT_GUARD);
         Reap(pid);
         ASSERT_TRUE(status != -1 && WIFEXITED(status));
         EXPECT_EQ(0, WEXITSTATUS(status));
@@ -376,18 +384,13 @@ TEST_F(MainProgram, RunsAgainstTheDataSetOfItsBuild) {
     ASSERT_GT(pid, 0);
     // The whole data set, fetched by a sanitizer build on a loaded machine,
     // can take minutes; the program is asked to stop as soon as it is in.
-    const auto deadline = Clock::now() + std::chrono::seconds(240);
     const std::string done = "0 files remaining (100%)";
-    int status = -1;
-    while (ReadFile(log).find(done) == std::string::npos && Clock::now() < deadline &&
-           (status = WaitFor(pid, std::chrono::milliseconds(0))) == -1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (status == -1)
-        status = WaitFor(pid, std::chrono::milliseconds(300));
+    WaitUntil([&] { return ReadFile(log).find(done) != std::string::npos || Ended(pid); });
+    int status = WaitFor(pid, std::chrono::milliseconds(300));
     const bool ranOn = status == -1;
     if (ranOn) {
         kill(pid, SIGTERM);
-        status = WaitFor(pid, std::chrono::seconds(10));
+        status = WaitFor(pid, WAIT_GUARD);
         if (status == -1)
             Reap(pid);
     }
@@ -447,8 +450,7 @@ TEST_F(MainProgram, LogsInThroughTheLoopbackPortal) {
         [&] {
             const std::string text = ReadFile(log);
             return text.find(loggedIn) != std::string::npos || text.find("Login failed") != std::string::npos;
-        },
-        std::chrono::seconds(150));
+        });
     EXPECT_EQ(0, QuitAndWait(pid));
     const std::string text = ReadFile(log);
     EXPECT_TRUE(done) << text;

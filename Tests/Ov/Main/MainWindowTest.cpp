@@ -76,7 +76,7 @@ protected:
         std::remove((m_dir + "/Ov.log").c_str());
         // Thirty frames a second are plenty to watch; unpaced, each program
         // keeps every core drawing and starves the download of its peers.
-        std::vector<std::string> all = {"-log", "-windowed", "-fps", "30", "-authsrv", authServer,
+        std::vector<std::string> all = {"-log", "-windowed", "-fps", std::to_string(DEMO_FPS), "-authsrv", authServer,
                                         "-filesrv", m_files->Address()};
         all.insert(all.end(), args.begin(), args.end());
         return Spawn(m_program, all, options);
@@ -104,6 +104,16 @@ protected:
     bool Shoot(XClient& x, const std::string& name) {
         if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, DEMO_FIRST_START))
             return false;
+        RemoveShotsFrom(name);
+        return WaitUntil([&] {
+            const Window window = x.GameWindow();
+            if (!window)
+                return false;
+            x.PressKey(XK_Print);
+            return x.HoldsBeforeDrawn(window, 8 * DEMO_RETRY_FRAMES, [&] { return FileExists(m_screens + name); });
+        }) && WaitUntil([&] { return Complete(m_screens + name); });
+    }
+    void RemoveShotsFrom(const std::string& name) {
         const std::string stem = name.substr(0, name.size() - 4);
         std::error_code none;  // no folder before the first shot
         for (const auto& entry : std::filesystem::directory_iterator(m_screens, none)) {
@@ -111,10 +121,80 @@ protected:
             if (file.size() == name.size() && file.compare(0, 2, "ov") == 0 && file.substr(0, stem.size()) >= stem)
                 std::filesystem::remove(entry.path());
         }
-        return WaitUntil([&] {
+    }
+    // The program held still, every thread of it stopped; false once it ended.
+    static bool Hold(pid_t pid) {
+        int status = 0;
+        return kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+    }
+    // A held program let run for a moment and held again.
+    static bool Step(pid_t pid) {
+        kill(pid, SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Hold(pid);
+    }
+    // Takes the shot as Shoot does, and gives the window's pixels at the
+    // shot's frame. The picture is written during the frame it shows, before
+    // that frame goes to the window. The program is held still whenever the
+    // test looks, and runs a moment between looks: once a look finds the
+    // file begun but not whole, the next picture the window shows that comes
+    // after the whole file is the shot's, however long the test took to look.
+    // A look that finds the file whole at once has missed that moment (the
+    // program ran on while the test was kept from looking): the shot is
+    // taken again.
+    bool ShootShown(XClient& x, pid_t pid, const std::string& name, Window* window, std::vector<unsigned char>* shown) {
+        if (!WaitUntil([&] { return Log().find("Ui: state ") != std::string::npos; }, DEMO_FIRST_START))
+            return false;
+        const std::string path = m_screens + name;
+        const auto deadline = MainClock::now() + WAIT_GUARD;
+        bool running = true;
+        // Steps the held program until the condition holds; false when it
+        // ended or the guard ran out.
+        const auto stepUntil = [&](auto condition) {
+            while (!condition())
+                if (!(running = Step(pid)) || MainClock::now() > deadline)
+                    return false;
+            return true;
+        };
+        while (running && MainClock::now() < deadline) {
+            // The window may be made again while the interface starts: the
+            // one shot is one that stands through the shot.
+            if (!(*window = x.GameWindow()) || !x.Drawn(*window, 3) || x.GameWindow() != *window) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            const std::pair<int, int> size = x.Size(*window);
+            RemoveShotsFrom(name);
+            if (!(running = Hold(pid)))
+                break;
+            // The press is taken in a frame to come; one the program took
+            // too early is pressed again after a while of its running.
+            int steps = 0;
             x.PressKey(XK_Print);
-            return WaitUntil([&] { return FileExists(m_screens + name); }, std::chrono::seconds(15));
-        }, std::chrono::seconds(90)) && WaitUntil([&] { return Complete(m_screens + name); });
+            const bool begun = stepUntil([&] {
+                if (++steps % 20000 == 0)
+                    x.PressKey(XK_Print);
+                return FileExists(path);
+            });
+            bool found = false;
+            if (begun && !Complete(path)) {
+                std::vector<unsigned char> last = x.Pixels(*window, size.first, size.second);
+                found = stepUntil([&] {
+                    std::vector<unsigned char> now = x.Pixels(*window, size.first, size.second);
+                    if (now == last)
+                        return false;
+                    // A frame before the shot's, shown late, comes before
+                    // the file is whole.
+                    last.swap(now);
+                    return Complete(path);
+                });
+                shown->swap(last);
+            }
+            kill(pid, SIGCONT);
+            if (found && x.GameWindow() == *window)
+                return true;
+        }
+        return false;
     }
     // The demo account of the login tests; the portal's test CA is trusted.
     std::string WriteDemoAccount() {
@@ -127,7 +207,7 @@ protected:
     struct Login {
         Window window = 0;
         int cx = 0, cy = 0;  // the window's centre
-        MainClock::time_point pressed;
+        int pressed = 0;  // the frames seen before the login button
         bool typed = false;
     };
     // The program against the loopback auth server and portal, the login typed.
@@ -141,24 +221,21 @@ protected:
     bool TypeLogin(XClient& x, Login* login) {
         if (!x.TypeDemoLogin(m_dir + "/Ov.log", &login->window, &login->cx, &login->cy))
             return false;
-        login->pressed = MainClock::now();
+        login->pressed = x.Seen();
         return true;
     }
     // The agreement's Accept button, clicked until the selection opens: a
     // click before the agreement is up falls on the empty backdrop.
     bool AcceptUntilSelection(XClient& x, const Login& login) {
         return ClickUntilLogged(x, login.window, login.cx + DEMO_ACCEPT_DX, login.cy + DEMO_ACCEPT_DY,
-                                DEMO_SELECTION_OPENED, std::chrono::seconds(1), std::chrono::seconds(60));
+                                DEMO_SELECTION_OPENED);
     }
     // Clicks the window's point again each try until the log says it.
-    bool ClickUntilLogged(XClient& x, Window window, int px, int py, const std::string& said,
-                          std::chrono::seconds perTry, std::chrono::seconds total) {
-        return WaitUntil(
-            [&] {
-                x.Click(window, px, py);
-                return WaitUntil([&] { return Log().find(said) != std::string::npos; }, perTry);
-            },
-            total);
+    bool ClickUntilLogged(XClient& x, Window window, int px, int py, const std::string& said) {
+        return WaitUntil([&] {
+            x.Click(window, px, py);
+            return x.HoldsBeforeDrawn(window, DEMO_RETRY_FRAMES, [&] { return Log().find(said) != std::string::npos; });
+        });
     }
 
     std::vector<int> States() { return LoggedUiStates(Log()); }
@@ -183,11 +260,9 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         ASSERT_TRUE(x.Open());
         ASSERT_TRUE(WaitUntil([&] { return x.GameWindow() != 0; }, DEMO_FIRST_START))
             << Log() << ReadFile(m_dir + "/stderr.txt");
-        ASSERT_TRUE(Shoot(x, "ov001.jpg")) << Log();
-        // The window may have been made again while the interface started:
-        // the one standing now is the one shot.
         Window window = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (window = x.GameWindow()) != 0; })) << Log();
+        std::vector<unsigned char> shown;
+        ASSERT_TRUE(ShootShown(x, pid, "ov001.jpg", &window, &shown)) << Log();
         const auto [width, height] = x.Size(window);
 
         // The picture is what the window shows, at its size.
@@ -202,18 +277,14 @@ TEST_F(MainWindow, ScreenshotsResizeAndCloseButton) {
         ASSERT_EQ(0, tjDecompress2(tj, (const unsigned char*)jpeg.data(), jpeg.size(), decoded.data(), jpegWidth, 0,
                                    jpegHeight, TJPF_RGB, 0));
         tjDestroy(tj);
-        // The pregame scene behind the interface moves on between the shot
-        // and this read (its camera orbits, its sky turns): less than a
-        // still screen's 40 dB, far above a wrong or garbled picture's. The
-        // window may show the shot's frame a moment after the file is written.
-        double psnr = 0;
-        WaitUntil([&, w = width, h = height] { return (psnr = Psnr(decoded, x.Pixels(window, w, h))) >= 30.0; },
-                  std::chrono::seconds(10));
-        EXPECT_GE(psnr, 30.0);
+        // The same frame, but for the JPEG's loss: about 40 dB. The frames
+        // beside it, drawn at the detail of play and with the pointer, lie
+        // below 30.
+        EXPECT_GE(Psnr(decoded, shown), 35.0);
 
         // The close button in the window's top right corner.
         x.Click(window, width - 16, 15);
-        EXPECT_EQ(0, ExitCodeWithin(pid, std::chrono::seconds(20))) << Log();
+        EXPECT_EQ(0, ExitCodeWithin(pid, WAIT_GUARD)) << Log();
     }
     {
         // The restore button gives the window a frame; a resize then keeps
@@ -263,7 +334,7 @@ TEST_F(MainWindow, LosingTheDisplayEndsTheProgramWithALogLine) {
             << Log() << ReadFile(m_dir + "/stderr.txt");
     }
     m_x.Stop();
-    EXPECT_EQ(1, ExitCodeWithin(pid, std::chrono::seconds(30))) << Log();
+    EXPECT_EQ(1, ExitCodeWithin(pid, WAIT_GUARD)) << Log();
     const std::string log = Log();
     EXPECT_NE(log.find("Error: Display: the connection to the display was lost; quitting"), std::string::npos) << log;
     EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
@@ -272,8 +343,8 @@ TEST_F(MainWindow, LosingTheDisplayEndsTheProgramWithALogLine) {
 
 // The login road as a player takes it: the account and password typed into
 // the login dialog, the login button, the player agreement accepted, and the
-// character selection within ten seconds of the login. The password is in
-// no log line.
+// character selection within ten seconds of the login, counted in the
+// program's frames. The password is in no log line.
 TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
     const std::string account = WriteDemoAccount();
     PeerProcess auth({BuiltPath("OvServerPeer"), "-account", account}, "auth", m_dir + "/auth.txt");
@@ -287,9 +358,8 @@ TEST_F(MainWindow, LogsInThroughTheLoginDialog) {
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(login.typed) << Log() << ReadFile(m_dir + "/stderr.txt");
     const bool selected = AcceptUntilSelection(x, login);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(MainClock::now() - login.pressed);
     EXPECT_TRUE(selected) << Log();
-    EXPECT_LE(took.count(), 10000) << Log();
+    EXPECT_LE(x.Seen() - login.pressed, 10 * DEMO_FPS) << Log();
     EXPECT_EQ(0, QuitAndWait(pid));
     // The demo's login leaves a clean log from the start to the quit: the
     // account's stored preferences are readable and the auth server keeps
@@ -340,13 +410,10 @@ TEST_F(MainWindow, ConciseSkillTextOfferIsAskedOnce) {
             return n;
         };
         const size_t before = saves();
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                x.Click(login.window, login.cx, login.cy + OFFER_USE_CONCISE_DY);
-                return WaitUntil([&] { return saves() > before; }, std::chrono::seconds(5));
-            },
-            std::chrono::seconds(60)))
-            << Log();
+        ASSERT_TRUE(WaitUntil([&] {
+            x.Click(login.window, login.cx, login.cy + OFFER_USE_CONCISE_DY);
+            return x.HoldsBeforeDrawn(login.window, 3 * DEMO_RETRY_FRAMES, [&] { return saves() > before; });
+        })) << Log();
         EXPECT_EQ(0, QuitAndWait(pid));
     }
     ASSERT_EQ(0, std::rename((m_dir + "/Ov.log").c_str(), (m_dir + "/Ov1.log").c_str()));
@@ -369,7 +436,8 @@ TEST_F(MainWindow, ConciseSkillTextOfferIsAskedOnce) {
 // listing the server's characters card by card in name order (no slot order
 // saved yet), Play with the Enter key, the server's selection of the
 // character (not the account's current one after a portal login) and the
-// loading screen, within twenty seconds of the login.
+// loading screen, within twenty seconds of the login (in the program's
+// frames).
 TEST_F(MainWindow, PlaysACharacterFromTheSelectionIntoTheLoadingScreen) {
     const std::string account = WriteDemoAccount();
     {
@@ -387,16 +455,15 @@ TEST_F(MainWindow, PlaysACharacterFromTheSelectionIntoTheLoadingScreen) {
     ASSERT_TRUE(login.typed) << Log() << ReadFile(m_dir + "/stderr.txt");
     ASSERT_TRUE(AcceptUntilSelection(x, login)) << Log() << ReadFile(m_dir + "/stderr.txt");
     const std::string loading = "MissionCli: the load of map";
-    const bool loaded = WaitUntil(
-        [&] {
-            x.PressKey(XK_Return);
-            return WaitUntil([&] { return Log().find(loading) != std::string::npos; }, std::chrono::seconds(2));
-        },
-        std::chrono::seconds(20));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(MainClock::now() - login.pressed);
+    const bool loaded = WaitUntil([&] {
+        x.PressKey(XK_Return);
+        return x.HoldsBeforeDrawn(login.window, DEMO_RETRY_FRAMES,
+                                  [&] { return Log().find(loading) != std::string::npos; });
+    });
+    const int took = x.Seen() - login.pressed;
     const std::string log = Log();
     EXPECT_TRUE(loaded) << log;
-    EXPECT_LE(took.count(), 20000) << log;
+    EXPECT_LE(took, 20 * DEMO_FPS) << log;
     const size_t opened = log.find(DEMO_SELECTION_OPENED);
     const size_t first = log.find("CharSelect: card 0 shows Aria Quill");
     const size_t second = log.find("CharSelect: card 1 shows Tobin Reed");
@@ -439,8 +506,7 @@ TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsAndDeletesItByItsName) {
     const int width = size.first, height = size.second;
     // Clicks the point (from the right, from the bottom) until the log says.
     auto clickUntil = [&](int fromRight, int fromBottom, const std::string& said) {
-        return ClickUntilLogged(x, login.window, width - fromRight, height - fromBottom, said, std::chrono::seconds(2),
-                                std::chrono::seconds(30));
+        return ClickUntilLogged(x, login.window, width - fromRight, height - fromBottom, said);
     };
     const std::string creation = "Ui: state " + std::to_string(UI_STATE_CHAR_CREATE);
     ASSERT_TRUE(clickUntil(SELECT_CREATE_DX, SELECT_CREATE_DY,
@@ -472,14 +538,12 @@ TEST_F(MainWindow, CreatesACharacterThroughTheSixStepsAndDeletesItByItsName) {
     ASSERT_TRUE(again.typed) << Log();
     ASSERT_TRUE(WaitUntil([&] { return Log().find(" shows Testa Name") != std::string::npos; })) << Log();
     int along = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            x.Click(again.window, SELECT_CARDS_X + SELECT_CARDS_WIDTH * (10 + 10 * (along++ % 9)) / 100, SELECT_CARD_Y);
-            return WaitUntil([&] { return Log().find("CharSelect: Testa Name selected") != std::string::npos; },
-                             std::chrono::seconds(1));
-        },
-        std::chrono::seconds(40)))
-        << Log();
+    ASSERT_TRUE(WaitUntil([&] {
+        x.Click(again.window, SELECT_CARDS_X + SELECT_CARDS_WIDTH * (10 + 10 * (along++ % 9)) / 100, SELECT_CARD_Y);
+        return x.HoldsBeforeDrawn(again.window, DEMO_RETRY_FRAMES, [&] {
+            return Log().find("CharSelect: Testa Name selected") != std::string::npos;
+        });
+    })) << Log();
     // The delete dialog is up once frames are drawn after the click.
     x.Click(again.window, SELECT_DELETE_X, height - SELECT_DELETE_DY);
     ASSERT_TRUE(x.Drawn(again.window, 3));
