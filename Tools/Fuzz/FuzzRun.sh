@@ -8,7 +8,11 @@
 
 fuzz_one() { # dir, name, seed folder, seconds: runs one fuzz target from its seed inputs
   local dir=$1 name=$2 corpus=$3 seconds=$4 work rc=0
-  work=$(mktemp -d)
+  # Without its own folder (a full disk) the seeds would be copied to the root.
+  if ! work=$(mktemp -d) || [ ! -d "$work" ]; then
+    echo "fuzz: $name: no folder for its inputs (is the disk full?)" >"$dir/$name.log"
+    return 1
+  fi
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   "$dir/bin/$name" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 "$work" >"$dir/$name.log" 2>&1 || rc=$?
   rm -rf "$work"
