@@ -109,7 +109,7 @@ void StepUntilDone() {
     EventQuit();
     while (!s_steppedDone) {
         ExeTimeTestStep(17);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     }
 }
 
