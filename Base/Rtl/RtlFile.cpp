@@ -1,5 +1,7 @@
 #include "Base/Rtl/RtlFile.h"
 
+#include <atomic>
+
 #include "Base/Os/OsErr.h"
 #include "Base/Os/OsMem.h"
 #include "Base/Os/OsPath.h"
@@ -11,6 +13,7 @@
 namespace {
 // Set up and torn down only by threads without a property context of their own.
 CFileObject* s_defaultArchive;
+std::atomic<bool> s_readsFinishOnPoll;
 TGrowArray<CFileObject*> s_registered;
 
 u32 SetError(u32* error, u32 value) {
@@ -300,9 +303,19 @@ bool FileIsLoaded(HFile file) {
     CFileObject* object = GetFileObject(file);
     ASSERT(object);
     ASSERTMSG(object->m_flags & FILE_OPEN_READ, "m_flags & FILE_OPEN_READ");
+    if (s_readsFinishOnPoll.load(std::memory_order_relaxed)) {
+        // Locking the data waits for the read.
+        u32 bytes = 0;
+        FileUnlockData(file, FileLockData(file, &bytes));
+        return true;
+    }
     if (object->m_archive)
         return ExeFileIsLoaded(object->m_archive, object->m_fileId, object->m_stream);
     return ExeFileStandaloneIsLoaded(object->m_standalone);
+}
+
+void FileSetReadsFinishOnPoll(bool on) {
+    s_readsFinishOnPoll.store(on, std::memory_order_relaxed);
 }
 
 void* FileLockData(HFile file, u32* bytes) {

@@ -71,6 +71,10 @@ HFile FileOpen(const wchar* path, u32 flags, u32* error);
 HFile FileOpenId(u32 fileId, u32 flags, u32* error);
 HFile FileOpenIdEx(HArchive archive, u32 fileId, u32 stream, u32 flags, u32* error);
 bool FileIsLoaded(HFile file);
+// While on, FileIsLoaded waits for a read still in flight: a replayed session
+// then draws what its events load, whatever the disk's speed (the event
+// layer turns it on for the life of a playback).
+void FileSetReadsFinishOnPoll(bool on);
 void* FileLockData(HFile file, u32* bytes);
 // The contents as wide text beginning with U+FEFF; unlock it with FileUnlockData.
 wchar* FileLockText(HFile file, u32* bytes);

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "Base/Os/Os.h"
+#include "Base/Rtl/RtlFile.h"
 #include "EvtLocal.h"
 
 namespace {
@@ -94,6 +95,8 @@ void EventContextObjectDestroy(void* object) {
         EventWakeAllLocked(context->lastTime);
         EventUnlock();
     }
+    if (context->flags & EVT_FLAG_PLAYBACK)
+        FileSetReadsFinishOnPoll(false);
     delete context->streamSource;
     context->streamSource = nullptr;
     EventRecFree(&context->recorder);
@@ -134,6 +137,7 @@ bool EventContextCreatePlayback(EventHandler createHandler, const wchar* recordF
     EventContext* context = EventContextCreateInternal(
         createHandler, EVT_FLAG_INTERACTIVE | EVT_FLAG_PLAYBACK | EVT_FLAG_QUIT_AT_STREAM_END, 0, nullptr, nullptr,
         source);
+    FileSetReadsFinishOnPoll(true);
     EventContextQueue(context);
     return true;
 }

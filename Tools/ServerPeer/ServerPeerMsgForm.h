@@ -12,6 +12,30 @@
 
 // The auth server's answer to a request: {id, transaction, result}.
 constexpr u32 SERVER_PEER_S2C_AUTH_RESULT = 3;
+// Server message ids of the map road and the agents' walks.
+enum : u32 {
+    SERVER_PEER_S2C_TICK = 0x1E,
+    SERVER_PEER_S2C_TIME = 0x1F,
+    SERVER_PEER_S2C_AGENT_CREATE = 0x20,
+    SERVER_PEER_S2C_AGENT_NOTIFY = 0x22,
+    SERVER_PEER_S2C_AGENT_CHECK = 0x23,
+    SERVER_PEER_S2C_AGENT_FACING = 0x25,
+    SERVER_PEER_S2C_AGENT_HALT = 0x28,
+    SERVER_PEER_S2C_AGENT_MOVE = 0x29,
+    SERVER_PEER_S2C_AGENT_SPEED = 0x2B,
+    SERVER_PEER_S2C_AGENT_TELEPORT = 0x2C,
+    SERVER_PEER_S2C_PLAYER_JOIN = 89,
+    SERVER_PEER_S2C_CHAPTERS = 0x17C,
+    SERVER_PEER_S2C_TUNING = 0x185,
+    SERVER_PEER_S2C_MAP_READY = 0x18E,
+    SERVER_PEER_S2C_MAP_INFO = 0x199,
+    SERVER_PEER_S2C_OBSERVE_MATCH = 0x19D,
+    SERVER_PEER_S2C_OBSERVE_END = 0x19E,
+    SERVER_PEER_S2C_MAP_INSTANCE = 0x1A4,
+    SERVER_PEER_S2C_CONNECT_ORDER = 0x1A5,
+    SERVER_PEER_S2C_SCORE = 0x1A6,
+    SERVER_PEER_S2C_TEAM = 0x1AD,
+};
 // A character name on the wire, in characters with its terminator.
 constexpr u32 SERVER_PEER_NAME_CHARS = 20;
 
@@ -47,7 +71,7 @@ ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item, u32 dye = 0);
 inline ServerPeerMsg ServerPeerAgentCreate(u32 agent, u32 classId, u32 kind, u32 flags, DemoWorldPoint at,
                                            DemoWorldPoint facing, float maxSpeed, float radius, u32 time) {
     const auto bits = [](float value) { return ServerPeerBits(value); };
-    return ServerPeerMake({0x20, agent, classId, kind, flags, bits(at.x), bits(at.y), 0, bits(facing.x),
+    return ServerPeerMake({SERVER_PEER_S2C_AGENT_CREATE, agent, classId, kind, flags, bits(at.x), bits(at.y), 0, bits(facing.x),
                            bits(facing.y), SERVER_PEER_FACING_KIND, bits(maxSpeed), bits(1.0f), bits(radius), 0,
                            bits(radius), 0, 0, time, 0, bits(0.0f), bits(0.0f), bits(0.0f), bits(0.0f), 0, 0,
                            bits(0.0f), bits(0.0f), 0});

@@ -11,29 +11,6 @@
 
 namespace {
 
-// Server message ids of the road.
-enum : u32 {
-    S2C_TICK = 0x1E,
-    S2C_TIME = 0x1F,
-    S2C_AGENT_CREATE = 0x20,
-    S2C_AGENT_NOTIFY = 0x22,
-    S2C_AGENT_CHECK = 0x23,
-    S2C_AGENT_HALT = 0x28,
-    S2C_AGENT_MOVE = 0x29,
-    S2C_AGENT_SPEED = 0x2B,
-    S2C_PLAYER_JOIN = 89,
-    S2C_CHAPTERS = 0x17C,
-    S2C_TUNING = 0x185,
-    S2C_MAP_READY = 0x18E,
-    S2C_MAP_INFO = 0x199,
-    S2C_OBSERVE_MATCH = 0x19D,
-    S2C_OBSERVE_END = 0x19E,
-    S2C_MAP_INSTANCE = 0x1A4,
-    S2C_CONNECT_ORDER = 0x1A5,
-    S2C_SCORE = 0x1A6,
-    S2C_TEAM = 0x1AD,
-};
-
 constexpr float TWO_PI_OVER_255 = 6.2831855f / 255.0f;
 constexpr u32 FLUSH_MS = 16;  // "MsgQueueFlushMs"
 constexpr u32 CHAPTER_MASK = 1;  // some chapter open
@@ -112,7 +89,7 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
 std::vector<ServerPeerMsg> ServerPeerRoad::Start(u64 fileTime) {
     std::vector<ServerPeerMsg> out;
     const u32 fileId = m_knobs.failLoad ? SERVER_PEER_MISSING_FILE : m_map.fileId;
-    ServerPeerMsg instance = Msg({S2C_MAP_INSTANCE, m_map.player, m_map.id, m_map.kind, m_map.district, 0, 0, fileId,
+    ServerPeerMsg instance = Msg({SERVER_PEER_S2C_MAP_INSTANCE, m_map.player, m_map.id, m_map.kind, m_map.district, 0, 0, fileId,
                                   Bits(m_map.spawn.x), Bits(m_map.spawn.y), 0, m_map.facing, 0});
     instance.args.push_back(Hold(&instance, m_name));
     instance.args.push_back(Hold(&instance, &fileTime, sizeof(fileTime)));
@@ -121,7 +98,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Start(u64 fileTime) {
     // finds the load through; a load that fails is answered by the client
     // (0x8C), and the server says nothing more.
     if (!m_knobs.failLoad) {
-        out.push_back(Msg({S2C_MAP_INFO, m_map.player, m_map.id, m_map.kind, m_map.district, 0, 0}));
+        out.push_back(Msg({SERVER_PEER_S2C_MAP_INFO, m_map.player, m_map.id, m_map.kind, m_map.district, 0, 0}));
         SceneStart(&out);
     }
     return out;
@@ -138,20 +115,20 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
         m_silenceFrom = now + m_knobs.silenceAfterMs;
         m_silenceTo = m_silenceFrom + m_knobs.silenceMs;
     }
-    out.push_back(Msg({S2C_TIME, m_serverTime}));
-    ServerPeerMsg tuning = Msg({S2C_TUNING});
+    out.push_back(Msg({SERVER_PEER_S2C_TIME, m_serverTime}));
+    ServerPeerMsg tuning = Msg({SERVER_PEER_S2C_TUNING});
     tuning.args.push_back(Hold(&tuning, u"MsgQueueFlushMs"));
     tuning.args.push_back(FLUSH_MS);
     out.push_back(std::move(tuning));
-    out.push_back(Msg({S2C_CHAPTERS, CHAPTER_MASK, CHAPTER_MASK, CHAPTER_MASK, CHAPTER_MASK}));
+    out.push_back(Msg({SERVER_PEER_S2C_CHAPTERS, CHAPTER_MASK, CHAPTER_MASK, CHAPTER_MASK, CHAPTER_MASK}));
     const float angle = float(m_map.facing) * TWO_PI_OVER_255;
     out.push_back(Create(m_map.playerAgent, SERVER_PEER_PLAYER_CLASS_BASE | m_map.player, SERVER_PEER_PLAYER_FLAGS,
                          m_map.spawn, {std::cos(angle), std::sin(angle)}, SERVER_PEER_PLAYER_SPEED,
                          SERVER_PEER_PLAYER_RADIUS, m_serverTime));
-    out.push_back(Msg({S2C_AGENT_NOTIFY, m_map.playerAgent, SERVER_PEER_CONTROL}));
+    out.push_back(Msg({SERVER_PEER_S2C_AGENT_NOTIFY, m_map.playerAgent, SERVER_PEER_CONTROL}));
     // The own character joins with its look, which the view dresses it by.
     if (m_appearance) {
-        ServerPeerMsg join = Msg({S2C_PLAYER_JOIN, m_map.player, m_map.playerAgent, m_appearance, 0, 0, 0});
+        ServerPeerMsg join = Msg({SERVER_PEER_S2C_PLAYER_JOIN, m_map.player, m_map.playerAgent, m_appearance, 0, 0, 0});
         join.args.push_back(Hold(&join, m_name));
         out.push_back(std::move(join));
     }
@@ -171,12 +148,12 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
                              {dx / length, dy / length}, walker.npc->maxSpeed, walker.npc->radius, m_serverTime));
     }
     for (const DemoWorldTeam& team : m_map.teams) {
-        ServerPeerMsg msg = Msg({S2C_TEAM, team.partyId, team.token, team.flags, team.colour, team.kind});
+        ServerPeerMsg msg = Msg({SERVER_PEER_S2C_TEAM, team.partyId, team.token, team.flags, team.colour, team.kind});
         msg.args.push_back(Hold(&msg, team.name));
         out.push_back(std::move(msg));
     }
     for (const DemoWorldScore& score : m_map.scores) {
-        ServerPeerMsg msg = Msg({S2C_SCORE, score.index, score.flags, score.limit});
+        ServerPeerMsg msg = Msg({SERVER_PEER_S2C_SCORE, score.index, score.flags, score.limit});
         msg.args.push_back(Hold(&msg, score.text1));
         msg.args.push_back(score.value1);
         msg.args.push_back(Hold(&msg, score.text2));
@@ -185,7 +162,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     }
     Belongings(&out);
     Dress(&out);
-    out.push_back(Msg({S2C_MAP_READY}));
+    out.push_back(Msg({SERVER_PEER_S2C_MAP_READY}));
     SceneReady(&out);
     return out;
 }
@@ -193,7 +170,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
 std::vector<ServerPeerMsg> ServerPeerObserveList(const DemoWorld& world) {
     std::vector<ServerPeerMsg> out;
     for (const DemoWorldObserve& match : world.observes) {
-        ServerPeerMsg msg = Msg({S2C_OBSERVE_MATCH, match.key});
+        ServerPeerMsg msg = Msg({SERVER_PEER_S2C_OBSERVE_MATCH, match.key});
         msg.args.insert(msg.args.end(), match.values, match.values + 5);
         msg.args.push_back(match.sides.size());
         for (const DemoWorldSide& side : match.sides) {
@@ -204,7 +181,7 @@ std::vector<ServerPeerMsg> ServerPeerObserveList(const DemoWorld& world) {
         }
         out.push_back(std::move(msg));
     }
-    out.push_back(Msg({S2C_OBSERVE_END}));
+    out.push_back(Msg({SERVER_PEER_S2C_OBSERVE_END}));
     return out;
 }
 
@@ -213,7 +190,7 @@ ServerPeerMsg ServerPeerRoad::ConnectOrder(u32 mapId) const {
     const u32 gameType = map ? map->gameType : 0;
     const u32 district = map ? map->district : 0;
     const u32 outpost = map && map->kind == 0 ? 1 : 0;
-    ServerPeerMsg msg = Msg({S2C_CONNECT_ORDER});
+    ServerPeerMsg msg = Msg({SERVER_PEER_S2C_CONNECT_ORDER});
     msg.args.push_back(Hold(&msg, m_address, sizeof(m_address)));
     msg.args.insert(msg.args.end(), {gameType, district & 0xFF, mapId, outpost, 0});
     return msg;
@@ -273,7 +250,7 @@ void ServerPeerRoad::Tick(u64 at, std::vector<ServerPeerMsg>* out) {
     m_lastTickAt = at;
     m_serverTime += elapsed;
     const u32 t = m_serverTime;
-    out->push_back(Msg({S2C_TICK, elapsed}));
+    out->push_back(Msg({SERVER_PEER_S2C_TICK, elapsed}));
     WalkTick(t, out);
     for (Walker& walker : m_walkers) {
         const DemoWorldNpc& npc = *walker.npc;
@@ -285,7 +262,7 @@ void ServerPeerRoad::Tick(u64 at, std::vector<ServerPeerMsg>* out) {
             walker.y = segment.y1;
             walker.standSince = segment.stop;
             walker.leg = (walker.leg + 1) % npc.route.size();
-            out->push_back(Msg({S2C_AGENT_HALT, agent}));
+            out->push_back(Msg({SERVER_PEER_S2C_AGENT_HALT, agent}));
         }
         if (!walker.moving && t - walker.standSince >= npc.pauseMs) {
             // As the client starts a segment: the distance's square root, the
@@ -309,10 +286,10 @@ void ServerPeerRoad::Tick(u64 at, std::vector<ServerPeerMsg>* out) {
                           double(walker.x), double(walker.y), double(target.x), double(target.y), segment.start,
                           segment.stop);
             m_lines.push_back(line);
-            out->push_back(Msg({S2C_AGENT_SPEED, agent, Bits(1.0f), SERVER_PEER_FACING_KIND}));
-            out->push_back(Msg({S2C_AGENT_MOVE, agent, Bits(target.x), Bits(target.y), 0, 0}));
+            out->push_back(Msg({SERVER_PEER_S2C_AGENT_SPEED, agent, Bits(1.0f), SERVER_PEER_FACING_KIND}));
+            out->push_back(Msg({SERVER_PEER_S2C_AGENT_MOVE, agent, Bits(target.x), Bits(target.y), 0, 0}));
         } else if (!walker.moving) {
-            out->push_back(Msg({S2C_AGENT_CHECK, agent, Checksum(walker.x, walker.y)}));
+            out->push_back(Msg({SERVER_PEER_S2C_AGENT_CHECK, agent, Checksum(walker.x, walker.y)}));
         }
     }
     SceneTick(at, out);

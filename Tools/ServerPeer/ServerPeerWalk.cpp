@@ -25,14 +25,6 @@ enum : u32 {
     C2S_MOVE_TO_POINT_FAR = 72,
 };
 
-enum : u32 {
-    S2C_AGENT_FACING = 0x25,
-    S2C_AGENT_HALT = 0x28,
-    S2C_AGENT_MOVE = 0x29,
-    S2C_AGENT_SPEED = 0x2B,
-    S2C_AGENT_TELEPORT = 0x2C,
-};
-
 constexpr float OFF_TRACK = 64;  // a report further from the walk is out of sync
 
 float Float(const u32* record, u32 i) {
@@ -104,7 +96,7 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     };
     auto halt = [&]() {
         standAt(at, m_walk.plane);
-        out->push_back(ServerPeerMake({S2C_AGENT_HALT, agent}));
+        out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_HALT, agent}));
         said(at, at);
     };
 
@@ -115,7 +107,7 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
             halt();
             return true;
         }
-        out->push_back(ServerPeerMake({S2C_AGENT_FACING, agent, ServerPeerBits(std::cos(angle)),
+        out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_FACING, agent, ServerPeerBits(std::cos(angle)),
                                        ServerPeerBits(std::sin(angle)), SERVER_PEER_FACING_KIND}));
         said(at, at);
         return true;
@@ -142,12 +134,12 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
             off = std::fmin(off, DistanceToSegment(point, leg));
         if (off > OFF_TRACK) {
             standAt(at, m_walk.plane);
-            out->push_back(ServerPeerMake({S2C_AGENT_TELEPORT, agent, ServerPeerBits(at.x), ServerPeerBits(at.y),
+            out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_TELEPORT, agent, ServerPeerBits(at.x), ServerPeerBits(at.y),
                                            m_walk.plane}));
             said(point, at);
         } else {
             standAt(point, plane);
-            out->push_back(ServerPeerMake({S2C_AGENT_HALT, agent}));
+            out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_HALT, agent}));
             said(at, point);
         }
         return true;
@@ -159,7 +151,7 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
         // The client walks from where it stands; the peer takes its word.
         from = point;
         path.push_back(target);
-        out->push_back(ServerPeerMake({S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
+        out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
     } else if (!m_knobs.findPath) {
         path.push_back(target);
     } else {
@@ -174,7 +166,7 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     standAt(from, plane);
     m_walk.pending.assign(path.begin() + 1, path.end());
     StartLeg(&m_walk.legs, now, from, path[0]);
-    out->push_back(ServerPeerMake({S2C_AGENT_MOVE, agent, ServerPeerBits(path[0].x), ServerPeerBits(path[0].y),
+    out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(path[0].x), ServerPeerBits(path[0].y),
                                    plane, 0}));
     said(from, path[0]);
     return true;
@@ -190,6 +182,6 @@ void ServerPeerRoad::WalkTick(u32 time, std::vector<ServerPeerMsg>* out) {
     StartLeg(&m_walk.legs, time, from, to);
     const u32 agent = m_map.playerAgent;
     out->push_back(
-        ServerPeerMake({S2C_AGENT_MOVE, agent, ServerPeerBits(to.x), ServerPeerBits(to.y), m_walk.plane, 0}));
+        ServerPeerMake({SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(to.x), ServerPeerBits(to.y), m_walk.plane, 0}));
     m_lines.push_back("leg " + LogMove(agent, from, to));
 }

@@ -40,7 +40,6 @@ const char POSITION[] = "DemoSession.position";
 const char POSITION_MARK[] = "CharCli: the position report ";
 // The two screenshots of the session, in the order it takes them.
 const char* const SHOTS[] = {"arrival", "after-walk"};
-constexpr unsigned DETAIL_LOAD_VALUES = 480;
 
 std::string SessionFolder() {
     return OvTestSourcePath("Tests/Ov/Main/DemoSession");
@@ -124,6 +123,25 @@ protected:
             m_dir + "/portal.txt");
         ASSERT_FALSE(m_auth->Address().empty() || m_portal->Address().empty());
     }
+    // Every file of the world in the client's archive first, as a finished
+    // download leaves an installed client: the session's pictures then follow
+    // its events, not how soon the file server's answers come (a download
+    // that ended in the recording after a shot may end before it in a replay).
+    void Install() {
+        SpawnOptions options;
+        options.errPath = m_dir + "/install-stderr.txt";
+        options.env = DemoEnvironment(m_dir);
+        // The build that records and replays runs only with one of them.
+        options.env.push_back("OV_DEMO_RECORD=" + m_dir + "/install.rec");
+        const pid_t pid = Spawn(m_program,
+                                {"-log", "-windowed", "-image", "-authsrv", m_auth->Address(), "-filesrv",
+                                 m_files->Address(), "-portal", m_portal->Address()},
+                                options);
+        ASSERT_GT(pid, 0);
+        // A full download ends the program by itself.
+        ASSERT_EQ(0, ExitCodeWithin(pid, WAIT_GUARD)) << Log() << ReadFile(options.errPath);
+        ASSERT_EQ(0, std::rename((m_dir + "/Ov.log").c_str(), (m_dir + "/install.log").c_str()));
+    }
     // The program, recording into the file or replaying it. Screenshots are
     // written as BMP files, pixel for pixel.
     pid_t Start(const char* how, const std::string& file) {
@@ -160,6 +178,9 @@ TEST_F(MainDemoSession, RecordTheSession) {
         GTEST_SKIP() << "records only when OV_DEMO_SESSION_RECORD names the folder";
     StartPeers();
     if (IsSkipped() || HasFatalFailure())
+        return;
+    Install();
+    if (HasFatalFailure())
         return;
     XClient x;
     ASSERT_TRUE(x.Open());
@@ -198,7 +219,7 @@ TEST_F(MainDemoSession, RecordTheSession) {
         << Log();
     ASSERT_TRUE(WaitUntil([&] { return PeerSaid("road: cinematic end"); }, std::chrono::seconds(120)))
         << ReadFile(m_authOut);
-    // The town as the player sees it once its distant props are in.
+    // The player looks at the town a moment before the first shot.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(x.Drawn(window, 3));
     // One press a shot: the shot is taken at the frame the press reaches.
@@ -273,6 +294,9 @@ TEST_F(MainDemoSession, TheRecordingReplaysToTheSamePositionAndFrames) {
     StartPeers();
     if (IsSkipped() || HasFatalFailure())
         return;
+    Install();
+    if (HasFatalFailure())
+        return;
     const std::string recording = m_dir + "/" + RECORDING;
     std::ofstream(recording, std::ios::binary) << recorded;
     const pid_t pid = Start("OV_DEMO_PLAYBACK", recording);
@@ -298,11 +322,8 @@ TEST_F(MainDemoSession, TheRecordingReplaysToTheSamePositionAndFrames) {
         std::vector<std::uint8_t> rgb;
         unsigned width = 0, height = 0;
         ASSERT_TRUE(ReadBmp(Shot(i + 1), &rgb, &width, &height)) << Shot(i + 1) << "\n" << log;
-        // Exact but for a few pixels of the distant props: one fresh-clone run under load drew 79 and
-        // 129 channel values of them otherwise (a detail load at the shot's frame that no wait point
-        // holds yet). 480 is 0.02 % of the picture's channels.
         ExpectGoldenPicture(OvTestSourcePath(OV_GOLDEN_DIR) + "/DemoSession-" + SHOTS[i] + ".ppm", rgb, width,
-                            height, 0, DETAIL_LOAD_VALUES);
+                            height);
     }
     EXPECT_FALSE(FileExists(Shot((int)std::size(SHOTS) + 1)));
 }
