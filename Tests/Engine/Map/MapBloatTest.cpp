@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Services/SvcRiff.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Private/MapMission.h"
 #include "Engine/Map/Private/MapNames.h"
 #include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Path/Path.h"
 #include "Engine/Map/Props/Props.h"
 #include "Engine/Map/Shore/Shore.h"
 #include "Tests/Base/Services/SvcTestLog.h"
@@ -116,6 +118,47 @@ TEST(MapBloat, DemoMapsBloatToTheSameBytesTwiceAndLoad) {
         HandleCloseSafe(global);
         MapDataDestroy(loaded);
         EXPECT_EQ(FakeModelLiveCount(), 0u);
+    }
+    FakeCalls().clear();
+}
+
+// The checksum an expanded path chunk's rebuild has: the CRC-32 of the body
+// of its path maps XOR that of its obstacle grid. Zero when a section is
+// missing.
+u32 RebuiltPathChecksum(const Bytes& chunk) {
+    constexpr u32 PATH_HEADER_BYTES = 12, PATH_TAG_MAPS = 8, PATH_TAG_OBSTACLES = 13;
+    if (chunk.size() < PATH_HEADER_BYTES)
+        return 0;
+    const u8* at = chunk.data() + PATH_HEADER_BYTES;
+    const u8* end = chunk.data() + chunk.size();
+    u32 checksum = 0, found = 0, tag = 0, bytes = 0;
+    while (MsChunkReadAnyTag(MAP_STAGE_BLOAT, &at, end, &tag, &bytes)) {
+        if (tag == PATH_TAG_MAPS || tag == PATH_TAG_OBSTACLES) {
+            checksum ^= CrcCompute(0, at, bytes);
+            ++found;
+        }
+        at += bytes;
+        if (tag == MS_CHUNK_TAG_END)
+            break;
+    }
+    return found == 2 ? checksum : 0;
+}
+
+// The writer stores the checksum of each demo map's path rebuild, so that the
+// client trusts its path data.
+TEST(MapBloat, DemoMapsPathDataIsVerified) {
+    for (const Written& map : DemoMaps()) {
+        SCOPED_TRACE(map.name);
+        const Bytes bloated = Bloat(MapWriteBuild(map.desc), map.fileId);
+        ASSERT_FALSE(bloated.empty());
+        const u32 rebuilt = RebuiltPathChecksum(Chunk(bloated, MAP_CHUNK_PATH, MAP_STAGE_BLOAT));
+        ASSERT_NE(rebuilt, 0u);
+        EXPECT_EQ(map.desc.pathChecksum, rebuilt) << std::hex << "pathchecksum = 0x" << rebuilt;
+        Map* loaded = Load(bloated, map.fileId);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->path, nullptr);
+        EXPECT_TRUE(PathIsVerified(loaded->path));
+        MapDataDestroy(loaded);
     }
     FakeCalls().clear();
 }
