@@ -2,6 +2,7 @@
 // file: every count is checked against the bytes before use.
 #include "Engine/Map/Private/MapMission.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Base/Os/OsErr.h"
@@ -73,12 +74,19 @@ u32 MapMissionLoad(MapMission* mission, u32 bytes, const u8* data) {
         LogMsgA(LOG_ERROR, "Map mission: unknown version");
         return 0;
     }
-    Vec3* camera[2] = {&mission->cameraPosition, &mission->cameraDirection};
-    for (Vec3* v : camera) {
-        v->x = in.F32();
-        v->y = in.F32();
-        v->z = in.F32();
+    // The loading screen culls with this camera before the map has a frame.
+    Vec3 camera[2];
+    for (Vec3& v : camera) {
+        v.x = in.F32();
+        v.y = in.F32();
+        v.z = in.F32();
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            LogMsgA(LOG_ERROR, "Map mission: the camera is not finite");
+            return 0;
+        }
     }
+    mission->cameraPosition = camera[0];
+    mission->cameraDirection = camera[1];
     const u32 recordBytes[MAP_MISSION_START_TYPES] = {MAP_MISSION_RECORD_BYTES, MAP_MISSION_RECORD_BYTES,
                                                       MAP_MISSION_SHORT_RECORD_BYTES};
     for (u32 type = 0; type < MAP_MISSION_START_TYPES; ++type) {

@@ -9,6 +9,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Engine/Model/Model.h"
 #include "Engine/Model/ModelFile.h"
 #include "Engine/Model/Private/MdlEffect.h"
 #include "Engine/Model/Private/MdlImpostor.h"
@@ -556,7 +557,7 @@ void MdlAnimSetLocation(CModel* model, const Vec3* position) {
 
 void MdlAnimSetScale(CModel* model, float scale) {
     ASSERTMSG(scale > 0, "scale>0");
-    ASSERTMSG(scale < 10000.0f, "scale<10000.0f");
+    ASSERTMSG(scale < MODEL_MAX_SCALE, "scale<10000.0f");
     model->scale = scale;
     model->flagsA |= MODEL_INST_FLAG_CHANGED;
 }

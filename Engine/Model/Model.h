@@ -94,6 +94,8 @@ u32 ModelUpdate(HModel model, float seconds, TGrowArray<HGrModel>* queue, u32 fl
 void ModelSetPosition(HModel model, const Vec3* position, const Vec3* forward, const Vec3* up);
 void ModelSetPositionForward(HModel model, const Vec3* position, const Vec3* forward);
 void ModelSetLocation(HModel model, const Vec3* position);
+// A scale must lie above 0 and below MODEL_MAX_SCALE.
+constexpr float MODEL_MAX_SCALE = 10000.0f;
 void ModelSetScale(HModel model, float scale);
 float ModelGetScale(HModel model);
 void ModelSetWind(const Vec3* wind);

@@ -89,7 +89,10 @@ void Release(TextContext* context, TextDecodeRequest* request) {
 }  // namespace
 
 TextDecodeState::~TextDecodeState() {
-    ASSERTMSG(!m_table.Head(), "!m_table.Head()");
+    // A run may end while a decode still waits for a string file: it ends
+    // with its context, unanswered.
+    while (TextDecodeRequest* request = m_table.Head())
+        m_table.Remove(request);
     while (TextDecodeRequest* request = activeList.Head())
         delete request;
     while (TextDecodeRequest* request = freeList.Head())

@@ -7,6 +7,9 @@
 //   version = <n>                     the parameters' version (3: flag 0x20)
 //   guid = <w0> <w1> <w2> <w3>        the map's identity (hex words)
 //   camera = <x> <y> <z> <dx> <dy> <dz>   the mission's view of the whole map
+//   pathchecksum = <hex>              the checksum of the path data the map's
+//                                     expansion rebuilds, which the client checks
+//                                     (the map's bloat test prints it)
 //   start = <list 0-2> <x> <y> <degrees> <value>   a mission start point
 //   prop = <model> <x> <y> <z> [rot=<deg>|<x>,<y>,<z>] [scale=<f>] [flags=<hex>]
 //          [id=<n>] [texture=<file id>] [outline=<dx>,<dy>;...]
@@ -132,6 +135,7 @@ struct MapWriteDesc {
     u32 version = 3;
     u32 guid[4] = {};
     float camera[6] = {0, 0, -7000, 0, 1, 0};
+    u32 pathChecksum = 0;
     std::vector<MapWriteStart> starts[3];
     std::vector<MapWriteProp> props;
     std::vector<MapWriteLight> lights;

@@ -592,7 +592,7 @@ std::vector<u8> MapWriteBuild(const MapWriteDesc& desc, const std::string& broke
         PutOccluders(desc, &add(MAP_CHUNK_OCCLUDERS).data);
     if (!desc.shores.empty() && !PutShore(desc, &add(MAP_CHUNK_SHORE)))
         return {};
-    PutPath(desc, 0, &add(MAP_CHUNK_PATH).data);
+    PutPath(desc, desc.pathChecksum, &add(MAP_CHUNK_PATH).data);
     PutSight(&add(MAP_CHUNK_SIGHT).data);
 
     u32 riffType = CLIENT_MAP_RIFF_TYPE;

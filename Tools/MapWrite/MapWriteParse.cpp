@@ -170,6 +170,9 @@ public:
                     return false;
             return true;
         }
+        if (key == "pathchecksum")
+            return r.Words(1, 1) && r.Fields({}) &&
+                   r.Id(r.Word(0), "the path checksum", 0xFFFFFFFF, &m_desc->pathChecksum);
         if (key == "start")
             return Start(r);
         if (key == "prop")

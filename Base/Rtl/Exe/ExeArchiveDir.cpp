@@ -2,6 +2,7 @@
 // ids that name one first entry; the lookups and id changes built on it.
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/Exe/Private/ExeArchive.h"
+#include "Base/Rtl/RtlLog.h"
 
 namespace {
 
@@ -276,8 +277,13 @@ bool ExeArchiveLinkFile(CExeArchive* a, u32 linkFileId, u32 existingFileId) {
 }
 
 bool ExeArchiveDeleteFile(CExeArchive* a, u32 fileId) {
-    ASSERT(a->m_writable);
     ASSERT(fileId != FILE_ID_UNUSED);
+    // A reader that finds a bad file asks to delete it whatever the archive's
+    // mode; a read-only archive keeps it.
+    if (!a->m_writable) {
+        LogMsgA(LOG_ERROR, "Archive: file 0x%x is not deleted from an archive opened read-only", fileId);
+        return false;
+    }
     if (ExeArchiveDirFind(a, fileId) == EXE_ARCHIVE_NONE)
         return false;
     u32 old = ExeArchiveDirRemove(a, fileId);

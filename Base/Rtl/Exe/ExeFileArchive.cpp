@@ -207,8 +207,8 @@ bool ExeFileGetIdRange(ExeFileArchive* archive, u32 fileId, u32* lowest, u32* hi
 bool ExeFileDelete(ExeFileArchive* archive, u32 fileId) {
     ASSERT(fileId);
     std::lock_guard<std::mutex> lock(ExeFileLock());
-    CheckArchive(archive)->modified = true;
-    const bool deleted = ExeArchiveDeleteFile(archive->engine, fileId);
+    const bool deleted = ExeArchiveDeleteFile(CheckArchive(archive)->engine, fileId);
+    archive->modified |= deleted;
     ExeFileDetachStale(archive);
     return deleted;
 }

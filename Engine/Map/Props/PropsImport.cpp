@@ -68,6 +68,8 @@ private:
             prop->up = {body.F32(), body.F32(), body.F32()};
             prop->forward = {body.F32(), body.F32(), body.F32()};
             prop->scale = body.F32();
+            if (!(prop->scale > 0 && prop->scale < MODEL_MAX_SCALE))
+                return Fail("a prop's scale lies outside what a model takes");
             const float radius = body.F32();
             prop->flags = body.U8();
             const u32 outline = body.U8();

@@ -38,6 +38,8 @@ bool ReadChain(MsReader* in, const std::vector<const wchar*>& names, Shore* shor
         return Fail("a chain runs past the chunk");
     if (!(alpha >= 0 && alpha <= 1))
         return Fail("a chain's alpha lies outside 0 to 1");
+    if (!std::isfinite(height))
+        return Fail("a chain's height is not finite");
     if (count < 2)
         return Fail("a chain has fewer than 2 points");
     // Checked before anything is allocated for the points.

@@ -22,13 +22,18 @@ void Mp3Shutdown() {
 
 namespace {
 
+bool TagAt(const Mp3Stream* s, u32 pos) {
+    const u8* tag = s->data + pos;
+    return pos + 4 <= s->bytes && (!std::memcmp(tag, "Xing", 4) || !std::memcmp(tag, "Info", 4));
+}
+
 // Where decoding starts: past the first frame when it is an encoder's info
 // frame (a "Xing" or "Info" tag where its main data would be), which players
-// skip rather than play as a frame of silence.
+// skip rather than play as a frame of silence. An encoder that protects its
+// frames puts the tag either after the CRC word or where it would be without.
 u32 FirstFramePos(const Mp3Stream* s) {
     const u32 frameStart = s->pos - s->sideBytes - s->headerBytes;
-    const u8* tag = s->data + s->pos;
-    const bool tagged = s->pos + 4 <= s->bytes && (!std::memcmp(tag, "Xing", 4) || !std::memcmp(tag, "Info", 4));
+    const bool tagged = TagAt(s, s->pos) || (!s->protection && TagAt(s, s->pos - 2));
     if (!tagged || !s->bitrate || s->frameBytes > s->bytes - frameStart)
         return 0;
     return frameStart + s->frameBytes;

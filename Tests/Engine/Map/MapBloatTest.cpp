@@ -4,18 +4,26 @@
 // OV_WRITE_SEEDS=1 writes them into Tests/Fuzz/Corpus.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Base/Rtl/RtlCrc.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Base/Services/SvcRiff.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
+#include "Engine/Map/Private/MapMission.h"
 #include "Engine/Map/Private/MapNames.h"
 #include "Engine/Map/Private/MapRecord.h"
+#include "Engine/Map/Path/Path.h"
 #include "Engine/Map/Props/Props.h"
+#include "Engine/Map/Shore/Shore.h"
 #include "Tests/Base/Services/SvcTestLog.h"
 #include "Tests/Engine/Map/MapPropsArchive.h"
 #include "Tests/TestPaths.h"
@@ -110,6 +118,138 @@ TEST(MapBloat, DemoMapsBloatToTheSameBytesTwiceAndLoad) {
         HandleCloseSafe(global);
         MapDataDestroy(loaded);
         EXPECT_EQ(FakeModelLiveCount(), 0u);
+    }
+    FakeCalls().clear();
+}
+
+// The checksum an expanded path chunk's rebuild has: the CRC-32 of the body
+// of its path maps XOR that of its obstacle grid. Zero when a section is
+// missing.
+u32 RebuiltPathChecksum(const Bytes& chunk) {
+    constexpr u32 PATH_HEADER_BYTES = 12, PATH_TAG_MAPS = 8, PATH_TAG_OBSTACLES = 13;
+    if (chunk.size() < PATH_HEADER_BYTES)
+        return 0;
+    const u8* at = chunk.data() + PATH_HEADER_BYTES;
+    const u8* end = chunk.data() + chunk.size();
+    u32 checksum = 0, found = 0, tag = 0, bytes = 0;
+    while (MsChunkReadAnyTag(MAP_STAGE_BLOAT, &at, end, &tag, &bytes)) {
+        if (tag == PATH_TAG_MAPS || tag == PATH_TAG_OBSTACLES) {
+            checksum ^= CrcCompute(0, at, bytes);
+            ++found;
+        }
+        at += bytes;
+        if (tag == MS_CHUNK_TAG_END)
+            break;
+    }
+    return found == 2 ? checksum : 0;
+}
+
+// The writer stores the checksum of each demo map's path rebuild, so that the
+// client trusts its path data.
+TEST(MapBloat, DemoMapsPathDataIsVerified) {
+    for (const Written& map : DemoMaps()) {
+        SCOPED_TRACE(map.name);
+        const Bytes bloated = Bloat(MapWriteBuild(map.desc), map.fileId);
+        ASSERT_FALSE(bloated.empty());
+        const u32 rebuilt = RebuiltPathChecksum(Chunk(bloated, MAP_CHUNK_PATH, MAP_STAGE_BLOAT));
+        ASSERT_NE(rebuilt, 0u);
+        EXPECT_EQ(map.desc.pathChecksum, rebuilt) << std::hex << "pathchecksum = 0x" << rebuilt;
+        Map* loaded = Load(bloated, map.fileId);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->path, nullptr);
+        EXPECT_TRUE(PathIsVerified(loaded->path));
+        MapDataDestroy(loaded);
+    }
+    FakeCalls().clear();
+}
+
+// --- one field of a demo chunk spoiled ---
+
+// The chunk's name list as the loaders take it: names ended by a zero, an
+// empty name last.
+std::u16string NameList(const Bytes& names) {
+    TGrowArray<wchar> list;
+    if (names.empty() || !MapPathRead((u32)names.size(), names.data(), &list))
+        return {};
+    return std::u16string(list.Ptr(), list.Count());
+}
+
+TEST(MapBloat, AChunkWithOneFieldSpoiledIsRefusedWithOneLogLine) {
+    const Written town = DemoMaps()[0];
+    const Bytes bloated = Bloat(MapWriteBuild(town.desc), town.fileId);
+    ASSERT_FALSE(bloated.empty());
+    Map* map = Load(bloated, town.fileId);
+    ASSERT_NE(map, nullptr);
+    const MapParams params = map->params;
+    MapDataDestroy(map);
+    const Bytes mission = Chunk(bloated, MAP_CHUNK_MISSION, MAP_STAGE_BLOAT);
+    const Bytes shore = Chunk(bloated, MAP_CHUNK_SHORE, MAP_STAGE_BLOAT);
+    const Bytes props = Chunk(bloated, MAP_CHUNK_PROPS, MAP_STAGE_BLOAT);
+    const std::u16string shoreNames = NameList(Chunk(bloated, MAP_CHUNK_SHORE, MAP_STAGE_BLOAT, true));
+    const std::u16string propNames = NameList(Chunk(bloated, MAP_CHUNK_PROPS, MAP_STAGE_BLOAT, true));
+
+    // Each loader: whether it took the bytes. A refused mission keeps the
+    // camera it had.
+    const auto loadMission = [](const Bytes& b) {
+        MapMission m;
+        MapMissionCreate(&m);
+        const bool took = MapMissionLoad(&m, (u32)b.size(), b.data());
+        Vec3 position, direction;
+        MapMissionGetCamera(&m, &position, &direction);
+        if (!took) {
+            EXPECT_EQ(position.z, -7000.0f);
+        }
+        MapMissionFree(&m);
+        return took;
+    };
+    const auto loadShore = [&](const Bytes& b) {
+        Shore* s = ShrImport(&params, (u32)b.size(), b.data(), shoreNames.c_str());
+        if (s)
+            ShrDestroy(s);
+        return s != nullptr;
+    };
+    const auto loadProps = [&](const Bytes& b) {
+        Props* p = PropsImport(&params, (u32)b.size(), b.data(), propNames.c_str(), true, nullptr);
+        if (p)
+            PropsDestroy(p);
+        return p != nullptr;
+    };
+    constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INFINITE = std::numeric_limits<float>::infinity();
+    // Offsets: the mission's camera follows its signature and version; a
+    // shore chain's height follows the chunk's three words and the chain's
+    // flags; the first prop's scale follows the header, the section's tag
+    // and length, the count, the name index and three vectors.
+    const std::function<bool(const Bytes&)> loaders[] = {loadMission, loadShore, loadProps};
+    const struct {
+        const char* what;
+        u32 loader;
+        const Bytes* chunk;
+        size_t at;
+        float value;
+        const char16_t* line;
+    } cases[] = {
+        {"mission camera position NaN", 0, &mission, 5, NOT_A_NUMBER, u"camera is not finite"},
+        {"mission camera direction infinite", 0, &mission, 25, -INFINITE, u"camera is not finite"},
+        {"shore chain height NaN", 1, &shore, 16, NOT_A_NUMBER, u"height is not finite"},
+        {"shore chain height infinite", 1, &shore, 16, INFINITE, u"height is not finite"},
+        {"prop scale 0", 2, &props, 50, 0.0f, u"scale lies outside"},
+        {"prop scale NaN", 2, &props, 50, NOT_A_NUMBER, u"scale lies outside"},
+        {"prop scale 1e30", 2, &props, 50, 1e30f, u"scale lies outside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.chunk->size(), c.at + 4);
+        {
+            SvcLogCapture log;
+            EXPECT_TRUE(loaders[c.loader](*c.chunk)) << log.Text();
+        }
+        Bytes spoiled = *c.chunk;
+        std::memcpy(&spoiled[c.at], &c.value, 4);
+        SvcLogCapture log;
+        EXPECT_FALSE(loaders[c.loader](spoiled));
+        EXPECT_EQ(log.Total(), 1u) << log.Text();
+        EXPECT_EQ(log.Count(c.line, LOG_ERROR), 1u) << log.Text();
     }
     FakeCalls().clear();
 }

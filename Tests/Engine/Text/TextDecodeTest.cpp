@@ -191,6 +191,24 @@ TEST_F(TextDecodeTest, AMissingFileDoesNotStopEviction) {
     EXPECT_EQ(Results().size(), 1u);
 }
 
+// A run that ends while a decode waits for a file the data set lacks: the
+// decode ends with its context, unanswered.
+TEST_F(TextDecodeTest, ADecodeStillWaitingEndsWithItsContext) {
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    TextDecodeAsync(TextFromId(PER_FILE), OnText, B);
+    TextUpdate(16);
+    ASSERT_EQ(Downloads(), (std::vector<u32>{FILE_EN, FILE_EN + 1}));
+    m_context.reset();
+    m_context = std::make_unique<TextTestContext>();
+    EXPECT_TRUE(Results().empty());
+    // The new context decodes as ever once the file is there.
+    TextSetDownloadFunc(OnDownload, PER_FILE);
+    Register(EN, FILE_EN);
+    PutTexts(FILE_EN, {u"zero", u"one", u"two", u"three"});
+    TextDecodeAsync(TextFromId(1), OnText, A);
+    EXPECT_EQ(Texts(), TextList{u"one"});
+}
+
 // A damaged file: the log line, the strings before the damage decode, and
 // every other request waiting for the file is answered with the empty text.
 // Records are found by the lengths of those before them, so nothing after the

@@ -13,6 +13,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "ExeFileInt.h"
 #include "ExeFileTestUtil.h"
+#include "Tests/Base/Services/SvcTestLog.h"
 
 namespace {
 
@@ -278,6 +279,30 @@ TEST_F(ExeFileArchiveTest, LinksAndDeletes) {
     EXPECT_EQ("<missing>", Read(archive, 10));
     EXPECT_EQ("new twelve", Read(archive, 12));
     EXPECT_FALSE(ExeFileGetIdRange(archive, 10, &low, &high));
+    Close(archive);
+}
+
+// A reader that finds a bad file asks to delete it; in an archive opened for
+// reading the file stays, the archive's bytes too, and one line says why.
+TEST_F(ExeFileArchiveTest, ADeleteInAnArchiveOpenedForReadingIsRefused) {
+    ExeFileArchive* archive = Open(FILE_OPEN_WRITE);
+    ASSERT_NE(nullptr, archive);
+    Write(archive, 10, 0, "ten");
+    Close(archive);
+    const long long size = Size("a.dat");
+    archive = Open(FILE_OPEN_READ);
+    ASSERT_NE(nullptr, archive);
+    {
+        SvcLogCapture log;
+        EXPECT_FALSE(ExeFileDelete(archive, 10));
+        EXPECT_EQ(1u, log.Total()) << log.Text();
+        EXPECT_EQ(1u, log.Count(u"read-only", LOG_ERROR)) << log.Text();
+    }
+    EXPECT_EQ("ten", Read(archive, 10));
+    Close(archive);
+    EXPECT_EQ(size, Size("a.dat"));
+    archive = Open(FILE_OPEN_READ);
+    EXPECT_EQ("ten", Read(archive, 10));
     Close(archive);
 }
 

@@ -121,6 +121,7 @@ TEST(Mp3RefInfo, InfoFrameIsSkipped) {
         {"info_cbr", 44100, 2, "-m j -b 192", "Info"},
         {"info_vbr", 44100, 2, "-m j -V 2", "Xing"},
         {"info_m2_mono", 22050, 1, "-m m -b 96", "Info"},
+        {"info_crc", 44100, 2, "-m j -b 128 -p", "Info"},
     };
     for (const auto& c : cases) {
         const std::string synth = "0.4 sine 200-4000 square 9 vol 0.5";
