@@ -428,6 +428,13 @@ TEST_F(MapViewRoutes, TheServersWalkStopsAtPropsAndRoutesRoundAHouse) {
     EXPECT_NEAR(route.back().x, behind.x, 1.0f);
     EXPECT_NEAR(route.back().y, behind.y, 1.0f);
     EXPECT_GT(route.size(), 1u);
+    // A click whose ground lies inside the house: to the nearest point
+    // outside its wall.
+    const std::vector<DemoWorldPoint> wall = peer.findPath(from, 0, {700, 1960}, 0);
+    ASSERT_FALSE(wall.empty());
+    EXPECT_TRUE(KeepsOut(from, wall, &where)) << "enters at " << where;
+    EXPECT_NEAR(wall.back().x, 700, 20.0f);
+    EXPECT_NEAR(wall.back().y, 1900, 20.0f);
 }
 
 // The path map is built from the expanded ground's heights: the hill's
