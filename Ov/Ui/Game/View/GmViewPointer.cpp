@@ -113,6 +113,7 @@ struct Pointer {
     // and the last point of its drag.
     bool leftHeld = false;
     bool leftDrag = false;
+    bool dragLooks = false;  // the drag put the camera into free look
     u32 walkPendingSince = 0;
     Vec2 pressAt = {0, 0};
     Vec2 dragAt = {0, 0};
@@ -216,7 +217,9 @@ void OnMouseUp(const FrameMouseEvent& event) {
         if (s_pointer.walkPendingSince && GmViewIsPlaying())
             StartPendingWalk();
         s_pointer.walkPendingSince = 0;
-        s_pointer.leftHeld = s_pointer.leftDrag = false;
+        if (s_pointer.dragLooks)
+            GmCamSetFreeLook(0);
+        s_pointer.leftHeld = s_pointer.leftDrag = s_pointer.dragLooks = false;
     }
     if (event.button == BUTTON_LEFT && GmViewIsPlaying())
         GmWalkMouseUp();
@@ -237,8 +240,13 @@ void OnMouseMove(const FrameMouseEvent& event) {
         if (!s_pointer.leftDrag) {
             const Vec2 moved = PixelDelta(s_pointer.pressAt, point);
             s_pointer.leftDrag = moved.x * moved.x + moved.y * moved.y > PRESS_DRAG_PIXELS * PRESS_DRAG_PIXELS;
-            if (s_pointer.leftDrag)
+            if (s_pointer.leftDrag) {
+                // The drag looks round; she keeps her facing.
                 s_pointer.walkPendingSince = 0;
+                s_pointer.dragLooks = !GmCamIsFreeLook();
+                if (s_pointer.dragLooks)
+                    GmCamSetFreeLook(1);
+            }
         }
         if (s_pointer.leftDrag) {
             GmCamRotate(GM_CAM_BUTTON_ROTATE, PixelDelta(s_pointer.dragAt, point));

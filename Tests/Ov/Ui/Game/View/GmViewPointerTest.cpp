@@ -233,9 +233,9 @@ TEST_F(GmViewPointer, AClickOnTheGroundWalksThereUnlessTheViewForbidsIt) {
 }
 
 // A left press on the ground walks when it is let go or held still, and the
-// walk goes to the press's point; a press that becomes a drag never walks,
-// even when it is let go where it went down or held long after; nor does a
-// right drag.
+// walk goes to the press's point; a press that becomes a drag looks round in
+// free look and never walks, even when it is let go where it went down or
+// held long after; nor does a right drag.
 TEST_F(GmViewPointer, APressThatBecomesADragNeverWalks) {
     FakeMapGet().rayHits = true;
     auto points = [] {
@@ -278,10 +278,13 @@ TEST_F(GmViewPointer, APressThatBecomesADragNeverWalks) {
             move(768 + dx, 192);
         if (c.heldMs)
             wait(c.heldMs);
+        // A left drag looks round without turning her; the right one steers.
+        EXPECT_EQ(GmCamIsFreeLook(), c.button == 0 && c.path.size() > 0 && c.path[0] > 4 ? 1u : 0u);
         const size_t held = points();
         move(768, 192);
         Release(c.button);
         EXPECT_EQ(points(), c.walks);
+        EXPECT_EQ(GmCamIsFreeLook(), 0u);
         if (c.walks) {
             EXPECT_EQ(FakeCharCliGet().moves.back().x, ground);
             EXPECT_EQ(held, c.heldMs ? 1u : 0u) << "held still, the walk starts before the release";
