@@ -160,12 +160,15 @@ struct ServerPeerScript {
     u32 disconnectAfterMs = 0;
     u32 disconnectReason = 0;
     // The map under the player's walk: the path to a clicked point (its
-    // points after the start, none when there is no way) and whether a point
-    // lies on the map. Without them a click is walked straight there and
-    // every point that is a number is on the map; ServerPeerUseMap (the
-    // ToolsServerPeerMap library) hands over the map library's.
+    // points after the start, none when there is no way), the straight walk
+    // of a direction move that slides along the walls it meets (the points
+    // of its legs), and whether a point lies on the map. Without them a move
+    // is walked straight to its end and every point that is a number is on
+    // the map; ServerPeerUseMap (the ToolsServerPeerMap library) hands over
+    // the map library's.
     std::function<std::vector<DemoWorldPoint>(DemoWorldPoint from, u32 plane, DemoWorldPoint to, u32 toPlane)>
         findPath;
+    std::function<std::vector<DemoWorldPoint>(DemoWorldPoint from, u32 plane, DemoWorldPoint delta)> walkStraight;
     std::function<bool(DemoWorldPoint point)> onMap;
     // Told the road's milestones: "ready map <id>" at a client's ready, and
     // "ticks <n>" after every eighth tick sent (2 s of the road's clock).

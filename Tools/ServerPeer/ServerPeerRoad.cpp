@@ -69,6 +69,7 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
     m_knobs.connectOrderAfterMs = script.connectOrderAfterMs;
     m_knobs.failLoad = script.failLoad;
     m_knobs.findPath = script.findPath;
+    m_knobs.walkStraight = script.walkStraight;
     m_knobs.onMap = script.onMap;
     m_knobs.disconnectAfterMs = script.disconnectAfterMs;
     m_knobs.disconnectReason = script.disconnectReason;

@@ -1,6 +1,6 @@
 // The player's walk on the loopback game server: a direction move is walked
-// toward its end point, a click on the map along the map's path to it, leg by
-// leg on the ticks; a facing is turned to; a stop is taken where the client
+// toward its end point as far as the map's walls let it, sliding along them,
+// a click on the map along the map's path to it, leg by leg on the ticks; a facing is turned to; a stop is taken where the client
 // reports it unless that lies too far off the walk the peer answered, when
 // the agent is put back where the peer has it.
 #include "ServerPeer.h"
@@ -148,9 +148,15 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     DemoWorldPoint from = at;
     std::vector<DemoWorldPoint> path;
     if (id == C2S_MOVE_DIRECTION) {
-        // The client walks from where it stands; the peer takes its word.
+        // The client walks from where it stands; the peer takes its word,
+        // but walls stop the walk or turn it along them.
         from = point;
-        path.push_back(target);
+        if (m_knobs.walkStraight)
+            path = m_knobs.walkStraight(from, plane, {target.x - from.x, target.y - from.y});
+        else
+            path.push_back(target);
+        if (path.empty())
+            path.push_back(from);
         out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
     } else if (!m_knobs.findPath) {
         path.push_back(target);

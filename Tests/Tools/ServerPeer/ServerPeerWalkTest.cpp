@@ -107,6 +107,38 @@ TEST_F(PeerWalkTest, DirectionMoveWalksToItsEndPoint) {
     EXPECT_NEAR(at.y, 2000 + SERVER_PEER_PLAYER_SPEED, 0.5);
 }
 
+// A direction move into a wall: the map's straight walk stops there or
+// slides along it, leg by leg; the client's report at the slide's end is
+// on the walk.
+TEST_F(PeerWalkTest, DirectionMovesStopAtWallsOrSlideAlongThem) {
+    ServerPeerScript script;
+    DemoWorldPoint asked = {}, askedDelta = {};
+    script.walkStraight = [&](DemoWorldPoint from, u32, DemoWorldPoint delta) {
+        asked = from;
+        askedDelta = delta;
+        return std::vector<DemoWorldPoint>{{1000, 2300}, {1200, 2300}};
+    };
+    road = std::make_unique<ServerPeerRoad>(world, *DemoWorldFindMap(*world, 1), script, u"Aria", ADDRESS);
+    road->Ready(0);
+    const std::vector<ServerPeerMsg> msgs = Send({61, Bits(1000), Bits(2000), 0, Bits(0), Bits(768), 1});
+    EXPECT_EQ(asked.x, 1000);
+    EXPECT_EQ(asked.y, 2000);
+    EXPECT_EQ(askedDelta.x, 0);
+    EXPECT_EQ(askedDelta.y, 768);
+    ASSERT_EQ(msgs.size(), 2u);
+    ExpectMove(msgs[1], 1000, 2300);
+    const std::vector<ServerPeerMsg> next = Walks(1500);
+    ASSERT_EQ(next.size(), 1u);
+    ExpectMove(next[0], 1200, 2300);
+    Walks(3000);
+    const DemoWorldPoint end = road->PlayerPoint(road->ServerTime());
+    EXPECT_EQ(end.x, 1200);
+    EXPECT_EQ(end.y, 2300);
+    const std::vector<ServerPeerMsg> report = Send({71, Bits(1200), Bits(2300), 0});
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].Id(), 0x28u);
+}
+
 // A click: the map's path from where the peer has the player, its first leg
 // at once and each next one on the tick after the last ended.
 TEST_F(PeerWalkTest, PointMovesWalkTheMapsPathLegByLeg) {

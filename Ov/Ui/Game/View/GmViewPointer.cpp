@@ -7,6 +7,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Frame/FrameGamepad.h"
 #include "Engine/Frame/FrameInput.h"
@@ -97,11 +98,25 @@ constexpr u32 CURSOR_HOT_SPOT[2] = {0, 0};
 constexpr u32 CURSOR_FRAMES = 4;
 enum Cursor : u32 { CURSOR_NONE, CURSOR_SELECT, CURSOR_ENEMY };
 
+// A left press on the ground walks when it is let go or held still this
+// long; moved further than this many pixels first, it is a drag that turns
+// the camera and never walks.
+constexpr u32 PRESS_HOLD_MS = 750;
+constexpr float PRESS_DRAG_PIXELS = 4;
+
 struct Pointer {
     u32 captured = 0;  // the buttons held on the scene
     u32 frames = 0;
     u32 pick = 0;
     Cursor cursor = CURSOR_NONE;
+    // The left press: where it went down, its time while its walk waits,
+    // and the last point of its drag.
+    bool leftHeld = false;
+    bool leftDrag = false;
+    bool dragLooks = false;  // the drag put the camera into free look
+    u32 walkPendingSince = 0;
+    Vec2 pressAt = {0, 0};
+    Vec2 dragAt = {0, 0};
 };
 Pointer s_pointer;
 
@@ -148,11 +163,35 @@ void NoteCursor(const FrameMouseEvent& event) {
     view.lastCursor = {event.x, event.y};
 }
 
+bool SelectOrGround(FrameId view, const FrameMouseEvent& click);
+
+// Screen pixels between two points of the view (normalised, y up).
+Vec2 PixelDelta(const Vec2& from, const Vec2& to) {
+    const FramePoint root = FrameGetRootSize();
+    return {(to.x - from.x) * root.x * 0.5f, (from.y - to.y) * root.y * 0.5f};
+}
+
+// The waiting walk of a left press starts: the moving button goes down at
+// the press's point, as a click on the ground.
+void StartPendingWalk() {
+    s_pointer.walkPendingSince = 0;
+    GmCamNoteActionClick();
+    GmWalkMouseDownAt(s_pointer.pressAt);
+}
+
 void OnMouseDown(FrameId view, const FrameMouseEvent& event) {
     s_pointer.captured = event.buttonState;
     if (event.button == BUTTON_LEFT) {
+        s_pointer.leftHeld = true;
+        s_pointer.leftDrag = false;
+        s_pointer.walkPendingSince = 0;
+        s_pointer.pressAt = s_pointer.dragAt = {event.x, event.y};
         if (event.buttonState == 1u << BUTTON_LEFT) {
-            GmViewSelectAtPoint(view, event);
+            if (SelectOrGround(view, event)) {
+                GmWalkShowTargetAt(s_pointer.pressAt);
+                const u32 now = TimeGetMs();
+                s_pointer.walkPendingSince = now ? now : 1;
+            }
         } else if (GmViewIsPlaying()) {
             GmViewCloseInteractionDialogs(view);
             GmWalkMouseDown();
@@ -174,6 +213,14 @@ void OnMouseUp(const FrameMouseEvent& event) {
     s_pointer.captured = event.buttonState;
     if (event.button == BUTTON_MIDDLE || event.button == BUTTON_RIGHT)
         GmCamSetMode(GM_CAM_MODE_MOUSE_DRAG, 0);
+    if (event.button == BUTTON_LEFT) {
+        if (s_pointer.walkPendingSince && GmViewIsPlaying())
+            StartPendingWalk();
+        s_pointer.walkPendingSince = 0;
+        if (s_pointer.dragLooks)
+            GmCamSetFreeLook(0);
+        s_pointer.leftHeld = s_pointer.leftDrag = s_pointer.dragLooks = false;
+    }
     if (event.button == BUTTON_LEFT && GmViewIsPlaying())
         GmWalkMouseUp();
     if (GmViewIsPlaying())
@@ -185,8 +232,30 @@ void OnMouseMove(const FrameMouseEvent& event) {
     NoteCursor(event);
     view.flags = (view.flags & ~(GM_VIEW_FLAG_CURSOR_OVER | GM_VIEW_FLAG_DRAG_HOVER)) |
                  (event.under ? (u32)GM_VIEW_FLAG_CURSOR_OVER : 0u);
+    const Vec2 point = {event.x, event.y};
+    // The left button alone is not captured, so its drag turns the camera
+    // from the pointer's moves; the drag's press walks nowhere.
+    if (s_pointer.leftHeld && event.buttonState == 1u << BUTTON_LEFT && std::isfinite(point.x) &&
+        std::isfinite(point.y)) {
+        if (!s_pointer.leftDrag) {
+            const Vec2 moved = PixelDelta(s_pointer.pressAt, point);
+            s_pointer.leftDrag = moved.x * moved.x + moved.y * moved.y > PRESS_DRAG_PIXELS * PRESS_DRAG_PIXELS;
+            if (s_pointer.leftDrag) {
+                // The drag looks round; she keeps her facing.
+                s_pointer.walkPendingSince = 0;
+                s_pointer.dragLooks = !GmCamIsFreeLook();
+                if (s_pointer.dragLooks)
+                    GmCamSetFreeLook(1);
+            }
+        }
+        if (s_pointer.leftDrag) {
+            GmCamRotate(GM_CAM_BUTTON_ROTATE, PixelDelta(s_pointer.dragAt, point));
+            s_pointer.dragAt = point;
+            return;
+        }
+    }
     if (GmViewIsPlaying())
-        GmWalkMouseMove({event.x, event.y});
+        GmWalkMouseMove(point);
 }
 
 void OnWheel(const FrameMouseEvent& event) {
@@ -404,6 +473,11 @@ void GmViewCursorStep() {
     GmViewState& view = GmViewGetState();
     if (!view.frame)
         return;
+    // A press held still walks as a click would, and the walk's hold takes
+    // over from there.
+    if (s_pointer.walkPendingSince && TimeGetMs() - s_pointer.walkPendingSince >= PRESS_HOLD_MS &&
+        GmViewIsPlaying())
+        StartPendingWalk();
     if (GmViewIsCinematic()) {
         FrameResetCursor(view.frame);
         s_pointer.cursor = CURSOR_NONE;
@@ -428,29 +502,39 @@ void GmViewCursorStep() {
     }
 }
 
-void GmViewSelectAtPoint(FrameId view, const FrameMouseEvent& click) {
+namespace {
+
+// A click's selection at a point: an agent there is selected; true when the
+// click falls on the ground where the character may walk.
+bool SelectOrGround(FrameId view, const FrameMouseEvent& click) {
     if (!std::isfinite(click.x) || !std::isfinite(click.y))
-        return;
+        return false;
     GmViewCloseInteractionDialogs(view);
     FrameSetFocus(0);
     const float point[2] = {click.x, click.y};
     if (MissionCliHasPrivilege() && (click.buttonState & FOLLOW_BUTTONS) == FOLLOW_BUTTONS) {
         if (const u32 agent = AvPickAgent(PICK_FOLLOW, point))
             GmCamSetAgent(agent);
-        return;
+        return false;
     }
     if (click.flags & FRAME_MOUSE_EVENT_GAMEPAD)
-        return;
+        return false;
     const u32 agent = AvPickAgent(ClickFilter(), point);
     if (agent && AvValidate(agent)) {
         UiMsgGameSelect select = {UiMsgGameSelect::FLAG_DUE_TO_CLICK, agent};
         if (click.flags & FRAME_MOUSE_EVENT_DOUBLE_CLICK)
             select.flags |= UiMsgGameSelect::FLAG_DBL_CLICK;
         FrameBroadcastMessage(UI_MSG_GAME_SELECT, &select, nullptr);
-        return;
+        return false;
     }
-    if (!GmViewIsPlaying() || (GmViewGetState().flags & VIEW_FLAGS_NO_CLICK_WALK) ||
-        MissionCliGetMapId() == MAP_NO_CLICK_WALK)
+    return GmViewIsPlaying() && !(GmViewGetState().flags & VIEW_FLAGS_NO_CLICK_WALK) &&
+           MissionCliGetMapId() != MAP_NO_CLICK_WALK;
+}
+
+}  // namespace
+
+void GmViewSelectAtPoint(FrameId view, const FrameMouseEvent& click) {
+    if (!SelectOrGround(view, click))
         return;
     GmCamNoteActionClick();
     GmWalkMouseDownAt({click.x, click.y});

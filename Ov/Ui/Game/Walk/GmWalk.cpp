@@ -212,6 +212,18 @@ bool CastRay(const Vec2& screen, Vec3* hit, u32* plane) {
     return MapIntersectRay(&origin, &direction, hit, plane) && Finite({hit->x, hit->y});
 }
 
+// The ground under a screen point marked with the target cursor; false
+// when the ray hits nothing.
+bool ShowTarget(const Vec2& screen, MapPoint* target) {
+    Vec3 hit;
+    u32 plane;
+    if (!CastRay(screen, &hit, &plane))
+        return false;
+    *target = {hit.x, hit.y, plane, 0};
+    SelectSetTargetCursor(target);
+    return true;
+}
+
 void EndTap(u32 key);
 
 void EndMouseHold() {
@@ -610,13 +622,16 @@ void GmWalkMouseDownAt(const Vec2& point) {
     s_walk.pressTime = NowStamp();
     s_walk.turnAroundRequest = 0;
     s_walk.turnAroundTime = 0;
-    Vec3 hit;
-    u32 plane;
-    if (!CastRay(point, &hit, &plane))
+    MapPoint target;
+    if (ShowTarget(point, &target))
+        MoveToPoint(target);
+}
+
+void GmWalkShowTargetAt(const Vec2& point) {
+    if (!s_walk.player)
         return;
-    const MapPoint target = {hit.x, hit.y, plane, 0};
-    SelectSetTargetCursor(&target);
-    MoveToPoint(target);
+    MapPoint target;
+    ShowTarget(point, &target);
 }
 
 void GmWalkMouseDown() {

@@ -34,6 +34,8 @@ void GmWalkSetStick(const Vec2& stick);
 void GmWalkSetDoubleTap(u32 flag);
 // Screen points are normalised device coordinates (-1 .. 1).
 void GmWalkMouseDownAt(const Vec2& point);
+// Marks the ground under the point as a click's target without walking yet.
+void GmWalkShowTargetAt(const Vec2& point);
 void GmWalkMouseDown();
 void GmWalkMouseMove(const Vec2& point);
 void GmWalkMouseButtons(u32 buttons, u32 force);

@@ -232,6 +232,66 @@ TEST_F(GmViewPointer, AClickOnTheGroundWalksThereUnlessTheViewForbidsIt) {
     EXPECT_EQ(Count("AvPickAgent"), 0u);
 }
 
+// A left press on the ground walks when it is let go or held still, and the
+// walk goes to the press's point; a press that becomes a drag looks round in
+// free look and never walks, even when it is let go where it went down or
+// held long after; nor does a right drag.
+TEST_F(GmViewPointer, APressThatBecomesADragNeverWalks) {
+    FakeMapGet().rayHits = true;
+    auto points = [] {
+        size_t n = 0;
+        for (const FakeCharMove& move : FakeCharCliGet().moves)
+            n += move.kind == FakeCharMove::POINT;
+        return n;
+    };
+    auto move = [](float x, float y) { Input({OS_MSG_MOUSE_MOVE, Cx(x), Cy(y), 0, 0, nullptr}); };
+    auto wait = [](u32 ms) {
+        ExeTimeTestStep(ms);
+        TimeContextAdvance(ms);
+        GmViewCursorStep();
+    };
+    const struct {
+        const char* label;
+        u32 button;
+        std::vector<float> path;  // x offsets of the pointer's moves while held
+        u32 heldMs;
+        size_t walks;
+    } cases[] = {
+        {"a click", 0, {}, 0, 1},
+        {"a click that shakes a pixel", 0, {1}, 0, 1},
+        {"held still", 0, {}, 800, 1},
+        {"a left drag", 0, {40, 80}, 0, 0},
+        {"a left drag back to its start", 0, {40, 0}, 0, 0},
+        {"a left drag held on", 0, {40}, 2000, 0},
+        {"a right drag", 2, {40, 80}, 0, 0},
+    };
+    float ground = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeCharCliGet().moves.clear();
+        // Another point each time: the same target is never sent twice.
+        FakeMapGet().rayHit = {++ground, 2, 0};
+        move(768, 192);
+        Press(c.button);
+        EXPECT_EQ(points(), 0u) << "nothing walks while the press is held";
+        for (float dx : c.path)
+            move(768 + dx, 192);
+        if (c.heldMs)
+            wait(c.heldMs);
+        // A left drag looks round without turning her; the right one steers.
+        EXPECT_EQ(GmCamIsFreeLook(), c.button == 0 && c.path.size() > 0 && c.path[0] > 4 ? 1u : 0u);
+        const size_t held = points();
+        move(768, 192);
+        Release(c.button);
+        EXPECT_EQ(points(), c.walks);
+        EXPECT_EQ(GmCamIsFreeLook(), 0u);
+        if (c.walks) {
+            EXPECT_EQ(FakeCharCliGet().moves.back().x, ground);
+            EXPECT_EQ(held, c.heldMs ? 1u : 0u) << "held still, the walk starts before the release";
+        }
+    }
+}
+
 TEST_F(GmViewPointer, AClickOnAnAgentSelectsItAndTheSelectionTargetsReportsAndInteracts) {
     AddAgent(AGENT, 3);
     FakeAgentViewGet().pick = AGENT;
