@@ -23,10 +23,13 @@ namespace {
 
 constexpr u32 STRINGS_PER_FILE = 1024;
 
-// Text ids 0 on of language 0. Id 2 is the line break that coded text puts
-// between sections (item descriptions, chat, statistics).
+// Text ids 0 to 5 of every language, which the code names without a text of
+// its own: 0 what an invalid coded string reads as, 1 the empty text, 2 the
+// line break between sections of coded text, 3 a name or value not known, 4
+// and 5 a number and a negative number. The line break cannot be written in
+// the description.
 constexpr const char16_t* ENGLISH_TEXTS[] = {
-    u"Orvane", u"Play", u"\n", u"Quit", u"Character", u"Welcome to Orvane!",
+    u"Orvane", u"", u"\n", u"-", u"%num1%", u"-%num1%",
 };
 
 // The languages whose names the options list, each name in its own words,

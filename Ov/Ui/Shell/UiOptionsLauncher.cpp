@@ -1,10 +1,12 @@
 // The options launcher, the root's subclass: the exit menu and the options
 // dialog open from their key actions and UI messages, wherever the focus is;
 // the options key closes the dialog again. The exit menu offers to go back to
-// the game, to the character selection, to the login, or to quit.
+// the game, to the character selection, to the login, or to quit; the last
+// two ask first.
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Controls/CtlLayout.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -65,6 +67,21 @@ constexpr ExitButton EXIT_BUTTONS[] = {
 constexpr TextId TEXT_EXIT_MENU = 1145;
 constexpr float EXIT_TEXT_MARGIN = 10;
 constexpr float EXIT_BUTTON_WIDTH = 150;
+
+// Logging out and quitting end the session, so the menu asks first; the
+// question is a message box over the menu, and its Yes sends the leave on.
+constexpr u32 EXIT_CHILD_CONFIRM = 5;
+constexpr u32 EXIT_CONFIRM_STYLES = 0x254000;
+constexpr TextId TEXT_EXIT_YES = 25;
+constexpr TextId TEXT_EXIT_NO = 26;
+struct ExitQuestion {
+    u32 button;
+    TextId text;
+};
+constexpr ExitQuestion EXIT_QUESTIONS[] = {
+    {EXIT_CHILD_LOGIN, 96700},
+    {EXIT_CHILD_QUIT, 96701},
+};
 
 // Preferences the exit menu clears for a return to the login.
 constexpr PrefId PREF_FLAG_PLATFORM_AUTO_LOGIN = 104;
@@ -165,13 +182,51 @@ public:
     }
 
     void OnMessage(const FrameMsgHdr* hdr, const void* msg, void*) {
-        if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY)
+        if (hdr->msgId != FRAME_MSG_CHILD_NOTIFY || !msg)
             return;
         const auto& notify = *(const FrameMsgNotify*)msg;
+        if (notify.controlId == EXIT_CHILD_CONFIRM) {
+            OnAnswer(notify.code);
+            return;
+        }
         if (notify.code != CTL_BTN_NOTIFY_ACTIVATED || notify.controlId < EXIT_CHILD_RESUME ||
             notify.controlId > EXIT_CHILD_QUIT)
             return;
-        FrameNotifyParent(frameId, EXIT_NOTIFY_RESUME + notify.controlId - EXIT_CHILD_RESUME, 0, nullptr);
+        for (const ExitQuestion& question : EXIT_QUESTIONS)
+            if (question.button == notify.controlId) {
+                Ask(question);
+                return;
+            }
+        Leave(notify.controlId);
+    }
+
+private:
+    u32 m_asked = 0;  // the button whose question is open
+
+    void Leave(u32 button) {
+        FrameNotifyParent(frameId, EXIT_NOTIFY_RESUME + button - EXIT_CHILD_RESUME, 0, nullptr);
+    }
+
+    void Ask(const ExitQuestion& question) {
+        if (const FrameId old = FrameGetChild(frameId, EXIT_CHILD_CONFIRM))
+            FrameDestroy(old);
+        m_asked = question.button;
+        DlgMsgCreate create = {TextFromId(question.text)};
+        const FrameId box = FrameCreate(frameId, EXIT_CONFIRM_STYLES, EXIT_CHILD_CONFIRM, UiCtlMsgBoxProc, &create,
+                                        u"ExitConfirm");
+        FrameSubclass(box, UiCtlDlgProc, 0);
+        FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_A_TEXT, TextFromId(TEXT_EXIT_YES), nullptr);
+        FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_B_TEXT, TextFromId(TEXT_EXIT_NO), nullptr);
+        FrameSetGamepadFocus(box);
+    }
+
+    // The box closes itself after either button; only Yes leaves.
+    void OnAnswer(u32 code) {
+        const u32 asked = m_asked;
+        if (code == DLG_MSG_NOTIFY_OPTION_A || code == DLG_MSG_NOTIFY_OPTION_B || code == DLG_MSG_NOTIFY_CANCEL)
+            m_asked = 0;
+        if (code == DLG_MSG_NOTIFY_OPTION_A && asked)
+            Leave(asked);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlProp.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Engine/Text/Text.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeDownload.h"
@@ -18,6 +19,12 @@
 #include "Tools/DataSet/DataSet.h"
 
 namespace {
+
+constexpr TextId TEXT_PLAY = 451;  // the selection screen's Play
+// The ids the code names without a text of their own, and the chat log's.
+constexpr TextId TEXT_FALLBACK = 0, TEXT_EMPTY = 1, TEXT_LINE_BREAK = 2, TEXT_UNKNOWN = 3, TEXT_NUMBER = 4,
+                 TEXT_NEGATIVE = 5;
+constexpr TextId TEXT_CHAT_LINE = 1643, TEXT_CHAT_LINE_OBSERVED = 1644, TEXT_NAME_WITH_SUFFIX = 2067;
 
 std::vector<std::u16string> s_texts;
 
@@ -54,14 +61,26 @@ protected:
         }
         return ids;
     }
+    // Puts language 0's string files of the demo data set in the archive.
+    void PutDataSetTexts() {
+        DataSetOptions options;
+        options.fileCount = 0;
+        DataSetAddStringFiles(&options);
+        const DataSet set = DataSetBuild(options);
+        for (u32 file = 0; file < CONST_TEXT_FILES; ++file)
+            for (const DataSetEntry& e : set.entries)
+                if (e.baseId == ConstTextGetFileIds(0)[file].fileId)
+                    FakeArchivePut((ExeFileArchive*)FileGetContainer(m_archive), e.baseId, 0,
+                                   std::string(e.contents.begin(), e.contents.end()));
+    }
     HArchive m_archive = nullptr;
     TestContext m_context;
 };
 
 TEST_F(UiLanguageText, DecodeFetchesTheTablesFileAndReadsTheDataSets) {
-    // Texts 1 and 1025 of language 0 live in its files 0 and 1; text 5 of
+    // Texts 451 and 1025 of language 0 live in its files 0 and 1; text 5 of
     // language 17 in that language's file 0.
-    TextDecodeAsync(TextFromId(1), OnText, nullptr);
+    TextDecodeAsync(TextFromId(TEXT_PLAY), OnText, nullptr);
     TextDecodeAsync(TextFromId(1025), OnText, nullptr);
     TextSetLanguage(17);
     TextDecodeAsync(TextFromId(5), OnText, nullptr);
@@ -87,8 +106,44 @@ TEST_F(UiLanguageText, DecodeFetchesTheTablesFileAndReadsTheDataSets) {
     TextDecodeAsync(TextFromId(0), OnText, nullptr);  // cached: at once
     EXPECT_EQ(s_texts, (std::vector<std::u16string>{u"Play", u"Orvane"}));
     // Text 2 is the line break between sections.
-    TextDecodeAsync(TextAppendId(TextAppendId(TextFromId(0), 2), 1), OnText, nullptr);
+    TextDecodeAsync(TextAppendId(TextAppendId(TextFromId(0), 2), TEXT_PLAY), OnText, nullptr);
     EXPECT_EQ(s_texts.back(), u"Orvane\nPlay");
+}
+
+// The ids that the code names without a text of its own read, in the demo
+// data set, as the code means them: a number format never reads as a word.
+// With them the chat log's lines, which the shell builds from such texts.
+TEST_F(UiLanguageText, TheSharedTextIdsReadAsTheCodeMeansThem) {
+    PutDataSetTexts();
+    const struct {
+        const char* what;
+        CodedString coded;
+        std::u16string text;
+    } cases[] = {
+        {"fallback", TextFromId(TEXT_FALLBACK), u"Orvane"},
+        {"empty", TextFromId(TEXT_EMPTY), u""},
+        {"line break", TextAppendId(TextFromId(TEXT_UNKNOWN), TEXT_LINE_BREAK), u"-\n"},
+        {"unknown", TextFromId(TEXT_UNKNOWN), u"-"},
+        {"number", TextFormat(TEXT_NUMBER, TEXT_PARAM_NUM1, 12u, TEXT_PARAM_END), u"12"},
+        {"negative", TextFormat(TEXT_NEGATIVE, TEXT_PARAM_NUM1, 12u, TEXT_PARAM_END), u"-12"},
+        {"chat line", TextFormat(TEXT_CHAT_LINE, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"hello", TEXT_PARAM_END),
+         u"Ann: hello"},
+        {"observed chat line",
+         TextFormat(TEXT_CHAT_LINE_OBSERVED, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"hello", TEXT_PARAM_END),
+         u"Ann (observed): hello"},
+        {"name with suffix", TextFormat(TEXT_NAME_WITH_SUFFIX, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"HL", TEXT_PARAM_END),
+         u"Ann [HL]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_texts.clear();
+        std::vector<wchar> coded(c.coded, c.coded + StrLen(c.coded) + 1);
+        TextDecodeAsync(coded.data(), OnText, nullptr);
+        for (u32 step = 0; step < 8 && s_texts.empty(); ++step)
+            TextUpdate(16);
+        ASSERT_EQ(s_texts.size(), 1u);
+        EXPECT_EQ(s_texts[0], c.text);
+    }
 }
 
 }  // namespace

@@ -459,7 +459,7 @@ TEST(DataSet, ProgramTakesTheIdItIsGiven) {
 }
 
 // Language 0's string file 0 at its table id: one record for each of its
-// 1024 strings, packed and plain, the first texts readable.
+// 1024 strings, packed and plain, its texts readable.
 TEST(DataSet, CarriesStringFileOfLanguageZero) {
     DataSetOptions options;
     options.fileCount = 3;
@@ -486,7 +486,7 @@ TEST(DataSet, CarriesStringFileOfLanguageZero) {
             packed += bits < 16;
             plain += bits == 16;
         }
-        if (records == 1) {
+        if (records == 451) {  // the selection screen's Play, a plain record
             for (size_t i = offset + 6; i + 1 < offset + length; i += 2)
                 second.push_back((char16_t)(data[i] | data[i + 1] << 8));
         }

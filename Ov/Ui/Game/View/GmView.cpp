@@ -16,6 +16,7 @@
 #include "Ov/Mission/Manifest/MissionManifest.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/AgentText/GmAgentText.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
@@ -92,6 +93,7 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     GmViewRegisterKeys(view);
     GmViewRegisterUiMessages(view);
     GmViewRegisterItemMessages(view);
+    FrameRegisterMessage(view, UI_MSG_CUSTOMIZE_COLLECT);
     GmViewPointerReset();
     for (u32 msgId : {FRAME_MSG_UPDATE, FRAME_MSG_TICK, FRAME_MSG_PREPARE})
         FrameRegisterMessage(view, msgId);
@@ -266,6 +268,9 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             if (msg && !*(const u32*)msg)
                 s_view.flags |= GM_VIEW_FLAG_CURSOR_MOVED;
             break;
+        case UI_MSG_CUSTOMIZE_COLLECT:
+            GmViewCollectCustomizable(view, (UiCustomizeCollect*)msg);
+            return 1;
         default:
             if (GmViewOnUiMessage(hdr->msgId, msg) || GmViewOnItemUiMessage(view, hdr->msgId, msg))
                 return 1;

@@ -1,9 +1,32 @@
 // The game view's HUD: the HUD rows of the window table, built once per map
 // in table order; a row whose window does not exist yet is passed over.
+#include <iterator>
+#include <span>
+
 #include "Ov/Param/Param.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
 namespace {
+
+// The HUD windows whose place and visibility the window preferences keep,
+// while playing and while observing: the options' interface page lists them.
+struct CustomizableWindow {
+    u32 code;
+    u32 flags;  // bit 0: hidden by the HUD layout at first, and no box on the page
+    u32 pref;
+};
+constexpr CustomizableWindow PLAYING_WINDOWS[] = {
+    {11, 1, 3},   {13, 0, 4},   {14, 0, 7},   {15, 0, 8},   {16, 0, 6},   {78, 0, 10},  {79, 0, 11},  {77, 0, 12},
+    {85, 0, 31},  {90, 0, 15},  {91, 1, 16},  {103, 1, 21}, {104, 0, 0},  {105, 0, 1},  {106, 0, 2},  {107, 0, 13},
+    {108, 0, 18}, {113, 0, 22}, {114, 0, 23}, {115, 0, 25}, {116, 0, 26}, {122, 1, 28}, {120, 0, 30}, {121, 0, 32},
+    {123, 0, 33}, {125, 0, 36}, {126, 0, 37}, {124, 4, 35}, {82, 2, 14},
+};
+constexpr CustomizableWindow OBSERVING_WINDOWS[] = {
+    {13, 0, 5},  {15, 0, 9},  {91, 0, 17},  {97, 0, 19},  {99, 0, 20},
+    {114, 0, 24}, {116, 0, 27}, {122, 1, 29}, {123, 0, 34},
+};
+static_assert(std::size(PLAYING_WINDOWS) == 29 && std::size(OBSERVING_WINDOWS) == 9);
 
 bool RowApplies(const GmWindowRow& row, const GmViewState& view) {
     if (row.kind != GM_WINDOW_KIND_HUD || !row.proc)
@@ -29,4 +52,15 @@ void GmViewBuildHud(FrameId view) {
             GmViewMakeWindow(view, row, row.style, (void*)row.createParam,
                              !(state.mobile && (row.when & GM_WINDOW_UNNAMED_IN_MOBILE)));
     }
+}
+
+void GmViewCollectCustomizable(FrameId view, UiCustomizeCollect* collect) {
+    if (!collect)
+        return;
+    collect->frame = view;
+    const bool observing = GmViewGetState().observing;
+    const std::span<const CustomizableWindow> windows =
+        observing ? std::span<const CustomizableWindow>(OBSERVING_WINDOWS) : PLAYING_WINDOWS;
+    for (const CustomizableWindow& window : windows)
+        UiCustomizeAddWindow(collect, view, window.code, window.flags, window.pref);
 }

@@ -16,6 +16,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/CtlPage.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCalls.h"
@@ -679,6 +680,40 @@ TEST_F(UiGame, OptionsKeysFollowTheState) {
 }  // namespace
 
 namespace {
+
+// Log Out and Quit end the session, so the exit menu asks first: No keeps
+// the game and the menu, Yes leaves; going back to the game does not ask.
+TEST_F(UiGame, ExitMenuAsksBeforeLoggingOutOrQuitting) {
+    Enter();
+    const auto open = [&] {
+        Send(UI_MSG_EXIT_MENU);
+        return FrameGetChild(root, 1);
+    };
+    const auto press = [](FrameId menu, u32 button) {
+        FrameNotifyParent(FrameGetChild(menu, button), CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+    };
+    const u32 logOut = 3, quit = 4, question = 5;
+    for (const u32 button : {logOut, quit}) {
+        SCOPED_TRACE(button);
+        const FrameId menu = open();
+        ASSERT_TRUE(menu);
+        press(menu, button);
+        ASSERT_TRUE(FrameIsValid(menu));
+        const FrameId box = FrameGetChild(menu, question);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(UiGetState(), UI_STATE_GAME);
+        EXPECT_FALSE(EventIsQuitting());
+        FrameNotifyParent(box, DLG_MSG_NOTIFY_OPTION_B, 0, nullptr);
+        EXPECT_TRUE(FrameIsValid(menu));
+        EXPECT_EQ(UiGetState(), UI_STATE_GAME);
+        EXPECT_FALSE(EventIsQuitting());
+    }
+    const FrameId menu = open();
+    press(menu, logOut);
+    FrameNotifyParent(FrameGetChild(menu, question), DLG_MSG_NOTIFY_OPTION_A, 0, nullptr);
+    EXPECT_FALSE(FrameIsValid(menu));
+    EXPECT_EQ(UiGetState(), UI_STATE_GAME_LEAVING);
+}
 
 TEST_F(UiGame, ConnectionIconFollowsPingAndDownloads) {
     const FrameId icon = FrameCreate(root, 0, 20, UiDnStatProc, nullptr, u"DnStat");

@@ -78,6 +78,10 @@ int GmViewSendToChild(FrameId view, u32 code, u32 msgId, const void* msg);
 
 // Creation's HUD (GmViewHud.cpp).
 void GmViewBuildHud(FrameId view);
+// Fills the options' interface page's record with the customisable HUD
+// windows of the current table (playing or observing).
+struct UiCustomizeCollect;
+void GmViewCollectCustomizable(FrameId view, UiCustomizeCollect* collect);
 
 // The per-frame work and the view transform (GmViewFrame.cpp).
 void GmViewOnUpdate(const FrameMsgUpdate& update);

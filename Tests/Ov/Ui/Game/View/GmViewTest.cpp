@@ -28,6 +28,7 @@
 #include "Fakes/FakeGrDevice.h"
 #include "Engine/Event/EvtTestDrive.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
@@ -159,6 +160,36 @@ TEST_F(GmView, PlayingAndObservingBuildTheirOwnHudInTheTablesOrder) {
         m_screen = m_view = 0;
         GmViewGetSize(size);
         EXPECT_EQ(size[0], 0.0f);
+    }
+}
+
+// The options' interface page asks the view for its customisable windows:
+// the playing table or the observing one, each window with its preference.
+TEST_F(GmView, TheInterfacePageGetsTheCustomisableWindowsOfTheTable) {
+    const struct {
+        bool observer;
+        u32 count;
+        UiCustomizeWindow first, last;
+    } cases[] = {
+        {false, 29, {11, UI_CUSTOMIZE_NO_BOX, 3}, {82, UI_CUSTOMIZE_NO_HANDLE, 14}},
+        {true, 9, {13, 0, 5}, {123, 0, 34}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.observer);
+        FakeMissionCliGet().observer = c.observer;
+        Create();
+        UiCustomizeCollect collect = {};
+        FrameBroadcastMessage(UI_MSG_CUSTOMIZE_COLLECT, &collect, nullptr);
+        EXPECT_EQ(collect.frame, m_view);
+        ASSERT_EQ(collect.count, c.count);
+        for (const auto& [got, want] : {std::pair{collect.windows[0], c.first},
+                                        std::pair{collect.windows[c.count - 1], c.last}}) {
+            EXPECT_EQ(got.childCode, want.childCode);
+            EXPECT_EQ(got.flags, want.flags);
+            EXPECT_EQ(got.pref, want.pref);
+        }
+        FrameDestroy(m_screen);
+        m_screen = m_view = 0;
     }
 }
 
