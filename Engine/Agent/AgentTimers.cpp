@@ -250,7 +250,3 @@ void AgentTimerCancel(AgentTimer* timer) {
     if (timer->IsLinked())
         timer->GetQueue()->Remove(timer->GetHeapIndex());
 }
-
-u32 AgentTimerCount() {
-    return AgentContextGet()->world[WORLD_SYNC].timerQueue.Count();
-}

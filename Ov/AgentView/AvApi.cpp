@@ -27,7 +27,6 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlHandle.h"
-#include "Engine/Agent/Agent.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 
@@ -158,17 +157,13 @@ void AvInitialize()
 
 void AvShutdown()
 {
-    // The map's agents end first, so their owners drop their views, timers
-    // and shots as on any destruction; without this a map entered again
-    // finds the last visit's agents still holding their ids. The shots and
-    // ghosts go before the views they fly from, then the views left over,
-    // then what those views still held.
-    AgentClearAll(1);
+    // The agents' views go first, as when the simulation clears its agents:
+    // what follows frees what they still hold.
+    ManagerShutdown();
     AvCharEmoteShutdown();
     AvGhostShutdown();
     AvStreakShutdown();
     AvProjShutdown();
-    ManagerShutdown();
     AvMusicShutdown();
     AvSoundShutdown();
     AvTriggerShutdown();
