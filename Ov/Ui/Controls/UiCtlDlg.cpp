@@ -236,6 +236,14 @@ void SetBackground(const FrameMsgHdr* hdr, u32 argb) {
     FrameInvalidate(hdr->frameId);
 }
 
+// Over a message box's push button: the game button below it sees the face
+// style the box could not give at creation.
+int MsgBoxFaceProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    FrameMsgHdr faced = *hdr;
+    faced.styles |= UI_BTN_STYLE_FACE;
+    return FrameDefProc(&faced, msg, out);
+}
+
 }  // namespace
 
 FrameRect UiCtlRectAdd(const FrameRect& a, const FrameRect& b) {
@@ -356,6 +364,17 @@ int UiCtlMsgBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         case DLG_MSG_MSG_GET_LOOK:
             *(DlgMsgLook*)out = {&UiCtlBtnProc, &UiCtlScrollViewProc};
             return 1;
+        case FRAME_MSG_CREATED: {
+            // The engine box made its buttons before it heard of the game's
+            // look, so they lack the style that gives a game button its face.
+            const int result = FrameDefProc(hdr, msg, out);
+            for (u32 code : {DLG_MSG_CHILD_BTN_CANCEL, DLG_MSG_CHILD_BTN_OPTION_B, DLG_MSG_CHILD_BTN_ACCEPT,
+                             DLG_MSG_CHILD_BTN_OPTION_A}) {
+                if (const FrameId button = hdr->frameId ? FrameGetChild(hdr->frameId, code) : 0)
+                    FrameSubclass(button, &MsgBoxFaceProc, 0);
+            }
+            return result;
+        }
         default:
             return FrameDefProc(hdr, msg, out);
     }

@@ -124,7 +124,9 @@ void UpdatePages(CharCreate& create) {
             // The wizard's buttons and title read a create argument as their
             // coded text: only the pages take the context.
             void* param = child < CR_CHILD_CANCEL ? create.m_context : nullptr;
-            frame = FrameCreate(create.m_frameId, CHILD_STYLES, child, desc.proc, param, desc.name);
+            // Create is a plain game button, which draws its face only when asked.
+            const u32 styles = child == CR_CHILD_CREATE ? CHILD_STYLES | UI_BTN_STYLE_FACE : CHILD_STYLES;
+            frame = FrameCreate(create.m_frameId, styles, child, desc.proc, param, desc.name);
             if (desc.dialogClass)
                 FrameSubclass(frame, UiCtlDlgProc, 0);
             if (desc.layer)

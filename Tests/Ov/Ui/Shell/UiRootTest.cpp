@@ -21,6 +21,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Dialog/Dialog.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Engine/Gr/GrDdi.h"
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeArchive.h"
@@ -45,6 +46,7 @@
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Party/PartyCli.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
+#include "Tests/Ov/Ui/UiDemoTexts.h"
 #include "Tools/UiData/UiData.h"
 #include "UiShellLocal.h"
 
@@ -443,6 +445,47 @@ TEST_F(UiRoot, WebAddressesAskFirstWhenThePlayerWantsIt) {
     // Its copy of the address goes with the box.
     FrameDestroy(box);
     FrameDestroy(listener);
+}
+
+// The question before a page opens reads in the demo's words, and its
+// buttons wear the game button's face while its check box keeps its box.
+TEST_F(UiRoot, WebAddressQuestionHasTheDemosTextsAndFramedButtons) {
+    ASSERT_EQ(Create(), 1u);
+    UiStart();
+    PrefSetFlag(PREF_FLAG_WARN_ON_URL_LAUNCH_GENERIC, 1);
+    FakeTextReset();
+    UiOpenUrlStringA("https://www.orvane.example/account");
+    const FrameId box = FrameGetChild(Root(), UI_ROOT_CHILD_URL_BOX);
+    ASSERT_TRUE(box);
+    std::vector<u32> asked, missing;
+    for (const FakeTextRequest& request : FakeText().pending) {
+        const std::u16string& coded = request.coded;
+        for (size_t i = 0; i + 1 < coded.size(); ++i) {
+            if (coded[i] != u'\x100' || coded[i + 1] < u'0' || coded[i + 1] > u'9')
+                continue;
+            u32 id = 0;
+            for (size_t k = i + 1; k < coded.size() && coded[k] >= u'0' && coded[k] <= u'9'; ++k)
+                id = id * 10 + (coded[k] - u'0');
+            asked.push_back(id);
+        }
+    }
+    EXPECT_GE(asked.size(), 4u) << "the question, the check box and two buttons";
+    UiDemoTextsOf(asked, &missing);
+    EXPECT_TRUE(missing.empty()) << "the demo lacks text " << (missing.empty() ? 0 : missing[0]);
+
+    const FrameRect face = {10, 11, 10, 9};
+    for (const u32 code : {DLG_MSG_CHILD_BTN_ACCEPT, DLG_MSG_CHILD_BTN_CANCEL}) {
+        SCOPED_TRACE(code);
+        const FrameRect insets = FrameGetInsets(FrameGetChild(box, code));
+        EXPECT_EQ(insets.left, face.left);
+        EXPECT_EQ(insets.bottom, face.bottom);
+        EXPECT_EQ(insets.right, face.right);
+        EXPECT_EQ(insets.top, face.top);
+    }
+    const FrameId check = FrameGetChild(box, DLG_MSG_CHILD_CHECK);
+    ASSERT_TRUE(check);
+    EXPECT_NE(FrameGetInsets(check).left, face.left) << "a check box has no face";
+    FrameDestroy(box);
 }
 
 // Addresses from downloaded data: only web addresses, and always asked,

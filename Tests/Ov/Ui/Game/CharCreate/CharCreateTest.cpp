@@ -15,6 +15,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
+#include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
@@ -242,6 +243,18 @@ TEST_F(CharCreateTest, CreateIsDisabledWhileTheNameIsInvalidOrARequestIsOutstand
     FakeCalls().clear();
     Click(CR_CHILD_CREATE);
     EXPECT_TRUE(Requests().empty());
+}
+
+// The wizard's buttons look alike: each draws the game button's face.
+TEST_F(CharCreateTest, TheWizardButtonsOfTheNameStepWearTheButtonFace) {
+    Open(false);
+    context->SetState(CR_STATE_NAME);
+    for (const u32 child : {CR_CHILD_CREATE, CR_CHILD_PREV}) {
+        SCOPED_TRACE(child);
+        const FrameId button = Child(child);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(FrameTestStyles(button, UI_BTN_STYLE_FACE));
+    }
 }
 
 TEST_F(CharCreateTest, CreateSendsNameAppearanceAndModesAndPlacesTheSlot) {
