@@ -103,7 +103,8 @@ void DataSetAddSceneFiles(DataSetOptions* options);
 // model on its textures. The townsfolk's figure, its arrow, hit sparks and
 // level-up come with them (the figure's textures with the composites), and
 // the chest, the dropped items' pouch and marker, the target cursor and the
-// map flags: every map depends on all of them.
+// map flags: every map depends on all of them, and on the sounds the
+// figure's lists name and the agent sounds below.
 // Like the licence text, before the manifests' files.
 void DataSetAddMapFiles(DataSetOptions* options);
 
@@ -127,6 +128,9 @@ enum : u32 {
     DATASET_SCRIPT_MUSIC_ID = 175346,
 };
 void DataSetAddSoundFiles(DataSetOptions* options);
+// The sounds the agent views play by their own file ids, whatever the model:
+// an arrow or a blow landing on a body, an item landing and picked up.
+inline constexpr u32 DATASET_AGENT_SOUNDS[] = {78959, 91607, 91614};
 struct DataSetSoundFile {
     u32 fileId;
     const u8* bytes;

@@ -72,9 +72,15 @@ void DataSetAddMapFiles(DataSetOptions* options) {
     // textures come with the composites), and the chest, the dropped items'
     // pouch and marker, the target cursor and the compass's flags: every map
     // can show them, so each map brings them.
-    std::vector<u32> shown;
+    // The sounds their lists name and those the agent views play by their
+    // own ids come with each map too: a sound is played from the archive as
+    // it is, and one that is not there yet is not found.
+    std::vector<u32> shown(std::begin(DATASET_AGENT_SOUNDS), std::end(DATASET_AGENT_SOUNDS));
     for (ModelWritePropFile& model : ModelWriteFigureModels(true)) {
         shown.push_back(model.fileId);
+        for (const u32 sound : model.sounds)
+            if (std::find(shown.begin(), shown.end(), sound) == shown.end())
+                shown.push_back(sound);
         add(model.fileId, std::move(model.model), std::move(model.textures));
     }
     for (auto& [fileId, bytes] : ModelWriteGadgetTextures())

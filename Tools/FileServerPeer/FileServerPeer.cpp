@@ -237,9 +237,14 @@ u32 FileServerPeer::Parse(Session* session, const u8* bytes, u32 size) {
                 if (bodyBytes >= 4)
                     m_seen.ackedBytes += Word(body);
                 break;
-            case FILESRV_MSG_KEEP_ALIVE:
+            case FILESRV_MSG_KEEP_ALIVE: {
+                // Answered, as the client counts a server that sends nothing
+                // for six minutes as gone: a quiet session stays connected.
                 ++m_seen.keepAlives;
+                const u8 ping[(u32)FILESRV_PING_MIN - (u32)FILESRV_HEADER_BYTES] = {};
+                Write(session, FILESRV_MSG_PING, ping, sizeof(ping));
                 break;
+            }
             case FILESRV_MSG_CANCEL: {
                 ++m_seen.cancels;
                 u8 reply[4];

@@ -332,6 +332,7 @@ struct ModelWritePropFile {
     std::vector<u8> model;      // expanded, or packed with its collision
     std::vector<u8> collision;  // expanded only: stream 11
     std::vector<u32> textures;  // the texture file ids it names
+    std::vector<u32> sounds;    // the sound file ids its sound lists name
 };
 std::vector<ModelWritePropFile> ModelWritePropModels(bool packed);
 // The zones' models (MODEL_WRITE_ZONE_...), made as the props are, with the

@@ -735,7 +735,7 @@ struct Small {
     std::vector<u8> geometry;
     Desc skeleton;
     std::vector<u32> textures;
-    std::vector<std::u16string> sounds;
+    std::vector<u32> sounds;  // file ids, listed in the file by name
 };
 
 std::u16string SoundName(u32 fileId) {
@@ -765,14 +765,13 @@ std::vector<Small> Models() {
     }
     std::sort(figure.skeleton.soundFiles.begin(), figure.skeleton.soundFiles.end(),
               [](const Desc::SoundFile& a, const Desc::SoundFile& b) { return a.key < b.key; });
-    for (u32 id : listed)
-        figure.sounds.push_back(SoundName(id));
+    figure.sounds = listed;
     out.push_back(std::move(figure));
 
     Small arrow{MODEL_WRITE_ARROW, {}, ModelWriteStill(MODEL_WRITE_ARROW_LAUNCH, 1, 22, 4), {}, {}};
     arrow.geometry = ArrowGeometry(&arrow.textures);
     arrow.skeleton.soundFiles = {{0, 0, SOUND_SLOTS[0]}};
-    arrow.sounds = {SoundName(MODEL_WRITE_SOUND_HIT)};
+    arrow.sounds = {MODEL_WRITE_SOUND_HIT};
     out.push_back(std::move(arrow));
 
     // Hit sparks: a blade's white sparks, a blocked blow's wider flash, a
@@ -806,10 +805,13 @@ std::vector<u8> Expanded(const Small& m) {
     std::vector<u8> file = ModelWriteSceneExpanded(scene);
     if (m.sounds.empty())
         return file;
+    std::vector<std::u16string> names;
+    for (const u32 id : m.sounds)
+        names.push_back(SoundName(id));
     return ModelWriteRiff(MODEL_RIFF_TYPE, {{MODEL_CHUNK_GEOMETRY, m.geometry},
                                             {MODEL_CHUNK_SKELETON, ModelWriteSkeletonBytes(m.skeleton)},
                                             {MODEL_CHUNK_TEXTURE_NAMES, scene.textureNames},
-                                            {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(m.sounds)}});
+                                            {MODEL_CHUNK_SOUND_NAMES, ModelWriteStringList(names)}});
 }
 
 }  // namespace figure
@@ -833,6 +835,7 @@ std::vector<ModelWritePropFile> ModelWriteFigureModels(bool packed) {
         const std::vector<u8> collision =
             ModelWriteCylinderCollision(m.fileId == MODEL_WRITE_FIGURE ? 20.0f : 24.0f, height);
         out.push_back(ModelWritePropFileOf(m.fileId, expanded, collision, m.skeleton, m.textures, packed));
+        out.back().sounds = m.sounds;
     }
     return out;
 }

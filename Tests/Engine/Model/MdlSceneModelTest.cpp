@@ -4,6 +4,7 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Model/Model.h"
+#include "Engine/Model/Private/MdlTex.h"
 #include "Tests/Engine/Model/MdlInstanceFixture.h"
 
 namespace {
@@ -115,6 +116,39 @@ TEST_F(MdlSceneModel, GadgetModelsCarryWhatTheViewsAskFor) {
             }
     }
     EXPECT_EQ(slots, 1u);
+}
+
+// Every model the demo's data set carries for its maps, as the client gets
+// it: packed and expanded, beside the textures the set holds. Each loads,
+// and no material of it falls back to the error material or names a texture
+// past its table: a model drawn so stands in its town as a blank shape.
+TEST_F(MdlSceneModel, EveryModelOfTheMapsDrawsWithItsTextures) {
+    std::vector<std::pair<u32, std::vector<u8>>> textures = ModelWritePropTextures();
+    for (auto* more : {&ModelWriteFigureTextures, &ModelWriteGadgetTextures})
+        for (auto& texture : more())
+            textures.push_back(std::move(texture));
+    for (const auto& [fileId, bytes] : textures)
+        PutStream(fileId, 0, bytes);
+    std::vector<ModelWritePropFile> models = ModelWritePropModels(true);
+    for (auto* more : {&ModelWriteZoneModels, &ModelWriteFigureModels, &ModelWriteGadgetModels})
+        for (ModelWritePropFile& file : more(true))
+            models.push_back(std::move(file));
+    ASSERT_FALSE(models.empty());
+    for (const ModelWritePropFile& file : models) {
+        SCOPED_TRACE(file.fileId);
+        ASSERT_TRUE(MdlDecompBloat(file.fileId, (u32)file.model.size(), file.model.data(), nullptr));
+        HModel handle = Load(file.fileId);
+        ASSERT_TRUE(handle);
+        ASSERT_TRUE(ModelIsLoaded(handle));
+        const CModel* model = MdlGetModel(handle);
+        ASSERT_TRUE(model->m_iOpaqueMtls);
+        for (u32 m = 0; m < MtlSetCount(model->m_iOpaqueMtls); ++m)
+            EXPECT_NE(MdlTexErrorMaterial()->object, MtlSetMaterial(model->m_iOpaqueMtls, m)->object) << m;
+        const CModelGeometry* geom = model->m_geom;
+        ASSERT_TRUE(geom->m_textureNames.count == 0 || geom->m_baseTexs);
+        for (u32 t = 0; t < geom->m_textureNames.count; ++t)
+            EXPECT_NE(MdlTexBuiltinTexture(MDL_TEX_BUILTIN_MISSING), geom->m_baseTexs[t]) << "texture " << t;
+    }
 }
 
 }  // namespace

@@ -442,6 +442,41 @@ TEST_F(FcSrvConn, SilenceOnTheSteppedClock) {
     FcSrvSetBusy(false);
 }
 
+// A quiet session stays connected: the loopback server answers each
+// keep-alive, so fifteen idle minutes on the stepped clock (the silence limit
+// is six) pass without a drop or an error line, one keep-alive every five.
+TEST_F(FcSrvConn, AQuietConnectionIsKeptAlive) {
+    FileServerScript script;
+    script.programFileId = 1;
+    FileServerPeer peer(script);
+    Start(peer);
+    ExeTimeTestSetManual(true);
+    // When the tick sent a keep-alive, and when the client last heard the server.
+    const auto times = [] {
+        FcSrvState& s = FcSrvS();
+        std::lock_guard<CCritSect> lock(s.lock);
+        return s.current ? std::make_pair(s.current->lastKeepAlive, s.current->lastRecv) : std::make_pair(0u, 0u);
+    };
+    u32 sent = 0;
+    for (u32 second = 10; second <= 15 * 60; second += 10) {
+        ExeTimeTestStep(10000);
+        FcSrvTestTick();
+        const u32 now = ExeTimeGetMs();
+        // The answer is heard before the clock moves on.
+        if (times().first == now) {
+            ++sent;
+            for (int i = 0; i < 5000 && times().second != now; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(now, times().second) << second;
+        }
+        ASSERT_EQ(u32(FILECLI_STATE_CONNECTED), FcSrvGetState()) << second;
+    }
+    EXPECT_EQ(3u, sent);
+    EXPECT_EQ(3u, peer.Seen().keepAlives);
+    EXPECT_EQ(1u, m_log.serverChanges.size());
+    EXPECT_TRUE(m_log.errors.empty()) << m_log.errors[0];
+}
+
 // A server that takes the connection and never sends its server information
 // is closed once the time-out (the setting's, else 60 s) has passed since the
 // connect started, and not before. The next attempt goes to the port given,

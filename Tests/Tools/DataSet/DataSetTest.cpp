@@ -362,6 +362,20 @@ TEST(DataSet, CarriesTheFigureWithItsTexturesAndSounds) {
         GTEST_SKIP() << "built without sox and lame";
     for (const u32 sound : {MODEL_WRITE_SOUND_HIT, MODEL_WRITE_SOUND_STEP_SOFT, MODEL_WRITE_SOUND_SWISH})
         EXPECT_TRUE(EntryOf(set, sound)) << sound;
+    // A sound is played from the archive as it is: each map brings every
+    // sound the figures list and those the agent views play by their ids, so
+    // that none is missing when the townsfolk first walk, strike or drop.
+    std::vector<u32> sounds(std::begin(DATASET_AGENT_SOUNDS), std::end(DATASET_AGENT_SOUNDS));
+    for (const ModelWritePropFile& file : ModelWriteFigureModels(true))
+        sounds.insert(sounds.end(), file.sounds.begin(), file.sounds.end());
+    EXPECT_TRUE(std::count(sounds.begin(), sounds.end(), MODEL_WRITE_SOUND_STEP_SOFT));
+    for (const u32 sound : sounds) {
+        EXPECT_TRUE(EntryOf(set, sound)) << sound;
+        for (const u32 map : {0x20001u, 0x20002u}) {
+            const DataSetEntry* file = EntryOf(set, map);
+            EXPECT_TRUE(std::count(file->depends.begin(), file->depends.end(), sound)) << map << " " << sound;
+        }
+    }
 }
 
 // The composite set comes with or without the maps (the base manifest
