@@ -71,10 +71,10 @@ ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item, u32 dye = 0);
 inline ServerPeerMsg ServerPeerAgentCreate(u32 agent, u32 classId, u32 kind, u32 flags, DemoWorldPoint at,
                                            DemoWorldPoint facing, float maxSpeed, float radius, u32 time) {
     const auto bits = [](float value) { return ServerPeerBits(value); };
-    return ServerPeerMake({SERVER_PEER_S2C_AGENT_CREATE, agent, classId, kind, flags, bits(at.x), bits(at.y), 0, bits(facing.x),
-                           bits(facing.y), SERVER_PEER_FACING_KIND, bits(maxSpeed), bits(1.0f), bits(radius), 0,
-                           bits(radius), 0, 0, time, 0, bits(0.0f), bits(0.0f), bits(0.0f), bits(0.0f), 0, 0,
-                           bits(0.0f), bits(0.0f), 0});
+    return ServerPeerMake({SERVER_PEER_S2C_AGENT_CREATE, agent, classId, kind, flags, bits(at.x), bits(at.y), 0,
+                           bits(facing.x), bits(facing.y), SERVER_PEER_FACING_KIND, bits(maxSpeed), bits(1.0f),
+                           bits(radius), 0, bits(radius), 0, 0, time, 0, bits(0.0f), bits(0.0f), bits(0.0f),
+                           bits(0.0f), 0, 0, bits(0.0f), bits(0.0f), 0});
 }
 
 // The description of an NPC class (86): the character client shows an NPC

@@ -90,8 +90,8 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
 std::vector<ServerPeerMsg> ServerPeerRoad::Start(u64 fileTime) {
     std::vector<ServerPeerMsg> out;
     const u32 fileId = m_knobs.failLoad ? SERVER_PEER_MISSING_FILE : m_map.fileId;
-    ServerPeerMsg instance = Msg({SERVER_PEER_S2C_MAP_INSTANCE, m_map.player, m_map.id, m_map.kind, m_map.district, 0, 0, fileId,
-                                  Bits(m_map.spawn.x), Bits(m_map.spawn.y), 0, m_map.facing, 0});
+    ServerPeerMsg instance = Msg({SERVER_PEER_S2C_MAP_INSTANCE, m_map.player, m_map.id, m_map.kind, m_map.district, 0,
+                                  0, fileId, Bits(m_map.spawn.x), Bits(m_map.spawn.y), 0, m_map.facing, 0});
     instance.args.push_back(Hold(&instance, m_name));
     instance.args.push_back(Hold(&instance, &fileTime, sizeof(fileTime)));
     out.push_back(std::move(instance));

@@ -1,8 +1,9 @@
 // The player's walk on the loopback game server: a direction move is walked
 // toward its end point as far as the map's walls let it, sliding along them,
-// a click on the map along the map's path to it, leg by leg on the ticks; a facing is turned to; a stop is taken where the client
-// reports it unless that lies too far off the walk the peer answered, when
-// the agent is put back where the peer has it.
+// a click on the map along the map's path to it, leg by leg on the ticks; a
+// facing is turned to; a stop is taken where the client reports it unless
+// that lies too far off the walk the peer answered, when the agent is put
+// back where the peer has it.
 #include "ServerPeer.h"
 #include "ServerPeerMsgForm.h"
 
@@ -134,8 +135,8 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
             off = std::fmin(off, DistanceToSegment(point, leg));
         if (off > OFF_TRACK) {
             standAt(at, m_walk.plane);
-            out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_TELEPORT, agent, ServerPeerBits(at.x), ServerPeerBits(at.y),
-                                           m_walk.plane}));
+            out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_TELEPORT, agent, ServerPeerBits(at.x),
+                                           ServerPeerBits(at.y), m_walk.plane}));
             said(point, at);
         } else {
             standAt(point, plane);
@@ -157,7 +158,8 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
             path.push_back(target);
         if (path.empty())
             path.push_back(from);
-        out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
+        out->push_back(
+            ServerPeerMake({SERVER_PEER_S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
     } else if (!m_knobs.findPath) {
         path.push_back(target);
     } else {
@@ -172,8 +174,8 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     standAt(from, plane);
     m_walk.pending.assign(path.begin() + 1, path.end());
     StartLeg(&m_walk.legs, now, from, path[0]);
-    out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(path[0].x), ServerPeerBits(path[0].y),
-                                   plane, 0}));
+    out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(path[0].x),
+                                   ServerPeerBits(path[0].y), plane, 0}));
     said(from, path[0]);
     return true;
 }
@@ -187,7 +189,7 @@ void ServerPeerRoad::WalkTick(u32 time, std::vector<ServerPeerMsg>* out) {
     m_walk.pending.erase(m_walk.pending.begin());
     StartLeg(&m_walk.legs, time, from, to);
     const u32 agent = m_map.playerAgent;
-    out->push_back(
-        ServerPeerMake({SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(to.x), ServerPeerBits(to.y), m_walk.plane, 0}));
+    out->push_back(ServerPeerMake(
+        {SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(to.x), ServerPeerBits(to.y), m_walk.plane, 0}));
     m_lines.push_back("leg " + LogMove(agent, from, to));
 }

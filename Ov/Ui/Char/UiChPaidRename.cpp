@@ -106,12 +106,8 @@ private:
     void Confirm() {
         if (const FrameId old = Child(UI_CH_PAID_RENAME_CHILD_CONFIRM))
             FrameDestroy(old);
-        DlgMsgCreate create = {TextFromId(TEXT_CONFIRM)};
-        const FrameId box =
-            FrameCreate(m_frameId, CONFIRM_STYLES, UI_CH_PAID_RENAME_CHILD_CONFIRM, UiCtlMsgBoxProc, &create, nullptr);
-        FrameSubclass(box, UiCtlDlgProc, 0);
-        FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_A_TEXT, TextFromId(TEXT_YES), nullptr);
-        FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_B_TEXT, TextFromId(TEXT_NO), nullptr);
+        UiCtlMsgBoxAsk(m_frameId, CONFIRM_STYLES, UI_CH_PAID_RENAME_CHILD_CONFIRM, TextFromId(TEXT_CONFIRM),
+                       TextFromId(TEXT_YES), TextFromId(TEXT_NO));
     }
 
     void UpdateButtons(bool enabled) {

@@ -225,6 +225,11 @@ int UiCtlDlgProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // The game's message box: the engine message box (DlgMsgProc) whose buttons
 // and text wear the game's look. Callers add UiCtlDlgProc on top.
 int UiCtlMsgBoxProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// A question in the game's message box at code under parent, with its two
+// answers: the first notifies DLG_MSG_NOTIFY_OPTION_A, the second
+// DLG_MSG_NOTIFY_OPTION_B.
+FrameId UiCtlMsgBoxAsk(FrameId parent, u32 styles, u32 code, const wchar* question, const wchar* yes,
+                       const wchar* no, const wchar* name = nullptr);
 // The maximised state the frame system toggles (FRAME_ANCHOR_TOGGLE).
 bool UiCtlFrameIsMaximized(FrameId frameId);
 // Registers the close keys of a window that has a close button and may close

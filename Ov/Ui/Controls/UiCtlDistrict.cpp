@@ -455,12 +455,8 @@ private:
         SetWait(WAIT_DIALOG, true);
     }
     void OpenConfirmation() {
-        DlgMsgCreate create = {TextFromId(TEXT_CONFIRM)};
-        const FrameId box =
-            FrameCreate(m_frameId, CONFIRM_STYLES, UI_DISTRICT_CHILD_CONFIRM, UiCtlMsgBoxProc, &create, nullptr);
-        FrameSubclass(box, UiCtlDlgProc, 0);
-        FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_A_TEXT, TextFromId(TEXT_CONFIRM_YES), nullptr);
-        FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_B_TEXT, TextFromId(TEXT_CONFIRM_NO), nullptr);
+        UiCtlMsgBoxAsk(m_frameId, CONFIRM_STYLES, UI_DISTRICT_CHILD_CONFIRM, TextFromId(TEXT_CONFIRM),
+                       TextFromId(TEXT_CONFIRM_YES), TextFromId(TEXT_CONFIRM_NO));
         SetWait(WAIT_CONFIRM, true);
     }
     void NotifyChosen(const UiCtlDistrictRecord& district) {

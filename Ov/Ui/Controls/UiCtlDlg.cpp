@@ -246,6 +246,16 @@ int MsgBoxFaceProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 
 }  // namespace
 
+FrameId UiCtlMsgBoxAsk(FrameId parent, u32 styles, u32 code, const wchar* question, const wchar* yes,
+                       const wchar* no, const wchar* name) {
+    DlgMsgCreate create = {question};
+    const FrameId box = FrameCreate(parent, styles, code, UiCtlMsgBoxProc, &create, name);
+    FrameSubclass(box, UiCtlDlgProc, 0);
+    FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_A_TEXT, yes, nullptr);
+    FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_B_TEXT, no, nullptr);
+    return box;
+}
+
 FrameRect UiCtlRectAdd(const FrameRect& a, const FrameRect& b) {
     return {a.left + b.left, a.bottom + b.bottom, a.right + b.right, a.top + b.top};
 }

@@ -211,13 +211,8 @@ private:
         if (const FrameId old = FrameGetChild(frameId, EXIT_CHILD_CONFIRM))
             FrameDestroy(old);
         m_asked = question.button;
-        DlgMsgCreate create = {TextFromId(question.text)};
-        const FrameId box = FrameCreate(frameId, EXIT_CONFIRM_STYLES, EXIT_CHILD_CONFIRM, UiCtlMsgBoxProc, &create,
-                                        u"ExitConfirm");
-        FrameSubclass(box, UiCtlDlgProc, 0);
-        FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_A_TEXT, TextFromId(TEXT_EXIT_YES), nullptr);
-        FrameSendMessage(box, DLG_MSG_MSG_SET_OPTION_B_TEXT, TextFromId(TEXT_EXIT_NO), nullptr);
-        FrameSetGamepadFocus(box);
+        FrameSetGamepadFocus(UiCtlMsgBoxAsk(frameId, EXIT_CONFIRM_STYLES, EXIT_CHILD_CONFIRM, TextFromId(question.text),
+                                            TextFromId(TEXT_EXIT_YES), TextFromId(TEXT_EXIT_NO), u"ExitConfirm"));
     }
 
     // The box closes itself after either button; only Yes leaves.

@@ -160,6 +160,18 @@ bool Wait(Pred pred, int ms = 5000) {
     return s_log->changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return pred(*s_log); });
 }
 
+// For state the client's own threads change without a signal: polled until
+// it holds, the time only a guard against a hang.
+template <class Pred>
+bool PollUntil(Pred pred) {
+    for (int i = 0; i < 5000; ++i) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return pred();
+}
+
 void LogHandler(int severity, const wchar* text) {
     if (severity < LOG_ERROR || !s_log)
         return;
@@ -426,9 +438,7 @@ TEST_F(FcSrvConn, SilenceOnTheSteppedClock) {
         FcSrvGetProgress(&progress);
         return progress.fileBytesReceived == 1500;
     };
-    for (int i = 0; i < 5000 && !halfTaken(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(halfTaken());
+    ASSERT_TRUE(PollUntil(halfTaken));
     ExeTimeTestSetManual(true);
     ExeTimeTestStep(29000);
     FcSrvTestTick();
@@ -465,8 +475,7 @@ TEST_F(FcSrvConn, AQuietConnectionIsKeptAlive) {
         // The answer is heard before the clock moves on.
         if (times().first == now) {
             ++sent;
-            for (int i = 0; i < 5000 && times().second != now; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            PollUntil([&] { return times().second == now; });
             ASSERT_EQ(now, times().second) << second;
         }
         ASSERT_EQ(u32(FILECLI_STATE_CONNECTED), FcSrvGetState()) << second;
@@ -491,16 +500,11 @@ TEST_F(FcSrvConn, ServerInformationTimesOutAndTheServerIsTriedAgain) {
         {"setting", 20000, 20000},
     };
     auto waitServer = [](bool (*pred)(const FcServer&)) {
-        for (int i = 0; i < 5000; ++i) {
-            {
-                FcSrvState& s = FcSrvS();
-                std::lock_guard<CCritSect> lock(s.lock);
-                if (s.servers.size() == 1 && pred(*s.servers[0]))
-                    return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return PollUntil([&] {
+            FcSrvState& s = FcSrvS();
+            std::lock_guard<CCritSect> lock(s.lock);
+            return s.servers.size() == 1 && pred(*s.servers[0]);
+        });
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -131,7 +131,8 @@ TEST_F(UiLanguageText, TheSharedTextIdsReadAsTheCodeMeansThem) {
         {"observed chat line",
          TextFormat(TEXT_CHAT_LINE_OBSERVED, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"hello", TEXT_PARAM_END),
          u"Ann (observed): hello"},
-        {"name with suffix", TextFormat(TEXT_NAME_WITH_SUFFIX, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"HL", TEXT_PARAM_END),
+        {"name with suffix",
+         TextFormat(TEXT_NAME_WITH_SUFFIX, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"HL", TEXT_PARAM_END),
          u"Ann [HL]"},
     };
     for (const auto& c : cases) {
