@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Base/Rtl/Archive.h"
+#include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/Frame.h"
@@ -181,6 +182,10 @@ inline void GmWorldCreate(const EventInfo*, const void*) {
     // As in the program's playback of a recording: distant props are drawn
     // whole, not as impostors that a worker paints when the machine lets it.
     ModelSuppressImpostors(true);
+    // And as there, a file read in the background is in when it is first
+    // looked at: an effect's model that a step asks for appears on that
+    // frame, not on whichever frame the disk ends its read under the load.
+    FileSetReadsFinishOnPoll(true);
     CompositeDataLoad();
     GmWorldState& world = GmWorld();
     world.game = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, GmWorldGameProc, nullptr, u"Game");
@@ -204,6 +209,7 @@ inline void GmWorldEnd() {
     AgentClearAll(1);
     NetGameClientShutdown();
     ModelForceMaterialLoad(false);
+    FileSetReadsFinishOnPoll(false);
 }
 
 // Logs in and enters the town, then steps the clocks until the game view
