@@ -195,6 +195,9 @@ class AgentTimer;
 // past fires at the clock), or moves it there; Cancel takes it out.
 void AgentTimerSchedule(AgentTimer* timer, u32 targetMs);
 void AgentTimerCancel(AgentTimer* timer);
+// The timers queued on the server world's queue, for checks that a map left
+// leaves none behind.
+u32 AgentTimerCount();
 
 class AgentTimer {
 public:

@@ -250,3 +250,7 @@ void AgentTimerCancel(AgentTimer* timer) {
     if (timer->IsLinked())
         timer->GetQueue()->Remove(timer->GetHeapIndex());
 }
+
+u32 AgentTimerCount() {
+    return AgentContextGet()->world[WORLD_SYNC].timerQueue.Count();
+}

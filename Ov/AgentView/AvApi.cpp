@@ -27,6 +27,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlHandle.h"
+#include "Engine/Agent/Agent.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 
@@ -157,13 +158,17 @@ void AvInitialize()
 
 void AvShutdown()
 {
-    // The agents' views go first, as when the simulation clears its agents:
-    // what follows frees what they still hold.
-    ManagerShutdown();
+    // The map's agents end first, so their owners drop their views, timers
+    // and shots as on any destruction; without this a map entered again
+    // finds the last visit's agents still holding their ids. The shots and
+    // ghosts go before the views they fly from, then the views left over,
+    // then what those views still held.
+    AgentClearAll(1);
     AvCharEmoteShutdown();
     AvGhostShutdown();
     AvStreakShutdown();
     AvProjShutdown();
+    ManagerShutdown();
     AvMusicShutdown();
     AvSoundShutdown();
     AvTriggerShutdown();

@@ -70,11 +70,7 @@ bool CinematicCliCaptureCamera(CiCameraAngle* angle, float* fov, float lookAt[3]
     float position[3] = {NONE, NONE, NONE};
     float look[3] = {NONE, NONE, NONE};
     float captured = NONE;
-    const struct {
-        float* position;
-        float* lookAt;
-        float* fov;
-    } msg = {position, look, &captured};
+    const CinCaptureCameraMsg msg = {position, look, &captured};
     FrameBroadcastMessage(CIN_UI_CAPTURE_CAMERA, &msg, nullptr);
     const float v[3] = {position[0] - look[0], position[1] - look[1], position[2] - look[2]};
     // The game view answers while a map is shown; without an answer (or with

@@ -20,6 +20,13 @@ enum : u32 {
     CIN_UI_FADE_COLOUR = 0x1000007D,    // {float seconds, u32 argb, u32 mode}
 };
 
+// CIN_UI_CAPTURE_CAMERA's record: where the receiver writes its camera.
+struct CinCaptureCameraMsg {
+    float* position;
+    float* lookAt;
+    float* fov;
+};
+
 // CinematicCliUpdate's out flags.
 enum : u32 {
     CIN_UPDATE_ENDED = 0x01,        // the cinematic ended in this update

@@ -352,6 +352,10 @@ bool GcGameCmdOnConnection(u32 code, ExeSocketHandle sock, u32 bytes, const void
                 OnClosed();
             return false;
         case GC_CONN_CODE_DATA:
+            // What the server still sends to a game the player has left
+            // would reach the next map's agents and views: it is dropped.
+            if (*slot == SLOT_ACCEPTED && s.conn && s.connected && !s.live)
+                return true;
             return *slot == SLOT_ACCEPTED && s.conn && MsgConnReceive(s.conn, data, bytes, nullptr);
     }
     return false;

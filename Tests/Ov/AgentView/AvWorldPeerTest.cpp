@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AvChar.h"
@@ -21,6 +24,7 @@
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeMap.h"
 #include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Gadget/GadgetCli.h"
@@ -49,6 +53,12 @@ bool s_viewsUp = false;
 u32 s_cinematicEnds = 0;  // updates that reported the end (out flag 1)
 
 int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    // A game left clears the views as the game screen does.
+    if (hdr->msgId == MISSION_UI_GAME_LEFT) {
+        AvClearAll();
+        s_viewsUp = false;
+        return 1;
+    }
     if (hdr->msgId != MISSION_UI_MAP_PREPARE)
         return FrameDefProc(hdr, msg, out);
     const auto* prepare = (const MissionUiMapPrepare*)msg;
@@ -87,7 +97,9 @@ void Create(const EventInfo*, const void*) {
     GcPeerCreateBase(OnTick);
     static const u32 s_cinematicUi[] = {CIN_UI_BEGIN, CIN_UI_END};
     fr_test::UiLogStart(s_cinematicUi, 2, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
-    FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
+    const FrameId game = FrameCreate(0, 0, 0, GameProc, nullptr, nullptr);
+    FrameRegisterMessage(game, MISSION_UI_MAP_PREPARE);
+    FrameRegisterMessage(game, MISSION_UI_GAME_LEFT);
     MissionCliGameInit();
     MissionCliSetCharacterId(CHARACTER_ID);
 }
@@ -268,6 +280,95 @@ void TheKnightIsDressed() {
 TEST(AvWorldPeer, ThePlayersAgentWearsWhatTheListShows) {
     EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, TheKnightIsDressed, End, GcPeerUseEmptyArchive, nullptr,
                                                 {{u"Aria Quill", {1, 2, 3, 4}, 0, {}}}));
+}
+
+// What a map's visit leaves alive in the simulation and the views.
+struct Live {
+    u32 agents = 0;
+    u32 views = 0;
+    u32 timers = 0;
+    bool operator==(const Live&) const = default;
+};
+
+Live CountLive() {
+    Live live;
+    OnContext([&] {
+        for (u32 id = 1; id < AGENT_ID_LIMIT; ++id)
+            live.agents += AgentValidate(id);
+        for (u32 id = 1; id < ManagerGetTableCount(); ++id)
+            live.views += ManagerFindAgent(id) ? 1 : 0;
+        live.timers = AgentTimerCount();
+    });
+    return live;
+}
+
+u32 CountLogged(const std::u16string& part) {
+    std::lock_guard<std::mutex> lock(s_lock);
+    return u32(std::count_if(s_logs.begin(), s_logs.end(),
+                             [&](const std::u16string& line) { return line.find(part) != std::u16string::npos; }));
+}
+
+// Connects to the town again and steps the client's clock until its ready
+// has been told the n-th time.
+bool EnterAgain(u32 entries) {
+    OnContext([] { MissionCliConnectFirst(nullptr); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (CountLogged(u"map 1 ready") < entries) {
+        if (std::chrono::steady_clock::now() > end) {
+            PrintLogs();
+            return false;
+        }
+        ExeTimeTestStep(CONNECT_STEP_MS);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The town entered, left and entered again, three times in one session:
+// each entry finds the player's agent with its view and control as the
+// first did, and each leave ends every agent, view and timer of the visit,
+// so that the next visit's agents take their ids afresh.
+void TheTownEnteredThreeTimes() {
+    // Chosen as the selection chooses her: the server then gives her agent
+    // to the player.
+    if (!GcPeerEnterTown(CONNECT_STEP_MS, u"Aria Quill"))
+        return;
+    std::vector<Live> afterLeaving;
+    for (u32 entry = 1; entry <= 3; ++entry) {
+        if (entry > 1 && !EnterAgain(entry)) {
+            CHECK(!"the town is ready again");
+            return;
+        }
+        // Long enough for the archers' first arrows to fly.
+        StepPeerClocks(2500, TOWN, STEP_MS);
+        OnContext([] {
+            CHECK(AgentValidate(PLAYER_AGENT));
+            CHECK(ManagerFindChar(PLAYER_AGENT));
+            CHECK(CharCliAgentGetControlled() == PLAYER_AGENT);
+            CHECK(ManagerFindChar(ARCHER_A) && ManagerFindChar(ARCHER_B));
+        });
+        OnContext([] { MissionCliOnLeave(); });
+        CHECK(WaitOnContext([] { return !s_viewsUp; }));
+        // The server's ticks of the map go on while the connection closes;
+        // none of them reaches the cleared agents and views.
+        for (u32 ms = 0; ms < 1000; ms += STEP_MS) {
+            s_peer->Step(STEP_MS);
+            ExeTimeTestStep(STEP_MS);
+            NextPass();
+        }
+        afterLeaving.push_back(CountLive());
+    }
+    CHECK(afterLeaving[0] == Live{});
+    CHECK(afterLeaving[1] == afterLeaving[0] && afterLeaving[2] == afterLeaving[0]);
+    CHECK(!Logged(u"in use"));
+    CHECK(!Logged(u"out of sync"));
+    CHECK(!Logged(u"without a view"));
+    CHECK(!Logged(u"unknown agent"));
+}
+
+TEST(AvWorldPeer, TheTownEnteredThreeTimesStartsCleanEachTime) {
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, TheTownEnteredThreeTimes, End, GcPeerUseEmptyArchive,
+                                                nullptr, {{u"Aria Quill", {1, 2, 3, 4}, 0, {}}}));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    static bool Place(GmCamState* state, float seconds, const Vec3& eye, const Vec3& target, float fov, u32 flags) {
+    static bool Place(GmCamState* state, float seconds, Vec3 eye, const Vec3& target, float fov, u32 flags) {
         if (!GmCamIsFinite(eye) || !GmCamIsFinite(target)) {
             if (!s_badPointLogged)
                 LogMsgA(LOG_ERROR, "GmCam: cinematic camera point not finite, the camera stays");
@@ -85,6 +85,11 @@ private:
                 LogMsgA(LOG_ERROR, "GmCam: cinematic field of view %g ignored", double(fov));
             s_badFovLogged = true;
         }
+        // A script's eye under the ground would film the map from beneath.
+        const MapPoint at = {eye.x, eye.y, 0, 0};
+        const float ground = MapGetAltitude(&at, 0);
+        if (std::isfinite(ground))
+            eye.z = std::min(eye.z, ground - GM_CAM_EYE_CLEARANCE);
         const Vec3 mirrored = Sub(Scale(target, 2), eye);
         if (flags & CIN_UPDATE_LOOK_MOVING) {
             state->eye.UpdateAround(seconds, eye, target);

@@ -30,6 +30,7 @@ constexpr u32 UI_MESSAGES[] = {
     AV_UI_MSG_CHAR_RESURRECTED,
     UI_MSG_GAME_SELECT,
     UI_MSG_GAME_SELECT_PLAYER,
+    CIN_UI_CAPTURE_CAMERA,
 };
 
 // The shake weakens with the distance from the followed agent.
@@ -160,6 +161,18 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
         case UI_MSG_GAME_SELECT_PLAYER:
             GmViewOnSelect(msgId, msg);
             return 1;
+        case CIN_UI_CAPTURE_CAMERA: {
+            // A cinematic starts from where the player's camera looks.
+            CinCaptureCameraMsg capture{};
+            if (!GmViewRead(msg, &capture) || !capture.position || !capture.lookAt || !capture.fov)
+                return 1;
+            Vec3 eye, target;
+            GmCamGetView(&eye, &target, capture.fov);
+            const float out[2][3] = {{eye.x, eye.y, eye.z}, {target.x, target.y, target.z}};
+            std::memcpy(capture.position, out[0], sizeof(out[0]));
+            std::memcpy(capture.lookAt, out[1], sizeof(out[1]));
+            return 1;
+        }
         default:
             return 0;
     }

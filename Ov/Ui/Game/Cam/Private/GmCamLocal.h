@@ -13,6 +13,9 @@ constexpr u32 GM_CAM_SKILL_WIDE_VIEW = 2504;
 // Radians a unit of mouse drag turns the view (0.08 degrees).
 constexpr float GM_CAM_ROTATE_PER_UNIT = 0.0013962634f;
 constexpr float GM_CAM_PITCH_LIMIT = 0.9424779f;  // 54 degrees
+// The terrain margin the walking camera keeps at its eye; no camera's eye
+// comes closer to the ground than this.
+constexpr float GM_CAM_EYE_CLEARANCE = 40;
 
 // An angle brought back into [-pi, pi] by one turn at most.
 inline float GmCamWrapAngle(float a) {

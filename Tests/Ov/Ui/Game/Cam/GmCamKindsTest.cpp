@@ -477,6 +477,36 @@ TEST_F(GmCamKindsTest, CinematicFieldOfViewThatIsZeroOrNotFiniteKeepsTheCurrentO
     EXPECT_EQ(Step(), 0u);
 }
 
+// A script's eye never films from under the ground: it is kept the walking
+// camera's clearance above the ground beneath it, whether it cuts or glides;
+// an eye high enough, or over ground that gives no answer, stays.
+TEST_F(GmCamKindsTest, CinematicEyeStaysTheClearanceAboveTheGround) {
+    struct Case {
+        float eyeZ;
+        float ground;  // below the eye (x 200); the target's ground is 0
+        float wantZ;
+    } const cases[] = {
+        {30, -10, -50},      // under the ground
+        {-45, -10, -50},     // above it, but closer than the clearance
+        {-200, -10, -200},   // high enough
+        {30, NAN, 30},       // no ground to measure from
+    };
+    const Vec3 target = {0, 0, -50};
+    for (u32 flags : {0u, u32(CIN_UPDATE_LOOK_MOVING)}) {
+        for (const Case& c : cases) {
+            state = {};
+            FakeMapGet().heightField = [ground = c.ground](float x, float, u32, Vec3*) { return x > 100 ? ground : 0; };
+            cam = GmCamCreateCinematic(&state);
+            FakeCinematicCliPlaying() = true;
+            FakeCinematicCliFrames() = {{{200, 0, c.eyeZ}, target, 1.0f, flags}};
+            EXPECT_EQ(Step(), 1u);
+            EXPECT_EQ(state.eye.target.z, c.wantZ) << c.eyeZ << " over " << c.ground << " flags " << flags;
+            // The mirrored eye stands behind the target from the kept eye.
+            EXPECT_EQ(state.mirroredEye.target.z, 2 * target.z - c.wantZ);
+        }
+    }
+}
+
 // ---- The observer cameras.
 TEST_F(GmCamKindsTest, ObserverLooksAtAKnownMarkerAndNoControllerServesAnUnknownOne) {
     FakeCharCliGet().markers[3] = {400, 0, 0, 0};

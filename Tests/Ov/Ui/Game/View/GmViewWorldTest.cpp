@@ -7,14 +7,17 @@
 // them anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Base/Os/GoldenPicture.h"
+#include "Engine/Map/Map.h"
 #include "GmViewWorld.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
 #include "TestPaths.h"
@@ -44,6 +47,8 @@ constexpr float OPEN_DISTANCE = 400;
 constexpr float OPEN_PITCH = 0.213f;
 // Nearer than this to the eye, the character is gone from the picture.
 constexpr float FADED_WITHIN = 55;
+// How far over the ground a cinematic's eye stays at least.
+constexpr float CINEMATIC_EYE_CLEARANCE = 40;
 
 // The stand-in shape of a model whose file is missing is drawn unlit in pure
 // white; below the horizon nothing else is, but for a few pixels of the
@@ -190,6 +195,39 @@ void FirstPerson() {
     CHECK(eye.distance < FADED_WITHIN);
     CHECK(faded);
     CheckGolden(GmWorldCapture(), "FirstPerson.ppm");
+}
+
+// The arrival cinematic, not skipped: it starts from the view's camera, and
+// every frame of it films from above the ground, its eye the walking
+// camera's clearance over the terrain beneath.
+void ArrivalCinematic() {
+    const bool entered = GcPeerEnterTown(GM_WORLD_CONNECT_STEP_MS, GM_WORLD_CHARACTER_NAME);
+    CHECK(!entered || WaitOnContext([] { return GmWorld().view != 0; }));
+    OnContext([] { FrameSystemHoldFrames(false); });
+    if (!entered)
+        return;
+    u32 frames = 0;
+    float lowest = -HUGE_VALF;  // the eye's least height over its ground (z points down)
+    for (u32 ms = 0; ms < 4000; ms += GM_WORLD_STEP_MS) {
+        StepPeerClocks(GM_WORLD_STEP_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+        OnContext([&] {
+            if (!CinematicCliIsPlaying())
+                return;
+            Vec3 eye{}, target{};
+            float fov = 0;
+            GmCamGetView(&eye, &target, &fov);
+            const MapPoint at = {eye.x, eye.y, 0, 0};
+            lowest = std::max(lowest, eye.z - MapGetAltitude(&at, 0));
+            ++frames;
+        });
+    }
+    CHECK(frames > 20);
+    CHECK(lowest <= -CINEMATIC_EYE_CLEARANCE);
+    CHECK(!Logged(u"gave no camera"));
+}
+
+TEST(GmViewWorld, TheArrivalCinematicFilmsFromAboveTheGround) {
+    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, ArrivalCinematic, GmWorldEnd, GmWorldUseArchive));
 }
 
 TEST(GmViewWorld, ArrivalShowsTheCharacterOnTheGroundWithTheCameraBehind) {
