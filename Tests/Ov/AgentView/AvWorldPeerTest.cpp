@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -93,10 +94,20 @@ void OnTick(const EventInfo*, const void* data) {
         HandleClose(model);
 }
 
+// The character the creation made, as the server told it.
+u8 s_createdId[16] = {};
+
+// The cinematic's begin and end, and creation's messages.
+std::string FormatUi(u32 msgId, const void* msg) {
+    if (msgId == MISSION_UI_CHAR_CREATED && msg)
+        std::memcpy(s_createdId, ((const MissionUiCharCreated*)msg)->characterId, sizeof(s_createdId));
+    return fr_test::UiLogHead(msgId);
+}
+
 void Create(const EventInfo*, const void*) {
     GcPeerCreateBase(OnTick);
-    static const u32 s_cinematicUi[] = {CIN_UI_BEGIN, CIN_UI_END};
-    fr_test::UiLogStart(s_cinematicUi, 2, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
+    static const u32 s_ui[] = {CIN_UI_BEGIN, CIN_UI_END, MISSION_UI_CHAR_CREATE_READY, MISSION_UI_CHAR_CREATED};
+    fr_test::UiLogStart(s_ui, std::size(s_ui), FormatUi);
     const FrameId game = FrameCreate(0, 0, 0, GameProc, nullptr, nullptr);
     FrameRegisterMessage(game, MISSION_UI_MAP_PREPARE);
     FrameRegisterMessage(game, MISSION_UI_GAME_LEFT);
@@ -324,6 +335,38 @@ bool EnterAgain(u32 entries) {
     return true;
 }
 
+// The player's agent is there with its view and control, among the town's.
+void CheckThePlayerIsIn() {
+    OnContext([] {
+        CHECK(AgentValidate(PLAYER_AGENT));
+        CHECK(ManagerFindChar(PLAYER_AGENT));
+        CHECK(CharCliAgentGetControlled() == PLAYER_AGENT);
+        CHECK(ManagerFindChar(ARCHER_A) && ManagerFindChar(ARCHER_B));
+    });
+}
+
+// Leaves the map and steps on while the connection closes; what is left
+// alive then.
+Live LeaveTheMap() {
+    OnContext([] { MissionCliOnLeave(); });
+    CHECK(WaitOnContext([] { return !s_viewsUp; }));
+    // The server's ticks of the map go on while the connection closes;
+    // none of them reaches the cleared agents and views.
+    for (u32 ms = 0; ms < 1000; ms += STEP_MS) {
+        s_peer->Step(STEP_MS);
+        ExeTimeTestStep(STEP_MS);
+        NextPass();
+    }
+    return CountLive();
+}
+
+void CheckNoAgentWentAstray() {
+    CHECK(!Logged(u"in use"));
+    CHECK(!Logged(u"out of sync"));
+    CHECK(!Logged(u"without a view"));
+    CHECK(!Logged(u"unknown agent"));
+}
+
 // The town entered, left and entered again, three times in one session:
 // each entry finds the player's agent with its view and control as the
 // first did, and each leave ends every agent, view and timer of the visit,
@@ -341,33 +384,78 @@ void TheTownEnteredThreeTimes() {
         }
         // Long enough for the archers' first arrows to fly.
         StepPeerClocks(2500, TOWN, STEP_MS);
-        OnContext([] {
-            CHECK(AgentValidate(PLAYER_AGENT));
-            CHECK(ManagerFindChar(PLAYER_AGENT));
-            CHECK(CharCliAgentGetControlled() == PLAYER_AGENT);
-            CHECK(ManagerFindChar(ARCHER_A) && ManagerFindChar(ARCHER_B));
-        });
-        OnContext([] { MissionCliOnLeave(); });
-        CHECK(WaitOnContext([] { return !s_viewsUp; }));
-        // The server's ticks of the map go on while the connection closes;
-        // none of them reaches the cleared agents and views.
-        for (u32 ms = 0; ms < 1000; ms += STEP_MS) {
-            s_peer->Step(STEP_MS);
-            ExeTimeTestStep(STEP_MS);
-            NextPass();
-        }
-        afterLeaving.push_back(CountLive());
+        CheckThePlayerIsIn();
+        afterLeaving.push_back(LeaveTheMap());
     }
     CHECK(afterLeaving[0] == Live{});
     CHECK(afterLeaving[1] == afterLeaving[0] && afterLeaving[2] == afterLeaving[0]);
-    CHECK(!Logged(u"in use"));
-    CHECK(!Logged(u"out of sync"));
-    CHECK(!Logged(u"without a view"));
-    CHECK(!Logged(u"unknown agent"));
+    CheckNoAgentWentAstray();
 }
 
 TEST(AvWorldPeer, TheTownEnteredThreeTimesStartsCleanEachTime) {
     EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, TheTownEnteredThreeTimes, End, GcPeerUseEmptyArchive,
+                                                nullptr, {{u"Aria Quill", {1, 2, 3, 4}, 0, {}}}));
+}
+
+// Steps the client's clock until the UI has heard the message.
+bool StepUntilUi(u32 msgId) {
+    const std::string want = fr_test::UiLogHead(msgId);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        bool heard = false;
+        OnContext([&] {
+            const std::vector<std::string>& lines = fr_test::UiLog();
+            heard = std::find(lines.begin(), lines.end(), want) != lines.end();
+        });
+        if (heard)
+            return true;
+        if (std::chrono::steady_clock::now() > end) {
+            PrintLogs();
+            return false;
+        }
+        ExeTimeTestStep(CONNECT_STEP_MS);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The town left for a new character: the player logs out, creates one and
+// plays her. The creation's agent and connection end with it, and the town
+// entered as the new character finds her agent with its view and control,
+// and leaves as little alive as the first visit did.
+void TheTownEnteredAfterACreation() {
+    if (!GcPeerEnterTown(CONNECT_STEP_MS, u"Aria Quill"))
+        return;
+    StepPeerClocks(2500, TOWN, STEP_MS);
+    CheckThePlayerIsIn();
+    const Live first = LeaveTheMap();
+    CHECK(first == Live{});
+
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN, 2) == NET_SUCCESS);
+    OnContext([] { MissionCliRequestCharCreate(0); });
+    CHECK(StepUntilUi(MISSION_UI_CHAR_CREATE_READY));
+    OnContext([] {
+        const u32 appearance[2] = {0x01020304, 0};
+        MissionCliCreateCharacter(u"Nova Quill", appearance, 0);
+    });
+    CHECK(StepUntilUi(MISSION_UI_CHAR_CREATED));
+    // Play, as creation's end does: the new character selected and named to
+    // the mission client, then the map.
+    OnContext([] { NetGameClientCharacterSelect(u"Nova Quill"); });
+    CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT, 2) == NET_SUCCESS);
+    OnContext([] { MissionCliSetCharacterId(s_createdId); });
+    if (!EnterAgain(2)) {
+        CHECK(!"the town is ready for the new character");
+        return;
+    }
+    StepPeerClocks(2500, TOWN, STEP_MS);
+    CheckThePlayerIsIn();
+    CHECK(LeaveTheMap() == first);
+    CheckNoAgentWentAstray();
+}
+
+TEST(AvWorldPeer, TheTownEnteredAsANewCharacterStartsClean) {
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, TheTownEnteredAfterACreation, End, GcPeerUseEmptyArchive,
                                                 nullptr, {{u"Aria Quill", {1, 2, 3, 4}, 0, {}}}));
 }
 
