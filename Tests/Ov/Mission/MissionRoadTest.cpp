@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -452,6 +453,30 @@ TEST_F(MissionRoadTest, LossesOfConnectionsTheClientNoLongerHolds) {
     MissionCliOnLeave();
     MissionCliOnLeave();
     EXPECT_EQ(TakeRoad(), (Calls{"play 1 1 0 -3 0", "cancel 15"}));
+}
+
+// The player leaves (Back on character creation) after the connection came
+// up but before its result was handled: the cancel reaches no transaction,
+// so the connection that comes up is left as a connected one is, and the
+// game screen hears that the game was left.
+TEST_F(MissionRoadTest, AConnectThatComesUpAfterItsCancelIsLeft) {
+    SetMapType(1, 2);
+    MissionCliRedirect(1, 1, -3, 0, 0xFFFFFFFF);
+    PostPlay(0, 1, 1);
+    TakeRoad();
+    fr_test::UiLogTake();
+    MissionCliOnLeave();
+    EXPECT_EQ(TakeRoad(), Calls{"cancel 16"});
+    PostConnect(0);
+    EXPECT_EQ(TakeRoad(), (Calls{"connected", "disconnect 0"}));
+    EXPECT_FALSE(MissionCliIsConnected());
+    EXPECT_FALSE(MissionCliIsChangingMap());
+    EventTestFireTimers(1);
+    const Lines lines = fr_test::UiLogTake();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), fr_test::UiLogHead(MISSION_UI_GAME_LEFT) + " {0}"), lines.end());
+    // Its loss, when the network layer reports it, finds no connection.
+    PostLost(1);
+    EXPECT_TRUE(fr_test::UiLogTake().empty());
 }
 
 TEST_F(MissionRoadTest, TheMapLoadGoesToTheUi) {
