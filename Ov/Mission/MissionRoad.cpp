@@ -164,6 +164,7 @@ void OnConnectResult(const NetGameConnectEvent& connect) {
         LogMsgA(LOG_PERF, "MissionCli: a connect result %u without a connect is dropped", connect.result);
         return;
     }
+    const bool cancelled = context->gameFlags & GAME_FLAG_CANCEL_CONNECT;
     context->gameFlags &= ~(GAME_FLAG_CANCEL_CONNECT | GAME_FLAG_CONNECTING);
     LogMsgA(LOG_DEBUG, "MissionCli: the connect to map %u ended with %u", context->connect.mapId, connect.result);
     if (connect.result == NET_SUCCESS) {
@@ -177,6 +178,13 @@ void OnConnectResult(const NetGameConnectEvent& connect) {
         MissionCliBuildSkillFileSet();
     }
     BroadcastConnectResult(connect.result, connect.address, 0);
+    // The connection came up before its cancel reached it (the player went
+    // Back from creation meanwhile): it is left as a connected one is.
+    if (connect.result == NET_SUCCESS && cancelled) {
+        context->gameFlags &= ~GAME_FLAG_CONNECT_DEFERRED;
+        MissionCliOnLeave();
+        return;
+    }
     if (context->gameFlags & GAME_FLAG_CONNECT_DEFERRED) {
         context->gameFlags &= ~GAME_FLAG_CONNECT_DEFERRED;
         ConnectMapServer(context, context->deferred, 1);

@@ -46,6 +46,10 @@ void AvEnable() {
     FakeCalls().push_back("AvEnable");
 }
 
+void AvSetAutoTargetMask(u32 set, u32 clear) {
+    FakeCalls().push_back("AvSetAutoTargetMask " + std::to_string(set) + " " + std::to_string(clear));
+}
+
 u32 AvPrefsGet(u32 pref) {
     ASSERT(pref == AV_PREFS_SHADOW_QUALITY);
     return FakeAgentViewGet().shadowQuality;

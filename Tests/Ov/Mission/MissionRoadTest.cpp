@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -20,7 +21,6 @@ extern "C" void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn*, u32 bytes, const v
 namespace {
 
 using namespace mission_test;
-using MissionRoadTest = MissionTest;
 using Calls = std::vector<std::string>;
 
 const Lines CONNECTED = {fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0, 0, 0, 0, 0, 0, 0, 0}"};
@@ -31,6 +31,19 @@ Calls TakeRoad() {
     calls.swap(FakeNetGameClientGet().roadCalls);
     return calls;
 }
+
+class MissionRoadTest : public MissionTest {
+protected:
+    // A map change to map 1, an outpost, whose connect has started; what it
+    // sent and told so far is taken.
+    static void StartConnect() {
+        SetMapType(1, 2);
+        MissionCliRedirect(1, 1, -3, 0, 0xFFFFFFFF);
+        PostPlay(0, 1, 1);
+        TakeRoad();
+        fr_test::UiLogTake();
+    }
+};
 
 u32 Le32(const std::string& bytes, u32 at) {
     return (u32)(u8)bytes[at] | (u32)(u8)bytes[at + 1] << 8 | (u32)(u8)bytes[at + 2] << 16 |
@@ -162,11 +175,7 @@ TEST_F(MissionRoadTest, ObservingKeepsTheOwnMap) {
 }
 
 TEST_F(MissionRoadTest, AConnectOrderDuringAConnectWaitsEvenPastAFailure) {
-    SetMapType(1, 2);
-    MissionCliRedirect(1, 1, -3, 0, 0xFFFFFFFF);
-    PostPlay(0, 1, 1);
-    TakeRoad();
-    fr_test::UiLogTake();
+    StartConnect();
     Receive(ConnectOrder(5, 2, 0, 66), MISSION_RECV_CONNECT_ORDER);
     EXPECT_EQ(TakeRoad(), Calls{"district -3"});
     EXPECT_TRUE(fr_test::UiLogTake().empty());
@@ -452,6 +461,26 @@ TEST_F(MissionRoadTest, LossesOfConnectionsTheClientNoLongerHolds) {
     MissionCliOnLeave();
     MissionCliOnLeave();
     EXPECT_EQ(TakeRoad(), (Calls{"play 1 1 0 -3 0", "cancel 15"}));
+}
+
+// The player leaves (Back on character creation) after the connection came
+// up but before its result was handled: the cancel reaches no transaction,
+// so the connection that comes up is left as a connected one is, and the
+// game screen hears that the game was left.
+TEST_F(MissionRoadTest, AConnectThatComesUpAfterItsCancelIsLeft) {
+    StartConnect();
+    MissionCliOnLeave();
+    EXPECT_EQ(TakeRoad(), Calls{"cancel 16"});
+    PostConnect(0);
+    EXPECT_EQ(TakeRoad(), (Calls{"connected", "disconnect 0"}));
+    EXPECT_FALSE(MissionCliIsConnected());
+    EXPECT_FALSE(MissionCliIsChangingMap());
+    EventTestFireTimers(1);
+    const Lines lines = fr_test::UiLogTake();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), fr_test::UiLogHead(MISSION_UI_GAME_LEFT) + " {0}"), lines.end());
+    // Its loss, when the network layer reports it, finds no connection.
+    PostLost(1);
+    EXPECT_TRUE(fr_test::UiLogTake().empty());
 }
 
 TEST_F(MissionRoadTest, TheMapLoadGoesToTheUi) {

@@ -55,6 +55,8 @@ public:
     // After Clip: whether the stretch between two of its cut points lies on
     // earlier walls.
     bool Covers(double t0, double t1) const;
+    // How many walls the clips so far were tested against.
+    u64 Meetings() const { return m_meetings; }
 
 private:
     struct Node {
@@ -62,16 +64,27 @@ private:
         u32 portal;
         Node* negative;
         Node* positive;
+        Node* sameLine;  // the later walls on this node's line, in order
     };
     struct Range {
         double start, end;
     };
+    // What clipping the wall against one node's wall found; the cut points
+    // go to m_temp and m_ranges.
+    struct Meeting {
+        bool crossesInside = false;  // it crosses the node's line inside itself
+        bool collinear = false;      // it lies on the node's line
+        bool nearLine = false;       // it reaches the node's line
+    };
+    Meeting Meet(const PathSegment& s, const Node* n);
     void AddRange(double a, double b);
 
     Node* m_root = nullptr;
     CPool m_nodePool;
     std::vector<Range> m_ranges;
     std::vector<Node**> m_leaves;
+    std::vector<Node*> m_lines;  // nodes whose line the wall joins
+    u64 m_meetings = 0;
     struct Slot {
         Node** slot;
         bool store;  // a leaf reached here keeps the wall

@@ -95,7 +95,7 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     GmViewRegisterItemMessages(view);
     FrameRegisterMessage(view, UI_MSG_CUSTOMIZE_COLLECT);
     GmViewPointerReset();
-    for (u32 msgId : {FRAME_MSG_UPDATE, FRAME_MSG_TICK, FRAME_MSG_PREPARE})
+    for (u32 msgId : {FRAME_MSG_UPDATE, FRAME_MSG_TICK, FRAME_MSG_PREPARE, FRAME_MSG_GAMEPAD_ACTIVE})
         FrameRegisterMessage(view, msgId);
     FrameSetMouseFlags(view, MOUSE_FLAGS, 0);
     if (createFlags & GM_VIEW_CREATE_CINEMATIC) {
@@ -117,6 +117,7 @@ void OnDestroy() {
     GmCamReset();
     AtReset();
     GmViewSceneClear();
+    GmViewClearProximity();
     s_view.proximityPresent = 0;
     s_view.width = 0;
     s_view.height = 0;
@@ -239,6 +240,9 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             break;
         case FRAME_MSG_PREPARE:
             GmViewOnPrepare(*(const FrameMsgPrepare*)msg);
+            break;
+        case FRAME_MSG_GAMEPAD_ACTIVE:
+            GmViewUpdateProximity(view, true);
             break;
         case FRAME_MSG_KEY_ACTION:
             if (msg && GmViewKeyDown(view, *(const FrameMsgKey*)msg))

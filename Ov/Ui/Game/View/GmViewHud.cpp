@@ -3,6 +3,7 @@
 #include <iterator>
 #include <span>
 
+#include "Ov/Download/Download.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
@@ -43,7 +44,8 @@ bool RowApplies(const GmWindowRow& row, const GmViewState& view) {
 }  // namespace
 
 void GmViewBuildHud(FrameId view) {
-    const GmViewState& state = GmViewGetState();
+    GmViewState& state = GmViewGetState();
+    state.gamepadFeature = AccountFeatureIsEnabled(CLIENT_FEATURE_GAMEPAD) ? 1 : 0;
     const GmWindowRow* const* rows;
     const u32 count = GmViewGetWindowRows(&rows);
     for (u32 index = 0; index < count; ++index) {
@@ -52,6 +54,7 @@ void GmViewBuildHud(FrameId view) {
             GmViewMakeWindow(view, row, row.style, (void*)row.createParam,
                              !(state.mobile && (row.when & GM_WINDOW_UNNAMED_IN_MOBILE)));
     }
+    GmViewUpdateProximity(view, false);
 }
 
 void GmViewCollectCustomizable(FrameId view, UiCustomizeCollect* collect) {

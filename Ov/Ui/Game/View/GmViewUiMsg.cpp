@@ -76,6 +76,7 @@ void OnCinematicBegin() {
     if (view.frame) {
         GmViewSetHudVisibility(view.frame, GM_SHOW_TYPE_HUD, 0);
         FrameInvalidateLayout(view.frame);
+        GmViewUpdateProximity(view.frame, true);
     }
     AvDisable();
 }
@@ -83,8 +84,10 @@ void OnCinematicBegin() {
 void OnCinematicEnd() {
     GmViewState& view = GmViewGetState();
     GmCamSetMode(GM_CAM_MODE_CINEMATIC, 0);
-    if (view.frame)
+    if (view.frame) {
         GmViewSetHudVisibility(view.frame, GM_SHOW_TYPE_HUD, 1);
+        GmViewUpdateProximity(view.frame, true);
+    }
     AvEnable();
     view.flags &= ~GM_VIEW_FLAG_CAPTION_AFTER_CINEMATIC;
 }

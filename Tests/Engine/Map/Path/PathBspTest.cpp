@@ -105,3 +105,42 @@ TEST(PathBsp, WallThroughACrossingMeetsItAtOnePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Walls laid end to end along one line share one partition: a wall off
+// the line is tested against the line once, not against each of its walls,
+// so long straight chains crossed by others clip in near linear work. The
+// cut points stay those of every wall on the line.
+TEST(PathBsp, WallsOfOneLineAreOnePartition) {
+    constexpr u32 PIECES = 200;
+    PathBsp bsp;
+    PathSegment clipped;
+    std::vector<PathSplit> splits;
+    for (u32 i = 0; i < PIECES; ++i)
+        bsp.Clip(BuildWall(40.0 * i, 0, 40.0 * (i + 1), 0), &clipped, &splits);
+    const u64 alongTheLine = bsp.Meetings();
+    bsp.Clip(BuildWall(410, -10, 430, -30), &clipped, &splits);
+    EXPECT_EQ(splits.size(), 2u);
+    EXPECT_EQ(bsp.Meetings() - alongTheLine, 1u);
+    // A wall through the line meets it at a joint of two of its walls and
+    // in the middle of a third.
+    const struct {
+        const char* name;
+        PathSegment wall;
+        std::vector<Cut> cuts;
+    } cases[] = {
+        {"through a joint", BuildWall(400, 50, 400, -50), {{0, 1}, {0.5, 0}, {1, 1}}},
+        {"through a wall's middle", BuildWall(620, 50, 620, -50), {{0, 1}, {0.5, 1}, {1, 1}}},
+        {"along the line over three walls", BuildWall(380, 0, 500, 0), {}},
+    };
+    for (const auto& c : cases) {
+        bsp.Clip(c.wall, &clipped, &splits);
+        std::vector<Cut> cuts;
+        for (const PathSplit& s : splits)
+            cuts.push_back({s.t, s.makesVertex});
+        EXPECT_EQ(cuts, c.cuts) << c.name;
+    }
+}
+
+}  // namespace

@@ -39,6 +39,14 @@ enum : u32 {
 // The flag preferences that turn the two highlights on.
 constexpr PrefId GM_VIEW_PREF_FLAG_HIGHLIGHT_A = 89;
 constexpr PrefId GM_VIEW_PREF_FLAG_HIGHLIGHT_B = 90;
+// An agent the proximity window offers, with the world action kind it
+// offers it for.
+struct GmProximityEntry {
+    u32 agent, kind, mark;
+};
+// Broadcast {agent, kind} as an agent leaves the proximity list.
+constexpr u32 GM_UI_MSG_PROXIMITY_REMOVED = 0x10000145;
+
 // The scene's up: its z axis points down.
 inline constexpr Vec3 GM_VIEW_SCENE_UP = {0, 0, -1};
 
@@ -66,6 +74,7 @@ struct GmViewState {
     float sceneElapsed = 0;
     u32 clearColor = 0;
     TGrowArray<HGrModel> scene[GM_VIEW_SCENE_LISTS];
+    TGrowArray<GmProximityEntry> proximity;
 };
 GmViewState& GmViewGetState();
 inline bool GmViewIsPlaying() {
@@ -75,6 +84,12 @@ inline bool GmViewIsPlaying() {
 bool GmViewIsExplorable();
 // Sends the view's child at code the message; 0 without that child.
 int GmViewSendToChild(FrameId view, u32 code, u32 msgId, const void* msg);
+
+// The proximity window made or destroyed as the gamepad, observing and
+// cinematics want it (GmViewProximity.cpp); applyForm lays the view out
+// again once it is made. Clearing empties the list from its end.
+void GmViewUpdateProximity(FrameId view, bool applyForm);
+void GmViewClearProximity();
 
 // Creation's HUD (GmViewHud.cpp).
 void GmViewBuildHud(FrameId view);

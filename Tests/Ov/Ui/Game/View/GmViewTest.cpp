@@ -471,3 +471,94 @@ TEST_F(GmView, WithoutThePerfFlagThereIsNoPerformanceDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::vector<u32>>& ProximityRemovals() {
+    static std::vector<std::vector<u32>> s_removed;
+    return s_removed;
+}
+
+int RemovalListenerProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == GM_UI_MSG_PROXIMITY_REMOVED && msg) {
+        const u32* words = (const u32*)msg;
+        ProximityRemovals().push_back({words[0], words[1]});
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+u32 AutoTargetMaskCalls(const std::string& call) {
+    return (u32)std::count(FakeCalls().begin(), FakeCalls().end(), "AvSetAutoTargetMask " + call);
+}
+
+// The proximity window stands only while the gamepad feature is on, the
+// player plays, the gamepad is active and no cinematic runs.
+TEST_F(GmView, TheProximityWindowStandsOnlyForAGamepadPlayerOutsideACinematic) {
+    const struct {
+        const char* name;
+        bool feature, observing, gamepad, cinematic;
+        bool present;
+    } cases[] = {
+        {"gamepad player", true, false, true, false, true},
+        {"no gamepad feature", false, false, true, false, false},
+        {"observing", true, true, true, false, false},
+        {"gamepad inactive", true, false, false, false, false},
+        {"cinematic running", true, false, true, true, false},
+    };
+    FrameEnableGamepad();
+    for (const auto& c : cases) {
+        FakeCalls().clear();
+        FakeDownloadGet().featureMask = c.feature ? 1u << CLIENT_FEATURE_GAMEPAD : 0;
+        FakeMissionCliGet().observer = c.observing;
+        FakeCinematicCliPlaying() = c.cinematic;
+        FrameSetGamepadActive(c.gamepad, c.gamepad ? 0 : -1);
+        Create();
+        EXPECT_EQ(GmViewGetState().proximityPresent, c.present ? 1u : 0u) << c.name;
+        // Outside an explorable map the window lets the town's kinds be targeted.
+        EXPECT_EQ(AutoTargetMaskCalls("1696 0"), c.present ? 1u : 0u) << c.name;
+        FrameDestroy(m_view);
+        FrameDestroy(m_screen);
+        m_view = m_screen = 0;
+    }
+    FrameSetGamepadActive(false, -1);
+}
+
+// The window follows the gamepad and cinematics while the view lives; as
+// it goes, the agents it offered are let go from the list's end.
+TEST_F(GmView, TheProximityWindowFollowsTheGamepadAndLetsItsAgentsGo) {
+    FrameEnableGamepad();
+    FrameSetGamepadActive(false, -1);
+    FakeDownloadGet().featureMask = 1u << CLIENT_FEATURE_GAMEPAD;
+    FakeMissionCliGet().mapKind = MISSION_MAP_GAME;
+    Create();
+    const FrameId listener = FrameCreate(m_screen, 0, 2, RemovalListenerProc, nullptr, nullptr);
+    FrameRegisterMessage(listener, GM_UI_MSG_PROXIMITY_REMOVED);
+    ProximityRemovals().clear();
+    EXPECT_EQ(GmViewGetState().proximityPresent, 0u);
+
+    FrameSetGamepadActive(true, 0);
+    EXPECT_EQ(GmViewGetState().proximityPresent, 1u);
+    EXPECT_EQ(AutoTargetMaskCalls("1777 0"), 1u);
+    GmViewGetState().proximity.Add({41, 2, 0});
+    GmViewGetState().proximity.Add({42, 5, 0});
+
+    FakeCinematicCliPlaying() = true;
+    FrameBroadcastMessage(CIN_UI_BEGIN, nullptr, nullptr);
+    EXPECT_EQ(GmViewGetState().proximityPresent, 0u);
+    EXPECT_EQ(AutoTargetMaskCalls("0 1777"), 1u);
+    EXPECT_EQ(ProximityRemovals(), (std::vector<std::vector<u32>>{{42, 5}, {41, 2}}));
+    EXPECT_EQ(GmViewGetState().proximity.Count(), 0u);
+
+    FakeCinematicCliPlaying() = false;
+    FrameBroadcastMessage(CIN_UI_END, nullptr, nullptr);
+    EXPECT_EQ(GmViewGetState().proximityPresent, 1u);
+    EXPECT_EQ(AutoTargetMaskCalls("1777 0"), 2u);
+
+    FrameSetGamepadActive(false, -1);
+    EXPECT_EQ(GmViewGetState().proximityPresent, 0u);
+    EXPECT_EQ(AutoTargetMaskCalls("0 1777"), 2u);
+    FrameDestroy(listener);
+}
+
+}  // namespace
