@@ -185,6 +185,14 @@ HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags) {
     return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
 }
 
+// The scene holds no model files, so no picture has a UI image.
+void LoadUiTextureFiles(const wchar*, HGrTexture* colour, u32, HGrTexture* second, u32) {
+    if (colour)
+        *colour = nullptr;
+    if (second)
+        *second = nullptr;
+}
+
 HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags) {
     ++FakeGrScene().filesLoaded;
     FakeGrScene().fileTextures.emplace_back(fileName);
