@@ -220,7 +220,8 @@ TEST_F(GrUiTex, ArchiveStreamsHoldingImageRecordsShowTheirImages) {
         LoadUiTextureFiles(IdName(fileId).c_str(), &colour, 0, &second, GR_TEXTURE_SINGLE_LEVEL);
         ASSERT_NE(nullptr, colour);
         ASSERT_NE(nullptr, second);
-        for (auto [texture, want, w, h] : {std::tuple{colour, &colourPx, 8u, 4u}, std::tuple{second, &secondPx, 4u, 4u}}) {
+        for (auto [texture, want, w, h] :
+             {std::tuple{colour, &colourPx, 8u, 4u}, std::tuple{second, &secondPx, 4u, 4u}}) {
             u32 gotW = 0, gotH = 0;
             EXPECT_EQ(*want, Pixels(texture, &gotW, &gotH));
             EXPECT_EQ(w, gotW);

@@ -16,6 +16,11 @@ namespace {
 
 constexpr u32 ITEM_FLAG_COMPOSITE = 0x4;
 
+// A stand-in for an item's icon, which the set's items carry as the UI data paints it.
+std::vector<u8> Icon() {
+    return ModelWriteTga(8, [](u32, u32) { return 0xFF806040u; });
+}
+
 class MdlSceneModel : public MdlInstanceFixture {
 protected:
     HModel Load(u32 fileId) {
@@ -148,7 +153,7 @@ TEST_F(MdlSceneModel, EveryModelOfTheMapsDrawsWithItsTextures) {
     for (auto* more : {&ModelWriteZoneModels, &ModelWriteFigureModels, &ModelWriteGadgetModels})
         for (ModelWritePropFile& file : more(true))
             models.push_back(std::move(file));
-    const std::vector<std::vector<u8>> icons(MODEL_WRITE_ITEM_LOOKS, ModelWriteTga(8, [](u32, u32) { return 0xFF806040u; }));
+    const std::vector<std::vector<u8>> icons(MODEL_WRITE_ITEM_LOOKS, Icon());
     for (ModelWritePropFile& file : ModelWriteItemModels(icons))
         models.push_back(std::move(file));
     ASSERT_FALSE(models.empty());
@@ -184,7 +189,7 @@ TEST_F(MdlSceneModel, EveryItemAndAgentOfTheWorldIsAModel) {
     std::map<u32, std::vector<u8>> files;
     for (ModelWritePropFile& file : ModelWriteGadgetModels(true))
         files[file.fileId] = std::move(file.model);
-    const std::vector<std::vector<u8>> icons(MODEL_WRITE_ITEM_LOOKS, ModelWriteTga(8, [](u32, u32) { return 0xFF806040u; }));
+    const std::vector<std::vector<u8>> icons(MODEL_WRITE_ITEM_LOOKS, Icon());
     for (ModelWritePropFile& file : ModelWriteItemModels(icons))
         files[file.fileId] = std::move(file.model);
     std::vector<std::pair<std::string, u32>> shown;
