@@ -559,6 +559,8 @@ constexpr u32 MODEL_WRITE_TARGET_CURSOR = 9097;
 // A puff of dust kicked up by the followed character's step on the ground,
 // that swells, rises and is gone within its one sequence.
 constexpr u32 MODEL_WRITE_STEP_DUST = 9167;
+// The same of sand, kicked up on the sand tiles (surface class 24).
+constexpr u32 MODEL_WRITE_STEP_SAND = 74041;
 // The water round the followed character as it wades in (the maps' water of
 // kind 1): a splash that spreads and is gone within its one sequence, and
 // ripples round the body, looping, that run out walking and swell standing.

@@ -217,7 +217,14 @@ u32 Foam(u32 x, u32 y) {
     return ModelWriteArgb(210 * k, 228 * k, 236 * k);
 }
 
-constexpr u32 (*ITEM_TEXELS[T_COUNT - T_STEEL])(u32, u32) = {Steel, Glass, Parchment, Foam};
+// Pale dry sand in grains.
+u32 Sand(u32 x, u32 y) {
+    const float grain = (ModelWriteHash(x, y, 541) & 0xFF) / 255.0f;
+    const float k = 0.84f + 0.1f * Fbm(x, y, 8, 542) + 0.06f * grain;
+    return ModelWriteArgb(226 * k, 204 * k, 150 * k);
+}
+
+constexpr u32 (*ITEM_TEXELS[T_COUNT - T_STEEL])(u32, u32) = {Steel, Glass, Parchment, Foam, Sand};
 
 // --- the chest ---
 
@@ -492,7 +499,8 @@ Desc CursorSkeleton() {
 
 constexpr float DUST_SECONDS = 0.6f;
 
-Model DustGeometry() {
+// The dust of a step on the ground, or the sand of one on a beach.
+Model DustGeometry(u32 texture) {
     Model d;
     Mesh dust;
     // Three low lumps of dust round the foot, each a squat ball.
@@ -502,7 +510,7 @@ Model DustGeometry() {
         dust.Cone(lump[0], lump[1], 0, -0.6f * r, 0.8f * r, r, 8, 1, 0.3f, 0);
         dust.Cone(lump[0], lump[1], -0.6f * r, -1.4f * r, r, 0.2f * r, 8, 1, 0.3f, 0.3f);
     }
-    d.Add(dust, T_BURLAP, 0);
+    d.Add(dust, texture, 0);
     return d;
 }
 
@@ -591,7 +599,8 @@ std::vector<Piece> Pieces() {
                               {MODEL_WRITE_ITEM_DROP, PouchGeometry(), PouchSkeleton()},
                               {MODEL_WRITE_ITEM_MARKER, MarkerGeometry(), MarkerSkeleton()},
                               {MODEL_WRITE_TARGET_CURSOR, CursorGeometry(), CursorSkeleton()},
-                              {MODEL_WRITE_STEP_DUST, DustGeometry(), DustSkeleton()},
+                              {MODEL_WRITE_STEP_DUST, DustGeometry(T_BURLAP), DustSkeleton()},
+                              {MODEL_WRITE_STEP_SAND, DustGeometry(T_SAND), DustSkeleton()},
                               {MODEL_WRITE_WATER_SPLASH, SplashGeometry(), SplashSkeleton()},
                               {MODEL_WRITE_WATER_WAKE, WakeGeometry(), WakeSkeleton()}};
     for (u32 flag = 0; flag < std::size(MODEL_WRITE_MAP_FLAGS); ++flag)

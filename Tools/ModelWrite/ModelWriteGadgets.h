@@ -30,8 +30,8 @@ constexpr u32 TEX = 64;
 
 enum GadgetTexture : u32 {
     T_OAK, T_IRON, T_BRASS, T_TEAM, T_COINS, T_BURLAP, T_LIGHT, T_BEAM, T_POLE, T_BANNER,
-    // The items' and the water's own, after the four banners.
-    T_STEEL = T_BANNER + 4, T_GLASS, T_PARCHMENT, T_FOAM, T_COUNT
+    // The items', the water's and the sand's own, after the four banners.
+    T_STEEL = T_BANNER + 4, T_GLASS, T_PARCHMENT, T_FOAM, T_SAND, T_COUNT
 };
 
 // --- building a model ---

@@ -64,7 +64,7 @@ TEST_F(MdlSceneModel, EveryModelExpandsAndLoadsWithTheLinksItsSceneReads) {
 // each with execute event 1 inside it, the launch point, and its panel in
 // blit slot 2 for the team colours; the pouch has a sequence and carries the
 // item at 36543; the beacon, cursor and flags loop a first sequence, and
-// the step's dust and the water's splash play one, and its wake has both
+// the step's dust and sand and the water's splash play one, and its wake has both
 // the walking and the standing sequence the character views play.
 TEST_F(MdlSceneModel, GadgetModelsCarryWhatTheViewsAskFor) {
     for (const auto& [fileId, bytes] : ModelWriteGadgetTextures())
@@ -85,6 +85,7 @@ TEST_F(MdlSceneModel, GadgetModelsCarryWhatTheViewsAskFor) {
         {MODEL_WRITE_ITEM_MARKER, {{0, 0}}, 0},
         {MODEL_WRITE_TARGET_CURSOR, {{0, 0}}, 0},
         {MODEL_WRITE_STEP_DUST, {{0, 0}}, 0},
+        {MODEL_WRITE_STEP_SAND, {{0, 0}}, 0},
         {MODEL_WRITE_WATER_SPLASH, {{0, 0}}, 0},
         {MODEL_WRITE_WATER_WAKE, {{MODEL_WRITE_WAKE_MOVING, 0}, {MODEL_WRITE_WAKE_STILL, 0}}, 0},
         {MODEL_WRITE_MAP_FLAGS[0], {{0, 0}}, 0},

@@ -32,6 +32,7 @@
 namespace {
 
 constexpr u32 ITEM_FLAG_COMPOSITE = 0x4;
+constexpr u32 AGENT_VIEW_FILES[] = {23098, 84584, 9097, 9167, 74041, 43043, 42631};
 
 u32 Checksum(u32 fileId, const std::vector<u8>& contents) {
     const u8 id[4] = {(u8)fileId, (u8)(fileId >> 8), (u8)(fileId >> 16), (u8)(fileId >> 24)};
@@ -475,8 +476,8 @@ TEST(DataSet, EveryFileTheClientAsksForIsInIt) {
     for (const u32 file : itemFiles)
         named.push_back({"an item", file});
     // The agent views' own: the dropped item's beacon and pouch, the ground
-    // cursor, the step's dust and the water a wading character stirs.
-    for (const u32 file : {23098u, 84584u, 9097u, 9167u, 43043u, 42631u})
+    // cursor, a step's dust and sand and the water a wading character stirs.
+    for (const u32 file : AGENT_VIEW_FILES)
         named.push_back({"the agent views", file});
     if (g_dataSetSoundCount)
         for (const u32 sound : DATASET_AGENT_SOUNDS)
@@ -486,7 +487,7 @@ TEST(DataSet, EveryFileTheClientAsksForIsInIt) {
     for (const u32 map : {0x20001u, 0x20002u}) {
         ASSERT_TRUE(entries.count(map));
         const std::vector<u32>& depends = entries[map]->depends;
-        for (const u32 file : {23098u, 84584u, 9097u, 9167u, 43043u, 42631u})
+        for (const u32 file : AGENT_VIEW_FILES)
             EXPECT_TRUE(std::count(depends.begin(), depends.end(), file)) << map << " " << file;
     }
 
