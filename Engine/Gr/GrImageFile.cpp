@@ -28,6 +28,27 @@ constexpr Reader kReaders[] = {
     {ImgTgaProbe, ImgTgaDecode},
 };
 
+// A model's UI image record (a model file's streams 1 and 12) wraps an image
+// file: {u32 1, reserved, u32 1, offset of the image from the record's start}.
+// No image format starts so (a TGA would have no image), so the image inside
+// is read in its place.
+enum : u32 { UI_IMAGE_HEADER_BYTES = 16, UI_IMAGE_MARK = 1 };
+
+u32 Le32(const u8* p) {
+    return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+}
+
+void UnwrapUiImage(const void** data, u32* bytes) {
+    const u8* p = static_cast<const u8*>(*data);
+    if (*bytes <= UI_IMAGE_HEADER_BYTES || Le32(p) != UI_IMAGE_MARK || Le32(p + 8) != UI_IMAGE_MARK)
+        return;
+    const u32 offset = Le32(p + 12);
+    if (offset < UI_IMAGE_HEADER_BYTES || offset >= *bytes)
+        return;
+    *data = p + offset;
+    *bytes -= offset;
+}
+
 struct Writer {
     const wchar* type;
     EncodeFn encode;
@@ -109,6 +130,7 @@ u32 GrImageDecode(u32 bytes, const void* data, void** bitsOut, void** paletteOut
     ASSERTMSG(bitsOut || !paletteOut, "bits || !palette");
     if (!data || !bytes)
         return 0;
+    UnwrapUiImage(&data, &bytes);
     const Reader* reader = nullptr;
     GR_FORMAT format = GR_FORMATS;
     ImgDims dims = {0, 0};

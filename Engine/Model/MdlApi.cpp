@@ -533,7 +533,6 @@ u32 ModelGetCollisionGeoset(HModel model, const Vec3* point, u32 layer, float to
     ASSERTMSG(checksum, "checksum");
     ASSERTMSG(geosetChanged, "geosetChanged");
     ASSERT(point);
-    ASSERTMSG(layer - 1 < object->m_geom->m_data.collisionCount, "layer < m_collisionCount");
 
     // Kept between calls: the hit triangles change rarely.
     static TGrowArray<u8> s_hits(4096);
@@ -542,7 +541,10 @@ u32 ModelGetCollisionGeoset(HModel model, const Vec3* point, u32 layer, float to
     const Vec3 origin = {point->x, point->y, point->z - MODEL_COLLISION_CAST_HEIGHT};
     const Vec3 down = {0, 0, 1};
     PushWorld(object);
-    if (HGrGeoset layerSet = CollisionGeoset(object, layer - 1))
+    // The layer comes from the map's path data: one the model lacks, or has
+    // not loaded yet, has no triangles.
+    const bool known = layer - 1 < object->m_geom->m_data.collisionCount;
+    if (HGrGeoset layerSet = known ? CollisionGeoset(object, layer - 1) : nullptr)
         GrGeosetGatherTriangles(layerSet, &origin, &down, tolerance, &s_hits);
     // Whole triangles that 16-bit indices can reach.
     u32 count = s_hits.Count() / sizeof(Vec3);

@@ -9,6 +9,7 @@
 #include "Base/Os/OsErr.h"
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlLog.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Model/Model.h"
 #include "Ov/Composite/Private/CpsData.h"
 #include "Ov/Composite/Api/Composite.h"
@@ -603,6 +604,7 @@ void CompositeDestroy() {
 namespace {
 
 constexpr u32 UI_TEXTURE_FLAGS = 112;
+constexpr u32 UI_MASK_FLAGS = 2;
 constexpr u32 UI_DEFAULT_TEXTURE = 54560;
 constexpr u32 UI_DEFAULT_MASK = 54561;
 constexpr u32 UI_PLAIN_COLOR = 0xFFFFFFFF;
@@ -627,10 +629,20 @@ HGrTexture LoadUiTexture(u32 id, u32 itemFlags, u32 dyeWord, u32 dyeByte) {
             return GrTextureCreateColor(&UI_PLAIN_COLOR);
         }
     }
-    // The icon of a model file is the picture stored under the file's id;
-    // pictures have no separate mask.
-    HGrTexture texture = LoadTextureFile(fileId, UI_TEXTURE_FLAGS);
+    // The icon of a model file is its UI image with its mask; a file that is
+    // a picture, as some tests' items name, is its own icon without one.
+    HGrTexture texture = nullptr;
     HGrTexture mask = nullptr;
+    if (fileId && fileId <= FILE_ID_MAX) {
+        wchar path[FILE_ID_PATH_CHARS];
+        FileIdToPath(fileId, path);
+        LoadUiTextureFiles(path, &texture, UI_TEXTURE_FLAGS, &mask, UI_MASK_FLAGS);
+        if (!texture) {
+            HandleCloseSafe(mask);
+            mask = nullptr;
+            texture = LoadTextureFile(fileId, UI_TEXTURE_FLAGS);
+        }
+    }
     if (!texture) {
         LogMsgA(LOG_ERROR, "LoadUiTexture(): Model (fileId = 0x%x) missing ui texture.", fileId);
         texture = LoadTextureFile(UI_DEFAULT_TEXTURE, UI_TEXTURE_FLAGS);

@@ -185,6 +185,27 @@ HGrTexture GrTextureCreateColorEx(const u32* argbColor, u32 flags) {
     return HandleCreate(texture, "HGrTexture", KEY_TEXTURE, nullptr, nullptr);
 }
 
+void LoadUiTextureFiles(const wchar* path, HGrTexture* colour, u32 colourFlags, HGrTexture* second,
+                        u32 secondFlags) {
+    if (colour)
+        *colour = nullptr;
+    if (second)
+        *second = nullptr;
+    const std::vector<std::u16string>& files = FakeGrScene().uiImageFiles;
+    const u32 fileId = ExtractArchiveFileId(path, nullptr);
+    if (!fileId || std::find(files.begin(), files.end(), path) == files.end())
+        return;
+    wchar stream[FILE_ID_PATH_CHARS];
+    if (colour) {
+        FileIdStreamToPath(fileId, 1, stream);
+        *colour = GrTextureCreateFromFile(stream, colourFlags);
+    }
+    if (second) {
+        FileIdStreamToPath(fileId, 12, stream);
+        *second = GrTextureCreateFromFile(stream, secondFlags);
+    }
+}
+
 HGrTexture GrTextureCreateFromFile(const wchar* fileName, u32 flags) {
     ++FakeGrScene().filesLoaded;
     FakeGrScene().fileTextures.emplace_back(fileName);

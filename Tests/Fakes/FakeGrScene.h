@@ -137,6 +137,9 @@ struct FakeGrSceneState {
     u32 filesLoaded = 0;
     u32 liveObjects = 0;
     bool failFileTextures = false;
+    // Files whose UI image streams LoadUiTextureFiles finds: their streams 1
+    // and 12 load as file textures.
+    std::vector<std::u16string> uiImageFiles;
     bool failModels = false;
     u32 nextSerial = 1;
     // Transform calls in order: "Identity t", "ScaleTranslate t sx sy sz ox oy oz",

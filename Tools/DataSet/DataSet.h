@@ -79,6 +79,11 @@ extern const char g_dataSetTexts[];
 // Adds the UI shell's forms, tuning and art and the guilds' capes (Tools/UiData) at their ids;
 // like the licence text, before the manifests' files.
 void DataSetAddUiFiles(DataSetOptions* options);
+// The same with those files made already. The items' icons among them (the
+// UiData item icon ids) travel inside the items' models (ModelWriteItemModels)
+// at the same ids, which depend on their textures, added beside them.
+struct UiDataFile;
+void DataSetAddUiDataFiles(DataSetOptions* options, const std::vector<UiDataFile>& files);
 
 // Adds the pregame scenes' models (packed, as the client expands them on
 // download) and their textures (Tools/ModelWrite) at their ids, the writer's

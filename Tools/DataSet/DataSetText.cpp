@@ -1,5 +1,6 @@
 // The texts of the data set: the string files, so that the demo client
 // decodes real text, the third-party licence text, and the UI shell's files.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -119,11 +120,35 @@ void DataSetAddUiFiles(DataSetOptions* options) {
     // The guilds' capes, which the client fetches as it draws one.
     for (UiDataFile& cape : UiDataCapeFiles())
         files.push_back(std::move(cape));
-    for (UiDataFile& file : files) {
-        options->extraBaseIds.push_back(file.fileId);
+    DataSetAddUiDataFiles(options, files);
+}
+
+void DataSetAddUiDataFiles(DataSetOptions* options, const std::vector<UiDataFile>& files) {
+    // An item's file is also what lies on the ground when it is dropped: the
+    // icons travel inside the items' models, whose textures come with them.
+    static_assert(UI_DATA_ITEM_ICON_FIRST == MODEL_WRITE_ITEM_FIRST && UI_DATA_ITEM_ICONS == MODEL_WRITE_ITEM_LOOKS);
+    std::vector<std::vector<u8>> icons(UI_DATA_ITEM_ICONS);
+    const auto add = [options](u32 fileId, std::vector<u8> contents, std::vector<u32> depends) {
+        options->extraBaseIds.push_back(fileId);
         options->extraContents.resize(options->extraBaseIds.size());
-        options->extraContents.back().assign(file.bytes.begin(), file.bytes.end());
+        options->extraContents.back() = std::move(contents);
+        options->extraDepends.resize(options->extraBaseIds.size());
+        options->extraDepends.back() = std::move(depends);
+    };
+    for (const UiDataFile& file : files) {
+        if (file.fileId - UI_DATA_ITEM_ICON_FIRST < UI_DATA_ITEM_ICONS)
+            icons[file.fileId - UI_DATA_ITEM_ICON_FIRST].assign(file.bytes.begin(), file.bytes.end());
+        else
+            add(file.fileId, std::vector<u8>(file.bytes.begin(), file.bytes.end()), {});
     }
+    std::vector<u32> textures;
+    for (ModelWritePropFile& item : ModelWriteItemModels(icons)) {
+        textures.insert(textures.end(), item.textures.begin(), item.textures.end());
+        add(item.fileId, std::move(item.model), std::move(item.textures));
+    }
+    for (auto& [fileId, bytes] : ModelWriteGadgetTextures())
+        if (std::count(textures.begin(), textures.end(), fileId))
+            add(fileId, std::move(bytes), {});
 }
 
 void DataSetAddSceneFiles(DataSetOptions* options) {

@@ -35,7 +35,7 @@
 //     ones), its id, its slots and the bag item that forms it (an item of type 3).
 //   item = id 101 type 27 file 385101 flags 0 quantity 1 name 100701
 //       [value 40] [slots 10] [code 0x2488160F ...]
-//     an item: its type, its picture's file id, flags, stack size, the text id
+//     an item: its type, its model's file id (its icon inside), flags, stack size, the text id
 //     of its name, the value of one unit in gold, the slots of a bag item and
 //     its modifier words. An item that lies nowhere is told of only when the
 //     trade partner offers it.

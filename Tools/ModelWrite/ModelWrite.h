@@ -498,6 +498,8 @@ std::vector<u8> ModelWritePack(const std::vector<u8>& expanded, const std::vecto
 std::vector<u8> ModelWritePackedUiFile(ModelWriteKind kind);
 // A UI impostor image record (4003, 4010): header and a size x size TGA.
 std::vector<u8> ModelWriteUiImage(u32 size);
+// The record of an image file.
+std::vector<u8> ModelWriteUiImageOf(const std::vector<u8>& image);
 
 // --- the agents' figure and the models the agent views hang on it ---
 // The townsfolk's figure: a swordsman on eleven bones whose sequences carry
@@ -557,6 +559,15 @@ constexpr u32 MODEL_WRITE_TARGET_CURSOR = 9097;
 // A puff of dust kicked up by the followed character's step on the ground,
 // that swells, rises and is gone within its one sequence.
 constexpr u32 MODEL_WRITE_STEP_DUST = 9167;
+// The same of sand, kicked up on the sand tiles (surface class 24).
+constexpr u32 MODEL_WRITE_STEP_SAND = 74041;
+// The water round the followed character as it wades in (the maps' water of
+// kind 1): a splash that spreads and is gone within its one sequence, and
+// ripples round the body, looping, that run out walking and swell standing.
+constexpr u32 MODEL_WRITE_WATER_SPLASH = 43043;
+constexpr u32 MODEL_WRITE_WATER_WAKE = 42631;
+constexpr u32 MODEL_WRITE_WAKE_MOVING = 0x58EF8DB8;
+constexpr u32 MODEL_WRITE_WAKE_STILL = 0xC45A93E0;
 // Banners waving on poles, planted by the compass: gold, blue, red, green.
 constexpr u32 MODEL_WRITE_MAP_FLAGS[] = {254690, 254695, 254696, 254697};
 // The first of their textures' file ids (a dozen in a row).
@@ -567,3 +578,14 @@ std::vector<ModelWritePropFile> ModelWriteGadgetModels(bool packed);
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteGadgetTextures();
 // All of them as the props are written.
 bool ModelWriteGadgetsToArchive(HandleRec* archive);
+// The demo items as they lie on the ground, at the item files from this id
+// on, in the order of their icons: a sword, a shield, a helm, a draught, a
+// ring, a bow, a scroll and a bag. The file an item names is both what lies
+// on the ground and, in its UI image record, the picture its slot shows, so
+// each is packed as RIFF type 5 with its icon (an image file) as chunk 4003;
+// without an icon, type 2. Each plays the item views' idle sequence; their
+// textures are among the gadgets' textures.
+constexpr u32 MODEL_WRITE_ITEM_FIRST = 385101;
+constexpr u32 MODEL_WRITE_ITEM_LOOKS = 8;
+constexpr u32 MODEL_WRITE_ITEM_IDLE = 809390854;
+std::vector<ModelWritePropFile> ModelWriteItemModels(const std::vector<std::vector<u8>>& icons);

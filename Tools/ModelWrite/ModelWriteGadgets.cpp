@@ -1,8 +1,12 @@
 // The small models of the world around the agents: a treasure chest that
 // opens, the pouch a dropped item falls in, the beacon over it, the cursor
-// on a clicked ground point and the compass's flags.
+// on a clicked ground point and the compass's flags, with the water round a
+// wading character (ModelWriteItems.cpp) among their files, and the textures
+// of them all and of the items on the ground.
 //
 // Units are 40 a metre, -z is up, a model stands on its origin and faces +y.
+#include "ModelWriteGadgets.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,29 +14,64 @@
 
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Model/ModelFile.h"
-#include "ModelWrite.h"
-#include "ModelWriteMesh.h"
+
+namespace modelwritegadgets {
+
+// Lays the clips one after another on every node's tracks (each node turns
+// about its own axis), sorted by id as the model searches them.
+void Animate(Desc& d, const std::vector<std::array<float, 3>>& axes, std::vector<Clip> clips) {
+    std::sort(clips.begin(), clips.end(), [](const Clip& a, const Clip& b) { return a.id < b.id; });
+    u32 at = 0;
+    for (const Clip& clip : clips) {
+        const u32 length = (u32)std::lround(clip.seconds * SECOND);
+        const u32 keys = std::max(4u, (u32)std::lround(clip.seconds * KEYS_PER_SECOND));
+        for (u32 k = 0; k <= keys; ++k) {
+            const float t = (float)k / (float)keys;
+            const u32 time = at + (u32)std::lround(t * (float)length);
+            std::vector<NodePose> pose(d.nodes.size());
+            clip.pose(t, pose);
+            for (u32 n = 0; n < d.nodes.size(); ++n) {
+                Desc::Node& node = d.nodes[n];
+                ModelWriteAddRotation(node.rotation, time, axes[n][0], axes[n][1], axes[n][2], pose[n].angle);
+                node.translation.times.push_back(time);
+                node.translation.values.insert(node.translation.values.end(), pose[n].move, pose[n].move + 3);
+                node.scale.times.push_back(time);
+                node.scale.values.insert(node.scale.values.end(), {pose[n].scale, pose[n].scale, pose[n].scale});
+            }
+        }
+        const u32 firstMarker = (u32)d.markers.size();
+        for (const auto& [second, key] : clip.events)
+            d.markers.push_back({(u32)std::lround(second * SECOND), key});
+        d.sequences.push_back({0, clip.id, at, at + length, (u8)firstMarker, (u8)d.markers.size(), 0, 0.0f});
+        at += length + GAP;
+    }
+    // Tracks that never leave the rest pose are left out.
+    for (Desc::Node& node : d.nodes) {
+        const auto still = [](const Desc::Track& t, std::initializer_list<float> rest) {
+            for (size_t i = 0; i < t.values.size(); ++i)
+                if (std::fabs(t.values[i] - rest.begin()[i % rest.size()]) > 1e-6f)
+                    return false;
+            return true;
+        };
+        if (still(node.rotation, {0, 0, 0, 1}))
+            node.rotation = {};
+        if (still(node.translation, {0, 0, 0}))
+            node.translation = {};
+        if (still(node.scale, {1, 1, 1}))
+            node.scale = {};
+    }
+}
+
+}  // namespace modelwritegadgets
 
 namespace {
 // Named so that its names stay apart from the other writers' in a batch.
 namespace gadgets {
 
-using Desc = ModelWriteSkeletonDesc;
-using Mesh = ModelWriteMesh;
-using Geoset = ModelWriteGeoset;
-
-constexpr float PI = MODEL_WRITE_PI;
-constexpr u32 SECOND = 100000;  // model time units
-constexpr u32 KEYS_PER_SECOND = 30;
-constexpr u32 GAP = 10000;
-constexpr u32 TEX = 64;
+using namespace modelwritegadgets;
 
 // --- textures ---
 
-enum GadgetTexture : u32 {
-    T_OAK, T_IRON, T_BRASS, T_TEAM, T_COINS, T_BURLAP, T_LIGHT, T_BEAM, T_POLE, T_BANNER,
-    T_COUNT = T_BANNER + 4
-};
 
 float Fbm(u32 x, u32 y, u32 cells, u32 seed) {
     return ModelWriteFbm(x, y, TEX, cells, seed);
@@ -150,118 +189,42 @@ u32 Banner(u32 x, u32 y) {
     return ModelWriteArgb(b.rgb[0] * weave, b.rgb[1] * weave, b.rgb[2] * weave);
 }
 
+// Bright forged steel, ground along the blade.
+u32 Steel(u32 x, u32 y) {
+    const float k = 0.8f + 0.12f * ModelWriteNoise((float)x / 16, (float)y / 1.5f, TEX / 16 + 1, 501) +
+                    0.08f * Fbm(x, y, 8, 502);
+    return ModelWriteArgb(196 * k, 202 * k, 214 * k);
+}
+
+// A red draught seen through its glass, lighter where the light falls in.
+u32 Glass(u32 x, u32 y) {
+    const float u = ((float)x + 0.5f) / TEX;
+    const float k = 0.7f + 0.3f * std::pow(std::sin(PI * u), 4.0f) + 0.05f * Fbm(x, y, 4, 511);
+    return ModelWriteArgb(226 * k, 52 * k, 60 * k);
+}
+
+// Pale parchment, its fibres and a few faded lines of writing.
+u32 Parchment(u32 x, u32 y) {
+    const bool line = y % 8 == 5 && x % 32 > 4 && x % 32 < 28 && (ModelWriteHash(x / 6, y / 8, 521) & 3);
+    const float k = (line ? 0.62f : 1.0f) * (0.86f + 0.14f * Fbm(x, y, 8, 522));
+    return ModelWriteArgb(236 * k, 220 * k, 176 * k);
+}
+
 constexpr u32 (*TEXELS[T_BANNER])(u32, u32) = {Oak, Iron, Brass, Team, Coins, Burlap, Light, Beam, Pole};
-
-// --- building a model ---
-
-// Materials: a solid lit surface, the same in a blit slot, and light added
-// to what is behind it, unlit and seen from both sides.
-enum Look : u32 { SOLID, TEAM, GLOW };
-
-struct Model {
-    std::vector<ModelWriteMaterial> mtls;
-    std::vector<u32> textures;  // file ids by the materials' texture index
-    std::vector<Geoset> geosets;
-
-    // The mesh, bound to a node, in a material of the texture and look.
-    void Add(Mesh& m, u32 texture, u32 node, Look look = SOLID) {
-        const u32 id = MODEL_WRITE_GADGET_TEXTURES + texture;
-        auto at = std::find(textures.begin(), textures.end(), id);
-        if (at == textures.end())
-            at = textures.insert(textures.end(), id);
-        const u8 index = (u8)(at - textures.begin());
-        ModelWriteMaterial mtl = {0x0, 1, 0, index};
-        if (look == TEAM)
-            mtl.slot = (u8)(MODEL_WRITE_CHEST_TEAM_SLOT + 1);
-        if (look == GLOW)
-            mtl = {0x1 | 0x80, 8, 3, index, 0};
-        const auto same = [&](const ModelWriteMaterial& o) {
-            return o.flags == mtl.flags && o.sortClass == mtl.sortClass && o.blendOp == mtl.blendOp &&
-                   o.texture == mtl.texture && o.stageFlags == mtl.stageFlags && o.slot == mtl.slot;
-        };
-        u32 material = 0;
-        while (material < mtls.size() && !same(mtls[material]))
-            ++material;
-        if (material == mtls.size())
-            mtls.push_back(mtl);
-        geosets.push_back(m.Done(material, {{node}}));
-        m = Mesh();
-    }
-};
-
-// A node's place in a pose: a turn about its axis, a move and a scale.
-struct NodePose {
-    float angle = 0;
-    float move[3] = {0, 0, 0};
-    float scale = 1;
-};
-struct Clip {
-    u32 id;
-    float seconds;
-    std::vector<std::pair<float, u8>> events;  // {second, key}
-    std::function<void(float t, std::vector<NodePose>& nodes)> pose;  // t from 0 to 1
-};
-
-// Lays the clips one after another on every node's tracks (each node turns
-// about its own axis), sorted by id as the model searches them.
-void Animate(Desc& d, const std::vector<std::array<float, 3>>& axes, std::vector<Clip> clips) {
-    std::sort(clips.begin(), clips.end(), [](const Clip& a, const Clip& b) { return a.id < b.id; });
-    u32 at = 0;
-    for (const Clip& clip : clips) {
-        const u32 length = (u32)std::lround(clip.seconds * SECOND);
-        const u32 keys = std::max(4u, (u32)std::lround(clip.seconds * KEYS_PER_SECOND));
-        for (u32 k = 0; k <= keys; ++k) {
-            const float t = (float)k / (float)keys;
-            const u32 time = at + (u32)std::lround(t * (float)length);
-            std::vector<NodePose> pose(d.nodes.size());
-            clip.pose(t, pose);
-            for (u32 n = 0; n < d.nodes.size(); ++n) {
-                Desc::Node& node = d.nodes[n];
-                ModelWriteAddRotation(node.rotation, time, axes[n][0], axes[n][1], axes[n][2], pose[n].angle);
-                node.translation.times.push_back(time);
-                node.translation.values.insert(node.translation.values.end(), pose[n].move, pose[n].move + 3);
-                node.scale.times.push_back(time);
-                node.scale.values.insert(node.scale.values.end(), {pose[n].scale, pose[n].scale, pose[n].scale});
-            }
-        }
-        const u32 firstMarker = (u32)d.markers.size();
-        for (const auto& [second, key] : clip.events)
-            d.markers.push_back({(u32)std::lround(second * SECOND), key});
-        d.sequences.push_back({0, clip.id, at, at + length, (u8)firstMarker, (u8)d.markers.size(), 0, 0.0f});
-        at += length + GAP;
-    }
-    // Tracks that never leave the rest pose are left out.
-    for (Desc::Node& node : d.nodes) {
-        const auto still = [](const Desc::Track& t, std::initializer_list<float> rest) {
-            for (size_t i = 0; i < t.values.size(); ++i)
-                if (std::fabs(t.values[i] - rest.begin()[i % rest.size()]) > 1e-6f)
-                    return false;
-            return true;
-        };
-        if (still(node.rotation, {0, 0, 0, 1}))
-            node.rotation = {};
-        if (still(node.translation, {0, 0, 0}))
-            node.translation = {};
-        if (still(node.scale, {1, 1, 1}))
-            node.scale = {};
-    }
+// Foam on water, in broken rings: added to the water, black adds nothing.
+u32 Foam(u32 x, u32 y) {
+    const float k = std::clamp(1.6f * Fbm(x, y, 8, 531) - 0.45f, 0.0f, 1.0f);
+    return ModelWriteArgb(210 * k, 228 * k, 236 * k);
 }
 
-// Eases 0..1 in and out.
-float Ease(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
+// Pale dry sand in grains.
+u32 Sand(u32 x, u32 y) {
+    const float grain = (ModelWriteHash(x, y, 541) & 0xFF) / 255.0f;
+    const float k = 0.84f + 0.1f * Fbm(x, y, 8, 542) + 0.06f * grain;
+    return ModelWriteArgb(226 * k, 204 * k, 150 * k);
 }
 
-// Corners with their own texture coordinates, a face seen from the side its
-// normal points to.
-void Quad(Mesh& m, const float p[4][3], const float uv[4][2], const float n[3]) {
-    u16 v[4];
-    for (u32 i = 0; i < 4; ++i)
-        v[i] = m.Vert(p[i][0], p[i][1], p[i][2], n, uv[i][0], uv[i][1]);
-    m.Tri(v[0], v[1], v[2]);
-    m.Tri(v[0], v[2], v[3]);
-}
+constexpr u32 (*ITEM_TEXELS[T_COUNT - T_STEEL])(u32, u32) = {Steel, Glass, Parchment, Foam, Sand};
 
 // --- the chest ---
 
@@ -536,7 +499,8 @@ Desc CursorSkeleton() {
 
 constexpr float DUST_SECONDS = 0.6f;
 
-Model DustGeometry() {
+// The dust of a step on the ground, or the sand of one on a beach.
+Model DustGeometry(u32 texture) {
     Model d;
     Mesh dust;
     // Three low lumps of dust round the foot, each a squat ball.
@@ -546,7 +510,7 @@ Model DustGeometry() {
         dust.Cone(lump[0], lump[1], 0, -0.6f * r, 0.8f * r, r, 8, 1, 0.3f, 0);
         dust.Cone(lump[0], lump[1], -0.6f * r, -1.4f * r, r, 0.2f * r, 8, 1, 0.3f, 0.3f);
     }
-    d.Add(dust, T_BURLAP, 0);
+    d.Add(dust, texture, 0);
     return d;
 }
 
@@ -635,7 +599,10 @@ std::vector<Piece> Pieces() {
                               {MODEL_WRITE_ITEM_DROP, PouchGeometry(), PouchSkeleton()},
                               {MODEL_WRITE_ITEM_MARKER, MarkerGeometry(), MarkerSkeleton()},
                               {MODEL_WRITE_TARGET_CURSOR, CursorGeometry(), CursorSkeleton()},
-                              {MODEL_WRITE_STEP_DUST, DustGeometry(), DustSkeleton()}};
+                              {MODEL_WRITE_STEP_DUST, DustGeometry(T_BURLAP), DustSkeleton()},
+                              {MODEL_WRITE_STEP_SAND, DustGeometry(T_SAND), DustSkeleton()},
+                              {MODEL_WRITE_WATER_SPLASH, SplashGeometry(), SplashSkeleton()},
+                              {MODEL_WRITE_WATER_WAKE, WakeGeometry(), WakeSkeleton()}};
     for (u32 flag = 0; flag < std::size(MODEL_WRITE_MAP_FLAGS); ++flag)
         out.push_back({MODEL_WRITE_MAP_FLAGS[flag], FlagGeometry(flag), FlagSkeleton()});
     return out;
@@ -659,6 +626,7 @@ std::vector<ModelWritePropFile> ModelWriteGadgetModels(bool packed) {
     return out;
 }
 
+
 std::vector<std::pair<u32, std::vector<u8>>> ModelWriteGadgetTextures() {
     using namespace gadgets;
     std::vector<std::pair<u32, std::vector<u8>>> out;
@@ -666,6 +634,8 @@ std::vector<std::pair<u32, std::vector<u8>>> ModelWriteGadgetTextures() {
         out.push_back({MODEL_WRITE_GADGET_TEXTURES + t, ModelWriteTga(TEX, TEXELS[t])});
     for (s_banner = 0; s_banner < 4; ++s_banner)
         out.push_back({MODEL_WRITE_GADGET_TEXTURES + T_BANNER + s_banner, ModelWriteTga(TEX, Banner)});
+    for (u32 t = T_STEEL; t < T_COUNT; ++t)
+        out.push_back({MODEL_WRITE_GADGET_TEXTURES + t, ModelWriteTga(TEX, ITEM_TEXELS[t - T_STEEL])});
     return out;
 }
 

@@ -565,15 +565,18 @@ std::vector<u8> ModelWritePackedFile(ModelWriteKind kind, const std::vector<std:
                           ModelWritePackedClothSection(kind), extra);
 }
 
-std::vector<u8> ModelWriteUiImage(u32 size) {
+std::vector<u8> ModelWriteUiImageOf(const std::vector<u8>& image) {
     std::vector<u8> record = ModelWriteDwords({MODEL_UI_IMAGE_VERSION, 0, 1, MODEL_UI_IMAGE_HEADER_BYTES});
-    // A soft round shadow of the model on a clear ground.
-    const std::vector<u8> image = ModelWriteTga(size, [](u32 x, u32 y) -> u32 {
-        const int dx = (int)x * 2 - 31, dy = (int)y * 2 - 31;
-        return dx * dx + dy * dy < 30 * 30 ? 0xC0303848u : 0x00000000u;
-    });
     record.insert(record.end(), image.begin(), image.end());
     return record;
+}
+
+std::vector<u8> ModelWriteUiImage(u32 size) {
+    // A soft round shadow of the model on a clear ground.
+    return ModelWriteUiImageOf(ModelWriteTga(size, [](u32 x, u32 y) -> u32 {
+        const int dx = (int)x * 2 - 31, dy = (int)y * 2 - 31;
+        return dx * dx + dy * dy < 30 * 30 ? 0xC0303848u : 0x00000000u;
+    }));
 }
 
 std::vector<u8> ModelWritePackedUiFile(ModelWriteKind kind) {

@@ -196,6 +196,41 @@ TEST_F(GrUiTex, ArchiveOutputsMayBeLeftOut) {
     EXPECT_TRUE(FakeCalls().empty());
 }
 
+// The models' impostor unpacker writes the image records of chunks 4003 and
+// 4010 as they stand into streams 1 and 12: each shows the image inside,
+// wherever its header puts it.
+TEST_F(GrUiTex, ArchiveStreamsHoldingImageRecordsShowTheirImages) {
+    const Argb colourPx = MakePicture(8, 4, 7, true), secondPx = MakePicture(4, 4, 8, false);
+    const struct {
+        const char* what;
+        Bytes colour, second;
+    } cases[] = {
+        {"images right after the header", PictureChunk(1, 1, 16, 0, ImageFile(u"tga", 8, 4, colourPx)),
+         PictureChunk(1, 1, 16, 0, ImageFile(u"dds", 4, 4, secondPx))},
+        {"images after padding", PictureChunk(1, 1, 28, 12, ImageFile(u"dds", 8, 4, colourPx)),
+         PictureChunk(1, 1, 20, 4, ImageFile(u"tga", 4, 4, secondPx))},
+    };
+    u32 fileId = 0x3456;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++fileId;
+        PutStream(fileId, 1, c.colour);
+        PutStream(fileId, 12, c.second);
+        HGrTexture colour = Stale(), second = Stale();
+        LoadUiTextureFiles(IdName(fileId).c_str(), &colour, 0, &second, GR_TEXTURE_SINGLE_LEVEL);
+        ASSERT_NE(nullptr, colour);
+        ASSERT_NE(nullptr, second);
+        for (auto [texture, want, w, h] :
+             {std::tuple{colour, &colourPx, 8u, 4u}, std::tuple{second, &secondPx, 4u, 4u}}) {
+            u32 gotW = 0, gotH = 0;
+            EXPECT_EQ(*want, Pixels(texture, &gotW, &gotH));
+            EXPECT_EQ(w, gotW);
+            EXPECT_EQ(h, gotH);
+            HandleClose(texture);
+        }
+    }
+}
+
 enum Result { NONE, IMAGE, PLACEHOLDER };
 
 struct DiskCase {

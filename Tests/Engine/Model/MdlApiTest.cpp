@@ -302,6 +302,24 @@ TEST_F(MdlApi, CollisionGeosetIsKeptWhileTheTrianglesStay) {
     EXPECT_EQ(checksum, 0u);
 }
 
+// A map's path may name a surface layer the prop's model lacks, or has not
+// loaded yet: the ground under an overlay there has no triangles.
+TEST_F(MdlApi, CollisionGeosetOfALayerTheModelLacksIsEmpty) {
+    HModel model = Create(kProp);
+    const Vec3 over = {4, 8, 0};
+    HGrGeoset geoset = nullptr;
+    u32 checksum = 0, changed = 0;
+    ASSERT_EQ(ModelGetCollisionGeoset(model, &over, 1, 0, &geoset, &checksum, &changed), 1u);
+    ASSERT_NE(geoset, nullptr);
+    for (const u32 layer : {2u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(layer);
+        EXPECT_EQ(ModelGetCollisionGeoset(model, &over, layer, 0, &geoset, &checksum, &changed), 1u);
+        EXPECT_EQ(changed, 1u);
+        EXPECT_EQ(geoset, nullptr);
+        EXPECT_EQ(checksum, 0u);
+    }
+}
+
 TEST_F(MdlApi, AnimatedCameraDefaultsWhenMissing) {
     HModel prop = Create(kProp);
     Vec3 position = {9, 9, 9};

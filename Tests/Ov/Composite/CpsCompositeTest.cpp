@@ -777,6 +777,8 @@ TEST_F(CpsComposite, PlainModelWithGeometryIsBuiltFromItsSkeleton) {
     EXPECT_EQ(CallsStarting("ModelCreate ").size(), 1u);
 }
 
+constexpr u16 DEFAULT_DYE = 57400;  // the default colour without the second dye encoding
+
 TEST_F(CpsComposite, UiTexturesOfItems) {
     Ids ids;
     Load(Standard(&ids));
@@ -785,6 +787,15 @@ TEST_F(CpsComposite, UiTexturesOfItems) {
     ASSERT_TRUE(icon);
     EXPECT_EQ(FakeGrTextureOf(icon)->wideFile, PathOf(1200));
     HandleClose(icon);
+    // An item's model shows the UI image it carries, not its file read as a
+    // picture (undyed: its mask is left aside).
+    FakeGrScene().uiImageFiles = {PathOf(1201)};
+    HGrTexture image = CompositeLoadItemUiTexture(Item(1201, 2, 0, DEFAULT_DYE));
+    ASSERT_TRUE(image);
+    wchar stream[FILE_ID_PATH_CHARS];
+    FileIdStreamToPath(1201, 1, stream);
+    EXPECT_EQ(FakeGrTextureOf(image)->wideFile, std::u16string(stream));
+    HandleClose(image);
     // A composite item shows the icon of its geometry file.
     HGrTexture armor = CompositeLoadUiTexture(ids.armor, COMPOSITE_ITEM_FLAG_COMPOSITE);
     ASSERT_TRUE(armor);

@@ -20,6 +20,7 @@
 #include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
+#include "Tools/DemoWorld/DemoWorld.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteCube.h"
 #include "Tools/MapWrite/MapWriteTile.h"
@@ -29,6 +30,9 @@
 #include "Tools/UiData/UiDataShared.h"
 
 namespace {
+
+constexpr u32 ITEM_FLAG_COMPOSITE = 0x4;
+constexpr u32 AGENT_VIEW_FILES[] = {23098, 84584, 9097, 9167, 74041, 43043, 42631};
 
 u32 Checksum(u32 fileId, const std::vector<u8>& contents) {
     const u8 id[4] = {(u8)fileId, (u8)(fileId >> 8), (u8)(fileId >> 16), (u8)(fileId >> 24)};
@@ -266,11 +270,8 @@ TEST(DataSet, WritersNeverShareABaseId) {
     // The UI's files as DataSetAddUiFiles adds them, painted once a test run.
     std::vector<UiDataFile> ui = UiDataShared();
     ui.push_back(UiDataMotdFile());
-    for (const UiDataFile& file : ui) {
-        options.extraBaseIds.push_back(file.fileId);
-        options.extraContents.emplace_back(file.bytes.begin(), file.bytes.end());
-    }
-    ASSERT_EQ(options.extraContents.size(), options.extraBaseIds.size());
+    DataSetAddUiDataFiles(&options, ui);
+    options.extraContents.resize(options.extraBaseIds.size());
     std::map<u32, const std::vector<u8>*> seen;
     for (size_t i = 0; i < options.extraBaseIds.size(); ++i) {
         const auto [at, added] = seen.emplace(options.extraBaseIds[i], &options.extraContents[i]);
@@ -431,6 +432,78 @@ TEST(DataSet, PackedModelsNameTexturesTheDataSetHolds) {
             EXPECT_NE(std::search(packed->contents.begin(), packed->contents.end(), name.begin(), name.end()),
                       packed->contents.end());
         }
+    }
+}
+
+// A file the client asks for that the set lacks never arrives: the model or
+// sound waits for good, and the agent views log that it is in no archive.
+// Every reference is walked: the files' dependencies, the demo world's maps,
+// chests, items and manifests, and the files the agent views ask for by
+// their own ids; a download of a map brings the latter. An item's file is a
+// model that carries its icon, since the same file lies on the ground.
+TEST(DataSet, EveryFileTheClientAsksForIsInIt) {
+    DataSetOptions options;
+    options.fileCount = 1;
+    std::vector<UiDataFile> ui = UiDataShared();
+    DataSetAddUiDataFiles(&options, ui);
+    DataSetAddSceneFiles(&options);
+    DataSetAddCompositeFiles(&options);
+    DataSetAddMapFiles(&options);
+    DataSetAddSoundFiles(&options);
+    const DataSet set = DataSetBuild(options);
+    std::map<u32, const DataSetEntry*> entries;
+    for (const DataSetEntry& e : set.entries)
+        entries[e.baseId] = &e;
+    for (const DataSetEntry& e : set.entries)
+        for (const u32 depend : e.depends)
+            EXPECT_TRUE(entries.count(depend)) << e.baseId << " depends on " << depend;
+
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", &world, &error)) << error;
+    std::vector<std::pair<std::string, u32>> named;
+    for (const DemoWorldMap& map : world.maps) {
+        named.push_back({"map " + std::to_string(map.id), map.fileId});
+        for (const DemoWorldChest& chest : map.chests)
+            named.push_back({"chest " + std::to_string(chest.agent), chest.model});
+        for (const u32 file : map.manifest.files)
+            named.push_back({"manifest of map " + std::to_string(map.id), file});
+    }
+    std::set<u32> itemFiles;
+    for (const DemoWorldItem& item : world.items)
+        if (!(item.flags & ITEM_FLAG_COMPOSITE))
+            itemFiles.insert(item.fileId);
+    for (const u32 file : itemFiles)
+        named.push_back({"an item", file});
+    // The agent views' own: the dropped item's beacon and pouch, the ground
+    // cursor, a step's dust and sand and the water a wading character stirs.
+    for (const u32 file : AGENT_VIEW_FILES)
+        named.push_back({"the agent views", file});
+    if (g_dataSetSoundCount)
+        for (const u32 sound : DATASET_AGENT_SOUNDS)
+            named.push_back({"the agent views' sounds", sound});
+    for (const auto& [what, file] : named)
+        EXPECT_TRUE(entries.count(file)) << what << " names file " << file;
+    for (const u32 map : {0x20001u, 0x20002u}) {
+        ASSERT_TRUE(entries.count(map));
+        const std::vector<u32>& depends = entries[map]->depends;
+        for (const u32 file : AGENT_VIEW_FILES)
+            EXPECT_TRUE(std::count(depends.begin(), depends.end(), file)) << map << " " << file;
+    }
+
+    // Each item file holds its ground model and, as its UI image, the icon.
+    ASSERT_FALSE(itemFiles.empty());
+    for (const u32 file : itemFiles) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(entries.count(file));
+        const std::vector<u8>& bytes = entries[file]->contents;
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(bytes[4], MODEL_RIFF_TYPE_UI_IMAGES);
+        EXPECT_FALSE(entries[file]->depends.empty());
+        const auto icon = std::find_if(ui.begin(), ui.end(), [&](const UiDataFile& f) { return f.fileId == file; });
+        ASSERT_NE(icon, ui.end());
+        const std::vector<u8> record = ModelWriteUiImageOf(std::vector<u8>(icon->bytes.begin(), icon->bytes.end()));
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), record.begin(), record.end()), bytes.end());
     }
 }
 
