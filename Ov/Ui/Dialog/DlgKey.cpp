@@ -199,7 +199,18 @@ void OnPageCreate(FrameId page) {
     FrameEnable(FrameGetChild(page, DLG_KEY_CHILD_RESTORE), DiffersFrom(ConstKeyGetDefaultBindings()));
 }
 
+bool IsText(u32 code) {
+    for (const u32 text : {DLG_KEY_CHILD_HEADER, DLG_KEY_CHILD_ACTIONS_LABEL, DLG_KEY_CHILD_DESCRIPTION,
+                           DLG_KEY_CHILD_CAPTURE_LABEL, DLG_KEY_CHILD_CAPTURED, DLG_KEY_CHILD_KEYS_LABEL})
+        if (code == text)
+            return true;
+    return false;
+}
+
 void OnNotify(FrameId page, const FrameMsgNotify& notify) {
+    // A text whose string file came after the page was laid out takes its room now.
+    if (notify.code == CTL_TEXT_NOTIFY_DECODED && IsText(notify.controlId))
+        FrameInvalidateLayout(page);
     switch (notify.controlId) {
         case DLG_KEY_CHILD_ACTIONS:
             if (notify.code == CTL_FRAMELIST_NOTIFY_SELECTED) {

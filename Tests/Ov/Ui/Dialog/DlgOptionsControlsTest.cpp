@@ -287,3 +287,49 @@ TEST_F(DlgOptionsControls, TheKeysPageHasRoomForTheKeysOfAnAction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header whose string file comes after its page is laid out, as a file
+// fetched in the game does: the page lays out again, the header inside it
+// and the page's columns below it.
+TEST_F(DlgOptionsControls, APagesHeaderThatArrivesLateTakesItsPlace) {
+    const struct {
+        u32 page, header, below;
+        const char16_t* text;  // the header's, as the fake text engine codes it
+    } cases[] = {
+        {DLG_OPTIONS_PAGE_KEYS, DLG_KEY_CHILD_HEADER, DLG_KEY_CHILD_ACTIONS_LABEL, u"\x100" u"38703"},
+        {DLG_OPTIONS_PAGE_CUSTOMIZE, DLG_CUSTOMIZE_CHILD_HEADER, DLG_CUSTOMIZE_CHILD_LIST, u"\x100" u"38704"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const FrameId dialog = FrameCreate(0, 0, 100, DlgOptionsProc, nullptr, nullptr);
+        FrameSubclass(dialog, UiCtlDlgProc, UI_DLG_CLOSE | UI_DLG_RESIZE_H | UI_DLG_RESIZE_V | UI_DLG_TITLE);
+        FramePlace(dialog, {100, 50}, {640, 440});
+        const FrameId pages = FrameGetChild(dialog, DLG_OPTIONS_CHILD_PAGES);
+        FrameNotifyParent(FrameGetChild(pages, ~c.page), CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+        const FrameId page = DlgOptionsGetPage(dialog, c.page);
+        const FrameId header = FrameGetChild(page, c.header);
+        ASSERT_TRUE(header);
+        // Every text but the header's, then the header's alone.
+        for (int round = 0; round < 4; ++round) {
+            FrameLayoutPass();
+            for (size_t i = 0; i < FakeText().pending.size();) {
+                if (FakeText().pending[i].coded == c.text)
+                    ++i;
+                else
+                    FakeTextDeliver(i, FakeText().pending[i].coded.c_str() + 1);
+            }
+        }
+        FrameLayoutPass();
+        FakeTextDeliverAll();
+        FrameLayoutPass();
+        const FrameRect placed = FrameGetFrameRect(header);
+        EXPECT_GT(placed.top - placed.bottom, 0);
+        EXPECT_LE(placed.top, FrameGetClientRect(page).top);
+        EXPECT_LE(FrameGetFrameRect(FrameGetChild(page, c.below)).top, placed.bottom);
+        FrameDestroy(dialog);
+    }
+}
+
+}  // namespace
