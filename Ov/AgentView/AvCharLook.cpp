@@ -22,6 +22,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Mission/MissionTeam.h"
@@ -69,7 +70,6 @@ constexpr u32 CLASS_FLAG_NEVER_PICKED = 0x10000;
 constexpr u32 CLASS_FLAG_FILTER_20 = 0x10;
 constexpr u32 CLASS_FLAG_PICKED_DEAD = 0x8;
 constexpr u32 PLAYER_RECORD_WORD_RANK = 1;
-constexpr u32 TEXT_NAME_WITH_TAG = 2067;
 constexpr u32 TEXT_NAME_OWN_GUILD = 2068;
 constexpr u32 TEXT_NAME_DEAD = 2027;
 
@@ -232,7 +232,7 @@ CodedString AvCharGetDisplayName(const CAvChar* view)
             return name;
         const u32 text = AvMapGetMapKind() == MISSION_MAP_OUTPOST && guild == GuildCliGetPlayerGuildId()
                              ? TEXT_NAME_OWN_GUILD
-                             : TEXT_NAME_WITH_TAG;
+                             : CONST_TEXT_ID_NAME_WITH_SUFFIX;
         return TextFormat(text, TEXT_PARAM_CODED1, name, TEXT_PARAM_STR2, tag, TEXT_PARAM_END);
     }
     if (ShownDead(view))

@@ -19,6 +19,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Composite/Api/Composite.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Item/ItemCli.h"
 
 using IAgentView::CTrigger;
@@ -31,7 +32,6 @@ constexpr u32 LABEL_FOREIGN_COLOR = 0xFF808080;
 constexpr u32 DESCRIPTION_MINE = 255;
 constexpr u32 DESCRIPTION_OTHERS = 254;
 constexpr u32 INFO_TEXT_FLAGS = 255;
-constexpr TextId TEXT_LINE_BREAK = 2;
 constexpr TextId TEXT_RESERVED_FOR = 2502;
 constexpr float PICK_RADIUS_SCALE = 1.5f;
 constexpr float PICK_HEIGHT_MIN = 25.0f;
@@ -174,7 +174,7 @@ void BuildTargetText(CAvItem* view) {
         return;
     const wchar* name = CharCliAgentGetName(view->m_assignee);
     if (view->m_targetText.Count())
-        TextAppendIdTo(&view->m_targetText, TEXT_LINE_BREAK);
+        TextAppendIdTo(&view->m_targetText, CONST_TEXT_ID_LINE_BREAK);
     TextAppendFormatTo(&view->m_targetText, TEXT_RESERVED_FOR, TEXT_PARAM_CODED1, name ? name : u"",
                        TEXT_PARAM_END);
 }

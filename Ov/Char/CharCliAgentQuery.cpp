@@ -5,11 +5,11 @@
 
 #include "Engine/Agent/Agent.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Mission/MissionMsg.h"
 
 namespace {
 
-constexpr u32 TEXT_UNKNOWN_AGENT = 3;
 constexpr u32 WEAPON_KIND_BUNDLE = 6;
 constexpr u32 EVENT_RECENT_MS = 2500;
 constexpr u32 TEAM_ANIMAL = 0x616E696D;      // "anim"
@@ -82,7 +82,7 @@ const wchar* CharCliAgentGetName(u32 agent) {
     u32 definition = 0;
     void* object = nullptr;
     if (!AgentGetDef(agent, &definition, &object))
-        return TextFromId(TEXT_UNKNOWN_AGENT);
+        return TextFromId(CONST_TEXT_ID_UNKNOWN);
     ASSERTMSG(definition == OV_AGENTDEF_CHAR, "targetDef == OV_AGENTDEF_CHAR");
     const CharClassId classId = ((ChCliChar*)object)->classId;
     if ((classId & CHAR_CLASS_BASE_MASK) == CHAR_CLASS_MONSTER_BASE)

@@ -8,11 +8,11 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 
 namespace {
 
 constexpr TextId TEXT_TITLE_DECIMAL = 33145;  // %num1%.%num2%
-constexpr TextId TEXT_TITLE_NUMBER = 4;       // %num1%
 constexpr TextId TEXT_TITLE_BRACKETS = 10;
 constexpr TextId TEXT_TITLE_PLAIN = 11;
 constexpr TextId TEXT_TITLE_TRACK_MAX = 33146;  // the name, then the maximum
@@ -137,5 +137,5 @@ const wchar* CharCliFormatTitleValue(u32 flags, u32 value) {
     if (flags & CHAR_TITLE_FORMAT_DECIMAL)
         return TextFormat(TEXT_TITLE_DECIMAL, TEXT_PARAM_NUM1, value / 10, TEXT_PARAM_NUM2, value % 10,
                           TEXT_PARAM_END);
-    return TextFormat(TEXT_TITLE_NUMBER, TEXT_PARAM_NUM1, value, TEXT_PARAM_END);
+    return TextFormat(CONST_TEXT_ID_NUMBER, TEXT_PARAM_NUM1, value, TEXT_PARAM_END);
 }

@@ -12,11 +12,11 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Const/ConstTextId.h"
 
 namespace {
 
 enum : u32 {
-    TEXT_LINE_BREAK = 2,
     TEXT_DUMP_WRITTEN = 37650,
     TEXT_DUMP_NUMBERS_USED = 37651,
 };
@@ -97,8 +97,8 @@ void ChatLogDump() {
         if (ChatLogIsChannelHidden(commType))
             continue;
         TextAppendCodedTo(&coded, text);
-        TextAppendIdTo(&coded, TEXT_LINE_BREAK);
-        TextAppendIdTo(&coded, TEXT_LINE_BREAK);
+        TextAppendIdTo(&coded, CONST_TEXT_ID_LINE_BREAK);
+        TextAppendIdTo(&coded, CONST_TEXT_ID_LINE_BREAK);
     }
     if (coded.Count())
         TextDecodeAsync(coded.Ptr(), OnDecoded, nullptr);

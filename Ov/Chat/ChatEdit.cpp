@@ -13,6 +13,7 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Chat/Chat.h"
 #include "Ov/Char/Char.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Friend/Friend.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
@@ -22,7 +23,6 @@
 namespace {
 
 // The coded text each completion name is offered as.
-constexpr TextId CHAT_EDIT_NAME_TEXT = 8;
 // Below the friend list's own handler, so a rebuild sees the list after the
 // event changed it.
 constexpr i32 CHAT_EDIT_EVENT_PRIORITY = -1;
@@ -59,7 +59,7 @@ void CopyFragment(const ChatEditFragment& fragment, TGrowArray<wchar>* text, u32
 }
 
 void AddName(TGrowArray<wchar>* set, const wchar* name) {
-    const CodedString coded = TextFormat(CHAT_EDIT_NAME_TEXT, TEXT_PARAM_STR1, name, TEXT_PARAM_END);
+    const CodedString coded = TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, name, TEXT_PARAM_END);
     set->Append(coded, StrLen(coded) + 1);
 }
 

@@ -5,11 +5,10 @@
 #include "Base/Os/OsInput.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 
 namespace {
 
-constexpr TextId TEXT_CHARACTER = 8;  // %str1%: the character a key types
-constexpr TextId TEXT_UNNAMED = 1;
 constexpr TextId RAW_KEY_TEXT_FIRST = 96000;
 constexpr TextId ACTION_NAME_FIRST = 96200;
 constexpr TextId ACTION_LABEL_FIRST = 96400;
@@ -59,7 +58,7 @@ struct KeyTables {
     constexpr KeyTables() : keyName(), keyInfo() {
         for (u32 key = 0; key < CONST_KEY_BINDINGS; ++key) {
             const NumberedRun* run = FindRun(s_keyRuns, key);
-            keyName[key] = IsUnnamedKey(key) ? TEXT_UNNAMED : RAW_KEY_TEXT_FIRST + (run ? run->textCode : key);
+            keyName[key] = IsUnnamedKey(key) ? CONST_TEXT_ID_EMPTY : RAW_KEY_TEXT_FIRST + (run ? run->textCode : key);
         }
         for (u32 row = 0; row < CONST_KEY_ACTIONS; ++row) {
             const NumberedRun* run = FindRun(s_actionRuns, CONST_KEY_ACTION_FIRST + row);
@@ -89,7 +88,7 @@ const wchar* CharacterName(u32 ch) {
         text[0] = (wchar)(0xD800 + (ch >> 10));
         text[1] = (wchar)(0xDC00 + (ch & 0x3FF));
     }
-    return TextFormat(TEXT_CHARACTER, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
+    return TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
 }
 
 const wchar* ActionText(u32 action, TextId text) {

@@ -6,6 +6,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 
 using namespace ItemClient;
 
@@ -16,7 +17,6 @@ constexpr u32 FLAGS_CACHED_INFO = 0xE5;
 constexpr u32 FLAG_PLURAL = 0x2;
 constexpr u32 FLAG_CUSTOMIZED_LINE = 0x4;
 constexpr u32 FLAG_LAST_LINE = 0x10;
-constexpr u32 TEXT_SEPARATOR = 2;
 constexpr u32 TEXT_CUSTOMIZED_FOR = 2503;
 constexpr u32 TEXT_LAST_LINE = 77462;
 constexpr u32 MODIFIER_PVP_ATTRIBUTE = 633;
@@ -45,15 +45,15 @@ const wchar* AddLines(const CItem* item, u32 flags, const wchar* description) {
     if ((flags & FLAG_CUSTOMIZED_LINE) && item->customizedFor) {
         const wchar* line = nullptr;
         if (description && description[0])
-            line = TextAppendFormat(TextAppendId(description, TEXT_SEPARATOR), TEXT_CUSTOMIZED_FOR, TEXT_PARAM_STR1,
-                                    item->customizedFor->c_str(), TEXT_PARAM_END);
+            line = TextAppendFormat(TextAppendId(description, CONST_TEXT_ID_LINE_BREAK), TEXT_CUSTOMIZED_FOR,
+                                    TEXT_PARAM_STR1, item->customizedFor->c_str(), TEXT_PARAM_END);
         else
             line = TextFormat(TEXT_CUSTOMIZED_FOR, TEXT_PARAM_STR1, item->customizedFor->c_str(), TEXT_PARAM_END);
         description = line;
     }
     if ((flags & FLAG_LAST_LINE) && (item->data.flags & ITEM_DATA_FLAG_LAST_LINE)) {
         if (description && description[0])
-            description = TextAppendId(TextAppendId(description, TEXT_SEPARATOR), TEXT_LAST_LINE);
+            description = TextAppendId(TextAppendId(description, CONST_TEXT_ID_LINE_BREAK), TEXT_LAST_LINE);
         else
             description = TextFromId(TEXT_LAST_LINE);
     }

@@ -6,6 +6,7 @@
 
 #include "Base/Os/OsErr.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ namespace {
 // when its line is written.
 constexpr u32 s_colorText[ITEM_NAME_COLORS] = {2366, 2363, ITEM_NAME_TEXT_NONE, 2364, 2370, 2368, 2371, 65820, 71727};
 
-constexpr u32 TEXT_LINE_BREAK = 2;
-constexpr u32 TEXT_PLAIN = 8;
 constexpr u32 TEXT_COND_SEPARATOR = 2475;
 constexpr u32 TEXT_CONDITIONS = 2472;
 constexpr u32 TEXT_COND_COLOR = 2366;
@@ -136,7 +135,8 @@ u32 TakeNamePart(ItemName* b, u32 word) {
     if (word & 1) {
         if (!(b->buildFlags & ITEM_NAME_BUILD_SUFFIX)) {
             if (text != ITEM_NAME_TEXT_NONE)
-                ItemNameSetSuffix(b, TextFormat(TEXT_PLAIN, TEXT_PARAM_CODED1, TextFromId(text), TEXT_PARAM_END));
+                ItemNameSetSuffix(
+                    b, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_CODED1, TextFromId(text), TEXT_PARAM_END));
             b->buildFlags |= ITEM_NAME_BUILD_SUFFIX;
         }
         return ITEM_NAME_MARKER_SUFFIX;
@@ -286,7 +286,7 @@ CodedString JoinDescription(ItemName* b) {
         if (!section.Count())
             continue;
         if (b->description.Count())
-            TextAppendIdTo(&b->description, TEXT_LINE_BREAK);
+            TextAppendIdTo(&b->description, CONST_TEXT_ID_LINE_BREAK);
         TextAppendCodedTo(&b->description, section.Ptr());
     }
     return b->description.Count() ? b->description.Ptr() : nullptr;
@@ -345,7 +345,7 @@ void ItemNameFlush(ItemName* b) {
         return;
     TGrowArray<wchar>& section = b->sections[b->section];
     if (section.Count())
-        TextAppendIdTo(&section, TEXT_LINE_BREAK);
+        TextAppendIdTo(&section, CONST_TEXT_ID_LINE_BREAK);
     if (b->m_colorCurr == 2) {
         b->buildFlags |= ITEM_NAME_BUILD_MODIFIER_COLOR;
         const u32 flags = b->itemFlags;
@@ -389,7 +389,7 @@ CodedString ItemNameBuild(ItemName* b, CodedString baseName, u32 quantity, u32 t
     // shows as text 0 rather than reaching the text engine's checks.
     if (!baseName || !TextValidateCoded(baseName)) {
         LogMsg(LOG_ERROR, u"ItemName: the base name is not a coded string");
-        baseName = TextFromId(0);
+        baseName = TextFromId(CONST_TEXT_ID_FALLBACK);
     }
     b->m_baseName = baseName;
     b->itemFlags = itemFlags;

@@ -1,6 +1,7 @@
 // The mission clock, the progress bars, the text the server sends in pieces,
 // and the announcements of mission events worded for the player's own team,
 // other teams and observers.
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Mission/MissionClock.h"
 
 #include <cmath>
@@ -128,7 +129,6 @@ constexpr EventRow EVENTS[] = {
     {F(2649), P(2648), N, DEFAULT},
     {F(2651), P(2650), N, DEFAULT},
 };
-constexpr u32 TEXT_UNKNOWN_TEAM = 3;
 constexpr u32 TEXT_EVENT_14_SECOND = 2653;
 constexpr u32 TEXT_MISSION_NUMBER = 2652;
 
@@ -157,7 +157,7 @@ void Announce(u32 event, u32 token) {
     u32 colour = own || observer ? MISSION_COLOR_GREEN : MISSION_COLOR_RED;
     if (observer && party && party->colour)
         ConstColorGetTeamColorLight(&colour, party->colour);
-    const u32 teamText = party && party->colour ? ConstColorGetTeamColorText(party->colour) : TEXT_UNKNOWN_TEAM;
+    const u32 teamText = party && party->colour ? ConstColorGetTeamColorText(party->colour) : CONST_TEXT_ID_UNKNOWN;
 
     const EventRow& row = EVENTS[event];
     Wording wording = observer ? row.observer : (own ? row.own : row.other);

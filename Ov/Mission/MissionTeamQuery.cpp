@@ -3,12 +3,11 @@
 
 #include "Base/Os/OsErr.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Mission/MissionMsg.h"
 
 namespace {
 
-constexpr TextId TEXT_TEAM_UNKNOWN = 3;
-constexpr TextId TEXT_TEAM_ACCOUNT = 8;  // %str1%: the account
 constexpr TextId TEXT_TEAM_GUILD = 2654;  // %str1%: the guild, %str2%: its tag
 constexpr TextId TEXT_TEAM_PARTY = 2656;  // %str1%: the party
 
@@ -33,9 +32,9 @@ u32 InfoValue(const TeamParty* party, bool second) {
 const wchar* MissionCliGetTeamName(u32 partyId) {
     const TeamParty* party = Party(partyId);
     if (!party)
-        return TextFromId(TEXT_TEAM_UNKNOWN);
+        return TextFromId(CONST_TEXT_ID_UNKNOWN);
     if (party->flags & TEAM_PARTY_FLAG_ACCOUNT)
-        return TextFormat(TEXT_TEAM_ACCOUNT, TEXT_PARAM_STR1, party->account ? party->account->name : u"",
+        return TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, party->account ? party->account->name : u"",
                           TEXT_PARAM_END);
     if (party->flags & TEAM_PARTY_FLAG_GUILD) {
         const wchar* name = party->guild ? party->guild->name : u"";

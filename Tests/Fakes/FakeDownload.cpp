@@ -75,6 +75,10 @@ void DownloadRequest(u32 count, const u32* baseIds, u32 flags) {
     FakeDownloadGet().requests.push_back({std::vector<u32>(baseIds, baseIds + count), flags});
 }
 
+void DownloadPoll() {
+    ++FakeDownloadGet().pollCalls;
+}
+
 void DownloadPollFiles() {
     ++FakeDownloadGet().pollFilesCalls;
 }

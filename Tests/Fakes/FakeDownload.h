@@ -30,6 +30,7 @@ struct FakeDownload {
     };
     std::vector<Request> requests;
     u32 featureMask = 0;   // AccountFeatureIsEnabled: bit n for feature n
+    u32 pollCalls = 0;  // DownloadPoll, the interactive poll
     u32 pollFilesCalls = 0;
     bool busy = false;  // whether files wait
     bool throttled = false;  // DownloadIsThrottled

@@ -12,6 +12,7 @@
 #include "Base/Rtl/RtlFile.h"
 #include "Engine/Model/ModelFile.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetCli.h"
 #include "Tools/DataSet/DataSet.h"
@@ -24,13 +25,14 @@ namespace {
 
 constexpr u32 STRINGS_PER_FILE = 1024;
 
-// Text ids 0 to 5 of every language, which the code names without a text of
-// its own: 0 what an invalid coded string reads as, 1 the empty text, 2 the
-// line break between sections of coded text, 3 a name or value not known, 4
-// and 5 a number and a negative number. The line break cannot be written in
-// the description.
-constexpr const char16_t* ENGLISH_TEXTS[] = {
-    u"Orvane", u"", u"\n", u"-", u"%num1%", u"-%num1%",
+// The texts of every language that the code names for one meaning
+// (Ov/Const/ConstTextId.h) and the description cannot hold: the breaks, and
+// the formats and placeholders kept here beside them.
+const std::pair<u32, const char16_t*> ENGLISH_TEXTS[] = {
+    {CONST_TEXT_ID_FALLBACK, u"Orvane"}, {CONST_TEXT_ID_EMPTY, u""},
+    {CONST_TEXT_ID_LINE_BREAK, u"\n"},  {CONST_TEXT_ID_UNKNOWN, u"-"},
+    {CONST_TEXT_ID_NUMBER, u"%num1%"},   {CONST_TEXT_ID_NEGATIVE, u"-%num1%"},
+    {CONST_TEXT_ID_PARAGRAPH_BREAK, u"\n\n"},
 };
 
 // The languages whose names the options list, each name in its own words,
@@ -84,8 +86,8 @@ std::vector<u8> PackedWithArchiveTextures(ModelWriteKind kind, const std::vector
 
 void DataSetAddStringFiles(DataSetOptions* options) {
     std::map<u32, std::u16string> english = DescribedTexts();
-    for (u32 textId = 0; textId < std::size(ENGLISH_TEXTS); ++textId)
-        english[textId] = ENGLISH_TEXTS[textId];
+    for (const auto& [textId, text] : ENGLISH_TEXTS)
+        english[textId] = text;
     // The options list each text language by its own name, read from that
     // language's string files. The demo's texts are English in every
     // language; only a language's name is its own.

@@ -59,6 +59,8 @@ bool DownloadIsThrottled() {
     return false;
 }
 
+void DownloadPoll() {}
+
 void DownloadPollFiles() {}
 
 void DownloadFlushPending() {}

@@ -16,6 +16,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Controls/UiControls.h"
@@ -149,7 +150,6 @@ constexpr u32 HEADER_STYLE_CHT = 1;
 constexpr u32 HEADER_COLOR = UI_TEXT_COLOR;
 constexpr u32 HEADER_COLOR_CHT = 0xFFFFFFFF;
 constexpr u32 LANGUAGE_CHT = 6;
-constexpr TextId TEXT_LITERAL = 8;
 constexpr u32 SOUND_CLICK = 175330;
 constexpr float ENTRY_WIDTH = 310;
 constexpr float ENTRY_INDENT = 20;
@@ -159,7 +159,8 @@ constexpr float BUTTON_DROP = 3;
 constexpr u32 LINK_CHARS = 257;  // 256 and the terminator
 
 CodedString EntryText(TextId id, const wchar* text) {
-    return id != MOTD_TEXT_ID_NONE ? TextFromId(id) : TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
+    return id != MOTD_TEXT_ID_NONE ? TextFromId(id)
+                                   : TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
 }
 
 class MotdEntryCtl : public UiCtlInstance {

@@ -11,14 +11,13 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
 namespace {
 
-constexpr u32 TEXT_LITERAL = 8;  // "%str1%"
-constexpr u32 TEXT_NO_PROFESSION = 3;
 constexpr u32 TEXT_PROFESSIONS = 767;  // primary and secondary
 constexpr u32 TEXT_PVE = 456;
 constexpr u32 TEXT_PVP = 457;
@@ -167,7 +166,8 @@ private:
         }
         m_sexForm = TEXT_FORM_OF_SEX[CharCliAppearanceUnpack(CHAR_APPEARANCE_SEX, summary.appearance) ? 1 : 0];
 
-        SetText(UI_CH_INFO_CHILD_NAME, TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, m_characterName, TEXT_PARAM_END));
+        SetText(UI_CH_INFO_CHILD_NAME,
+                TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, m_characterName, TEXT_PARAM_END));
         for (u32 code : {UI_CH_INFO_CHILD_CAMPAIGN, UI_CH_INFO_CHILD_LEVEL, UI_CH_INFO_CHILD_LOCATION,
                          UI_CH_INFO_CHILD_PROFESSIONS, UI_CH_INFO_CHILD_PVP})
             FrameShow(Child(code), valid);
@@ -228,7 +228,7 @@ private:
         if (secondary >= 1 && secondary <= LAST_PROFESSION)
             return TextFormat(TEXT_PROFESSIONS, TEXT_PARAM_CODED1, TextFromId(ConstCharGetProfessionName(primary)),
                               TEXT_PARAM_CODED2, TextFromId(ConstCharGetProfessionName(secondary)), TEXT_PARAM_END);
-        return TextFromId(primary ? ConstCharGetProfessionName(primary) : TEXT_NO_PROFESSION);
+        return TextFromId(primary ? ConstCharGetProfessionName(primary) : CONST_TEXT_ID_UNKNOWN);
     }
 
     // The shown icons in a row from x on the name's line.

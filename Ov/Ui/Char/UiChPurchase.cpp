@@ -4,6 +4,7 @@
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Controls/CtlText.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Controls/UiControls.h"
@@ -14,7 +15,6 @@ constexpr u32 BUTTON_STYLES = 0x440100;
 constexpr u32 TEXT_STYLES = 0x4300;
 constexpr u32 BUTTON_SUBCLASS_FLAGS = UI_BTN_MIN_WIDTH_100;
 constexpr TextId TEXT_BUTTON = 60;
-constexpr TextId TEXT_NONE = 1;
 constexpr TextId TEXT_PRODUCT = 81805;
 constexpr TextId TEXT_GENERIC = 33141;
 constexpr u32 TITLE_STYLE = 9;
@@ -140,7 +140,7 @@ bool ForeignOffer(u32 flags) {
 }
 
 void SetText(FrameId text, TextId id, CodedString coded = nullptr) {
-    CtlTextSetCoded(text, coded ? coded : TextFromId(id ? id : TEXT_NONE));
+    CtlTextSetCoded(text, coded ? coded : TextFromId(id ? id : CONST_TEXT_ID_EMPTY));
 }
 
 void ShowOffer(FrameId frame, u32 offer) {
@@ -150,8 +150,8 @@ void ShowOffer(FrameId frame, u32 offer) {
     CodedString productText = nullptr;
     if (offer == 7 || offer == 14) {
         const ConstStoreItem* item = ConstStoreGet(offer);
-        productText = TextFormat(TEXT_PRODUCT, TEXT_PARAM_CODED1, TextFromId(item ? item->words[3] : TEXT_NONE),
-                                 TEXT_PARAM_END);
+        productText = TextFormat(TEXT_PRODUCT, TEXT_PARAM_CODED1,
+                                 TextFromId(item ? item->words[3] : CONST_TEXT_ID_EMPTY), TEXT_PARAM_END);
     } else {
         for (const OfferTexts& texts : OFFER_TEXTS) {
             if (offer >= texts.first && offer <= texts.last) {

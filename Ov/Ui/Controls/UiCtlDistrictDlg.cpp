@@ -7,6 +7,7 @@
 #include "Engine/Controls/CtlList.h"
 #include "Engine/Text/Text.h"
 #include "Net/GameLib/GmRules.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Lang/Lang.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
@@ -25,7 +26,6 @@ constexpr TextId TEXT_ACCEPT = 35;
 constexpr TextId TEXT_TRAVEL = 687;
 constexpr TextId TEXT_CANCEL = 24;
 constexpr TextId TEXT_ANY = 68155;
-constexpr TextId TEXT_INTERNATIONAL_LANGUAGE = 3;
 constexpr u32 BUTTON_PLACEMENT = FRAME_PLACE_BOTTOM | FRAME_PLACE_RIGHT | FRAME_PLACE_CONSUME_X;
 constexpr u32 LIST_PLACEMENT = FRAME_PLACE_RIGHT | FRAME_PLACE_TOP | FRAME_PLACE_CONSUME_X;
 constexpr u32 REGION_PLACEMENT = FRAME_PLACE_TOP | FRAME_PLACE_FILL_X;
@@ -222,7 +222,7 @@ private:
             return;
         }
         if (region == REGION_INTERNATIONAL) {
-            AddEntry(list, TextFromId(TEXT_INTERNATIONAL_LANGUAGE), INTERNATIONAL_LANGUAGE);
+            AddEntry(list, TextFromId(CONST_TEXT_ID_UNKNOWN), INTERNATIONAL_LANGUAGE);
         } else {
             std::set<u32> languages;
             for (i32 territory = 0; territory < TERRITORIES; ++territory) {

@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/UiServices.h"
@@ -70,7 +71,6 @@ constexpr u32 HEADER_GAMEPAD_FLAGS = 48;
 
 constexpr u32 LINK_TEXT = 0;
 constexpr u32 LINK_TEXT_STYLES = 0x300;
-constexpr TextId LINK_INITIAL_TEXT = 3;
 constexpr u32 LINK_PLACEMENT = 0xC4;
 constexpr u32 LINK_TIP_STYLES = 0x2000;
 constexpr u32 URL_TEXT_CHARS = 256;
@@ -249,7 +249,7 @@ void RefreshTip(UiCtlWebLink* link) {
     UiCtlWebLinkTipText(url, shown, URL_TEXT_CHARS);
     wchar wide[URL_TEXT_CHARS];
     StrFromUtf8(wide, shown, URL_TEXT_CHARS);
-    const CodedString text = TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, wide, TEXT_PARAM_END);
+    const CodedString text = TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, wide, TEXT_PARAM_END);
     FrameSetTip(FrameGetChild(link->m_frameId, LINK_TEXT), LINK_TIP_STYLES, UiTipTextProc, (void*)text,
                 (StrLen(text) + 1) * sizeof(wchar));
 }
@@ -258,7 +258,7 @@ void CreateWebLink(const FrameMsgHdr* hdr) {
     auto* link = new UiCtlWebLink();
     link->m_frameId = hdr->frameId;
     *hdr->param = link;
-    FrameCreate(hdr->frameId, LINK_TEXT_STYLES, LINK_TEXT, CtlTextBtnProc, (void*)TextFromId(LINK_INITIAL_TEXT),
+    FrameCreate(hdr->frameId, LINK_TEXT_STYLES, LINK_TEXT, CtlTextBtnProc, (void*)TextFromId(CONST_TEXT_ID_UNKNOWN),
                 nullptr);
     link->ChangeType(UI_WEB_LINK_URL);
     link->m_id = UI_WEB_LINK_INITIAL_URL;

@@ -9,6 +9,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/UiPlace.h"
@@ -336,7 +337,7 @@ int UiCtlPlusBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             *create.baseProc = UiCtlBtnProc;
             *create.baseFlags |= UI_BTN_SMALL;
             *create.styles |= UI_BTN_STYLE_FACE;
-            *create.baseParam = (void*)TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, u"+", TEXT_PARAM_END);
+            *create.baseParam = (void*)TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, u"+", TEXT_PARAM_END);
             return 1;
         }
         case FRAME_MSG_MEASURE: {

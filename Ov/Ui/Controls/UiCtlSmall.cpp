@@ -5,6 +5,7 @@
 #include "Engine/Event/Event.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/UiMath.h"
 #include "UiCtlLocal.h"
@@ -100,7 +101,7 @@ private:
     void SetLabel(bool withTime) {
         CodedString label = TextFromId(UI_CTL_TEXT_HIDE_UI);
         if (withTime) {
-            label = TextConcat(label, TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, u" ", TEXT_PARAM_END));
+            label = TextConcat(label, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, u" ", TEXT_PARAM_END));
             label = TextConcat(label, SecondsCounterFormat(m_countdown));
         }
         CtlBtnSetText(frameId, label);

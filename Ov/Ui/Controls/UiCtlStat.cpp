@@ -5,6 +5,7 @@
 
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "UiCtlLocal.h"
 
@@ -19,8 +20,6 @@ constexpr u32 NAME_PLACEMENT = FRAME_PLACE_LEFT | FRAME_PLACE_CENTER | FRAME_PLA
 constexpr float NAME_GAP = 5;
 constexpr FrameRect STAT_INSETS = {0, 2, 0, 2};
 constexpr float VALUE_BACK_BOTTOM_LESS = 2;
-constexpr TextId TEXT_STAT_NUMBER = 4;
-constexpr TextId TEXT_NEGATIVE_NUMBER = 5;
 
 class UiCtlStat : public UiCtlInstance {
 public:
@@ -79,7 +78,8 @@ private:
 
 CodedString UiCtlStatNumberText(i32 value) {
     const u32 magnitude = value < 0 ? 0u - (u32)value : (u32)value;
-    return TextFormat(value < 0 ? TEXT_NEGATIVE_NUMBER : TEXT_STAT_NUMBER, TEXT_PARAM_NUM1, magnitude, TEXT_PARAM_END);
+    return TextFormat(value < 0 ? CONST_TEXT_ID_NEGATIVE : CONST_TEXT_ID_NUMBER, TEXT_PARAM_NUM1, magnitude,
+                      TEXT_PARAM_END);
 }
 
 int UiCtlStatProc(const FrameMsgHdr* hdr, const void* msg, void* out) {

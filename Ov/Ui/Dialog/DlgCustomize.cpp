@@ -117,6 +117,11 @@ public:
         m_entries.clear();
     }
     void OnFrameChildNotify(const FrameMsgNotify* msg) override {
+        // A text whose string file came after the page was laid out takes its room now.
+        const u32 from = msg->controlId;
+        if ((from == CHILD_HEADER || from == CHILD_HELP || from == CHILD_HELP_MORE) &&
+            msg->code == CTL_TEXT_NOTIFY_DECODED)
+            FrameInvalidateLayout(m_frameId);
         if (msg->code != CTL_BTN_NOTIFY_ACTIVATED)
             return;
         if (msg->controlId == CHILD_RESET) {

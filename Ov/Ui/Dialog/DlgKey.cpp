@@ -8,6 +8,7 @@
 
 #include "Engine/Controls/Controls.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
@@ -19,7 +20,6 @@ static_assert(CONST_KEY_ACTION_FIRST + CONST_KEY_ACTIONS == CONST_KEY_TERM);
 namespace {
 
 constexpr u32 KEY_BINDINGS = CONST_KEY_BINDINGS;
-constexpr TextId TEXT_NONE = 1;
 constexpr TextId TEXT_CAPTURED = 164;  // what the key does now: %str1%
 constexpr TextId TEXT_UNBOUND = 165;
 constexpr TextId TEXT_ACTIONS = 167;
@@ -76,7 +76,7 @@ FrameId Button(FrameId page, u32 code, u32 styles, TextId text) {
 // nothing (it came from a preference blob): such a key does nothing.
 CodedString CapturedText(u32 key) {
     if (key == DLG_KEY_NONE)
-        return TextFromId(TEXT_NONE);
+        return TextFromId(CONST_TEXT_ID_EMPTY);
     const u32 code = s_keys[key];
     const CodedString what = code == key || !ConstKeyIsNamed(code) ? TextFromId(TEXT_UNBOUND) : ConstKeyGetName(code);
     return TextFormat(TEXT_CAPTURED, TEXT_PARAM_CODED1, what, TEXT_PARAM_END);
@@ -183,10 +183,10 @@ void OnPageCreate(FrameId page) {
     for (u32 action = CONST_KEY_FIRST; action < CONST_KEY_TERM; ++action)
         CtlFrameListAddItem(actions, ACTION_ITEM_STYLES, action, CtlTextSelectableProc, (void*)ConstKeyGetName(action));
     CtlFrameListSetSortHandler(actions, &CtlTextSelectableCompare);
-    DlgText(page, DLG_KEY_CHILD_DESCRIPTION, WRAPPED_TEXT_STYLES, TextFromId(TEXT_NONE));
+    DlgText(page, DLG_KEY_CHILD_DESCRIPTION, WRAPPED_TEXT_STYLES, TextFromId(CONST_TEXT_ID_EMPTY));
     FrameCreate(page, CAPTURE_STYLES, DLG_KEY_CHILD_CAPTURE, DlgKeyCaptureProc, nullptr, nullptr);
     DlgText(page, DLG_KEY_CHILD_CAPTURE_LABEL, 0, TextFromId(TEXT_CAPTURE), DLG_LABEL_COLOR);
-    DlgText(page, DLG_KEY_CHILD_CAPTURED, WRAPPED_TEXT_STYLES, TextFromId(TEXT_NONE), DLG_LABEL_COLOR);
+    DlgText(page, DLG_KEY_CHILD_CAPTURED, WRAPPED_TEXT_STYLES, TextFromId(CONST_TEXT_ID_EMPTY), DLG_LABEL_COLOR);
     DlgText(page, DLG_KEY_CHILD_KEYS_LABEL, 0, TextFromId(TEXT_KEYS), DLG_LABEL_COLOR);
     FrameCreate(page, 0, DLG_KEY_CHILD_KEYS, UiCtlListProc, nullptr, nullptr);
     Button(page, DLG_KEY_CHILD_BIND, BIND_STYLES, TEXT_BIND);
@@ -199,7 +199,18 @@ void OnPageCreate(FrameId page) {
     FrameEnable(FrameGetChild(page, DLG_KEY_CHILD_RESTORE), DiffersFrom(ConstKeyGetDefaultBindings()));
 }
 
+bool IsText(u32 code) {
+    for (const u32 text : {DLG_KEY_CHILD_HEADER, DLG_KEY_CHILD_ACTIONS_LABEL, DLG_KEY_CHILD_DESCRIPTION,
+                           DLG_KEY_CHILD_CAPTURE_LABEL, DLG_KEY_CHILD_CAPTURED, DLG_KEY_CHILD_KEYS_LABEL})
+        if (code == text)
+            return true;
+    return false;
+}
+
 void OnNotify(FrameId page, const FrameMsgNotify& notify) {
+    // A text whose string file came after the page was laid out takes its room now.
+    if (notify.code == CTL_TEXT_NOTIFY_DECODED && IsText(notify.controlId))
+        FrameInvalidateLayout(page);
     switch (notify.controlId) {
         case DLG_KEY_CHILD_ACTIONS:
             if (notify.code == CTL_FRAMELIST_NOTIFY_SELECTED) {

@@ -7,6 +7,7 @@
 #include "Base/Rtl/RtlStr.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Engine/Event/Event.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr TextId TEXT_LITERAL = 8;
 constexpr TextId TEXT_GENERIC = 1272;
 constexpr TextId TEXT_WITH_CODE = 1240;
 constexpr TextId TEXT_RESTART = 79557;
@@ -104,7 +104,7 @@ ExeAddress AddressOf(const u8* bytes) {
 CodedString AddressText(const u8* bytes, wchar (&buffer)[32]) {
     buffer[0] = 0;
     AddrToString(AddressOf(bytes), buffer, 32, 1);
-    return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, buffer, TEXT_PARAM_END);
+    return TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, buffer, TEXT_PARAM_END);
 }
 
 // A failed connection also names the game server the client talks to now.
@@ -368,7 +368,7 @@ CodedString UiErrorGetText(u32 kind, const UiErrorRecord& record, u32* codeOut) 
                 wchar numbers[64];
                 StrPrintf(numbers, std::size(numbers), u"\n\n[%d:%u:%u:%d]", (int)record.diag0,
                           (unsigned)record.diag1, (unsigned)record.diag2, (int)record.diag3);
-                text = TextConcat(text, TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, numbers, TEXT_PARAM_END));
+                text = TextConcat(text, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, numbers, TEXT_PARAM_END));
             }
             address = record.address;
             break;

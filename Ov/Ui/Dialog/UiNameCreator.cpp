@@ -10,6 +10,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Gr.h"
 #include "Net/GameLib/GmRules.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
@@ -32,7 +33,6 @@ constexpr TextId TEXT_MODE_EXPLAINED[NAME_MODES] = {0, 1175, 1176, 1177, 1178};
 constexpr TextId TEXT_RESULT_TOO_LONG = 1173;
 constexpr TextId TEXT_RESULT_VACANT = 1171;
 constexpr TextId TEXT_RESULT_OK = 1172;
-constexpr TextId TEXT_NO_MODE = 3;
 constexpr TextId TEXT_MAX_LENGTH = 1179;
 constexpr TextId TEXT_MIN_LENGTH = 1181;
 constexpr TextId TEXT_CHARS[NAME_MODES] = {1193, 1195, 1197, 1199, 1201};
@@ -125,7 +125,7 @@ public:
 private:
     CodedString Text() const {
         if (m_nameMode == NO_MODE)
-            return Numbered(TEXT_NO_MODE, NO_NUMBER);
+            return Numbered(CONST_TEXT_ID_UNKNOWN, NO_NUMBER);
         u32 minChars = 0, maxChars = 0;
         switch (m_rulesCheck) {
             case UI_NAME_CHECK_MAX_LENGTH:

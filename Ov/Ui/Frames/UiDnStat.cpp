@@ -1,6 +1,7 @@
 // The connection status icon "DnStat": a 16 x 16 light whose colour is the
 // game connection's quality, a download icon over it while data files come
 // in, and a tip with the frame rate, the pings, the server and the rate.
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Frames/UiFrames.h"
 
 #include <algorithm>
@@ -37,7 +38,6 @@ constexpr TextId TEXT_PING = 47339;
 constexpr TextId TEXT_SERVER = 47338;
 constexpr TextId TEXT_RATE_KB = 47336;
 constexpr TextId TEXT_RATE_MB = 47337;
-constexpr TextId TEXT_LINE_BREAK = 2;
 constexpr u32 RATE_MB_FROM = 1024000;
 constexpr u32 PERF_COUNTER = 4;
 constexpr u32 PERF_PERIOD = 3;
@@ -228,8 +228,8 @@ void UiDnStatBuildTip(u32 perf, u32 lastPing, u32 averagePing, const wchar* addr
     tip->Clear();
     TextAppendCodedTo(tip, TextFormat(TEXT_PERF, TEXT_PARAM_NUM1, perf, TEXT_PARAM_END));
     auto paragraph = [tip] {
-        TextAppendIdTo(tip, TEXT_LINE_BREAK);
-        TextAppendIdTo(tip, TEXT_LINE_BREAK);
+        TextAppendIdTo(tip, CONST_TEXT_ID_LINE_BREAK);
+        TextAppendIdTo(tip, CONST_TEXT_ID_LINE_BREAK);
     };
     if (lastPing || lastPing != averagePing) {
         paragraph();

@@ -2,6 +2,7 @@
 // a map, and fades out when the game screen says the world is ready.
 #pragma once
 
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Shell/UiScreens.h"
 
 // The game screen creates it as its child with the create param (a pointer
@@ -26,8 +27,8 @@ enum : u32 {
 
 // Texts of the progress lines.
 enum : u32 {
-    LD_TEXT_FILES_UNKNOWN = 1,
-    LD_TEXT_SERVER = 8,       // %str1%: the address
+    LD_TEXT_FILES_UNKNOWN = CONST_TEXT_ID_EMPTY,
+    LD_TEXT_SERVER = CONST_TEXT_ID_LITERAL,  // the address
     LD_TEXT_WAITING = 680,
     LD_TEXT_KILOBYTES = 681,  // %num1% KB at %num2% KB/s
     LD_TEXT_MEGABYTES = 682,  // %num1%.%num2% MB at %num3% KB/s

@@ -66,6 +66,7 @@ constexpr ExitButton EXIT_BUTTONS[] = {
 };
 constexpr TextId TEXT_EXIT_MENU = 1145;
 constexpr float EXIT_TEXT_MARGIN = 10;
+constexpr u32 EXIT_TEXT_STYLES = (u32)CTLTEXT_STYLE_CENTER_H | FRAME_STYLE_RELAYOUT_PARENT;
 constexpr float EXIT_BUTTON_WIDTH = 150;
 
 // Logging out and quitting end the session, so the menu asks first; the
@@ -157,7 +158,9 @@ class UiExitMenuCtl : public CtlInstance {
 public:
     void OnCreate(const FrameMsgCreate* create) {
         const i32 state = create ? (i32)(unsigned_ptr)create->createParam : UI_STATE_NONE;
-        const FrameId text = FrameCreate(frameId, 0, EXIT_CHILD_TEXT, CtlTextProc, nullptr, nullptr);
+        // As wide as the buttons, its words centred in it: the menu is laid out
+        // before they arrive, and again when they do.
+        const FrameId text = FrameCreate(frameId, EXIT_TEXT_STYLES, EXIT_CHILD_TEXT, CtlTextProc, nullptr, nullptr);
         CtlTextSetCoded(text, TextFromId(TEXT_EXIT_MENU));
         for (const ExitButton& button : EXIT_BUTTONS) {
             if (button.code == EXIT_CHILD_SELECTION && state != UI_STATE_GAME)
@@ -171,8 +174,9 @@ public:
     void BuildLayout(Ui::CLayout& layout) override {
         using L = Ui::CLayout;
         layout.BeginColumn(L::PLACE_CENTER, L::PLACE_CENTER, 1);
-        layout.AddFrame(EXIT_CHILD_TEXT, L::PLACE_CENTER, L::PLACE_NEAR, 1)
-            ->SetMargins({EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN});
+        L::SizeNode* text = layout.AddFrame(EXIT_CHILD_TEXT, L::PLACE_CENTER, L::PLACE_NEAR, 1);
+        text->SetMargins({EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN, EXIT_TEXT_MARGIN});
+        text->SetDims({EXIT_BUTTON_WIDTH, 0}, L::SizeNode::DIMS_TYPE_MIN);
         for (const ExitButton& button : EXIT_BUTTONS) {
             if (FrameGetChild(frameId, button.code))
                 layout.AddFrame(button.code, L::PLACE_CENTER, L::PLACE_NEAR, 1)

@@ -19,6 +19,7 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Chat/Chat.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Download/Download.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
@@ -51,8 +52,6 @@ constexpr u32 WINDOW_BUTTON_STYLES = 0x40000;
 
 // Texts of the boxes.
 constexpr u32 TEXT_URL_QUESTION = 68604;
-constexpr u32 TEXT_URL_WIKI_1 = 7;
-constexpr u32 TEXT_URL_WIKI_2 = 69099;
 constexpr u32 TEXT_URL_DONT_ASK = 68605;
 constexpr u32 TEXT_YES = 23;
 constexpr u32 TEXT_NO = 24;
@@ -215,7 +214,8 @@ void UiRootRequestUrl(FrameId root, const char* url, bool alwaysAsk) {
     const FrameId box = CreateBox(root, URL_BOX_STYLES, UI_ROOT_CHILD_URL_BOX, TEXT_URL_QUESTION);
     if (wiki)
         FrameSendMessage(box, DLG_MSG_MSG_SET_TEXT,
-                         TextAppendId(TextAppendId(TextFromId(TEXT_URL_QUESTION), TEXT_URL_WIKI_1), TEXT_URL_WIKI_2),
+                         TextAppendId(TextAppendId(TextFromId(TEXT_URL_QUESTION), CONST_TEXT_ID_PARAGRAPH_BREAK),
+                                      CONST_TEXT_ID_WIKI_NOTE),
                          nullptr);
     FrameSendMessage(box, DLG_MSG_MSG_SET_CHECKED, (const void*)0, nullptr);
     FrameSendMessage(box, DLG_MSG_MSG_SET_CHECK_TEXT, TextFromId(TEXT_URL_DONT_ASK), nullptr);

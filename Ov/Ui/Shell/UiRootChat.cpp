@@ -11,6 +11,7 @@
 #include "Ov/Chat/Chat.h"
 #include "Ov/Comm/CommMsg.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
@@ -29,9 +30,6 @@ constexpr u32 TEXT_PLAY_TIME = 31476;
 constexpr u32 TEXT_PLAY_TIME_LONG = 31477;
 constexpr u32 CHAT_CHANNEL_REMINDER = 2;
 
-constexpr u32 TEXT_CHAT_LINE = 1643;
-constexpr u32 TEXT_CHAT_LINE_OBSERVED = 1644;
-constexpr u32 TEXT_CHAT_NAMED = 2067;
 constexpr u32 CHANNEL_OBSERVED = 11;
 
 constexpr float RATING_SECONDS = 3600;
@@ -73,10 +71,11 @@ void AppendValue(const UiMsgChatAppend& line, bool named) {
     const wchar* value = line.value ? line.value : u"";
     TGrowArray<wchar> param;
     if (named && line.name && line.name[0])
-        Keep(&param, TextFormat(TEXT_CHAT_NAMED, TEXT_PARAM_STR1, value, TEXT_PARAM_STR2, line.name, TEXT_PARAM_END));
+        Keep(&param, TextFormat(CONST_TEXT_ID_NAME_WITH_SUFFIX, TEXT_PARAM_STR1, value, TEXT_PARAM_STR2, line.name,
+                                TEXT_PARAM_END));
     else
         Keep(&param, value);
-    ChatLogAdd(TextFormat(TEXT_CHAT_LINE, TEXT_PARAM_CODED1, param.Ptr(), TEXT_PARAM_CODED2, line.codedText,
+    ChatLogAdd(TextFormat(CONST_TEXT_ID_CHAT_LINE, TEXT_PARAM_CODED1, param.Ptr(), TEXT_PARAM_CODED2, line.codedText,
                           TEXT_PARAM_END),
                line.channel);
 }
@@ -84,8 +83,8 @@ void AppendValue(const UiMsgChatAppend& line, bool named) {
 // The player's coded name; a player the client does not know has none.
 void AppendPlayer(const UiMsgChatAppendPlayer& line) {
     const wchar* name = CharCliPlayerGetName(line.playerId);
-    const u32 text =
-        line.channel == CHANNEL_OBSERVED && MissionCliIsObserver() ? TEXT_CHAT_LINE_OBSERVED : TEXT_CHAT_LINE;
+    const u32 text = line.channel == CHANNEL_OBSERVED && MissionCliIsObserver() ? CONST_TEXT_ID_CHAT_LINE_OBSERVED
+                                                                                : CONST_TEXT_ID_CHAT_LINE;
     ChatLogAdd(TextFormat(text, TEXT_PARAM_CODED1, name ? name : u"", TEXT_PARAM_CODED2, line.codedText,
                           TEXT_PARAM_END),
                line.channel);

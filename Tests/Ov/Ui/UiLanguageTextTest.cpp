@@ -14,6 +14,7 @@
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeDownload.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/UiLanguage.h"
 #include "TestContext.h"
 #include "Tools/DataSet/DataSet.h"
@@ -21,10 +22,6 @@
 namespace {
 
 constexpr TextId TEXT_PLAY = 451;  // the selection screen's Play
-// The ids the code names without a text of their own, and the chat log's.
-constexpr TextId TEXT_FALLBACK = 0, TEXT_EMPTY = 1, TEXT_LINE_BREAK = 2, TEXT_UNKNOWN = 3, TEXT_NUMBER = 4,
-                 TEXT_NEGATIVE = 5;
-constexpr TextId TEXT_CHAT_LINE = 1643, TEXT_CHAT_LINE_OBSERVED = 1644, TEXT_NAME_WITH_SUFFIX = 2067;
 
 std::vector<std::u16string> s_texts;
 
@@ -110,9 +107,9 @@ TEST_F(UiLanguageText, DecodeFetchesTheTablesFileAndReadsTheDataSets) {
     EXPECT_EQ(s_texts.back(), u"Orvane\nPlay");
 }
 
-// The ids that the code names without a text of its own read, in the demo
-// data set, as the code means them: a number format never reads as a word.
-// With them the chat log's lines, which the shell builds from such texts.
+// Every id of the shared names reads, in the demo data set, as the code
+// means it: a number format never reads as a word, a break is a break, and
+// the chat log's lines and the wiki's note are there.
 TEST_F(UiLanguageText, TheSharedTextIdsReadAsTheCodeMeansThem) {
     PutDataSetTexts();
     const struct {
@@ -120,20 +117,27 @@ TEST_F(UiLanguageText, TheSharedTextIdsReadAsTheCodeMeansThem) {
         CodedString coded;
         std::u16string text;
     } cases[] = {
-        {"fallback", TextFromId(TEXT_FALLBACK), u"Orvane"},
-        {"empty", TextFromId(TEXT_EMPTY), u""},
-        {"line break", TextAppendId(TextFromId(TEXT_UNKNOWN), TEXT_LINE_BREAK), u"-\n"},
-        {"unknown", TextFromId(TEXT_UNKNOWN), u"-"},
-        {"number", TextFormat(TEXT_NUMBER, TEXT_PARAM_NUM1, 12u, TEXT_PARAM_END), u"12"},
-        {"negative", TextFormat(TEXT_NEGATIVE, TEXT_PARAM_NUM1, 12u, TEXT_PARAM_END), u"-12"},
-        {"chat line", TextFormat(TEXT_CHAT_LINE, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"hello", TEXT_PARAM_END),
+        {"fallback", TextFromId(CONST_TEXT_ID_FALLBACK), u"Orvane"},
+        {"empty", TextFromId(CONST_TEXT_ID_EMPTY), u""},
+        {"line break", TextAppendId(TextFromId(CONST_TEXT_ID_UNKNOWN), CONST_TEXT_ID_LINE_BREAK), u"-\n"},
+        {"unknown", TextFromId(CONST_TEXT_ID_UNKNOWN), u"-"},
+        {"number", TextFormat(CONST_TEXT_ID_NUMBER, TEXT_PARAM_NUM1, 12u, TEXT_PARAM_END), u"12"},
+        {"negative", TextFormat(CONST_TEXT_ID_NEGATIVE, TEXT_PARAM_NUM1, 12u, TEXT_PARAM_END), u"-12"},
+        {"paragraph break", TextAppendId(TextFromId(CONST_TEXT_ID_UNKNOWN), CONST_TEXT_ID_PARAGRAPH_BREAK),
+         u"-\n\n"},
+        {"literal", TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, u"Gull Rock", TEXT_PARAM_END), u"Gull Rock"},
+        {"chat line",
+         TextFormat(CONST_TEXT_ID_CHAT_LINE, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"hello", TEXT_PARAM_END),
          u"Ann: hello"},
         {"observed chat line",
-         TextFormat(TEXT_CHAT_LINE_OBSERVED, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"hello", TEXT_PARAM_END),
+         TextFormat(CONST_TEXT_ID_CHAT_LINE_OBSERVED, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"hello",
+                    TEXT_PARAM_END),
          u"Ann (observed): hello"},
         {"name with suffix",
-         TextFormat(TEXT_NAME_WITH_SUFFIX, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"HL", TEXT_PARAM_END),
+         TextFormat(CONST_TEXT_ID_NAME_WITH_SUFFIX, TEXT_PARAM_STR1, u"Ann", TEXT_PARAM_STR2, u"HL", TEXT_PARAM_END),
          u"Ann [HL]"},
+        {"wiki note", TextFromId(CONST_TEXT_ID_WIKI_NOTE),
+         u"The wiki is written by players: what it says is theirs, not the game's."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

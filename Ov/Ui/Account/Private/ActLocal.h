@@ -4,6 +4,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 
@@ -30,8 +31,7 @@ constexpr u32 ACT_LINK_HOVER_COLOR = 0xFFFFF5DF;
 
 // A text shown as it stands, not from the text files.
 inline CodedString ActLiteral(const wchar* text) {
-    constexpr TextId TEXT_LITERAL = 8;
-    return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
+    return TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
 }
 
 // Destroys the frame when there is one.

@@ -17,7 +17,6 @@ constexpr u32 TITLE_TEXT_STYLE = 1;
 constexpr u32 TITLE_TEXT_EFFECTS = 0x40;
 constexpr u32 TITLE_TEXT_COLOR = 0xFFDCDCDC;
 // The text that is its one string parameter.
-constexpr TextId TEXT_LITERAL = 8;
 // Every mouse flag: a frame that lets the pointer through clears them all.
 constexpr u32 MOUSE_ALL = ~0u;
 

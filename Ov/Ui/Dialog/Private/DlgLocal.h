@@ -6,12 +6,12 @@
 #include "Engine/Controls/CtlSlider.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 
 // A text shown as it stands, not from the text files.
 inline CodedString DlgLiteral(const wchar* text) {
-    constexpr TextId TEXT_LITERAL = 8;
-    return TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
+    return TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
 }
 
 // The options pages' labels and their headers' text style; a label stands

@@ -15,12 +15,12 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Const/ConstTextId.h"
 
 namespace {
 
 constexpr float FREE_FLY_FOV = 1.3089969f;  // 75 degrees
 constexpr float OBSERVER_LIFT = 100;
-constexpr TextId TEXT_LITERAL = 8;
 constexpr u32 COMM_CAMERA_LINE = 10;
 
 Vec3 Add(const Vec3& a, const Vec3& b) {
@@ -424,7 +424,7 @@ void CCamFreeFly::Print(const GmCamState& state) const {
               u"ViewDistance: (%.0f)    Fov: (%.0f)",
               double(target.x), double(target.y), double(target.z), double(eye.x), double(eye.y), double(eye.z),
               double(yaw), double(pitch), double(distance), double(state.fov * DEGREES));
-    CommCliDisplayCodedText(COMM_CAMERA_LINE, TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, line, TEXT_PARAM_END));
+    CommCliDisplayCodedText(COMM_CAMERA_LINE, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, line, TEXT_PARAM_END));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Engine/Map/Map.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Game/Controls/Private/GmCtlTextureCache.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
@@ -63,7 +64,7 @@ CodedString GmApiGetSkillDescription(u32 skillId, u32 concise) {
     if (!skill) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmApi: no description of skill %u outside the table",
                          skillId);
-        return TextFromId(0);
+        return TextFromId(CONST_TEXT_ID_FALLBACK);
     }
     const u32 top = skill->title != CHAR_TITLE_NONE ? SKILL_RANK_TOP_TITLE : SKILL_RANK_TOP;
     return GmSkillGetDescription(skillId, 0, top, concise != 0);

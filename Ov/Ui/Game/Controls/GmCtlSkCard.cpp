@@ -7,6 +7,7 @@
 #include "GmCtlSkLocal.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -144,7 +145,7 @@ private:
     }
     CodedString Description(const SkillData* skill) const {
         if (!skill)
-            return TextFromId(TEXT_NONE);
+            return TextFromId(CONST_TEXT_ID_EMPTY);
         const bool concise = PrefGetFlag(PREF_FLAG_CONCISE_SKILL_TEXT) != 0;
         if (m_user) {
             const u32 rank = GmSkGetAttributeRank(m_skillId, m_user);
@@ -157,7 +158,7 @@ private:
         const SkillData* skill = m_skillId ? ConstSkillGet(m_skillId) : nullptr;
         CtlTextMlSetCoded(FrameGetChild(m_frameId, GM_SK_CARD_CHILD_DESC), Description(skill));
         CtlTextSetCoded(FrameGetChild(m_frameId, GM_SK_CARD_CHILD_NAME),
-                        TextFromId(skill ? skill->nameText : TEXT_NONE));
+                        TextFromId(skill ? skill->nameText : CONST_TEXT_ID_EMPTY));
         const FrameId tag = FrameGetChild(m_frameId, GM_SK_CARD_CHILD_TAG);
         const TextId tagText = (m_flags & FLAG_TAG_A) ? TEXT_TAG_A : (m_flags & FLAG_TAG_B) ? TEXT_TAG_B : 0;
         if (tagText)

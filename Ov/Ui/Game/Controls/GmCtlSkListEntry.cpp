@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
@@ -246,7 +247,7 @@ private:
             CtlTextSetCoded(name, TextFormat(TEXT_NAME_WITH_TAG, TEXT_PARAM_STR1, plain, TEXT_PARAM_CODED2,
                                              TextFromId(TagText()), TEXT_PARAM_END));
         else
-            CtlTextSetCoded(name, TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, plain, TEXT_PARAM_END));
+            CtlTextSetCoded(name, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, plain, TEXT_PARAM_END));
     }
     void PlaceRow(FrameRect margins, float height) {
         FrameMarginsShrink(1, FRAME_PLACE_BOTTOM, &margins);

@@ -4,6 +4,7 @@
 #include "Base/Rtl/RtlLog.h"
 #include "Base/Rtl/RtlStr.h"
 #include "GmCtlSkLocal.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -215,7 +216,7 @@ private:
         SendValue(drop, UI_DROPMENU_MSG_SET_BUTTON, m_entry.icon);
         TextId tip = m_entry.tip;
         if (!FrameIsEnabled(drop))
-            tip = (m_mode == 1 || m_mode == 2) ? TEXT_UNAVAILABLE : TEXT_EMPTY;
+            tip = (m_mode == 1 || m_mode == 2) ? TEXT_UNAVAILABLE : CONST_TEXT_ID_UNKNOWN;
         const CodedString text = TextFromId(tip);
         FrameSetTip(Button(drop), 0, UiTipTextProc, (void*)text, (StrLen(text) + 1) * sizeof(wchar));
     }

@@ -8,6 +8,7 @@
 #include "Engine/Controls/CtlSlider.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
@@ -197,7 +198,7 @@ private:
         }
         const SkillData* skill = ConstSkillGet(skillId);
         CtlSendData<CTL_PROGRESS_MSG_SET_TEXT>(FrameGetChild(m_frameId, GM_SK_PROGRESS_CHILD_BAR),
-                                               TextFromId(skill ? skill->nameText : TEXT_NONE));
+                                               TextFromId(skill ? skill->nameText : CONST_TEXT_ID_EMPTY));
     }
 
     u32 m_skillId = 0;

@@ -7,6 +7,7 @@
 #include "Engine/Controls/CtlText.h"
 #include "GmCtlSkLocal.h"
 #include "Ov/Const/Const.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -31,14 +32,14 @@ struct Kind {
     TextId tip;
 };
 const Kind KINDS[GM_SK_STAT_KINDS] = {
-    {8, TEXT_EMPTY}, {4, 905}, {5, 906}, {1, 907}, {7, 73188},
-    {2, 910},        {3, 908}, {0, 909}, {6, TEXT_EMPTY}, {10, TEXT_EMPTY},
+    {8, CONST_TEXT_ID_UNKNOWN}, {4, 905}, {5, 906}, {1, 907}, {7, 73188},
+    {2, 910}, {3, 908}, {0, 909}, {6, CONST_TEXT_ID_UNKNOWN}, {10, CONST_TEXT_ID_UNKNOWN},
 };
 
 HFrameImageList s_statIconImageList;
 
 CodedString Number(u32 value) {
-    return TextFormat(TEXT_NUMBER, TEXT_PARAM_NUM1, value, TEXT_PARAM_END);
+    return TextFormat(CONST_TEXT_ID_NUMBER, TEXT_PARAM_NUM1, value, TEXT_PARAM_END);
 }
 
 CodedString Percent(CodedString number) {
@@ -143,11 +144,11 @@ CodedString GmCtlSkStatValueText(u32 skillId, u32 kind) {
         case GM_SK_STAT_RECHARGE:
             return Number(stats.recharge);
         case GM_SK_STAT_UPKEEP:
-            return TextFormat(TEXT_UPKEEP, TEXT_PARAM_NUM1, 1u, TEXT_PARAM_END);
+            return TextFormat(CONST_TEXT_ID_NEGATIVE, TEXT_PARAM_NUM1, 1u, TEXT_PARAM_END);
         case GM_SK_STAT_EXTRA:
             return Number(skill ? (skill->value13 & 0xFF) : 0);
         default:
-            return TextFromId(TEXT_EMPTY);
+            return TextFromId(CONST_TEXT_ID_UNKNOWN);
     }
 }
 

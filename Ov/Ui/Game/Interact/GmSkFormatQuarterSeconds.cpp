@@ -1,13 +1,11 @@
 // A time in whole seconds and quarters: "2¾", "¼".
 #include <cmath>
 
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
 
 namespace {
 
-constexpr TextId TEXT_EMPTY = 1;
-constexpr TextId TEXT_NUMBER = 4;
-constexpr TextId TEXT_LITERAL = 8;
 // One quarter, one half, three quarters.
 constexpr wchar QUARTERS[3] = {0x00BC, 0x00BD, 0x00BE};
 
@@ -17,10 +15,11 @@ CodedString GmSkFormatQuarterSeconds(float seconds) {
     ASSERTMSG(seconds >= 0, "seconds >= 0");
     const u32 quarters = (u32)std::lround(seconds * 4);
     const u32 whole = quarters / 4;
-    CodedString text = whole ? TextFormat(TEXT_NUMBER, TEXT_PARAM_NUM1, whole, TEXT_PARAM_END) : TextFromId(TEXT_EMPTY);
+    CodedString text = whole ? TextFormat(CONST_TEXT_ID_NUMBER, TEXT_PARAM_NUM1, whole, TEXT_PARAM_END)
+                             : TextFromId(CONST_TEXT_ID_EMPTY);
     if (const u32 part = quarters % 4) {
         const wchar fraction[2] = {QUARTERS[part - 1], 0};
-        text = TextConcat(text, TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, fraction, TEXT_PARAM_END));
+        text = TextConcat(text, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, fraction, TEXT_PARAM_END));
     }
     return text;
 }

@@ -1,5 +1,5 @@
-// The game view's per-frame work: the camera, its transform, the agent
-// views, walking and the game connection's flush.
+// The game view's per-frame work: the downloads, the text cache, the camera,
+// its transform, the agent views, walking and the game connection's flush.
 #include <cmath>
 
 #include "Base/Os/OsErr.h"
@@ -8,8 +8,10 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Frame/FrameDraw.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Text/Text.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Download/Download.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Param/Param.h"
 #include "Ov/Ui/Game/AgentText/GmAgentText.h"
@@ -74,6 +76,11 @@ void GmViewApplyCamera() {
 void GmViewOnUpdate(const FrameMsgUpdate& update) {
     GmViewState& view = GmViewGetState();
     view.lastUpdate = TimeGetFileTime();
+    // The root's housekeeping stops once the world is ready: from then on a
+    // string file that arrives is read only by this tick, and a batched
+    // download goes out only with this poll.
+    DownloadPoll();
+    TextUpdate((u32)(update.raw * 1000 + 0.5f));
     NetGameClientFlush();
     Vec3 eye = view.camPos;
     Vec3 target = view.camTarget;

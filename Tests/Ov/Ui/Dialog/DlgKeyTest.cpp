@@ -11,6 +11,7 @@
 
 #include "Base/Rtl/RtlTime.h"
 #include "Engine/Controls/Controls.h"
+#include "Fakes/FakeNetGameClient.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
 #include "Ov/Const/Const.h"
@@ -158,6 +159,33 @@ TEST_F(DlgKey, BindingAKeyOfAnotherActionMovesIt) {
     // A key already on the chosen action cannot be bound to it again.
     Press(29);
     EXPECT_FALSE(Enabled(DLG_KEY_CHILD_BIND));
+}
+
+// What the page saves goes to the account server with the account's
+// preferences, and a later session that loads them opens the page on it.
+TEST_F(DlgKey, ABindingIsKeptWithTheAccountForTheNextSession) {
+    FakeNetGameClientGet().accountPrefs.clear();
+    Open();
+    Choose(ACTION_FIRST);
+    Press(KEY_A);
+    Click(DLG_KEY_CHILD_BIND);
+    FrameDestroy(m_page);
+    m_page = 0;
+    PrefFlushAll();
+    ASSERT_FALSE(FakeNetGameClientGet().accountPrefs.empty());
+    const std::string saved = FakeNetGameClientGet().accountPrefs.back();
+
+    // The next session starts from the defaults until the server's blob comes.
+    PrefResetAccount();
+    EXPECT_EQ(Stored(), Defaults());
+    PrefLoadAccount((u32)saved.size(), saved.data());
+    Table bound = Defaults();
+    bound[KEY_A] = ACTION_FIRST;
+    EXPECT_EQ(Stored(), bound);
+    Open();
+    EXPECT_EQ(Keys(), (std::vector<u32>{KEY_SPACE, KEY_A}));
+    EXPECT_TRUE(Enabled(DLG_KEY_CHILD_RESTORE));
+    EXPECT_FALSE(Enabled(DLG_KEY_CHILD_UNDO));
 }
 
 TEST_F(DlgKey, UnbindingLeavesTheKeyToItself) {

@@ -4,8 +4,10 @@
 // and Escape close it, Escape ahead of a screen's own Escape button.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,99 @@ TEST_F(DlgOptionsControls, EscapeClosesTheWindowBeforeTheScreenUnderIt) {
             EXPECT_EQ(s_screenHeard, std::vector<u32>{});
         }
         FrameDestroy(screen);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The options window's size in the form the data set gives the UI shell.
+FramePoint OptionsFormSize() {
+    std::istringstream lines(TestReadFile(OvTestSourcePath("Tools/UiData/Forms.txt")));
+    bool inForm = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind('[', 0) == 0)
+            inForm = line.rfind("[UiOptions]", 0) == 0;
+        float x, y, w, h;
+        if (inForm && std::sscanf(line.c_str(), "Options = %f, %f, %f, %f", &x, &y, &w, &h) == 4)
+            return {w, h};
+    }
+    return {0, 0};
+}
+
+// In the window as large as the game opens it, the Keys page's list of the
+// chosen action's keys lies between its label and the capture box's, with
+// room for two keys (Move Forward: W and Up); in a window too small for it,
+// it was squeezed to nothing or pushed over the page's header and tabs.
+TEST_F(DlgOptionsControls, TheKeysPageHasRoomForTheKeysOfAnAction) {
+    const FramePoint size = OptionsFormSize();
+    ASSERT_GT(size.x, 0);
+    const FrameId dialog = FrameCreate(0, 0, 100, DlgOptionsProc, nullptr, nullptr);
+    FrameSubclass(dialog, UiCtlDlgProc, UI_DLG_CLOSE | UI_DLG_RESIZE_H | UI_DLG_RESIZE_V | UI_DLG_TITLE);
+    FramePlace(dialog, {100, 50}, size);
+    FrameLayoutPass();
+    const FrameId pages = FrameGetChild(dialog, DLG_OPTIONS_CHILD_PAGES);
+    FrameNotifyParent(FrameGetChild(pages, ~(u32)DLG_OPTIONS_PAGE_KEYS), CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+    for (int round = 0; round < 4; ++round) {
+        FakeTextDeliverAll();
+        FrameLayoutPass();
+    }
+    const FrameId page = DlgOptionsGetPage(dialog, DLG_OPTIONS_PAGE_KEYS);
+    const FrameRect keys = FrameGetFrameRect(FrameGetChild(page, DLG_KEY_CHILD_KEYS));
+    const FrameRect keysLabel = FrameGetFrameRect(FrameGetChild(page, DLG_KEY_CHILD_KEYS_LABEL));
+    const FrameRect captureLabel = FrameGetFrameRect(FrameGetChild(page, DLG_KEY_CHILD_CAPTURE_LABEL));
+    const FrameRect header = FrameGetFrameRect(FrameGetChild(page, DLG_KEY_CHILD_HEADER));
+    EXPECT_LE(keys.top, keysLabel.bottom);
+    EXPECT_GE(keys.bottom, captureLabel.top);
+    EXPECT_GE(keys.top - keys.bottom, 2 * FrameGetFontHeight(page));
+    EXPECT_LE(header.top, FrameGetFrameRect(page).top);
+    FrameDestroy(dialog);
+}
+
+}  // namespace
+
+namespace {
+
+// A header whose string file comes after its page is laid out, as a file
+// fetched in the game does: the page lays out again, the header inside it
+// and the page's columns below it.
+TEST_F(DlgOptionsControls, APagesHeaderThatArrivesLateTakesItsPlace) {
+    const struct {
+        u32 page, header, below;
+        const char16_t* text;  // the header's, as the fake text engine codes it
+    } cases[] = {
+        {DLG_OPTIONS_PAGE_KEYS, DLG_KEY_CHILD_HEADER, DLG_KEY_CHILD_ACTIONS_LABEL, u"\x100" u"38703"},
+        {DLG_OPTIONS_PAGE_CUSTOMIZE, DLG_CUSTOMIZE_CHILD_HEADER, DLG_CUSTOMIZE_CHILD_LIST, u"\x100" u"38704"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const FrameId dialog = FrameCreate(0, 0, 100, DlgOptionsProc, nullptr, nullptr);
+        FrameSubclass(dialog, UiCtlDlgProc, UI_DLG_CLOSE | UI_DLG_RESIZE_H | UI_DLG_RESIZE_V | UI_DLG_TITLE);
+        FramePlace(dialog, {100, 50}, {640, 440});
+        const FrameId pages = FrameGetChild(dialog, DLG_OPTIONS_CHILD_PAGES);
+        FrameNotifyParent(FrameGetChild(pages, ~c.page), CTL_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+        const FrameId page = DlgOptionsGetPage(dialog, c.page);
+        const FrameId header = FrameGetChild(page, c.header);
+        ASSERT_TRUE(header);
+        // Every text but the header's, then the header's alone.
+        for (int round = 0; round < 4; ++round) {
+            FrameLayoutPass();
+            for (size_t i = 0; i < FakeText().pending.size();) {
+                if (FakeText().pending[i].coded == c.text)
+                    ++i;
+                else
+                    FakeTextDeliver(i, FakeText().pending[i].coded.c_str() + 1);
+            }
+        }
+        FrameLayoutPass();
+        FakeTextDeliverAll();
+        FrameLayoutPass();
+        const FrameRect placed = FrameGetFrameRect(header);
+        EXPECT_GT(placed.top - placed.bottom, 0);
+        EXPECT_LE(placed.top, FrameGetClientRect(page).top);
+        EXPECT_LE(FrameGetFrameRect(FrameGetChild(page, c.below)).top, placed.bottom);
+        FrameDestroy(dialog);
     }
 }
 

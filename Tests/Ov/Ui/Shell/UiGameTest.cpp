@@ -715,6 +715,26 @@ TEST_F(UiGame, ExitMenuAsksBeforeLoggingOutOrQuitting) {
     EXPECT_EQ(UiGetState(), UI_STATE_GAME_LEAVING);
 }
 
+// The menu's question arrives after the menu is laid out, as a string file
+// does in the game: the menu lays it out again, whole and in the middle.
+TEST_F(UiGame, TheExitMenusQuestionIsCentredOnceItsTextArrives) {
+    Enter();
+    FakeTextReset();
+    Send(UI_MSG_EXIT_MENU);
+    const FrameId menu = FrameGetChild(root, 1);
+    ASSERT_TRUE(menu);
+    FrameLayoutPass();
+    FakeTextDeliverAll();
+    FrameLayoutPass();
+    const FrameRect box = FrameGetClientRect(menu);
+    const FrameRect text = FrameGetFrameRect(FrameGetChild(menu, 0));
+    EXPECT_GT(text.right - text.left, 0);
+    EXPECT_GE(text.left, box.left);
+    EXPECT_LE(text.right, box.right);
+    EXPECT_NEAR((text.left + text.right) / 2, (box.left + box.right) / 2, 1);
+    FrameDestroy(menu);
+}
+
 TEST_F(UiGame, ConnectionIconFollowsPingAndDownloads) {
     const FrameId icon = FrameCreate(root, 0, 20, UiDnStatProc, nullptr, u"DnStat");
     const FrameId arrow = FrameGetChild(icon, 0);

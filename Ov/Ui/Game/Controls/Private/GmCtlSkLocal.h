@@ -9,11 +9,6 @@
 namespace gmctlsk {
 
 // Texts the skill controls show.
-constexpr TextId TEXT_NONE = 1;
-constexpr TextId TEXT_EMPTY = 3;
-constexpr TextId TEXT_NUMBER = 4;
-constexpr TextId TEXT_UPKEEP = 5;
-constexpr TextId TEXT_LITERAL = 8;
 constexpr TextId TEXT_PERCENT = 858;
 
 // The skill image class the skill controls hold, the mouse flags that let

@@ -278,6 +278,19 @@ TEST_F(GmView, EachFrameFlushesThenHandsTheCameraToTheViewsAndTicksThem) {
     view.camPos = view.camTarget = {};
 }
 
+// The root stops its housekeeping once the world is ready: without the view's
+// own, a string file fetched in the game would never be read and its texts
+// would stay empty.
+TEST_F(GmView, EachFramePollsTheDownloadsAndAdvancesTheTextCacheByItsTime) {
+    Create();
+    const u32 textMs = FakeText().updatedMs;
+    const u32 polls = FakeDownloadGet().pollCalls;
+    Update(0.25f);
+    Update(0.0334f);
+    EXPECT_EQ(FakeText().updatedMs, textMs + 250 + 33);
+    EXPECT_EQ(FakeDownloadGet().pollCalls, polls + 2);
+}
+
 TEST_F(GmView, TheSceneDrawsTheMapAndTheAgentsFromTheCameraUnlessItIsHeld) {
     Create();
     GmViewState& view = GmViewGetState();
