@@ -348,25 +348,15 @@ TEST_F(MapViewRoutes, TheRoofIsReachedOnlyByItsStair) {
 
 // On the town square as the map writer writes it, the loopback server's
 // walk of the player (the map library under it): a direction move held
-// toward the fountain, the nearest house or the pond stops at its edge or
-// slides along it, never into it, as the path map's own straight walk does;
+// toward the fountain, the nearest house, the pond or the map's edge stops
+// there or slides along it, never into it, as the path map's own straight
+// walk does;
 // a click on a house's far side walks round it to the click.
 TEST_F(MapViewRoutes, TheServersWalkStopsAtPropsAndRoutesRoundAHouse) {
     ServerPeerScript peer;
     ServerPeerUseMap(&peer);
     ASSERT_TRUE(peer.walkStraight && peer.findPath);
-    const struct {
-        const char* label;
-        DemoWorldPoint from, delta;
-    } held[] = {
-        {"at the fountain", {0, 700}, {0, -768}},
-        {"at the fountain, slanting", {300, 600}, {-400, -660}},
-        {"at the house", {700, 1500}, {0, 768}},
-        {"at the house's corner", {500, 1500}, {250, 700}},
-        {"across the pond", {2200, -1900}, {0, -768}},
-        {"across the pond, from the east", {3600, -2600}, {-768, 0}},
-    };
-    for (const auto& c : held) {
+    for (const TownHeldWalk& c : TOWN_HELD_WALKS) {
         SCOPED_TRACE(c.label);
         const std::vector<DemoWorldPoint> walk = peer.walkStraight(c.from, 0, c.delta);
         ASSERT_FALSE(walk.empty());

@@ -13,15 +13,8 @@
 #include <vector>
 
 #include "Base/Rtl/RtlFile.h"
-#include "Engine/Agent/Agent.h"
-#include "Engine/Frame/FrameMsg.h"
-#include "Engine/Frame/FrameTree.h"
-#include "Engine/Frame/FrUiMsgLog.h"
-#include "Engine/Map/Map.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Mission/MissionMsg.h"
-#include "Ov/Net/Cli/GcPeerWorld.h"
-#include "Ov/Net/Cli/NetGameClient.h"
+#include "Tests/Tools/ServerPeer/ServerPeerWalkClient.h"
 #include "Tests/Tools/MapWrite/TownFootprints.h"
 #include "Tools/MapWrite/MapWrite.h"
 
@@ -32,7 +25,6 @@ using namespace GcScenario;
 constexpr u32 TOWN = 1;
 constexpr u32 TOWN_FILE = 0x20001;
 constexpr AgentId PLAYER_AGENT = 1;
-constexpr u8 CHARACTER_ID[16] = {1, 2, 3, 4};
 constexpr u32 CONNECT_STEP_MS = 10;
 constexpr u32 STEP_MS = 50;
 constexpr float HELD = 768;  // the distance a held key asks for, as the walking module does
@@ -45,37 +37,11 @@ constexpr float IN_STEP = 1 + SERVER_PEER_PLAYER_SPEED * 0.005f;
 
 // The game screen's part in the load: the map from the archive, the agents'
 // world sized to it.
-int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId != MISSION_UI_MAP_PREPARE)
-        return FrameDefProc(hdr, msg, out);
-    const auto* prepare = (const MissionUiMapPrepare*)msg;
-    MapCreate(prepare->mapFileName, 0, nullptr, 0);
+void Prepare(const MissionUiMapPrepare& prepare) {
+    MapCreate(prepare.mapFileName, 0, nullptr, 0);
     MapRect rect;
     MapGetRect(&rect);
     AgentSetWorldDims({rect.x0, rect.y0, rect.x1, rect.y1});
-    *prepare->result = 1;
-    return 1;
-}
-
-void OnTick(const EventInfo*, const void* data) {
-    NetGameClientFlush();
-    AgentUpdate((i32)*(const u32*)data);
-}
-
-void Create(const EventInfo*, const void*) {
-    GcPeerCreateBase(OnTick);
-    fr_test::UiLogStart(nullptr, 0, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
-    FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
-    MissionCliGameInit();
-    MissionCliSetCharacterId(CHARACTER_ID);
-}
-
-void End() {
-    MissionCliGameShutdown();
-    AgentClearAll(1);
-    MapDestroy();
-    fr_test::UiLogStop();
-    NetGameClientShutdown();
 }
 
 // The archive holds the town as the writer writes it; the server's map is
@@ -175,17 +141,6 @@ void GoTo(DemoWorldPoint to) {
     CHECK(StopTaken());
 }
 
-// Whether every point she was seen at lies out of the footprints.
-bool KeepsOut(const Walked& walked, std::string* where) {
-    for (const DemoWorldPoint& p : walked.points) {
-        if (TownInFootprint(p.x, p.y)) {
-            *where = std::to_string(p.x) + ", " + std::to_string(p.y);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Logs(const char16_t* part) {
     std::lock_guard<std::mutex> lock(s_lock);
     return std::any_of(s_logs.begin(), s_logs.end(),
@@ -203,30 +158,19 @@ void WalksOnTheTown() {
     if (!GcPeerEnterTown(CONNECT_STEP_MS))
         return;
     StepPeerClocks(500, TOWN, STEP_MS);
-    // Held toward the fountain, the nearest house and the pond, straight
-    // and slanting: she stops at the edge or slides along it, never in, and
-    // gets short of where an open walk would have taken her.
-    const struct {
-        const char* label;
-        DemoWorldPoint from, direction;
-    } held[] = {
-        {"at the fountain", {0, 700}, {0, -1}},
-        {"at the fountain, slanting", {300, 600}, {-0.5187f, -0.8550f}},
-        {"at the house", {700, 1500}, {0, 1}},
-        {"at the house's corner", {500, 1500}, {0.3363f, 0.9417f}},
-        {"across the pond", {2200, -1900}, {0, -1}},
-        {"across the pond, from the east", {3600, -2600}, {-1, 0}},
-        {"at the map's edge", {5700, 300}, {1, 0}},
-    };
-    for (const auto& c : held) {
+    // Held toward the fountain, the nearest house, the pond and the map's
+    // edge, straight and slanting: she stops at the edge or slides along
+    // it, never in, and gets short of where an open walk would have taken her.
+    for (const TownHeldWalk& c : TOWN_HELD_WALKS) {
         std::fprintf(stderr, "%s\n", c.label);
         GoTo(c.from);
-        const Vec2 direction = {c.direction.x, c.direction.y};
+        const float length = std::hypot(c.delta.x, c.delta.y);
+        const Vec2 direction = {c.delta.x / length, c.delta.y / length};
         auto press = [direction] { CharCliMoveDirection(direction, HELD, 1, 0, true); };
         Command(press);
         const Walked walked = Follow(3000, 1000, press);
         std::string where;
-        CHECK(KeepsOut(walked, &where));
+        CHECK(TownPointsKeepOut(walked.points, &where));
         CHECK(walked.apart <= IN_STEP);
         const DemoWorldPoint end = walked.points.back();
         CHECK(std::hypot(end.x - c.from.x, end.y - c.from.y) < 3 * SERVER_PEER_PLAYER_SPEED - 1);
@@ -242,7 +186,7 @@ void WalksOnTheTown() {
     Command([behind] { CharCliMoveToPoint({behind.x, behind.y, 0, 0}); });
     const Walked round = Follow(6000, 0, nullptr, &behind);
     std::string where;
-    CHECK(KeepsOut(round, &where));
+    CHECK(TownPointsKeepOut(round.points, &where));
     CHECK(round.apart <= IN_STEP);
     const DemoWorldPoint end = round.points.back();
     CHECK(std::hypot(end.x - behind.x, end.y - behind.y) < 1);
@@ -258,7 +202,9 @@ void WithTheMap(ServerPeerScript* script) {
 }
 
 TEST(ServerPeerWalkTown, HeldKeysStopAtWallsAndClicksGoRoundAsTheServerWalksThem) {
-    EXPECT_SCENARIO_CHILD(300, GcPeerRunOnWorld(Create, WalksOnTheTown, End, UseTownArchive, nullptr, {}, WithTheMap));
+    ServerPeerWalkClient::s_prepare = Prepare;
+    EXPECT_SCENARIO_CHILD(300, GcPeerRunOnWorld(ServerPeerWalkClient::Create, WalksOnTheTown, ServerPeerWalkClient::End,
+                                                UseTownArchive, nullptr, {}, WithTheMap));
 }
 
 }  // namespace
