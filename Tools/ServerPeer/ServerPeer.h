@@ -529,8 +529,8 @@ void ServerPeerUseMap(ServerPeerScript* script);
 // an archive of the peer's own in a temporary folder, made the default
 // archive, and each road's walk asks its own ground, loaded as the map when
 // the walk first needs it (the world's first map's at once). A ground the
-// set lacks is walked as without a map. False with the reason when the set
-// cannot be read or a ground in it does not load.
+// set lacks is walked as without a map, and so is one that does not expand,
+// named in *error. False with the reason when the set cannot be read.
 bool ServerPeerUseDataSet(ServerPeerScript* script, const std::string& folder, std::string* error);
 // Ends the map and removes the archive's folder.
 void ServerPeerDropDataSet();

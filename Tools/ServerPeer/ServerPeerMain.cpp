@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
             ServerPeerDropDataSet();
             return 1;
         }
+        if (!error.empty())
+            std::fprintf(stderr, "OvServerPeer: %s\n", error.c_str());
     }
     ServerPeer peer(script, ports[0], ports[1]);
     if (!peer.AuthPort()) {

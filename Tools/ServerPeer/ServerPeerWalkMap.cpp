@@ -109,6 +109,7 @@ void ServerPeerUseMap(ServerPeerScript* script) {
 
 bool ServerPeerUseDataSet(ServerPeerScript* script, const std::string& folder, std::string* error) {
     ServerPeerDropDataSet();
+    error->clear();
     DataSet set;
     if (!DataSetRead(folder, &set, error))
         return false;
@@ -156,8 +157,8 @@ bool ServerPeerUseDataSet(ServerPeerScript* script, const std::string& folder, s
                 ok = put(id, named);
         }
         if (!ok || !MapBloatFile(map.fileId, (u32)file.size(), file.data(), nullptr, nullptr, 0)) {
-            *error = "the ground " + std::to_string(map.fileId) + " of the data set does not expand";
-            return false;
+            *error += (error->empty() ? "walked without its map: the ground " : ", ") + std::to_string(map.fileId);
+            continue;
         }
         s_grounds->held.insert(map.fileId);
     }
