@@ -283,7 +283,9 @@ run() { # without a server option, against the loopback auth and game server and
   # server listens there at a loopback address of its own.
   local game_args=()
   [ -n "$files_addr" ] && game_args=(-game-host 127.0.0.2 0 "${files_addr##*:}")
-  # The game server plays the demo world's maps (their NPCs walk on real time).
+  # The game server plays the demo world's maps (their NPCs walk on real time), on the grounds of
+  # the data set the file server serves.
+  [ -n "$dataset" ] && game_args+=(-data-set "$dataset")
   coproc PEER { exec "$rel/bin/OvServerPeer" -account "$account" -world "$PWD/Tools/DemoWorld/DemoWorld.txt" "${game_args[@]}"; }
   local peer_pid=$PEER_PID peer_in=${PEER[1]}
   trap 'kill "$peer_pid" ${files_pid:+"$files_pid"} ${portal_pid:+"$portal_pid"} 2>/dev/null || true' EXIT

@@ -98,11 +98,9 @@ void TakeControl(CharCliContext* context, ChCliChar* ch) {
     context->playerControlledChar = ch;
 }
 
-// Searches a path of at most 9 points and drops its leading points within 1
-// unit of from on the same plane; returns the count left in points.
-u32 FindPath(const MapPoint& from, const MapPoint& dest, MapPoint* points) {
-    u32 count = 0;
-    MapFindPathTo(&from, &dest, PATH_SEARCH_LIMIT, PATH_SEARCH_POINTS, &count, points);
+// Drops the leading points within 1 unit of from on the same plane; returns
+// the count left in points.
+u32 DropStart(const MapPoint& from, MapPoint* points, u32 count) {
     count = std::min(count, PATH_SEARCH_POINTS);
     u32 skip = 0;
     for (; skip < count; ++skip) {
@@ -112,6 +110,25 @@ u32 FindPath(const MapPoint& from, const MapPoint& dest, MapPoint* points) {
     }
     std::copy(points + skip, points + count, points);
     return count - skip;
+}
+
+// A path of at most 9 points, searched.
+u32 FindPath(const MapPoint& from, const MapPoint& dest, MapPoint* points) {
+    u32 count = 0;
+    MapFindPathTo(&from, &dest, PATH_SEARCH_LIMIT, PATH_SEARCH_POINTS, &count, points);
+    return DropStart(from, points, count);
+}
+
+// The walk of at most 9 points straight towards dest that slides along the
+// walls it meets, as the game server walks a direction move: a held key
+// walking into a house or the map's edge stops there or slides along it
+// rather than being led round by a search to the point beyond.
+constexpr u32 WALK_SLIDES = 0;
+u32 WalkStraight(const MapPoint& from, const MapPoint& dest, MapPoint* points) {
+    const float delta[2] = {dest.x - from.x, dest.y - from.y};
+    u32 count = 0;
+    MapFindPath(&from, delta, WALK_SLIDES, PATH_SEARCH_POINTS, &count, points);
+    return DropStart(from, points, count);
 }
 
 // Gives the first point to the simulation and keeps the rest in m_path.
@@ -407,7 +424,7 @@ bool CharCliCharMoveTo(ChCliChar* ch, const MapPoint& from, const MapPoint& dest
         moved = false;
     } else {
         MapPoint points[PATH_SEARCH_POINTS];
-        const u32 count = FindPath(from, dest, points);
+        const u32 count = WalkStraight(from, dest, points);
         const float dx = facingDir.x - ch->lookDir.x, dy = facingDir.y - ch->lookDir.y;
         if (dx * dx + dy * dy >= 0.0003f || moveType != ch->facingMode) {
             ch->lookDir = facingDir;

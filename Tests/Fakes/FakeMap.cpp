@@ -292,7 +292,12 @@ float MapPathQueryObstacle(const MapPoint* point, const float velocity[2], float
     return best;
 }
 
-void MapFindPath(const MapPoint* from, const float delta[2], u32, u32 maxCount, u32* count, MapPoint* points) {
+void MapFindPath(const MapPoint* from, const float delta[2], u32 option, u32 maxCount, u32* count,
+                 MapPoint* points) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "MapFindPath %g,%g plane %u by %g,%g option %u max %u", from->x, from->y,
+                  from->plane, delta[0], delta[1], option, maxCount);
+    FakeCalls().push_back(line);
     *count = maxCount ? 1 : 0;
     if (maxCount)
         points[0] = {from->x + delta[0], from->y + delta[1], from->plane, 0};

@@ -362,3 +362,49 @@ bool DataSetRead(const std::string& folder, DataSet* set, std::string* error) {
     *set = std::move(out);
     return true;
 }
+
+namespace {
+
+// The whole form of a file expanded; false when the set has none or it does not expand.
+bool Whole(const DataSet& set, u32 fileId, std::vector<u8>* out) {
+    for (const FileServerFile& f : set.files) {
+        if (f.fileId != fileId || f.deltaBaseId)
+            continue;
+        out->assign(f.outputBytes, 0);
+        return CmpDecompress(out->data(), f.outputBytes, f.data.data(), (u32)f.data.size(), nullptr, 0) &&
+               Checksum(fileId, *out) == f.crc;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DataSetReadBase(const DataSet& set, u32 baseId, std::vector<u8>* contents, std::string* error,
+                     std::vector<u32>* depends) {
+    std::vector<u8> table;
+    if (!Whole(set, set.depTableId, &table) || table.size() % 4)
+        return Fail(error, "the data set's dependency table does not expand");
+    // Word 0, then {file id, base id, its dependencies, 0} for each file.
+    const size_t words = table.size() / 4;
+    auto word = [&](size_t i) {
+        const u8* p = table.data() + 4 * i;
+        return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
+    };
+    for (size_t i = 1; i + 1 < words;) {
+        const u32 fileId = word(i), base = word(i + 1);
+        const bool found = base == baseId;
+        if (found && depends)
+            depends->clear();
+        i += 2;
+        for (; i < words && word(i); ++i)
+            if (found && depends)
+                depends->push_back(word(i));
+        ++i;  // the record's 0
+        if (found) {
+            if (!Whole(set, fileId, contents))
+                return Fail(error, "the data set's file " + std::to_string(fileId) + " does not expand");
+            return true;
+        }
+    }
+    return Fail(error, "the data set has no file at base id " + std::to_string(baseId));
+}

@@ -159,3 +159,10 @@ FileServerScript DataSetScript(const DataSet& set, bool older = false);
 bool DataSetWrite(const DataSet& set, const std::string& folder, std::string* error);
 // Reads what DataSetWrite wrote; a damaged file is refused with the reason.
 bool DataSetRead(const std::string& folder, DataSet* set, std::string* error);
+// The contents of the current generation's file at a base id, as a client
+// that fetched it whole holds them: found through the dependency table and
+// expanded from its whole form. False with the reason when the set has no
+// such file or a form does not expand. depends, when given, gets the base
+// ids the table says the file depends on.
+bool DataSetReadBase(const DataSet& set, u32 baseId, std::vector<u8>* contents, std::string* error,
+                     std::vector<u32>* depends = nullptr);

@@ -199,10 +199,12 @@ struct Collision {
     void Box(float x0, float x1, float y0, float y1, u8 surface = 0, float z = 0) {
         Chain(surface, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
     }
-    void Ring(float r, u32 sides) {
+    // A regular polygon of corner radius r, its first corner turned by turn
+    // radians from +x.
+    void Ring(float r, u32 sides, float turn = 0) {
         std::vector<Point> ring;
         for (u32 k = 0; k < sides; ++k) {
-            const float a = 2 * PI * (float)k / (float)sides;
+            const float a = turn + 2 * PI * (float)k / (float)sides;
             ring.push_back({r * std::cos(a), r * std::sin(a), 0});
         }
         Chain(0, ring);
@@ -290,7 +292,9 @@ Prop Fountain() {
     water.Disc(0, 0, -20, R - 6, 16, 1.0f / 120);
     water.Disc(0, 0, -90, 58, 12, 1.0f / 120);
     p.Add(water, T_WATER);
-    p.collision.Ring(R + 10, 8);
+    // The kerbs' octagon, its sides 2 beyond their outer faces: its corners
+    // lie between the kerbs' middles, where the kerbs meet.
+    p.collision.Ring((R + 10) / std::cos(PI / 8), 8, PI / 8);
     p.collision.Bounds(R + 12, 126, {-R - 10, R + 10, -R - 10, R + 10});
     return p;
 }

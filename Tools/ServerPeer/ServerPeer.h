@@ -170,6 +170,9 @@ struct ServerPeerScript {
         findPath;
     std::function<std::vector<DemoWorldPoint>(DemoWorldPoint from, u32 plane, DemoWorldPoint delta)> walkStraight;
     std::function<bool(DemoWorldPoint point)> onMap;
+    // Makes the road's ground (its map's file id) the map under those three
+    // before they are asked; without it they ask the map as it is.
+    std::function<void(u32 groundFile)> useGround;
     // Told the road's milestones: "ready map <id>" at a client's ready, and
     // "ticks <n>" after every eighth tick sent (2 s of the road's clock).
     std::function<void(const std::string&)> onRoad;
@@ -216,6 +219,7 @@ struct ServerPeerSegment {
     u32 stop;
     float x0, y0, x1, y1;
     float vx, vy;
+    float factor = 1.0f;  // of the walker's speed
 };
 
 // The road of one game connection to a map of the world: what the server
@@ -306,14 +310,16 @@ private:
     // on the ticks (ServerPeerWalk.cpp); false for another message.
     bool AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* out);
     void WalkTick(u32 time, std::vector<ServerPeerMsg>* out);
-    // The player's walk: its legs since the walk began (none: it stands at
-    // the stand point) and the path points still to go.
+    // The player's walk: its legs since the walk began, each timed as the
+    // last one ends (none: it stands at the stand point), and the ends of
+    // those the ticks are still to tell.
     struct PlayerWalk {
         bool placed = false;  // false: it stands at the spawn
         DemoWorldPoint stand{};
         u32 plane = 0;
         std::vector<ServerPeerSegment> legs;
         std::vector<DemoWorldPoint> pending;
+        float speedTold = 1.0f;  // the factor the client's copy last heard (0x2B)
     };
     // The character's belongings, party, tournaments and the map's clock and
     // bars, at the map's start.
@@ -518,6 +524,16 @@ std::vector<u8> ServerPeerAccountFlags(const std::vector<u32>& ids);
 // Hands the map library's path search and rectangle (the map the program
 // has loaded) to the player's walk (the ToolsServerPeerMap library).
 void ServerPeerUseMap(ServerPeerScript* script);
+// The same with the grounds of the world's maps read from a data set folder
+// (what OvDataSet wrote and the file server serves): they are expanded into
+// an archive of the peer's own in a temporary folder, made the default
+// archive, and each road's walk asks its own ground, loaded as the map when
+// the walk first needs it (the world's first map's at once). A ground the
+// set lacks is walked as without a map, and so is one that does not expand,
+// named in *error. False with the reason when the set cannot be read.
+bool ServerPeerUseDataSet(ServerPeerScript* script, const std::string& folder, std::string* error);
+// Ends the map and removes the archive's folder.
+void ServerPeerDropDataSet();
 
 // The script of a peer that serves the account: a login is taken only with
 // its user id and token, and lists its characters.

@@ -1,7 +1,7 @@
 // OvServerPeer: the loopback auth and game server on its own, for running the
 // client against it by hand. Arguments: [-account <file>] [-account-flag
-// <blob id>]... [-world <file>] [-game-host <127.x.y.z>] [auth port [game
-// port]] (0 or none:
+// <blob id>]... [-world <file>] [-data-set <folder>] [-game-host
+// <127.x.y.z>] [auth port [game port]] (0 or none:
 // ports the system picks; the game server listens at 127.0.0.1 unless
 // -game-host names another loopback address).
 // With an account (the demo account file that the loopback portal reads too),
@@ -13,7 +13,9 @@
 // standard error. Each -account-flag sets that flag in the account's
 // stored preferences. With a world (Tools/DemoWorld), a game connection to
 // one of its maps plays the map road on real time: the map, the player's
-// agent and the NPCs walking their routes. Prints both addresses, then "prefs <bytes>" each time
+// agent and the NPCs walking their routes; with the data set folder that the
+// file server serves as well, the player walks on the world's grounds read
+// from it, stopped by their walls. Prints both addresses, then "prefs <bytes>" each time
 // the client saves the account's preferences and "created <name>" or
 // "deleted <name>" as a character is made or deleted, "road: ready map <id>"
 // and "road: ticks <n>" as the map road goes, "road: client <message> move
@@ -31,6 +33,7 @@
 #include "Base/Os/OsAddr.h"
 #include "Base/Os/OsExe.h"
 #include "Engine/Event/Event.h"
+#include "Engine/Gr/Gr.h"
 #include "Net/Msg/Msg.h"
 #include "Ov/Net/Channel/Channel.h"
 #include "Ov/Net/Cli/NetCli.h"
@@ -38,6 +41,9 @@
 #include "ServerPeer.h"
 
 int main(int argc, char** argv) {
+    // The grounds load as the client loads them, whose materials and images
+    // the graphics front end reads.
+    GrStaticInit();
     EventStaticInit();
     MsgStaticInit();
     // The game server's channel holds what the client's holds, through the
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
     u32 ports[2] = {};
     u32 portCount = 0;
     std::vector<u32> flags;
+    const char* dataSet = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-account") == 0 && i + 1 < argc) {
             DemoAccount account;
@@ -81,6 +88,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             script.world = world;
+        } else if (std::strcmp(argv[i], "-data-set") == 0 && i + 1 < argc) {
+            dataSet = argv[++i];
         } else if (std::strcmp(argv[i], "-game-host") == 0 && i + 1 < argc) {
             const std::string text = argv[++i];
             ExeAddress host{};
@@ -98,7 +107,8 @@ int main(int argc, char** argv) {
         } else if (argv[i][0] != '-' && portCount < 2) {
             ports[portCount++] = (u32)std::strtoul(argv[i], nullptr, 10);
         } else {
-            std::fprintf(stderr, "usage: OvServerPeer [-account <file>] [-account-flag <blob id>]... [-world <file>] [-game-host <127.x.y.z>] [auth port [game port]]\n");
+            std::fprintf(stderr, "usage: OvServerPeer [-account <file>] [-account-flag <blob id>]... [-world <file>] "
+                                 "[-data-set <folder>] [-game-host <127.x.y.z>] [auth port [game port]]\n");
             return 2;
         }
     }
@@ -118,6 +128,16 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     ExeInitialize();
+    if (dataSet) {
+        std::string error;
+        if (!ServerPeerUseDataSet(&script, dataSet, &error)) {
+            std::fprintf(stderr, "OvServerPeer: %s\n", error.c_str());
+            ServerPeerDropDataSet();
+            return 1;
+        }
+        if (!error.empty())
+            std::fprintf(stderr, "OvServerPeer: %s\n", error.c_str());
+    }
     ServerPeer peer(script, ports[0], ports[1]);
     if (!peer.AuthPort()) {
         std::fprintf(stderr, "OvServerPeer: cannot listen on 127.0.0.1\n");
@@ -127,5 +147,6 @@ int main(int argc, char** argv) {
     std::printf("auth 127.0.0.1:%u\ngame %s\n", peer.AuthPort(), std::string(game.begin(), game.end()).c_str());
     std::fflush(stdout);
     PeerRunUntilInputCloses();
+    ServerPeerDropDataSet();
     return 0;
 }

@@ -71,6 +71,7 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
     m_knobs.findPath = script.findPath;
     m_knobs.walkStraight = script.walkStraight;
     m_knobs.onMap = script.onMap;
+    m_knobs.useGround = script.useGround;
     m_knobs.disconnectAfterMs = script.disconnectAfterMs;
     m_knobs.disconnectReason = script.disconnectReason;
     std::memcpy(m_address, gameAddress, sizeof(m_address));

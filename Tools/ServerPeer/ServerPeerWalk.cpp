@@ -7,12 +7,14 @@
 #include "ServerPeer.h"
 #include "ServerPeerMsgForm.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlMath.h"
 
 namespace {
 
@@ -50,14 +52,29 @@ std::string LogMove(u32 agent, DemoWorldPoint from, DemoWorldPoint to) {
 }
 
 // A leg as the client's simulation starts a move: the whole milliseconds the
-// distance takes at the player's speed, the unit direction times the speed.
-void StartLeg(std::vector<ServerPeerSegment>* legs, u32 time, DemoWorldPoint from, DemoWorldPoint to) {
-    const float speed = SERVER_PEER_PLAYER_SPEED;
+// distance takes at the player's speed times the factor, the unit direction
+// times that speed.
+void StartLeg(std::vector<ServerPeerSegment>* legs, u32 time, DemoWorldPoint from, DemoWorldPoint to,
+              float factor = 1.0f) {
+    const float speed = factor * SERVER_PEER_PLAYER_SPEED;
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float dist = std::sqrt(dx * dx + dy * dy);
     const u32 ms = dist > 0 ? u32(std::floor(dist * 1000.0f / speed)) : 0;
     const float vx = dist > 0 ? dx / dist * speed : 0, vy = dist > 0 ? dy / dist * speed : 0;
-    legs->push_back({time, ms ? time + ms : time + 1, from.x, from.y, to.x, to.y, vx, vy});
+    legs->push_back({time, ms ? time + ms : time + 1, from.x, from.y, to.x, to.y, vx, vy, factor});
+}
+
+// A held key's walk is as fast as the client walks it: backwards and
+// sideways slower by its direction code, and each leg slower by how far it
+// turns from the held direction (along a wall it meets), never below a
+// third; the first leg a little less so.
+float HeldFactor(u32 code, DemoWorldPoint from, DemoWorldPoint to, DemoWorldPoint look, bool first) {
+    const float byCode = code <= 3 ? 1.0f : code <= 6 ? 0.66f : 0.75f;
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float lengthSq = dx * dx + dy * dy;
+    const float inv = lengthSq > 0 ? MathFastRecipSqrt(lengthSq) : 0;
+    const float cosine = dx * inv * look.x + dy * inv * look.y;
+    return byCode * std::clamp(cosine + (first ? 0.01f : 0.0f), 0.33f, 1.0f);
 }
 
 }  // namespace
@@ -119,15 +136,21 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
     DemoWorldPoint target = point;
     if (id == C2S_MOVE_DIRECTION)
         target = {point.x + Float(record, 4), point.y + Float(record, 5)};
+    if (m_knobs.useGround)
+        m_knobs.useGround(m_map.fileId);
     auto onMap = [&](DemoWorldPoint p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && (!m_knobs.onMap || m_knobs.onMap(p));
     };
-    if (!onMap(point) || !onMap(target)) {
-        LogMsgA(LOG_PERF, "ServerPeer: agent %u is sent to (%g, %g), off the map", agent, double(target.x),
-                double(target.y));
+    auto offMap = [&](DemoWorldPoint to) {
+        LogMsgA(LOG_PERF, "ServerPeer: agent %u is sent to (%g, %g), off the map", agent, double(to.x), double(to.y));
         halt();
         return true;
-    }
+    };
+    // A direction's end may lie past the map's edge, which stops the walk
+    // there as a wall does: its walk is what must stay on the map.
+    const bool walled = id == C2S_MOVE_DIRECTION && m_knobs.walkStraight;
+    if (!onMap(point) || !std::isfinite(target.x) || !std::isfinite(target.y) || (!walled && !onMap(target)))
+        return offMap(target);
 
     if (id == C2S_POSITION_REPORT) {
         float off = m_walk.legs.empty() ? std::hypot(point.x - at.x, point.y - at.y) : INFINITY;
@@ -148,6 +171,7 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
 
     DemoWorldPoint from = at;
     std::vector<DemoWorldPoint> path;
+    std::vector<float> factors;  // each leg's of the player's speed; none: the whole
     if (id == C2S_MOVE_DIRECTION) {
         // The client walks from where it stands; the peer takes its word,
         // but walls stop the walk or turn it along them.
@@ -156,10 +180,28 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
             path = m_knobs.walkStraight(from, plane, {target.x - from.x, target.y - from.y});
         else
             path.push_back(target);
+        // Points within a unit of the start are no leg, as the client drops them.
+        const auto past = std::find_if(path.begin(), path.end(), [&](DemoWorldPoint p) {
+            return (p.x - from.x) * (p.x - from.x) + (p.y - from.y) * (p.y - from.y) >= 1.0f;
+        });
+        if (past != path.end())
+            path.erase(path.begin(), past);
         if (path.empty())
             path.push_back(from);
-        out->push_back(
-            ServerPeerMake({SERVER_PEER_S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
+        for (const DemoWorldPoint& leg : path)
+            if (!onMap(leg))
+                return offMap(leg);
+        const float motion = std::hypot(target.x - from.x, target.y - from.y);
+        const DemoWorldPoint look = {motion > 0 ? (target.x - from.x) / motion : 0,
+                                     motion > 0 ? (target.y - from.y) / motion : 0};
+        DemoWorldPoint legFrom = from;
+        for (const DemoWorldPoint& p : path) {
+            factors.push_back(HeldFactor(record[6], legFrom, p, look, factors.empty()));
+            legFrom = p;
+        }
+        out->push_back(ServerPeerMake(
+            {SERVER_PEER_S2C_AGENT_SPEED, agent, ServerPeerBits(factors[0]), SERVER_PEER_FACING_KIND}));
+        m_walk.speedTold = factors[0];
     } else if (!m_knobs.findPath) {
         path.push_back(target);
     } else {
@@ -171,25 +213,42 @@ bool ServerPeerRoad::AnswerWalk(const u32* record, std::vector<ServerPeerMsg>* o
             return true;
         }
     }
+    // A click walks at her whole speed.
+    if (factors.empty() && m_walk.speedTold != 1.0f) {
+        out->push_back(
+            ServerPeerMake({SERVER_PEER_S2C_AGENT_SPEED, agent, ServerPeerBits(1.0f), SERVER_PEER_FACING_KIND}));
+        m_walk.speedTold = 1.0f;
+    }
     standAt(from, plane);
     m_walk.pending.assign(path.begin() + 1, path.end());
-    StartLeg(&m_walk.legs, now, from, path[0]);
+    // Each next leg starts where the last one ended, at the time it ended,
+    // as the client's agent goes on from corner to corner.
+    auto factor = [&](size_t i) { return i < factors.size() ? factors[i] : 1.0f; };
+    StartLeg(&m_walk.legs, now, from, path[0], factor(0));
+    for (size_t i = 1; i < path.size(); ++i)
+        StartLeg(&m_walk.legs, m_walk.legs.back().stop, path[i - 1], path[i], factor(i));
     out->push_back(ServerPeerMake({SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(path[0].x),
                                    ServerPeerBits(path[0].y), plane, 0}));
     said(from, path[0]);
     return true;
 }
 
+// The tick tells the client's copy of the server's walk of the next leg
+// once it has begun, its speed first when that changes: one leg a tick, so
+// that the copy turns at every corner the walk turns at.
 void ServerPeerRoad::WalkTick(u32 time, std::vector<ServerPeerMsg>* out) {
-    if (m_walk.legs.empty() || m_walk.pending.empty() || (int)(time - m_walk.legs.back().stop) < 0)
+    const size_t next = m_walk.legs.size() - m_walk.pending.size();
+    if (m_walk.pending.empty() || !next || (int)(time - m_walk.legs[next].start) < 0)
         return;
-    const ServerPeerSegment& last = m_walk.legs.back();
-    const DemoWorldPoint from = {last.x1, last.y1};
-    const DemoWorldPoint to = m_walk.pending.front();
-    m_walk.pending.erase(m_walk.pending.begin());
-    StartLeg(&m_walk.legs, time, from, to);
     const u32 agent = m_map.playerAgent;
+    const ServerPeerSegment& leg = m_walk.legs[next];
+    if (leg.factor != m_walk.speedTold) {
+        out->push_back(
+            ServerPeerMake({SERVER_PEER_S2C_AGENT_SPEED, agent, ServerPeerBits(leg.factor), SERVER_PEER_FACING_KIND}));
+        m_walk.speedTold = leg.factor;
+    }
     out->push_back(ServerPeerMake(
-        {SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(to.x), ServerPeerBits(to.y), m_walk.plane, 0}));
-    m_lines.push_back("leg " + LogMove(agent, from, to));
+        {SERVER_PEER_S2C_AGENT_MOVE, agent, ServerPeerBits(leg.x1), ServerPeerBits(leg.y1), m_walk.plane, 0}));
+    m_walk.pending.erase(m_walk.pending.begin());
+    m_lines.push_back("leg " + LogMove(agent, {leg.x0, leg.y0}, {leg.x1, leg.y1}));
 }

@@ -1,19 +1,41 @@
 // The map library under the loopback server's player walk: the program's
 // loaded map answers the path to a clicked point, the walk of a direction
 // move and whether a point lies on it; without a loaded map every point is
-// on it and a walk goes straight.
+// on it and a walk goes straight. With a data set the peer loads the grounds
+// itself, as the client does from what it fetched.
 #include "ServerPeer.h"
 
-#include <algorithm>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "Base/Rtl/RtlFile.h"
+#include "Base/Rtl/RtlHandle.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Engine/Map/Map.h"
+#include "Tools/DataSet/DataSet.h"
 
 namespace {
 
 constexpr u32 PATH_SEARCH_LIMIT = 10000;
 constexpr u32 PATH_POINTS = 16;
 
+// The roads answer on the peer's threads; the map's path state serves one
+// query at a time.
+std::mutex s_mapLock;
+
+std::vector<DemoWorldPoint> Points(const MapPoint* points, u32 count) {
+    std::vector<DemoWorldPoint> path;
+    for (u32 i = 0; i < std::min(count, PATH_POINTS); ++i)
+        path.push_back({points[i].x, points[i].y});
+    return path;
+}
+
 std::vector<DemoWorldPoint> FindPath(DemoWorldPoint from, u32 plane, DemoWorldPoint to, u32 toPlane) {
+    std::lock_guard<std::mutex> lock(s_mapLock);
     if (!MapIsCreated())
         return {to};
     const MapPoint mapFrom = {from.x, from.y, plane, 0};
@@ -21,16 +43,14 @@ std::vector<DemoWorldPoint> FindPath(DemoWorldPoint from, u32 plane, DemoWorldPo
     MapPoint points[PATH_POINTS];
     u32 count = 0;
     MapFindPathTo(&mapFrom, &mapTo, PATH_SEARCH_LIMIT, PATH_POINTS, &count, points);
-    std::vector<DemoWorldPoint> path;
-    for (u32 i = 0; i < std::min(count, PATH_POINTS); ++i)
-        path.push_back({points[i].x, points[i].y});
-    return path;
+    return Points(points, count);
 }
 
 // Slides along the walls it meets, as the client's direction walk.
 constexpr u32 WALK_SLIDES = 0;
 
 std::vector<DemoWorldPoint> WalkStraight(DemoWorldPoint from, u32 plane, DemoWorldPoint delta) {
+    std::lock_guard<std::mutex> lock(s_mapLock);
     if (!MapIsCreated())
         return {{from.x + delta.x, from.y + delta.y}};
     const MapPoint mapFrom = {from.x, from.y, plane, 0};
@@ -38,18 +58,45 @@ std::vector<DemoWorldPoint> WalkStraight(DemoWorldPoint from, u32 plane, DemoWor
     MapPoint points[PATH_POINTS];
     u32 count = 0;
     MapFindPath(&mapFrom, motion, WALK_SLIDES, PATH_POINTS, &count, points);
-    std::vector<DemoWorldPoint> path;
-    for (u32 i = 0; i < std::min(count, PATH_POINTS); ++i)
-        path.push_back({points[i].x, points[i].y});
-    return path;
+    return Points(points, count);
 }
 
 bool OnMap(DemoWorldPoint point) {
+    std::lock_guard<std::mutex> lock(s_mapLock);
     if (!MapIsCreated())
         return true;
     MapRect rect;
     MapGetRect(&rect);
     return point.x >= rect.x0 && point.x <= rect.x1 && point.y >= rect.y0 && point.y <= rect.y1;
+}
+
+// The grounds of the data set in the peer's own archive.
+struct Grounds {
+    std::string folder;
+    HArchive archive = nullptr;
+    std::set<u32> held;  // ground files expanded in the archive
+    u32 loaded = 0;      // the ground that is the map (0: none)
+};
+Grounds* s_grounds;
+
+// Under the map's lock.
+void LoadGround(u32 ground) {
+    if (!s_grounds || ground == s_grounds->loaded)
+        return;
+    if (MapIsCreated())
+        MapDestroy();
+    s_grounds->loaded = 0;
+    if (!s_grounds->held.count(ground))
+        return;
+    wchar name[FILE_ID_PATH_CHARS];
+    FileIdToPath(ground, name);
+    MapCreate(name, 0, nullptr, 0);
+    s_grounds->loaded = ground;
+}
+
+void UseGround(u32 ground) {
+    std::lock_guard<std::mutex> lock(s_mapLock);
+    LoadGround(ground);
 }
 
 }  // namespace
@@ -58,4 +105,82 @@ void ServerPeerUseMap(ServerPeerScript* script) {
     script->findPath = FindPath;
     script->walkStraight = WalkStraight;
     script->onMap = OnMap;
+}
+
+bool ServerPeerUseDataSet(ServerPeerScript* script, const std::string& folder, std::string* error) {
+    ServerPeerDropDataSet();
+    error->clear();
+    DataSet set;
+    if (!DataSetRead(folder, &set, error))
+        return false;
+    std::string pattern = (std::filesystem::temp_directory_path() / "OvServerPeerXXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        *error = "cannot make a temporary folder";
+        return false;
+    }
+    auto grounds = std::make_unique<Grounds>();
+    grounds->folder = pattern;
+    const std::string path = pattern + "/grounds.dat";
+    std::u16string wide(path.size() + 1, u'\0');
+    StrFromUtf8(wide.data(), path.c_str(), (unsigned)wide.size());
+    grounds->archive = FileArchiveOpen(wide.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, nullptr, nullptr);
+    std::lock_guard<std::mutex> lock(s_mapLock);
+    s_grounds = grounds.release();
+    if (!s_grounds->archive) {
+        *error = "cannot make an archive in " + pattern;
+        return false;
+    }
+    FileArchiveSetDefault(s_grounds->archive);
+    // As the client keeps what it fetched: each file under its id, and a map's expansion beside it.
+    std::set<u32> written;
+    auto put = [&](u32 id, const std::vector<u8>& file) {
+        HFile out = FileOpenIdEx(s_grounds->archive, id, 0, FILE_OPEN_WRITE, nullptr);
+        if (!out)
+            return false;
+        FileWrite(out, file.data(), (u32)file.size());
+        HandleClose(out);
+        written.insert(id);
+        return true;
+    };
+    const std::vector<DemoWorldMap> none;
+    for (const DemoWorldMap& map : script->world ? script->world->maps : none) {
+        std::vector<u8> file;
+        std::vector<u32> depends;
+        std::string missing;
+        if (s_grounds->held.count(map.fileId) || !DataSetReadBase(set, map.fileId, &file, &missing, &depends))
+            continue;
+        // The props' models and what else the ground names, which its expansion reads.
+        bool ok = put(map.fileId, file);
+        for (const u32 id : depends) {
+            std::vector<u8> named;
+            if (ok && !written.count(id) && DataSetReadBase(set, id, &named, &missing))
+                ok = put(id, named);
+        }
+        if (!ok || !MapBloatFile(map.fileId, (u32)file.size(), file.data(), nullptr, nullptr, 0)) {
+            *error += (error->empty() ? "walked without its map: the ground " : ", ") + std::to_string(map.fileId);
+            continue;
+        }
+        s_grounds->held.insert(map.fileId);
+    }
+    if (script->world && !script->world->maps.empty())
+        LoadGround(script->world->maps[0].fileId);
+    ServerPeerUseMap(script);
+    script->useGround = UseGround;
+    return true;
+}
+
+void ServerPeerDropDataSet() {
+    std::lock_guard<std::mutex> lock(s_mapLock);
+    if (!s_grounds)
+        return;
+    if (s_grounds->loaded)
+        MapDestroy();
+    if (s_grounds->archive) {
+        FileArchiveSetDefault(nullptr);
+        HandleClose(s_grounds->archive);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(s_grounds->folder, ignored);
+    delete s_grounds;
+    s_grounds = nullptr;
 }

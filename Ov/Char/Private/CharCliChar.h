@@ -112,8 +112,10 @@ ChCliChar* CharCliCharFind(u32 agent);
 void CharCliCharStartFacingTimer(ChCliChar* ch);
 void CharCliCharStartMoveTimer(ChCliChar* ch);
 
-// Point move with a facing and a movement type 1..8, and the plain point move
-// of the controlled character; false when the move was refused.
+// Point move with a facing and a movement type 1..8 (straight towards the
+// point, sliding along the walls it meets), and the plain point move of the
+// controlled character (a path searched to the point); false when the move
+// was refused.
 bool CharCliCharMoveTo(ChCliChar* ch, const MapPoint& from, const MapPoint& dest, const Vec2& facingDir,
                        u32 moveType);
 bool CharCliCharWalkTo(ChCliChar* ch, const MapPoint& dest);

@@ -43,7 +43,8 @@ TEST_F(CharCliMove, KeyboardMovePredictsAndARefusalHalts) {
     FakeMapGet().path = {{3, 0, 0, 0}};
     CharCliMoveDirection({1, 0}, 3, 1, 0, false);
     auto calls = Take();
-    EXPECT_TRUE(Has(calls, "MapFindPathTo 0,0 plane 0 -> 3,0 plane 0 limit 10000 max 9"));
+    // A held key walks straight, sliding along walls, as the server walks it.
+    EXPECT_TRUE(Has(calls, "MapFindPath 0,0 plane 0 by 3,0 option 0 max 9"));
     EXPECT_TRUE(Has(calls, "AgentMoveTo 5 3,0 plane 0 speed 1 mode 0 param 1"));
     EXPECT_FALSE(HasPrefix(calls, "send"));
 

@@ -56,8 +56,9 @@ protected:
         m_authOut = m_dir + "/auth.txt";
         m_auth = std::make_unique<PeerProcess>(
             std::vector<std::string>{BuiltPath("OvServerPeer"), "-account", m_account, "-world",
-                                     OvTestSourcePath("Tools/DemoWorld/DemoWorld.txt"), "-game-host", "127.0.0.2",
-                                     "0", files.substr(files.rfind(':') + 1)},
+                                     OvTestSourcePath("Tools/DemoWorld/DemoWorld.txt"), "-data-set",
+                                     TestDataSet(TestData::WORLD), "-game-host", "127.0.0.2", "0",
+                                     files.substr(files.rfind(':') + 1)},
             "auth", m_authOut);
         m_portal = std::make_unique<PeerProcess>(
             std::vector<std::string>{BuiltPath("OvPortalPeer"), "-account", m_account}, "portal",
@@ -86,7 +87,8 @@ protected:
 };
 
 // Into the town from a first download, then a walk of some ten seconds of
-// frames, in turn forward, right, back and left, with the townsfolk about:
+// frames, in turn forward, right, back and left, on the server's walls as
+// on the client's, with the townsfolk about:
 // the sounds of the arrival, of the walk and of the archers' duel are all
 // there, and nothing else goes wrong.
 TEST_F(MainDemoWalk, AWalkInTownLogsNoError) {

@@ -34,6 +34,7 @@
 #include "Tests/Tools/MapView/MapViewTestKit.h"
 #include "Tools/MapWrite/MapWrite.h"
 #include "Tools/MapWrite/MapWriteTerrain.h"
+#include "Tests/Tools/MapWrite/TownFootprints.h"
 #include "Tools/ServerPeer/ServerPeer.h"
 
 namespace {
@@ -345,65 +346,22 @@ TEST_F(MapViewRoutes, TheRoofIsReachedOnlyByItsStair) {
     EXPECT_GT(walk[count - 1].x, roofX + 100);
 }
 
-// Where a walk may never put the agent: the fountain's octagon (a slide
-// runs on its wall, a little inside the circle through the wall's middles),
-// the north houses' boxes (unit scale, facing south), and the pond inside
-// its bank.
-bool InFootprint(float x, float y) {
-    if (std::hypot(x, y) < 146)
-        return true;
-    for (float cx : {-700.0f, 700.0f}) {
-        if (std::fabs(x - cx) < 120 && std::fabs(y - 2000) < 100)
-            return true;
-    }
-    const float px = (x - 2600) / 800, py = (y + 2600) / 220;
-    return std::fabs(x - 2600) > 60 && px * px + py * py < 0.8f;
-}
-
-// Whether a walk of legs from a point keeps out of every footprint, looked
-// at every 4 units.
-bool KeepsOut(DemoWorldPoint from, const std::vector<DemoWorldPoint>& legs, std::string* where) {
-    for (const DemoWorldPoint& to : legs) {
-        const float length = std::hypot(to.x - from.x, to.y - from.y);
-        for (float t = 0; t <= length; t += 4) {
-            const float f = length > 0 ? t / length : 0;
-            const float x = from.x + (to.x - from.x) * f, y = from.y + (to.y - from.y) * f;
-            if (InFootprint(x, y)) {
-                *where = std::to_string(x) + ", " + std::to_string(y);
-                return false;
-            }
-        }
-        from = to;
-    }
-    return true;
-}
-
 // On the town square as the map writer writes it, the loopback server's
 // walk of the player (the map library under it): a direction move held
-// toward the fountain, the nearest house or the pond stops at its edge or
-// slides along it, never into it, as the path map's own straight walk does;
+// toward the fountain, the nearest house, the pond or the map's edge stops
+// there or slides along it, never into it, as the path map's own straight
+// walk does;
 // a click on a house's far side walks round it to the click.
 TEST_F(MapViewRoutes, TheServersWalkStopsAtPropsAndRoutesRoundAHouse) {
     ServerPeerScript peer;
     ServerPeerUseMap(&peer);
     ASSERT_TRUE(peer.walkStraight && peer.findPath);
-    const struct {
-        const char* label;
-        DemoWorldPoint from, delta;
-    } held[] = {
-        {"at the fountain", {0, 700}, {0, -768}},
-        {"at the fountain, slanting", {300, 600}, {-400, -660}},
-        {"at the house", {700, 1500}, {0, 768}},
-        {"at the house's corner", {500, 1500}, {250, 700}},
-        {"across the pond", {2200, -1900}, {0, -768}},
-        {"across the pond, from the east", {3600, -2600}, {-768, 0}},
-    };
-    for (const auto& c : held) {
+    for (const TownHeldWalk& c : TOWN_HELD_WALKS) {
         SCOPED_TRACE(c.label);
         const std::vector<DemoWorldPoint> walk = peer.walkStraight(c.from, 0, c.delta);
         ASSERT_FALSE(walk.empty());
         std::string where;
-        EXPECT_TRUE(KeepsOut(c.from, walk, &where)) << "enters at " << where;
+        EXPECT_TRUE(TownKeepsOut(c.from, walk, &where)) << "enters at " << where;
         // The peer walks what the client's map answers.
         const MapPoint from = {c.from.x, c.from.y, 0, 0};
         const float delta[2] = {c.delta.x, c.delta.y};
@@ -424,7 +382,7 @@ TEST_F(MapViewRoutes, TheServersWalkStopsAtPropsAndRoutesRoundAHouse) {
     const std::vector<DemoWorldPoint> route = peer.findPath(from, 0, behind, 0);
     ASSERT_FALSE(route.empty());
     std::string where;
-    EXPECT_TRUE(KeepsOut(from, route, &where)) << "enters at " << where;
+    EXPECT_TRUE(TownKeepsOut(from, route, &where)) << "enters at " << where;
     EXPECT_NEAR(route.back().x, behind.x, 1.0f);
     EXPECT_NEAR(route.back().y, behind.y, 1.0f);
     EXPECT_GT(route.size(), 1u);
@@ -432,7 +390,7 @@ TEST_F(MapViewRoutes, TheServersWalkStopsAtPropsAndRoutesRoundAHouse) {
     // outside its wall.
     const std::vector<DemoWorldPoint> wall = peer.findPath(from, 0, {700, 1960}, 0);
     ASSERT_FALSE(wall.empty());
-    EXPECT_TRUE(KeepsOut(from, wall, &where)) << "enters at " << where;
+    EXPECT_TRUE(TownKeepsOut(from, wall, &where)) << "enters at " << where;
     EXPECT_NEAR(wall.back().x, 700, 20.0f);
     EXPECT_NEAR(wall.back().y, 1900, 20.0f);
 }

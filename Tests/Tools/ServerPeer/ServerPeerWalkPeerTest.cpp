@@ -11,14 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Agent/Agent.h"
-#include "Engine/Frame/FrameMsg.h"
-#include "Engine/Frame/FrameTree.h"
-#include "Engine/Frame/FrUiMsgLog.h"
 #include "Ov/Char/Char.h"
-#include "Ov/Mission/MissionMsg.h"
-#include "Ov/Net/Cli/GcPeerWorld.h"
-#include "Ov/Net/Cli/NetGameClient.h"
+#include "Tests/Tools/ServerPeer/ServerPeerWalkClient.h"
 
 namespace {
 
@@ -26,38 +20,12 @@ using namespace GcScenario;
 
 constexpr u32 TOWN = 1;
 constexpr AgentId PLAYER_AGENT = 1;
-constexpr u8 CHARACTER_ID[16] = {1, 2, 3, 4};
 constexpr u32 CONNECT_STEP_MS = 10;
 constexpr float TOWN_HALF = 6144.0f;
 
-int GameProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId != MISSION_UI_MAP_PREPARE)
-        return FrameDefProc(hdr, msg, out);
-    const auto* prepare = (const MissionUiMapPrepare*)msg;
+// The game screen's part in the load sizes the agents' world.
+void Prepare(const MissionUiMapPrepare&) {
     AgentSetWorldDims({-TOWN_HALF, -TOWN_HALF, TOWN_HALF, TOWN_HALF});
-    *prepare->result = 1;
-    return 1;
-}
-
-void OnTick(const EventInfo*, const void* data) {
-    NetGameClientFlush();
-    AgentUpdate((i32)*(const u32*)data);
-}
-
-void Create(const EventInfo*, const void*) {
-    GcPeerCreateBase(OnTick);
-    // The frame root, with no UI message of its own to log.
-    fr_test::UiLogStart(nullptr, 0, [](u32 msgId, const void*) { return fr_test::UiLogHead(msgId); });
-    FrameRegisterMessage(FrameCreate(0, 0, 0, GameProc, nullptr, nullptr), MISSION_UI_MAP_PREPARE);
-    MissionCliGameInit();
-    MissionCliSetCharacterId(CHARACTER_ID);
-}
-
-void End() {
-    MissionCliGameShutdown();
-    AgentClearAll(1);
-    fr_test::UiLogStop();
-    NetGameClientShutdown();
 }
 
 // The peer's answers as it logged them: "move 1 (x, y) -> (x, y)".
@@ -136,7 +104,8 @@ void WalkAndStop() {
 }
 
 TEST(ServerPeerWalkPeer, TheCharacterClientsWalkIsAnsweredInSync) {
-    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(Create, WalkAndStop, End));
+    ServerPeerWalkClient::s_prepare = Prepare;
+    EXPECT_SCENARIO_CHILD(120, GcPeerRunOnWorld(ServerPeerWalkClient::Create, WalkAndStop, ServerPeerWalkClient::End));
 }
 
 }  // namespace

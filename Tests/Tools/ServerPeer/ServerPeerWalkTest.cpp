@@ -127,10 +127,16 @@ TEST_F(PeerWalkTest, DirectionMovesStopAtWallsOrSlideAlongThem) {
     EXPECT_EQ(askedDelta.y, 768);
     ASSERT_EQ(msgs.size(), 2u);
     ExpectMove(msgs[1], 1000, 2300);
+    // The slide turns square from the held key: as the client walks it, at
+    // a third of her speed, which the move says first.
     const std::vector<ServerPeerMsg> next = Walks(1500);
-    ASSERT_EQ(next.size(), 1u);
-    ExpectMove(next[0], 1200, 2300);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].Id(), 0x2Bu);
+    EXPECT_NEAR(next[0].Float(2), 0.33f, 1e-6f);
+    ExpectMove(next[1], 1200, 2300);
     Walks(3000);
+    EXPECT_LT(road->PlayerPoint(road->ServerTime()).x, 1200);
+    Walks(4000);
     const DemoWorldPoint end = road->PlayerPoint(road->ServerTime());
     EXPECT_EQ(end.x, 1200);
     EXPECT_EQ(end.y, 2300);

@@ -93,11 +93,12 @@ inline void GcPeerUseEmptyArchive() {
 
 // The scenario against a peer of the world on the stepped clock; useArchive
 // sets the default archive before the context starts, edit, when given,
-// changes the world before the peer plays it, and characters, when given,
-// are the account's.
+// changes the world before the peer plays it, characters, when given, are
+// the account's, and knobs, when given, sets the peer's script last.
 inline void GcPeerRunOnWorld(EventHandler create, void (*scenario)(), void (*end)(),
                              void (*useArchive)() = GcPeerUseEmptyArchive, void (*edit)(DemoWorld*) = nullptr,
-                             std::vector<ServerPeerCharacter> characters = {}) {
+                             std::vector<ServerPeerCharacter> characters = {},
+                             void (*knobs)(ServerPeerScript*) = nullptr) {
     LogAddHandler(OnLog);
     ExeInitialize();
     ServerPeerScript script;
@@ -109,6 +110,8 @@ inline void GcPeerRunOnWorld(EventHandler create, void (*scenario)(), void (*end
     script.steppedClock = true;
     if (!characters.empty())
         script.characters = std::move(characters);
+    if (knobs)
+        knobs(&script);
     ServerPeer peer(std::move(script));
     s_peer = &peer;
     CHECK(peer.AuthPort() && peer.GamePort());
