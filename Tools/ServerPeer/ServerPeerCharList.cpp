@@ -76,6 +76,18 @@ std::vector<u8> ServerPeerDemoSummary(const DemoWorld* world, u32 n) {
     return bytes;
 }
 
+u32 ServerPeer::CurrentCharacterMap() const {
+    const auto character = std::find_if(m_script.characters.begin(), m_script.characters.end(),
+                                        [&](const ServerPeerCharacter& c) { return c.name == m_current; });
+    if (character == m_script.characters.end() || character->summary.empty())
+        return 0;
+    MissionCharSummary summary{};
+    bool upgraded = false;
+    if (!MissionCliUnpackCharSummary((u32)character->summary.size(), character->summary.data(), &summary, &upgraded))
+        return 0;
+    return summary.map;
+}
+
 bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
     const u32 id = record[0];
     const u32 transId = record[1];
@@ -93,6 +105,7 @@ bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
                 result = SERVER_PEER_NO_CHARACTER;
                 break;
             }
+            m_current = name;
             // The account's record names the character that is now current.
             const u8 masks[8] = {0xFF};
             const Upgrades upgrades = AccountUpgrades();
