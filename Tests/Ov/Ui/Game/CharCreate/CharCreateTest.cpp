@@ -10,9 +10,9 @@
 #include "Base/Os/OsInput.h"
 #include "Base/Rtl/RtlStr.h"
 #include "CrTestFixture.h"
+#include "FrTestRoot.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Frame/FrameInput.h"
-#include "FrLocal.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
@@ -231,19 +231,14 @@ TEST_F(CharCreateTest, EveryStepShowsItsTextsAndBackEscapeAndNextLeadWhereTheySa
 TEST_F(CharCreateTest, AClickWithoutAMoveCountsAndTheNameKeepsWhatIsTypedAtOnce) {
     constexpr float W = 1280, H = 720;
     EventTestInput({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr}, true);
-    Frame* root = FrameGetRoot();
-    root->rect.frameRect = root->rect.clientRect = root->rect.visibleRect = {0, 0, W, H};
+    frtest::RootPlace(W, H);
     // Window pixels count from the top; the frames' y grows upward.
     const auto at = [&](u32 type, FrameRect r, u32 param) {
         const OsMsg msg = {type, (i32)((r.left + r.right) / 2), (i32)(H - 1 - (r.bottom + r.top) / 2), param, 0,
                            nullptr};
         EventTestInput(msg, true);
     };
-    const auto place = [](FrameId id, FrameRect r) {
-        Frame* frame = FrameFromId(id);
-        frame->rect.frameRect = frame->rect.clientRect = frame->rect.visibleRect = r;
-        frame->rect.link.Unlink();
-    };
+    const auto place = frtest::PinRect;
     const FrameRect next = {1124, 18, 1264, 50};
     at(OS_MSG_MOUSE_MOVE, next, 0);
     Open(false);
