@@ -71,6 +71,9 @@ std::vector<u8> ServerPeerDemoSummary(const DemoWorld* world, u32 n) {
     }
     s.tag = 0x6E657762;
     s.modeBit0 = n % 2;
+    // The headgear it wears shows on the character screen as in the world,
+    // whether or not its files were already at hand when the list came.
+    s.flagA = 1;
     std::vector<u8> bytes;
     MissionCliPackCharSummary(s, &bytes);
     return bytes;

@@ -651,6 +651,14 @@ TEST(ServerPeerSummary, CharactersFromTheWorld) {
                   (std::vector<u32>{44, 0, 40, 12}));
     }
     const auto bare = World(TWO_MAPS);
+    // Its headgear shows: the character screen hides a hat or a mantle only
+    // when the summary's flag A is clear.
+    for (const DemoWorld* any : {(const DemoWorld*)world.get(), (const DemoWorld*)nullptr}) {
+        const std::vector<u8> bytes = ServerPeerDemoSummary(any, 0);
+        MissionCharSummary s;
+        ASSERT_TRUE(MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &s, nullptr));
+        EXPECT_EQ(s.flagA, 1u);
+    }
     for (const DemoWorld* none : {(const DemoWorld*)nullptr, (const DemoWorld*)bare.get()}) {
         const std::vector<u8> bytes = ServerPeerDemoSummary(none, 1);
         MissionCharSummary s;
