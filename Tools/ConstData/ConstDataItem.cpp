@@ -324,9 +324,18 @@ std::string WriteChoices(const ConstDataDesc& desc, const std::string& kind, con
     }
     text += "};\n\n";
 
-    // Hair runs dark to light through browns and blonds, skin through warm
-    // tones; the fourth race wears pale greys. Each choice steps along.
+    // Hair runs dark to light through browns and blonds, skin through the
+    // warm hues its race's description gives; the fourth race wears pale
+    // greys. Each choice steps along.
     const std::string upper = kind == "hair" ? "HAIR" : "SKIN";
+    std::vector<std::vector<u32>> skinHues;
+    if (kind == "skin") {
+        for (u32 race = 0; race + 1 < RACES; ++race) {
+            skinHues.push_back(desc.U32s("skin_hue_race_" + std::to_string(race)));
+            Expect(skinHues.back().size() == 2 && skinHues.back()[0] + skinHues.back()[1] < 256,
+                   "skin_hue_race_*: first hue and spread, within 0 to 255");
+        }
+    }
     text += "const ColorRecord s_" + name + "Colors[CHAR_APPEARANCE_SEXES][CONST_" + upper + "_COLORS] = {\n";
     for (u32 sex = 0; sex < SEXES; ++sex) {
         text += "    {\n";
@@ -340,7 +349,7 @@ std::string WriteChoices(const ConstDataDesc& desc, const std::string& kind, con
                 saturation = 20 + ConstDataPick(table, i, 1, 0, 40);
                 lightness = std::min<u32>(240, 20 + 14 * step + ConstDataPick(table, i, 2, 0, 10));
             } else {
-                hue = race == 2 ? 120 + ConstDataPick(table, i, 0, 0, 60) : 12 + ConstDataPick(table, i, 0, 0, 10);
+                hue = skinHues[race][0] + ConstDataPick(table, i, 0, 0, skinHues[race][1]);
                 saturation = 24 + ConstDataPick(table, i, 1, 0, 24);
                 lightness = std::min<u32>(240, 70 + 18 * step + ConstDataPick(table, i, 2, 0, 8));
             }

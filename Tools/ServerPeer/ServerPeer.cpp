@@ -622,11 +622,21 @@ void ServerPeer::AnswerPlay(Session* session, const u32* record, u32) {
         MsgConnFlush(conn);
         return;
     }
-    // A play request goes to the world's first map, an outpost of game type 1
-    // (the town square) without a world.
-    const DemoWorldMap* first = m_script.world ? &m_script.world->maps[0] : nullptr;
-    const u32 gameType = first ? first->gameType : 1;
-    const u32 mapId = first ? first->id : 1;
+    // A play request goes to the map the current character stands on when
+    // the world has it, as a created one stands on its start map; else to the
+    // world's first map, and without a world to an outpost of game type 1
+    // (the town square).
+    const DemoWorldMap* map = nullptr;
+    if (m_script.world && !creation) {
+        if (const u32 own = CurrentCharacterMap())
+            map = DemoWorldFindMap(*m_script.world, own);
+        if (!map && !m_script.world->maps.empty())
+            map = &m_script.world->maps[0];
+    }
+    const u32 gameType = map ? map->gameType : 1;
+    const u32 mapId = map ? map->id : 1;
+    if (!creation)
+        m_seen.playedMaps.push_back(mapId);
     const uintptr_t play[] = {S2C_AUTH_PLAY, transId, creation ? MISSION_PLAY_MODE_CHAR_CREATE : gameType,
                               creation ? 0u : mapId, (uintptr_t)&game, creation ? record[3] : 22u};
     MsgConnSendDwords(conn, play, arrsize(play));

@@ -500,6 +500,8 @@ struct ServerPeerSeen {
     std::vector<ServerPeerCreateRequest> createRequests;  // in order
     // The choices of the play requests for character creation, in order.
     std::vector<u32> createPlays;
+    // The maps the other play requests were sent to, in order.
+    std::vector<u32> playedMaps;
     // The map road: the client's lag reports (0x0C, 0x0D) and mission
     // messages (0x88 to 0x96), in order, each as its decoded record at its
     // descriptor's size.
@@ -625,6 +627,9 @@ private:
     void AnswerAccountCreate(Session* session, const u32* record);
     // The character list's requests; false for a message of another kind.
     bool AnswerCharacterList(MsgConn* conn, const u32* record);
+    // The map the current character stands on, as its summary keeps it; 0
+    // for none.
+    u32 CurrentCharacterMap() const;
     void TakeAccountPrefs(Session* session, const u32* record);
     void AfterHellos(Session* session);
     // The map road's client messages, and its timed messages by now.
@@ -660,6 +665,8 @@ private:
     std::condition_variable m_changed;
     std::vector<Session*> m_sessions;
     ServerPeerSeen m_seen;
+    // The character the last select made current.
+    std::u16string m_current;
     bool m_silencePlayed = false;
     std::vector<std::thread> m_releases;
     std::chrono::steady_clock::time_point m_started;

@@ -25,7 +25,6 @@ constexpr u32 BAG_SLOTS_CARRIED = 5;  // carried bag slots 0 to 4
 // An undyed item's colour: 0 where its flags choose the second dye
 // encoding, else this word.
 constexpr u32 ITEM_FLAG_DYE_SECOND = 0x20000000;
-constexpr u32 ITEM_DYE_DEFAULT = 57400;
 
 constexpr u32 S2C_EQUIP_ALL = 110;  // {agent, the items of the nine equipment slots}
 constexpr u32 EQUIP_SLOTS = 9;
@@ -65,7 +64,7 @@ std::u16string CodedOrNone(u32 textId) {
 }  // namespace
 
 ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item, u32 dyed) {
-    const u32 dye = dyed ? dyed : item.flags & ITEM_FLAG_DYE_SECOND ? 0 : ITEM_DYE_DEFAULT;
+    const u32 dye = dyed ? dyed : item.flags & ITEM_FLAG_DYE_SECOND ? 0 : SERVER_PEER_DYE_OWN_COLOURS;
     ServerPeerMsg msg = ServerPeerMake({SERVER_PEER_S2C_ITEM_FULL, item.id, item.fileId, item.type, 0, dye, 0, 0,
                                         item.flags, item.value, 0, item.quantity});
     msg.args.push_back(ServerPeerHold(&msg, ServerPeerCodedText(item.nameText)));

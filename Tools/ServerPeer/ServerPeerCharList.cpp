@@ -71,9 +71,24 @@ std::vector<u8> ServerPeerDemoSummary(const DemoWorld* world, u32 n) {
     }
     s.tag = 0x6E657762;
     s.modeBit0 = n % 2;
+    // The headgear it wears shows on the character screen as in the world,
+    // whether or not its files were already at hand when the list came.
+    s.flagA = 1;
     std::vector<u8> bytes;
     MissionCliPackCharSummary(s, &bytes);
     return bytes;
+}
+
+u32 ServerPeer::CurrentCharacterMap() const {
+    const auto character = std::find_if(m_script.characters.begin(), m_script.characters.end(),
+                                        [&](const ServerPeerCharacter& c) { return c.name == m_current; });
+    if (character == m_script.characters.end() || character->summary.empty())
+        return 0;
+    MissionCharSummary summary{};
+    bool upgraded = false;
+    if (!MissionCliUnpackCharSummary((u32)character->summary.size(), character->summary.data(), &summary, &upgraded))
+        return 0;
+    return summary.map;
 }
 
 bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
@@ -93,6 +108,7 @@ bool ServerPeer::AnswerCharacterList(MsgConn* conn, const u32* record) {
                 result = SERVER_PEER_NO_CHARACTER;
                 break;
             }
+            m_current = name;
             // The account's record names the character that is now current.
             const u8 masks[8] = {0xFF};
             const Upgrades upgrades = AccountUpgrades();

@@ -66,12 +66,17 @@ bool ServerPeer::AnswerCreate(MsgConn* conn, const u32* record) {
                          [&](const ServerPeerCharacter& c) { return !std::memcmp(c.id, character.id, 16); }))
             break;
     }
+    // A start map the world has no ground for gives way to the world's first
+    // map, where its play goes, so that the card names the map it enters.
+    u32 startMap = m_script.createStartMap & 0xFFFF;
+    if (m_script.world && !m_script.world->maps.empty() && !DemoWorldFindMap(*m_script.world, startMap))
+        startMap = m_script.world->maps[0].id;
     // The list shows it as it was made, a new character on its start map,
     // not as the demo character of its place in the list.
     MissionCharSummary kept{};
     kept.appearance = words[0];
     kept.level = 1;
-    kept.map = m_script.createStartMap & 0xFFFF;
+    kept.map = startMap;
     MissionCliPackCharSummary(kept, &character.summary);
     m_script.characters.push_back(character);
     SaveState();
@@ -81,7 +86,7 @@ bool ServerPeer::AnswerCreate(MsgConn* conn, const u32* record) {
     std::memcpy(summary, &words[0], sizeof(words[0]));
     // An array goes as its count and a pointer to its items.
     const uintptr_t created[] = {S2C_CREATE_CHARACTER, (uintptr_t)character.id, (uintptr_t)request.name.c_str(),
-                                 m_script.createStartMap & 0xFFFF, SUMMARY_BYTES, (uintptr_t)summary};
+                                 startMap, SUMMARY_BYTES, (uintptr_t)summary};
     MsgConnSendDwords(conn, created, 6);
     MsgConnFlush(conn);
     Changed();

@@ -66,6 +66,9 @@ inline uintptr_t ServerPeerHold(ServerPeerMsg* msg, const void* bytes, size_t si
 // One item with its general data and its details (0x161), in a dye colour
 // of its own or, for 0, its undyed colour.
 ServerPeerMsg ServerPeerItemFull(const DemoWorldItem& item, u32 dye = 0);
+// An undyed item's dye word, its own colours: what the world's items carry
+// and what a character's summary gives a piece it wears undyed.
+constexpr u32 SERVER_PEER_DYE_OWN_COLOURS = 57400;
 
 // A still agent of a definition kind at a point, facing a direction (0x20).
 inline ServerPeerMsg ServerPeerAgentCreate(u32 agent, u32 classId, u32 kind, u32 flags, DemoWorldPoint at,

@@ -149,6 +149,27 @@ TEST(ConstItem, HairAndSkinChoicesTileTheirTables) {
     }
 }
 
+// Every skin choice of the three races is a skin tone: more red than green,
+// more green than blue (the record's colour comes out blue, green, red).
+TEST(ConstItem, EveryRacesSkinChoicesAreWarmTones) {
+    for (u32 race = 0; race < 3; ++race) {
+        for (u32 sex = 0; sex < CHAR_APPEARANCE_SEXES; ++sex) {
+            for (u32 profession = 1; profession < CHAR_PROFESSIONS; ++profession) {
+                u32 count = 0;
+                const ColorRecord* skins = ConstColorSkinGet(race, sex, profession, &count);
+                for (u32 k = 0; k < count; ++k) {
+                    SCOPED_TRACE(testing::Message() << "race " << race << " sex " << sex << " profession "
+                                                    << profession << " choice " << k);
+                    u8 bgr[3];
+                    ConstColorRecordToRgb(skins[k], bgr);
+                    EXPECT_GT(bgr[2], bgr[1]);
+                    EXPECT_GT(bgr[1], bgr[0]);
+                }
+            }
+        }
+    }
+}
+
 TEST(ConstItem, CostumeAurasAndLookups) {
     const struct {
         u32 (*value)(u32);

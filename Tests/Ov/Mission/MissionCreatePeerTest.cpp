@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/CharCreate/CrContext.h"
+#include "Tools/DemoWorld/DemoWorld.h"
 
 namespace {
 
@@ -328,6 +330,48 @@ void RunRefused() {
     Run(Create, CreationRefused, End);
 }
 
+// On the demo world, which has no ground for the start map yet, a created
+// character starts on the world's first map: its card and its play both
+// name the town square.
+void CreationOnTheWorld() {
+    constexpr u32 TOWN = 1;
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] { MissionCliRequestCharCreate(0); });
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATE_READY)));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CONNECT_RESULT) + " {0}"));
+    CHECK(WaitForRequest(0).msgId == 138);
+    const u32 appearance = CharCliAppearancePack(CHAR_APPEARANCE_PROFESSION, 1);
+    OnContext([&] {
+        const u32 value[2] = {appearance, 0};
+        MissionCliCreateCharacter(u"Tam Rook", value, 0);
+    });
+    std::vector<u8> summary(8, 0);
+    std::memcpy(summary.data(), &appearance, sizeof(appearance));
+    CHECK(WaitForLine(fr_test::UiLogHead(MISSION_UI_CHAR_CREATED) + " \"Tam Rook\" map " + std::to_string(TOWN) +
+                      SummaryText(summary)));
+    OnContext([] { NetGameClientCharacterSelect(u"Tam Rook"); });
+    CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT) == NET_SUCCESS);
+    OnContext([] { NetGameClientPlayDefault(); });
+    // The creation's own play request came first.
+    CHECK(WaitResult(NET_EVENT_PLAY, 2) == NET_SUCCESS);
+    CHECK(s_peer->Seen().playedMaps == std::vector<u32>{TOWN});
+}
+
+void RunOnTheWorld() {
+    LogAddHandler(OnLog);
+    ExeInitialize();
+    ServerPeerScript script;
+    auto world = std::make_shared<DemoWorld>();
+    std::string error;
+    CHECK(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error));
+    script.world = world;
+    ServerPeer peer(script);
+    s_peer = &peer;
+    CHECK(peer.AuthPort() && peer.GamePort());
+    Run(Create, CreationOnTheWorld, End);
+}
+
 TEST(MissionCreatePeer, CreationReachesTheGameServerAndComesBack) {
     EXPECT_SCENARIO_CHILD(120, RunOnPeer(Create, Creation, End));
 }
@@ -346,6 +390,10 @@ TEST(MissionCreatePeer, LeavingBeforeTheServerIsKnownDropsTheAttempt) {
 
 TEST(MissionCreatePeer, ARefusedPlayRequestReachesTheGameScreen) {
     EXPECT_SCENARIO_CHILD(120, RunRefused());
+}
+
+TEST(MissionCreatePeer, ACreatedCharacterPlaysTheMapItsCardNames) {
+    EXPECT_SCENARIO_CHILD(120, RunOnTheWorld());
 }
 
 }  // namespace

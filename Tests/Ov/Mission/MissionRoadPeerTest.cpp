@@ -29,7 +29,9 @@
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Frame/FrUiMsgLog.h"
 #include "Fakes/FakeArchive.h"
+#include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionMsg.h"
+#include "Ov/Mission/MissionSummary.h"
 #include "Ov/Net/Cli/GcPeerSession.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
@@ -363,6 +365,37 @@ void Restart() {
         CHECK(id != C2S_AUTH_PLAY && id != C2S_AUTH_PLAY_TARGET);
 }
 
+// The character made current stands on the harbour, as its summary says:
+// the play request takes it there, not to the world's first map.
+void StartMap() {
+    Login();
+    CHECK(WaitResult(NET_EVENT_LOGIN) == NET_SUCCESS);
+    OnContext([] { NetGameClientCharacterSelect(u"Peer Tester"); });
+    CHECK(WaitResult(NET_EVENT_CHARACTER_SELECT) == NET_SUCCESS);
+    FreezeClocks();
+    OnContext([] { MissionCliConnectFirst(nullptr); });
+    if (!ConnectUntilPeerSees(MISSION_SEND_READY, 1) || !WaitLogged(u"map 2 ready")) {
+        PrintLogs();
+        CHECK(!"the harbour is ready");
+        return;
+    }
+    const ServerPeerSeen seen = s_peer->Seen();
+    CHECK(seen.playedMaps == std::vector<u32>{HARBOUR});
+    CHECK(seen.roadMaps == std::vector<u32>{HARBOUR});
+    OnContext([] { CHECK(MissionCliGetMapId() == HARBOUR); });
+}
+
+ServerPeerScript OnTheHarbour() {
+    MissionCharSummary summary{};
+    summary.appearance = CharCliAppearancePack(CHAR_APPEARANCE_PROFESSION, 1);
+    summary.level = 1;
+    summary.map = HARBOUR;
+    ServerPeerScript script;
+    script.characters[0].value = 0;
+    MissionCliPackCharSummary(summary, &script.characters[0].summary);
+    return script;
+}
+
 void RunOnWorld(ServerPeerScript script, void (*scenario)()) {
     LogAddHandler(OnLog);
     ExeInitialize();
@@ -384,6 +417,10 @@ void RunOnWorld(ServerPeerScript script, void (*scenario)()) {
 
 TEST(MissionRoadPeer, TheFirstMapIsReadyAndItsResumeRecordKept) {
     EXPECT_SCENARIO_CHILD(120, RunOnWorld({}, MapReady));
+}
+
+TEST(MissionRoadPeer, ThePlayedCharacterEntersTheMapItsSummaryNames) {
+    EXPECT_SCENARIO_CHILD(120, RunOnWorld(OnTheHarbour(), StartMap));
 }
 
 TEST(MissionRoadPeer, ASilenceOfTheTicksIsToldOnceEachWay) {

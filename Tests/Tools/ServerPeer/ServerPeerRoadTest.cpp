@@ -16,6 +16,7 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Mission/MissionSummary.h"
 #include "Tools/ServerPeer/ServerPeer.h"
+#include "Tools/ServerPeer/ServerPeerMsgForm.h"
 
 namespace {
 
@@ -627,6 +628,22 @@ TEST(ServerPeerRoad, WornPiecesOnThePlayersAgent) {
 
 namespace {
 
+// The demo world's characters wear their pieces in the colours the world's
+// items carry undyed, so that the character screen shows them as the world does.
+TEST(ServerPeerSummary, TheDemoCharactersWearTheirPiecesInTheirOwnColours) {
+    auto world = std::make_shared<DemoWorld>();
+    std::string error;
+    ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) << error;
+    ASSERT_FALSE(world->characters.empty());
+    for (u32 n = 0; n < world->characters.size(); ++n) {
+        const std::vector<u8> bytes = ServerPeerDemoSummary(world.get(), n);
+        MissionCharSummary s;
+        ASSERT_TRUE(MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &s, nullptr));
+        for (u32 i = 0; i < s.itemCount; ++i)
+            EXPECT_EQ(s.itemColors[i], SERVER_PEER_DYE_OWN_COLOURS) << "character " << n << " piece " << s.itemIds[i];
+    }
+}
+
 // The character list's summaries carry each character's look, career and
 // worn armour from the world, round the list again past its end; without a
 // world's characters a plain first-level one.
@@ -651,6 +668,14 @@ TEST(ServerPeerSummary, CharactersFromTheWorld) {
                   (std::vector<u32>{44, 0, 40, 12}));
     }
     const auto bare = World(TWO_MAPS);
+    // Its headgear shows: the character screen hides a hat or a mantle only
+    // when the summary's flag A is clear.
+    for (const DemoWorld* any : {(const DemoWorld*)world.get(), (const DemoWorld*)nullptr}) {
+        const std::vector<u8> bytes = ServerPeerDemoSummary(any, 0);
+        MissionCharSummary s;
+        ASSERT_TRUE(MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &s, nullptr));
+        EXPECT_EQ(s.flagA, 1u);
+    }
     for (const DemoWorld* none : {(const DemoWorld*)nullptr, (const DemoWorld*)bare.get()}) {
         const std::vector<u8> bytes = ServerPeerDemoSummary(none, 1);
         MissionCharSummary s;

@@ -1,6 +1,6 @@
 // The appearance group: hair style and hair colour down the left, face and
 // skin colour down the right, one grid open at a time: the one the pointer
-// moves into.
+// moves into; the others show their choices faint.
 #include "Base/Os/OsErr.h"
 #include "Engine/Frame/FrameInput.h"
 #include "Engine/Frame/FrameLayout.h"
@@ -31,13 +31,17 @@ FrameId Grid(FrameId group, u32 i) {
     return FrameGetChild(group, i);
 }
 
+// The others stay in sight, faint, so that no choice waits for the pointer
+// to find it.
 void ExpandOnly(FrameId group, u32 open) {
     for (u32 i = 0; i < CR_APPEARANCE_GRIDS; ++i) {
         const FrameId grid = Grid(group, i);
         u32 expanded = 0;
         FrameSendMessage(grid, CR_PICK_MSG_IS_EXPANDED, nullptr, &expanded);
-        if ((i == open) != (expanded != 0))
-            FrameSendMessage(grid, CR_PICK_MSG_EXPAND, (const void*)(unsigned_ptr)(i == open), nullptr);
+        if (i == open && !expanded)
+            FrameSendMessage(grid, CR_PICK_MSG_EXPAND, (const void*)(unsigned_ptr)CR_PICK_OPEN, nullptr);
+        else if (i != open)
+            FrameSendMessage(grid, CR_PICK_MSG_EXPAND, (const void*)(unsigned_ptr)CR_PICK_FAINT, nullptr);
     }
 }
 

@@ -2,6 +2,8 @@
 // appearance slot, four to a row, the current choice framed. Collapsed it
 // is a faint panel with its label; expanded its cells fade in and show the
 // character with each choice, refilled one cell a tick when they go stale.
+// Faint, as the group keeps the grids it has not opened, its cells show
+// dimmed and kept fresh, so that every choice is in sight and a click away.
 #include <cmath>
 
 #include "Base/Os/OsErr.h"
@@ -39,6 +41,7 @@ constexpr float REFILL_SECONDS = 1.0f / 32;
 constexpr float PICK_FADE_SECONDS = 0.5f;
 constexpr float HOLD_SECONDS_MAX = 2;
 constexpr float BACKGROUND_FAINT = 0.1f;
+constexpr float CELL_FAINT = 0.5f, SELECTION_FAINT = 0.5f;
 constexpr float BANNER_OUT = 5, BANNER_UP = 8;
 constexpr float BACKGROUND_INSETS[4] = {13, 10, 11, 13};  // left, bottom, right, top
 constexpr float SELECTION_LEFT = 8.1f, SELECTION_ABOVE = 7.1f, SELECTION_SIZE = 85.1f;
@@ -61,6 +64,7 @@ struct Pick {
     u32 slot;
     u32 view;
     bool expanded = false;
+    bool faint = false;       // shown dimmed while another grid is open
     bool stale = true;        // the thumbnails no longer show the appearance
     bool refillAll = true;    // a sex or profession change waits for the grid to open
     u32 refillNext = 0;       // the next cell the timer refills
@@ -136,44 +140,75 @@ void Fade(FrameId cell, float from, float to) {
     FrameSendMessage(cell, CR_PICK_CELL_MSG_FADE, &fade, nullptr);
 }
 
-void ShowCells(FrameId grid, const Pick& pick, bool fadeIn) {
+void ShowCells(FrameId grid, const Pick& pick, bool fadeIn, float from = 0) {
     const u32 count = CountOf(pick);
     for (u32 i = 0; i < CR_PICK_CELLS; ++i) {
         const FrameId cell = Cell(grid, i);
         FrameShow(cell, i < count);
         if (i >= count || !fadeIn)
             continue;
-        Fade(cell, 0, 1);
+        Fade(cell, from, 1);
         const float hold = RandomFloatRange(0, HOLD_SECONDS_MAX);
         FrameSendMessage(cell, GM_DOLL_MSG_HOLD, &hold, nullptr);
     }
 }
 
-void Expand(FrameId grid, Pick& pick) {
-    if (pick.context->GetState() != CR_STATE_APPEARANCE)
-        return;
-    pick.expanded = true;
-    ShowCells(grid, pick, true);
+void Freshen(FrameId grid, Pick& pick) {
     if (pick.refillAll)
         FillAll(grid, pick);
     if (pick.stale)
         StartRefill(grid, pick);
     MarkCurrent(grid, pick);
+}
+
+void Expand(FrameId grid, Pick& pick) {
+    if (pick.context->GetState() != CR_STATE_APPEARANCE)
+        return;
+    const bool wasFaint = pick.faint;
+    pick.expanded = true;
+    pick.faint = false;
+    ShowCells(grid, pick, true, wasFaint ? CELL_FAINT : 0);
+    Freshen(grid, pick);
     FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_BACKGROUND), BACKGROUND_FAINT, 1, PICK_FADE_SECONDS,
                         FRAME_FADE_FROM_SOURCE);
-    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), 0, 1, PICK_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), wasFaint ? SELECTION_FAINT : 0, 1,
+                        PICK_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
     FrameSetFocus(grid);
 }
 
-void Collapse(FrameId grid, Pick& pick) {
+// Out of an open grid, or shown at once when the step opens.
+void MakeFaint(FrameId grid, Pick& pick) {
+    if (pick.context->GetState() != CR_STATE_APPEARANCE || pick.faint)
+        return;
+    const bool wasExpanded = pick.expanded;
     pick.expanded = false;
+    pick.faint = true;
+    ShowCells(grid, pick, false);
+    const u32 count = CountOf(pick);
+    for (u32 i = 0; i < CR_PICK_CELLS && i < count; ++i)
+        Fade(Cell(grid, i), wasExpanded ? 1 : 0, CELL_FAINT);
+    Freshen(grid, pick);
+    if (wasExpanded)
+        FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_BACKGROUND), 1, BACKGROUND_FAINT, PICK_FADE_SECONDS,
+                            FRAME_FADE_FROM_SOURCE);
+    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), wasExpanded ? 1 : 0, SELECTION_FAINT,
+                        PICK_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+}
+
+void Collapse(FrameId grid, Pick& pick) {
+    const float cellFrom = pick.faint ? CELL_FAINT : 1, selectionFrom = pick.faint ? SELECTION_FAINT : 1;
+    const bool wasExpanded = pick.expanded;
+    pick.expanded = false;
+    pick.faint = false;
     FrameKillTimer(grid, TIMER_REFILL);
     const u32 count = CountOf(pick);
     for (u32 i = 0; i < CR_PICK_CELLS && i < count; ++i)
-        Fade(Cell(grid, i), 1, 0);
-    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_BACKGROUND), 1, BACKGROUND_FAINT, PICK_FADE_SECONDS,
+        Fade(Cell(grid, i), cellFrom, 0);
+    if (wasExpanded)
+        FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_BACKGROUND), 1, BACKGROUND_FAINT, PICK_FADE_SECONDS,
+                            FRAME_FADE_FROM_SOURCE);
+    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), selectionFrom, 0, PICK_FADE_SECONDS,
                         FRAME_FADE_FROM_SOURCE);
-    FrameAnimateOpacity(FrameGetChild(grid, PICK_CHILD_SELECTION), 1, 0, PICK_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
 }
 
 // The other slots shape every thumbnail; the height and the profession
@@ -186,7 +221,7 @@ void OnAppearance(FrameId grid, Pick& pick, u32 slot) {
     if (slot == CHAR_APPEARANCE_HEIGHT || slot == CHAR_APPEARANCE_PROFESSION)
         return;
     pick.stale = true;
-    if (pick.expanded)
+    if (pick.expanded || pick.faint)
         StartRefill(grid, pick);
 }
 
@@ -195,9 +230,13 @@ void OnRebuild(FrameId grid, Pick& pick) {
     if (const FrameId parent = FrameGetParent(grid))
         FrameInvalidateLayout(parent);
     pick.refillAll = true;
-    if (!pick.expanded)
+    if (!pick.expanded && !pick.faint)
         return;
     ShowCells(grid, pick, false);
+    if (pick.faint) {
+        for (u32 i = 0; i < CR_PICK_CELLS; ++i)
+            FrameSetOpacity(Cell(grid, i), CELL_FAINT);
+    }
     FillAll(grid, pick);
     MarkCurrent(grid, pick);
 }
@@ -409,10 +448,11 @@ int CrAppearancePickProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
         return FrameDefProc(hdr, msg, out);
     switch (hdr->msgId) {
         case CR_PICK_MSG_EXPAND:
-            if (msg)
-                Expand(hdr->frameId, *pick);
-            else
-                Collapse(hdr->frameId, *pick);
+            switch ((u32)(unsigned_ptr)msg) {
+                case 0: Collapse(hdr->frameId, *pick); break;
+                case CR_PICK_FAINT: MakeFaint(hdr->frameId, *pick); break;
+                default: Expand(hdr->frameId, *pick); break;
+            }
             return 1;
         case CR_PICK_MSG_IS_EXPANDED:
             if (out)

@@ -100,10 +100,14 @@ enum : u32 {
     CR_PICK_KEY_UP = OS_KEY_UP,
 };
 enum : u32 {
-    CR_PICK_MSG_EXPAND = 85,       // 1 in the pointer expands, 0 collapses
+    CR_PICK_MSG_EXPAND = 85,       // in the pointer: CR_PICK_OPEN, CR_PICK_FAINT or 0, which collapses
     CR_PICK_MSG_IS_EXPANDED = 86,  // out u32
     CR_PICK_CELL_MSG_SELECT = 99,  // 1 in the pointer: the current choice's cell
     CR_PICK_CELL_MSG_FADE = 100,   // const CrPickFade*
+};
+enum : u32 {
+    CR_PICK_OPEN = 1,
+    CR_PICK_FAINT = 2,  // not open, but its choices show dimmed and take a click
 };
 struct CrPickFade {
     float from, to, seconds;

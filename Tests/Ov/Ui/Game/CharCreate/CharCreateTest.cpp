@@ -10,6 +10,7 @@
 #include "Base/Os/OsInput.h"
 #include "Base/Rtl/RtlStr.h"
 #include "CrTestFixture.h"
+#include "FrTestRoot.h"
 #include "Engine/Controls/CtlEdit.h"
 #include "Engine/Frame/FrameInput.h"
 #include "Ov/Char/Char.h"
@@ -222,6 +223,51 @@ TEST_F(CharCreateTest, EveryStepShowsItsTextsAndBackEscapeAndNextLeadWhereTheySa
             FrameDestroy(create);
         }
     }
+}
+
+// Input as a player gives it, through the event queue: the pointer rests
+// where Next will stand before the step shows, and the press comes with no
+// move; then a press on the name field and the letters at once after it.
+TEST_F(CharCreateTest, AClickWithoutAMoveCountsAndTheNameKeepsWhatIsTypedAtOnce) {
+    constexpr float W = 1280, H = 720;
+    EventTestInput({OS_MSG_SIZE, (i32)W, (i32)H, 0, 0, nullptr}, true);
+    frtest::RootPlace(W, H);
+    // Window pixels count from the top; the frames' y grows upward.
+    const auto at = [&](u32 type, FrameRect r, u32 param) {
+        const OsMsg msg = {type, (i32)((r.left + r.right) / 2), (i32)(H - 1 - (r.bottom + r.top) / 2), param, 0,
+                           nullptr};
+        EventTestInput(msg, true);
+    };
+    const auto place = frtest::PinRect;
+    const FrameRect next = {1124, 18, 1264, 50};
+    at(OS_MSG_MOUSE_MOVE, next, 0);
+    Open(false);
+    place(create, {0, 0, W, H});
+    place(Child(CR_CHILD_NEXT), next);
+    ASSERT_EQ(context->GetState(), (u32)CR_STATE_CHAPTER);
+    at(OS_MSG_BUTTON_DOWN, next, OS_BUTTON_LEFT);
+    at(OS_MSG_BUTTON_UP, next, OS_BUTTON_LEFT);
+    EXPECT_EQ(context->GetState(), (u32)CR_STATE_PROFESSION);
+
+    context->SetState(CR_STATE_NAME);
+    const FrameId edit = FrameGetChild(FrameGetChild(Child(CR_CHILD_NAME), 1), UI_NAME_CHILD_EDIT);
+    ASSERT_TRUE(edit);
+    const FrameRect field = {465, 440, 713, 456};
+    place(Child(CR_CHILD_NAME), {0, 0, W, H});
+    place(FrameGetChild(Child(CR_CHILD_NAME), 1), {0, 0, W, H});
+    place(edit, field);
+    at(OS_MSG_BUTTON_DOWN, field, OS_BUTTON_LEFT);
+    at(OS_MSG_BUTTON_UP, field, OS_BUTTON_LEFT);
+    // Each letter as the keyboard gives it: its key down, the character, its key up.
+    for (const char16_t c : std::u16string(u"Tam Rook")) {
+        const u32 key = c == u' ' ? (u32)OS_KEY_SPACE : (u32)OS_KEY_A + (u32)((c | 0x20) - u'a');
+        EventTestInput({OS_MSG_KEY_DOWN, 0, 0, key, 0, nullptr}, true);
+        EventTestInput({OS_MSG_CHAR, 0, 0, (u32)c, 0, nullptr}, true);
+        EventTestInput({OS_MSG_KEY_UP, 0, 0, key, 0, nullptr}, true);
+    }
+    wchar name[CR_NAME_CHARS] = {};
+    FrameSendMessage(Child(CR_CHILD_NAME), CR_NAME_MSG_GET, nullptr, name);
+    EXPECT_EQ(std::u16string(name), u"Tam Rook");
 }
 
 TEST_F(CharCreateTest, CreateIsDisabledWhileTheNameIsInvalidOrARequestIsOutstanding) {

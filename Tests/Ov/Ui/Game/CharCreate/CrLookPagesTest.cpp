@@ -306,6 +306,36 @@ TEST_F(CrLookTest, TheGroupOpensTheGridThePointerMovesInto) {
     EXPECT_FLOAT_EQ(pos.x, 1024 - 308 - 20);
 }
 
+// The grids the group has not opened keep their choices in sight, dimmed
+// and fresh, and a click on one chooses it.
+TEST_F(CrLookTest, TheGroupsOtherGridsShowTheirChoicesFaintAndTakeAClick) {
+    const FrameId group = FrameCreate(page, 0, 1, CrAppearanceProc, context, nullptr);
+    FrameUpdateContents(0.5f);
+    for (u32 i : {CR_APPEARANCE_HAIR_COLOR, CR_APPEARANCE_FACE, CR_APPEARANCE_SKIN_COLOR}) {
+        SCOPED_TRACE(i);
+        const FrameId grid = FrameGetChild(group, i);
+        EXPECT_FALSE(Expanded(grid));
+        const u32 count = FrameMeasureUnbounded(grid).y > 27 ? (u32)((FrameMeasureUnbounded(grid).y - 27) / 73) : 0;
+        ASSERT_GT(count, 0u);
+        EXPECT_TRUE(FrameIsShown(Cell(grid, 0)));
+        EXPECT_FLOAT_EQ(FrameGetOpacity(Cell(grid, 0)), 0.5f);
+    }
+    // The faint grids follow a change of the look as the open one does.
+    const FrameId face = FrameGetChild(group, CR_APPEARANCE_FACE);
+    for (u32 i = 0; i < CR_PICK_CELLS; ++i)
+        FrameSubclass(Cell(face, i), SpyProc, 0);
+    const i32 skin = context->GetAppearanceSlot(CHAR_APPEARANCE_SKIN_COLOR);
+    context->SetAppearanceSlot(CHAR_APPEARANCE_SKIN_COLOR, skin ? 0 : 1);
+    Ticks(CR_PICK_CELLS);
+    EXPECT_GT(Filled(face), 0u);
+    FrameSubclass(face, UiFrameDeliverProc, 0);
+    const FrameMsgNotify click = {Cell(face, 1), 3 + 1, FRAME_NOTIFY_MOUSE_DOWN, 0, nullptr};
+    UiFrameDeliver(face, FRAME_MSG_CHILD_NOTIFY, &click, nullptr);
+    EXPECT_EQ(CrAppearanceValueToChoice(CHAR_APPEARANCE_FACE, (u32)context->GetAppearanceSlot(CHAR_APPEARANCE_FACE),
+                                        context->GetRace(), context->GetSex(), context->GetProfession()),
+              1u);
+}
+
 // --- the height slider ---
 
 TEST_F(CrLookTest, TheSliderSetsTheHeightAndFollowsTheAppearance) {
