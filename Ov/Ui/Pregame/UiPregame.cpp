@@ -493,7 +493,10 @@ void Prepare(UiPregame* p, float seconds) {
     if (UiChModel* model = UiPregameSlotModel(p, focused)) {
         float heights[2], height;
         model->MeasureHeight(heights, &height);
-        if (std::fabs(height - p->m_modelHeight) > 1) {
+        // A body between two gatherings of its parts measures nothing: that
+        // is no new height, and framing it at the fallback would make the
+        // camera swing between the two on every frame.
+        if (height > 0 && std::fabs(height - p->m_modelHeight) > 1) {
             if (p->m_selected != PREGAME_NONE)
                 UiPregameFocusSlot(p, p->m_selected);
             UiPregameFrameModel(p, true);

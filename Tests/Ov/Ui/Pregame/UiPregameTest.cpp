@@ -417,6 +417,26 @@ TEST_F(UiPregameTest, AModelOfZeroHeightsIsFramedAsSeventyUnitsTall) {
     EXPECT_EQ(p->m_offset.target[1], 75);
 }
 
+// Between two gatherings of its parts a body measures nothing; a frame then
+// keeps the height it had, or the camera would swing to the fallback and back.
+TEST_F(UiPregameTest, AFrameThatMeasuresNothingKeepsTheFramedHeight) {
+    Create(false);
+    const CharacterInfo hero = Character(u"Tall", Summary(0));
+    AddSlot(&hero);
+    FakeModelGet().boundHalfHeight = 40;
+    FakeCompositeGet().scaleOf = [](u32) { return 1.0f; };
+    Notify(PREGAME_CHILD_SELECT, PREGAME_SELECT_NOTIFY_SELECT, 0, (void*)u"Tall");
+    UiPregame* p = P();
+    Prepare(0.1f);
+    Prepare(0.1f);
+    ASSERT_FLOAT_EQ(p->m_modelHeight, 80);
+    const float lookAt = p->m_offset.target[1];
+    FakeModelGet().loaded = 0;
+    Prepare(0.1f);
+    EXPECT_FLOAT_EQ(p->m_modelHeight, 80);
+    EXPECT_EQ(p->m_offset.target[1], lookAt);
+}
+
 TEST_F(UiPregameTest, TheLoginOrbitTurnsByItselfAndTheMouseDoesNothing) {
     Create(true);
     UiPregame* p = P();
