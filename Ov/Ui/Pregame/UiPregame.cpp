@@ -466,6 +466,9 @@ void Destroy() {
         return;
     UiPregameLoginStop();
     UiPregameReleaseSlots(p);
+    if (p->m_createLights)
+        UiCharLightsRelease();
+    p->m_createLights = false;
     if (p->m_scene)
         p->m_scene->Release();
     delete p;
@@ -488,6 +491,20 @@ void OnTimer(UiPregame* p, const FrameMsgTimer& timer) {
     SndPlay(name, SOUND_FLAGS_MUSIC);
 }
 
+// The character being made wears the colours its grid cells show: it stands
+// in the character lights the cells are lit with, not in a scene's own light
+// zone, whose night tints every skin, hair and dye.
+void HoldCreateLights(UiPregame* p) {
+    const bool creating = p->m_charCreation != PREGAME_NONE;
+    if (creating == p->m_createLights)
+        return;
+    p->m_createLights = creating;
+    if (creating)
+        UiCharLightsAcquire();
+    else
+        UiCharLightsRelease();
+}
+
 void Prepare(UiPregame* p, float seconds) {
     const u32 focused = p->m_selected != PREGAME_NONE ? p->m_selected : p->m_charCreation;
     if (UiChModel* model = UiPregameSlotModel(p, focused)) {
@@ -505,11 +522,13 @@ void Prepare(UiPregame* p, float seconds) {
     UiPregameStepCamera(p, seconds);
     CompositePollPending();
     ModelFrameUpdate(seconds);
-    for (PregameCharSlot& slot : p->m_charSlots) {
-        if (!slot.model)
+    HoldCreateLights(p);
+    for (u32 i = 0; i < p->m_charSlots.size(); ++i) {
+        UiChModel* slotModel = p->m_charSlots[i].model;
+        if (!slotModel)
             continue;
-        slot.model->ApplyHighlight();
-        slot.model->Update(seconds, &p->m_lightModels);
+        slotModel->ApplyHighlight();
+        slotModel->Update(seconds, i == p->m_charCreation ? &p->m_createModels : &p->m_lightModels);
     }
     if (const u32 count = p->m_lightModels.Count()) {
         if (HGrLightZone zone = p->m_scene ? p->m_scene->GetLightZone() : nullptr)
@@ -517,7 +536,10 @@ void Prepare(UiPregame* p, float seconds) {
         else if (UiCharLightsGetUsers())
             UiCharLightsApply(count, p->m_lightModels.Ptr());
     }
+    if (const u32 count = p->m_createModels.Count())
+        UiCharLightsApply(count, p->m_createModels.Ptr());
     p->m_lightModels.SetCount(0);
+    p->m_createModels.SetCount(0);
 }
 
 void OnGameLeaving(UiPregame* p, const void* msg) {

@@ -53,6 +53,8 @@ struct UiPregame {
     float m_modelHeightMax = PREGAME_MODEL_HEIGHT;
     SmoothValue m_yaw{1, 0, 0, 0};
     TGrowArray<HGrModel> m_lightModels{64};
+    TGrowArray<HGrModel> m_createModels{64};
+    bool m_createLights = false;  // holds the shared character lights for the creation model
     u32 m_charCreation = PREGAME_NONE;
     u32 m_selected = PREGAME_NONE;
     u32 m_savedSelected = PREGAME_NONE;

@@ -275,6 +275,28 @@ TEST_F(UiPregameTest, LeavingCreationGivesTheSelectionItsCharacterBack) {
     }
 }
 
+// The character being made is lit as its grid cells are, by the shared
+// character lights, in every scene: also in those whose own light zone lights
+// the standing characters. The hold ends with creation.
+TEST_F(UiPregameTest, TheCreationModelStandsInTheCharacterLightsInEveryScene) {
+    Create(false);
+    AddSlot(nullptr);
+    for (u32 pref = 0; pref < 4; ++pref) {
+        SCOPED_TRACE(pref);
+        PrefSetValue(PREF_VALUE_PREGAME_SCENE, pref);
+        Prepare(0.1f);
+        const u32 sceneUsers = UiCharLightsGetUsers();
+        Notify(PREGAME_CHILD_SELECT, PREGAME_SELECT_NOTIFY_CREATE, 0);
+        Send(PREGAME_MSG_CREATE_BEGIN);
+        Send(PREGAME_MSG_SET_CREATE_APPEARANCE, 0x42u);
+        Prepare(0.1f);
+        EXPECT_EQ(UiCharLightsGetUsers(), sceneUsers + 1);
+        Send(PREGAME_MSG_CREATE_CANCEL);
+        Prepare(0.1f);
+        EXPECT_EQ(UiCharLightsGetUsers(), sceneUsers);
+    }
+}
+
 TEST_F(UiPregameTest, CreationWithEverySlotTakenIsFatal) {
     Create(false);
     const CharacterInfo a = Character(u"Anna", Summary(0));
