@@ -142,8 +142,10 @@ void FakeTextDeliver(std::size_t index, const wchar* text) {
     auto& pending = FakeText().pending;
     ASSERT(index < pending.size());
     const FakeTextRequest request = pending[index];
+    // The text may point into a pending request, which the erase frees.
+    const std::u16string copy = text ? text : u"";
     pending.erase(pending.begin() + (std::ptrdiff_t)index);
-    request.resultFunc(request.param, text);
+    request.resultFunc(request.param, text ? copy.c_str() : nullptr);
 }
 
 void FakeTextDeliverAll() {
