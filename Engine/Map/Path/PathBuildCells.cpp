@@ -54,6 +54,7 @@ int Decide(const PathBuildNode* n, const Box& b) {
 
 void PathLocateCells::Reset(const PathSegment* segments, u32 count) {
     m_cells.clear();
+    m_rows.clear();
     m_steps = 0;
     m_x0 = m_y0 = PATH_BUILD_INF;
     m_x1 = m_y1 = -PATH_BUILD_INF;
@@ -75,6 +76,7 @@ PathBuildNode* PathLocateCells::Start(PathBuildNode* root, double x, double y) {
         return root;
     Box b = {m_x0, m_y0, m_x1, m_y1};
     u32 at = 0;
+    bool row = false;
     for (u32 level = 0;; ++level) {
         PathBuildNode* n = m_cells[at].start ? m_cells[at].start : root;
         while (n->kind != PATH_SINK_NODE) {
@@ -87,17 +89,37 @@ PathBuildNode* PathLocateCells::Start(PathBuildNode* root, double x, double y) {
         m_cells[at].start = n;
         if (n->kind == PATH_SINK_NODE)
             return n;
+        if (!row && n->kind == PATH_Y_NODE && n->y == y) {
+            // The row's cells start where their cell stopped.
+            const auto it = m_rows.find({at, y});
+            if (it != m_rows.end() || m_cells.size() < m_cellLimit) {
+                row = true;
+                level = 0;
+                b.y0 = b.y1 = y;
+                if (it != m_rows.end()) {
+                    at = it->second;
+                } else {
+                    m_cells.push_back({n, 0});
+                    at = m_rows[{at, y}] = (u32)m_cells.size() - 1;
+                }
+                continue;
+            }
+        }
+        const u32 parts = row ? 2 : 4;
         if (!m_cells[at].children) {
-            if (level >= MAX_LEVELS || m_cells.size() + 4 > m_cellLimit)
+            if (level >= MAX_LEVELS || m_cells.size() + parts > m_cellLimit)
                 return n;
             m_cells[at].children = (u32)m_cells.size();
-            for (u32 i = 0; i < 4; ++i)
+            for (u32 i = 0; i < parts; ++i)
                 m_cells.push_back({n, 0});
         }
         const double mx = b.x0 + (b.x1 - b.x0) / 2, my = b.y0 + (b.y1 - b.y0) / 2;
-        const u32 quarter = (x > mx ? 1u : 0u) | (y > my ? 2u : 0u);
+        u32 part = x > mx ? 1u : 0u;
         (x > mx ? b.x0 : b.x1) = mx;
-        (y > my ? b.y0 : b.y1) = my;
-        at = m_cells[at].children + quarter;
+        if (!row) {
+            part |= y > my ? 2u : 0u;
+            (y > my ? b.y0 : b.y1) = my;
+        }
+        at = m_cells[at].children + part;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -126,9 +127,20 @@ public:
 private:
     struct Cell {
         PathBuildNode* start;
-        u32 children;  // index of the first of four, 0 when not split
+        u32 children;  // index of the first of four (two in a row), 0 when not split
+    };
+    // A point at a vertex's height parts every cell that the height crosses;
+    // such points go on in a row of cells at that height inside their cell.
+    struct RowKey {
+        u32 cell;
+        double y;
+        bool operator==(const RowKey& o) const { return cell == o.cell && y == o.y; }
+    };
+    struct RowKeyHash {
+        std::size_t operator()(const RowKey& k) const { return std::hash<double>()(k.y) * 31 ^ k.cell; }
     };
     std::vector<Cell> m_cells;
+    std::unordered_map<RowKey, u32, RowKeyHash> m_rows;
     double m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1;
     u32 m_cellLimit = 0;
     u64 m_steps = 0;
