@@ -345,9 +345,10 @@ const u32* PathMapBuilder::FindVertex(double x, double y) const {
     return it == m_vertices.end() ? nullptr : &it->second;
 }
 
-PathBuildTrap* PathMapBuilder::Locate(double x, double y) const {
-    const PathBuildNode* n = m_root;
-    while (n) {
+namespace {
+
+PathBuildTrap* Descend(const PathBuildNode* n, double x, double y, u64* steps) {
+    for (; n; ++*steps) {
         if (n->kind == PATH_SINK_NODE)
             return n->trap;
         if (n->kind == PATH_Y_NODE)
@@ -356,6 +357,17 @@ PathBuildTrap* PathMapBuilder::Locate(double x, double y) const {
             n = SideValue(&n->segment, x, y) <= 0 ? n->children[0] : n->children[1];
     }
     return nullptr;
+}
+
+}  // namespace
+
+PathBuildTrap* PathMapBuilder::Locate(double x, double y) const {
+    u64 steps = 0;
+    return Descend(m_root, x, y, &steps);
+}
+
+PathBuildTrap* PathMapBuilder::LocateInserting(double x, double y) {
+    return Descend(m_locateFromRoot ? m_root : m_cells.Start(m_root, x, y), x, y, &m_insertSteps);
 }
 
 bool PathMapBuilder::Build(u32 stage, const PathSegment* segments, u32 segmentCount, const PathPortalSource* portals,
@@ -380,10 +392,13 @@ void PathMapBuilder::Start(const PathSegment* segments, u32 count, MsProgress* p
     t->leftTop = t->leftBottom = -PATH_BUILD_INF;
     t->rightTop = t->rightBottom = PATH_BUILD_INF;
     m_root = NewSink(t);
+    m_cells.Reset(segments, count);
     if (progress)
         MsProgressBegin(progress, 0.8f);
     for (u32 i = 0; i < count && !m_failed; ++i)
         InsertSegment(segments[i]);
+    // The cleaning drops nodes that the cells may name.
+    m_cells.Reset(nullptr, 0);
     if (progress)
         MsProgressEnd(progress);
 }
@@ -465,7 +480,7 @@ PathBuildTrap* NextAlong(PathBuildTrap* const n[2], const PathSegment* u, TrapTe
 }  // namespace
 
 PathBuildTrap* PathMapBuilder::ClimbToStart(const PathSegment* u) {
-    PathBuildTrap* t = Locate(u->startX + 0.1 * u->vectorX, u->startY + 0.1 * u->vectorY);
+    PathBuildTrap* t = LocateInserting(u->startX + 0.1 * u->vectorX, u->startY + 0.1 * u->vectorY);
     for (u32 guard = 0; t && guard <= m_trapCount; ++guard) {
         PathBuildTrap* h = NextAlong(t->above, u, PathCrossesBottom, CrossesTop);
         // Only into a trapezoid whose bottom lies below the wall's start.
@@ -477,7 +492,7 @@ PathBuildTrap* PathMapBuilder::ClimbToStart(const PathSegment* u) {
 }
 
 PathBuildTrap* PathMapBuilder::DescendToEnd(const PathSegment* u) {
-    PathBuildTrap* t = Locate(u->endX - 0.1 * u->vectorX, u->endY - 0.1 * u->vectorY);
+    PathBuildTrap* t = LocateInserting(u->endX - 0.1 * u->vectorX, u->endY - 0.1 * u->vectorY);
     for (u32 guard = 0; t && guard <= m_trapCount; ++guard) {
         PathBuildTrap* h = NextAlong(t->below, u, CrossesTop, PathCrossesBottom);
         // Only into a trapezoid whose top lies above the wall's end.

@@ -1,5 +1,6 @@
 // Threading a wall through the trapezoids it crosses, and cleaning a built
 // map down to the regions that hold a seed point.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -204,51 +205,80 @@ void PathMapBuilder::ThreadSubsegment(const PathSegment* u, PathBuildTrap* botto
 // --- cleaning ---
 
 void PathMapBuilder::RemoveFlat() {
-    for (;;) {
-        std::vector<PathBuildNode*> seen;
-        std::vector<PathBuildTrap*> removed;
-        std::vector<PathBuildNode*> stack = {m_root};
-        auto note = [&](PathBuildTrap* t) {
-            if (!(t->sink->marks & PATH_NODE_REMOVABLE)) {
-                t->sink->marks |= PATH_NODE_REMOVABLE;
-                removed.push_back(t);
-            }
-        };
-        while (!stack.empty()) {
-            PathBuildNode* n = stack.back();
-            stack.pop_back();
-            if (n->marks & PATH_NODE_FLAT_SEEN)
-                continue;
-            n->marks |= PATH_NODE_FLAT_SEEN;
-            seen.push_back(n);
-            if (n->kind == PATH_SINK_NODE)
-                continue;
-            for (u32 i = 0; i < 2; ++i) {
-                PathBuildNode* c = n->children[i];
-                if (!c)
-                    continue;
-                if (c->kind == PATH_SINK_NODE && Removable(c->trap)) {
-                    note(c->trap);
-                    if (n->kind == PATH_X_NODE) {
-                        n->children[i] = nullptr;
-                    } else {
-                        // Above a Y node's point the next region down stands
-                        // in, below it the next region up.
-                        PathBuildTrap* t = c->trap;
-                        for (u32 guard = 0; t && Removable(t) && guard <= m_trapCount; ++guard)
-                            t = i == 0 ? t->below[0] : t->above[0];
-                        if (t && Removable(t))
-                            t = nullptr;
-                        n->children[i] = t ? t->sink : nullptr;
-                    }
-                    continue;
-                }
-                stack.push_back(c);
-            }
+    // A pass can only find removable the trapezoids whose links the pass
+    // before changed, and the graph's inner nodes are met in the same order
+    // in every pass: so the first pass walks the whole graph and notes where
+    // each sink hangs, and the later ones take just the changed trapezoids'
+    // places in that order, as a whole walk would meet them.
+    struct Place {
+        u32 order;  // of the parent in the walk
+        u32 slot;
+        PathBuildNode* parent;
+        bool operator<(const Place& o) const { return order != o.order ? order < o.order : slot < o.slot; }
+    };
+    std::vector<u32> order(m_nodeSerial + 1, 0);
+    std::vector<std::vector<Place>> places(m_nodeSerial + 1);
+    std::vector<PathBuildTrap*> removed, changed;
+    auto take = [&](const Place& at) {
+        PathBuildNode* n = at.parent;
+        PathBuildTrap* t = n->children[at.slot]->trap;
+        if (!(t->sink->marks & PATH_NODE_REMOVABLE)) {
+            t->sink->marks |= PATH_NODE_REMOVABLE;
+            removed.push_back(t);
         }
-        for (PathBuildNode* n : seen)
-            n->marks &= (u8)~PATH_NODE_FLAT_SEEN;
+        if (n->kind == PATH_X_NODE) {
+            n->children[at.slot] = nullptr;
+            return;
+        }
+        // Above a Y node's point the next region down stands in, below it
+        // the next region up.
+        for (u32 guard = 0; t && Removable(t) && guard <= m_trapCount; ++guard)
+            t = at.slot == 0 ? t->below[0] : t->above[0];
+        if (t && Removable(t))
+            t = nullptr;
+        n->children[at.slot] = t ? t->sink : nullptr;
+        if (t)
+            places[t->sink->id].push_back(at);
+    };
+
+    std::vector<PathBuildNode*> seen;
+    std::vector<PathBuildNode*> stack = {m_root};
+    u32 visits = 0;
+    while (!stack.empty()) {
+        PathBuildNode* n = stack.back();
+        stack.pop_back();
+        if (n->marks & PATH_NODE_FLAT_SEEN)
+            continue;
+        n->marks |= PATH_NODE_FLAT_SEEN;
+        seen.push_back(n);
+        if (n->kind == PATH_SINK_NODE)
+            continue;
+        order[n->id] = visits++;
+        for (u32 i = 0; i < 2; ++i) {
+            PathBuildNode* c = n->children[i];
+            if (!c)
+                continue;
+            const Place at = {order[n->id], i, n};
+            if (c->kind == PATH_SINK_NODE && Removable(c->trap)) {
+                take(at);
+                continue;
+            }
+            if (c->kind == PATH_SINK_NODE)
+                places[c->id].push_back(at);
+            stack.push_back(c);
+        }
+    }
+    for (PathBuildNode* n : seen)
+        n->marks &= (u8)~PATH_NODE_FLAT_SEEN;
+
+    std::vector<Place> due;
+    for (;;) {
         u32 count = 0;
+        changed.clear();
+        auto change = [&](PathBuildTrap* t) {
+            if (!(t->sink->marks & PATH_NODE_REMOVABLE))
+                changed.push_back(t);
+        };
         for (PathBuildTrap* t : removed) {
             if (t->sink == m_root) {
                 t->sink->marks &= (u8)~PATH_NODE_REMOVABLE;
@@ -259,17 +289,30 @@ void PathMapBuilder::RemoveFlat() {
             if (a) {
                 PathReplaceNeighbour(a->below, t, b);
                 PathNormaliseNeighbours(a->below);
+                change(a);
             }
             if (b) {
                 PathReplaceNeighbour(b->above, t, a);
                 PathNormaliseNeighbours(b->above);
+                change(b);
             }
+            places[t->sink->id] = {};
             FreeNode(t->sink);
             FreeTrap(t);
             ++count;
         }
+        removed.clear();
         if (!count)
             return;
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        due.clear();
+        for (PathBuildTrap* t : changed)
+            if (Removable(t))
+                due.insert(due.end(), places[t->sink->id].begin(), places[t->sink->id].end());
+        std::sort(due.begin(), due.end());
+        for (const Place& at : due)
+            take(at);
     }
 }
 

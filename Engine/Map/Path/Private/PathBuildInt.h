@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -107,6 +108,43 @@ struct PathBuildNode {
     PathSegment segment;       // X node
     PathBuildNode* children[2];  // X: left, right; Y: above, below
 };
+
+// --- point location while walls go in (PathBuildCells.cpp) ---
+
+// Walls inserted in order make the point-location graph deep, and every
+// point located walked it from the root. Cells of the walls' box (split in
+// four where a point needs it) keep the deepest node that every point of
+// the cell passes on its way down, so a descent starts there and ends where
+// the root's would. Valid only while nodes are added, never removed.
+class PathLocateCells {
+public:
+    void Reset(const PathSegment* segments, u32 count);
+    // Where the descent of (x, y) may start; advances the cells on the way.
+    PathBuildNode* Start(PathBuildNode* root, double x, double y);
+    // Nodes passed while advancing the cells.
+    u64 Steps() const { return m_steps; }
+
+private:
+    struct Cell {
+        PathBuildNode* start;
+        u32 children;  // index of the first of four (two in a row), 0 when not split
+    };
+    // A point at a vertex's height parts every cell that the height crosses;
+    // such points go on in a row of cells at that height inside their cell.
+    struct RowKey {
+        u32 cell;
+        double y;
+        bool operator==(const RowKey& o) const { return cell == o.cell && y == o.y; }
+    };
+    struct RowKeyHash {
+        std::size_t operator()(const RowKey& k) const { return std::hash<double>()(k.y) * 31 ^ k.cell; }
+    };
+    std::vector<Cell> m_cells;
+    std::unordered_map<RowKey, u32, RowKeyHash> m_rows;
+    double m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1;
+    u32 m_cellLimit = 0;
+    u64 m_steps = 0;
+};
 enum : u8 {
     PATH_NODE_REACHED = 1,
     PATH_NODE_REMOVABLE = 2,
@@ -178,6 +216,11 @@ public:
     u32 TrapCount() const { return m_trapCount; }
     PathBuildNode* Root() const { return m_root; }
     PathBuildTrap* Locate(double x, double y) const;
+    // Nodes passed by the locations of the walls' insertion; tests compare
+    // it with the walls' count.
+    u64 InsertLocateSteps() const { return m_insertSteps + m_cells.Steps(); }
+    // Insertion locates from the root, as the cells must agree with (tests).
+    void LocateFromRoot(bool on) { m_locateFromRoot = on; }
     u32 SubsegmentCount() const { return (u32)m_subsegments.size(); }
 
 private:
@@ -195,6 +238,7 @@ private:
     void Fail(const char* what);
 
     // Insertion.
+    PathBuildTrap* LocateInserting(double x, double y);
     void InsertSegment(const PathSegment& s);
     void InsertSubsegment(const PathSegment* u);
     PathBuildTrap* Split(PathBuildTrap* t, double x, double y, PathBuildTrap** lower);
@@ -216,6 +260,9 @@ private:
     PathPortalEdgeTable* m_edges;
     bool m_failed = false;
     PathBsp m_bsp;
+    PathLocateCells m_cells;
+    u64 m_insertSteps = 0;
+    bool m_locateFromRoot = false;
     std::vector<PathSplit> m_splits;
     std::deque<PathSegment> m_subsegments;  // grows: a grid of crossing walls cuts each wall many times
     std::vector<PathSeedPoint> m_seeds;

@@ -719,3 +719,64 @@ TEST(PathBuildPortal, OverlongRunFailsTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Chains of many points crossing one another, as a collision chunk may hold
+// them: rows of points at one height, then columns, inside a closed ring.
+std::vector<PathSegment> CrossingChains(u32 chains, u32 points) {
+    std::vector<PathSegment> walls;
+    const double span = 40.0 * (points - 1), gap = span / (chains / 2 + 1);
+    BuildRing(BuildRect(-100, -100, span + 100, span + 100), &walls);
+    for (u32 c = 0; c < chains; ++c) {
+        const double at = gap * (c / 2 + 1) + 3;
+        for (u32 i = 0; i + 1 < points; ++i) {
+            const double a = 40.0 * i, b = 40.0 * (i + 1);
+            walls.push_back(c % 2 ? BuildWall(at, a, at, b) : BuildWall(a, at, b, at));
+        }
+    }
+    return walls;
+}
+
+struct CrossingBuild {
+    std::vector<u8> bytes;
+    u64 steps = 0;
+    u32 subsegments = 0;
+};
+
+CrossingBuild BuildCrossing(u32 chains, u32 points, bool fromRoot) {
+    const std::vector<PathSegment> walls = CrossingChains(chains, points);
+    PathPortalEdgeTable edges;
+    PathMapBuilder b(0, &edges);
+    b.LocateFromRoot(fromRoot);
+    b.Start(walls.data(), (u32)walls.size(), nullptr);
+    const PathSeedPoint seed = {-50, -50, 0};
+    b.Clean(&seed, 1, nullptr);
+    b.ResolvePortals(nullptr, 0, nullptr);
+    TGrowArray<u8> out;
+    b.Write(MAP_STAGE_BLOAT, &out);
+    EXPECT_FALSE(b.Failed());
+    return {std::vector<u8>(out.begin(), out.end()), b.InsertLocateSteps(), b.SubsegmentCount()};
+}
+
+// Walls inserted in order make the point-location graph deep; locating the
+// walls' ends from cells of the map keeps the work per wall flat as the
+// chunk grows, and the map written is the one located from the root.
+TEST(PathBuildMap, CrossingChainsLocateInFlatWork) {
+    const struct {
+        u32 chains, points;
+    } cases[] = {{8, 9}, {16, 17}, {32, 33}, {64, 65}};
+    for (const auto& c : cases) {
+        const CrossingBuild cells = BuildCrossing(c.chains, c.points, false);
+        const CrossingBuild root = BuildCrossing(c.chains, c.points, true);
+        EXPECT_EQ(cells.bytes, root.bytes) << c.chains;
+        // From the root the work per wall grows with the chains (about 265
+        // nodes a wall at 64 chains); from the cells it stays near 12.
+        EXPECT_LE(cells.steps, 24u * cells.subsegments) << c.chains;
+        if (c.chains >= 32) {
+            EXPECT_GE(root.steps, 100u * root.subsegments) << c.chains;
+        }
+    }
+}
+
+}  // namespace
