@@ -107,7 +107,8 @@ bool MapIntersectRay(const Vec3* origin, const Vec3* dir, Vec3* outHit, u32* out
     u32 propIndex = 0, part = 0;
     if (MapPropsIntersectRay(map, origin, dir, &distance, &propIndex, &part)) {
         hit = true;
-        *outPathValue = map->path ? PathGetPropMap(map->path, propIndex, part) : 0;
+        // The props count a model's layers from 1, the path its maps of a prop from 0.
+        *outPathValue = map->path ? PathGetPropMap(map->path, propIndex, part - 1) : 0;
     }
     if (map->terrain && TrnIntersectRay(map->terrain, origin, dir, &distance)) {
         hit = true;

@@ -136,14 +136,13 @@ std::vector<u8> Prop() {
     crate.levels[1] = crate.levels[2] = crate.levels[0];
     ModelWritePutGeoset(&b, crate);
     // Eight corners, two triangles a face.
-    static const u16 faces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                  2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-    b.U32(36);
-    b.U32(8);
-    for (u16 i : faces)
-        b.U16(i);
+    ModelWriteCollisionMesh box;
+    box.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                   2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
     for (u32 c = 0; c < 8; ++c)
-        b.F3(c & 4 ? 16.0f : -16.0f, c & 2 ? 16.0f : -16.0f, c & 1 ? -32.0f : 0.0f);
+        box.positions.insert(box.positions.end(),
+                             {c & 4 ? 16.0f : -16.0f, c & 2 ? 16.0f : -16.0f, c & 1 ? -32.0f : 0.0f});
+    ModelWritePutCollisionMesh(&b, box);
     return b.out;
 }
 

@@ -131,8 +131,60 @@ ModelWriteGeoset ModelWriteMesh::Done(u32 material, std::vector<std::vector<u32>
     return std::move(g);
 }
 
+// Both faces: the ray test passes a triangle seen from its back.
+void ModelWriteCollisionMesh::Tri(const float a[3], const float b[3], const float c[3]) {
+    const u16 first = (u16)(positions.size() / 3);
+    for (const float* p : {a, b, c})
+        positions.insert(positions.end(), p, p + 3);
+    for (u16 i : {0, 1, 2, 0, 2, 1})
+        indices.push_back((u16)(first + i));
+}
+
+void ModelWriteCollisionMesh::Quad(const float a[3], const float b[3], const float c[3], const float d[3]) {
+    Tri(a, b, c);
+    Tri(a, c, d);
+}
+
+void ModelWriteCollisionMesh::Box(float x0, float x1, float y0, float y1, float z0, float z1, bool top) {
+    Extrude({x0, y0, x1, y0, x1, y1, x0, y1}, z0, z1, top);
+}
+
+void ModelWriteCollisionMesh::Prism(float r, u32 sides, float turn, float z0, float z1, bool top) {
+    std::vector<float> outline;
+    for (u32 k = 0; k < sides; ++k) {
+        const float a = turn + 2 * MODEL_WRITE_PI * (float)k / (float)sides;
+        outline.insert(outline.end(), {r * std::cos(a), r * std::sin(a)});
+    }
+    Extrude(outline, z0, z1, top);
+}
+
+void ModelWriteCollisionMesh::Extrude(const std::vector<float>& outline, float z0, float z1, bool top) {
+    const size_t n = outline.size() / 2;
+    for (size_t k = 0; k < n; ++k) {
+        const float* p = &outline[2 * k];
+        const float* q = &outline[2 * ((k + 1) % n)];
+        const float a[3] = {p[0], p[1], z0}, b[3] = {q[0], q[1], z0}, c[3] = {q[0], q[1], z1}, d[3] = {p[0], p[1], z1};
+        Quad(a, b, c, d);
+    }
+    for (size_t k = 1; top && k + 1 < n; ++k) {
+        const float a[3] = {outline[0], outline[1], z1}, b[3] = {outline[2 * k], outline[2 * k + 1], z1},
+                    c[3] = {outline[2 * k + 2], outline[2 * k + 3], z1};
+        Tri(a, b, c);
+    }
+}
+
+void ModelWritePutCollisionMesh(ModelWriteBytes* b, const ModelWriteCollisionMesh& m) {
+    b->U32((u32)m.indices.size());
+    b->U32((u32)(m.positions.size() / 3));
+    for (u16 i : m.indices)
+        b->U16(i);
+    for (float v : m.positions)
+        b->F(v);
+}
+
 std::vector<u8> ModelWriteSceneGeometry(const std::vector<ModelWriteMaterial>& mtls,
-                                        const std::vector<ModelWriteGeoset>& geosets) {
+                                        const std::vector<ModelWriteGeoset>& geosets,
+                                        const std::vector<ModelWriteCollisionMesh>& layers) {
     ModelWriteBytes b = ModelWriteGeometryHeader();
     b.out[MODEL_GEOM_HDR_MTL_COUNT] = (u8)mtls.size();
     b.out[MODEL_GEOM_HDR_MTL_STAGES] = (u8)mtls.size();
@@ -149,6 +201,9 @@ std::vector<u8> ModelWriteSceneGeometry(const std::vector<ModelWriteMaterial>& m
     }
     for (const ModelWriteGeoset& g : geosets)
         ModelWritePutGeoset(&b, g);
+    b.out[MODEL_GEOM_HDR_COLLISIONS] = (u8)layers.size();
+    for (const ModelWriteCollisionMesh& m : layers)
+        ModelWritePutCollisionMesh(&b, m);
     return b.out;
 }
 

@@ -125,9 +125,28 @@ struct ModelWriteScatter {
 
 // --- scenery files ---
 
-// A geometry chunk of scenery: every detail level whole.
+// A collision layer: triangles the pointer's ray and the shadows stop at.
+struct ModelWriteCollisionMesh {
+    std::vector<u16> indices;
+    std::vector<float> positions;  // x, y, z of each vertex
+
+    void Tri(const float a[3], const float b[3], const float c[3]);
+    void Quad(const float a[3], const float b[3], const float c[3], const float d[3]);
+    // The sides of a box from z0 to z1, with its top at z1 when top is set.
+    void Box(float x0, float x1, float y0, float y1, float z0, float z1, bool top = true);
+    // The same of a regular polygon of corner radius r, its first corner
+    // turned by turn radians from +x.
+    void Prism(float r, u32 sides, float turn, float z0, float z1, bool top = true);
+    // The same of a convex outline {x, y, x, y, ...}.
+    void Extrude(const std::vector<float>& outline, float z0, float z1, bool top);
+};
+void ModelWritePutCollisionMesh(ModelWriteBytes* b, const ModelWriteCollisionMesh& m);
+
+// A geometry chunk of scenery: every detail level whole; collision layer n
+// is layers[n - 1].
 std::vector<u8> ModelWriteSceneGeometry(const std::vector<ModelWriteMaterial>& mtls,
-                                        const std::vector<ModelWriteGeoset>& geosets);
+                                        const std::vector<ModelWriteGeoset>& geosets,
+                                        const std::vector<ModelWriteCollisionMesh>& layers = {});
 // A scenery model as its parts, so that it can be written expanded or packed.
 struct ModelWriteSceneModel {
     std::vector<u8> geometry;

@@ -241,11 +241,20 @@ struct Collision {
     }
 };
 
-// A prop: its geosets, one material per texture it uses, and its collision.
+// A prop: its geosets, one material per texture it uses, its collision, and
+// the collision layers the pointer's ray stops at. A walking surface n of the
+// collision is layer n; what only blocks comes after the surfaces.
 struct Prop {
     std::vector<Geoset> geosets;
     std::vector<u32> textures;
     Collision collision;
+    std::vector<ModelWriteCollisionMesh> layers;
+
+    ModelWriteCollisionMesh& Layer(u32 n) {
+        if (layers.size() < n)
+            layers.resize(n);
+        return layers[n - 1];
+    }
 
     // The mesh's material is its texture's slot, added on first use.
     void Add(Mesh& m, u32 texture) {
@@ -296,6 +305,8 @@ Prop Fountain() {
     // lie between the kerbs' middles, where the kerbs meet.
     p.collision.Ring((R + 10) / std::cos(PI / 8), 8, PI / 8);
     p.collision.Bounds(R + 12, 126, {-R - 10, R + 10, -R - 10, R + 10});
+    p.Layer(1).Prism((R + 10) / std::cos(PI / 8), 8, PI / 8, 0, -30);
+    p.Layer(1).Prism(20, 8, 0, -30, -126);
     return p;
 }
 
@@ -324,6 +335,10 @@ Prop Stall() {
     p.Add(canvas, T_CANVAS);
     p.collision.Box(-82, 82, -50, 52);
     p.collision.Bounds(110, 132, {-90, 90, -56, 62});
+    ModelWriteCollisionMesh& solid = p.Layer(1);
+    solid.Box(-80, 80, 21, 51, 0, -52);
+    solid.Quad(a, b, c, d);
+    solid.Quad(e, f, g, h);
     return p;
 }
 
@@ -348,6 +363,7 @@ Prop Tree() {
     p.Add(leaves, T_LEAVES);
     p.collision.Ring(18, 8);
     p.collision.Bounds(140, 340, {-150, 150, -150, 150});
+    p.Layer(1).Prism(18, 8, 0, 0, -170);
     return p;
 }
 
@@ -395,6 +411,14 @@ Prop House() {
     p.Add(stone, T_ASHLAR);
     p.collision.Box(-W / 2, W / 2, -D / 2, D / 2);
     p.collision.Bounds(190, RIDGE + 40, {x0, x1, y0, y1});
+    ModelWriteCollisionMesh& solid = p.Layer(1);
+    solid.Box(-W / 2, W / 2, -D / 2, D / 2, 0, -H, false);
+    solid.Quad(s0, s1, r1, r0);
+    solid.Quad(n0, n1, r1, r0);
+    for (const float x : {-W / 2, W / 2}) {
+        const float a[3] = {x, -D / 2, -H}, b[3] = {x, D / 2, -H}, c[3] = {x, 0, -RIDGE};
+        solid.Tri(a, b, c);
+    }
     return p;
 }
 
@@ -444,6 +468,15 @@ Prop RoofHouse() {
                           {x0, W / 2, 0},
                           {x0, -W / 2, -H}});
     p.collision.Bounds(200, H + 70, {x0, W / 2 + 5, -W / 2 - 5, W / 2 + 5});
+    // The terrace and the stair's slope are the walking surface; the walls only block.
+    ModelWriteCollisionMesh& terrace = p.Layer(1);
+    const float t0[3] = {-W / 2 - 5, -W / 2 - 5, -H}, t1[3] = {W / 2 + 5, -W / 2 - 5, -H},
+                t2[3] = {W / 2 + 5, W / 2 + 5, -H}, t3[3] = {-W / 2 - 5, W / 2 + 5, -H};
+    terrace.Quad(t0, t1, t2, t3);
+    const float s0[3] = {x0, W / 2, 0}, s1[3] = {-W / 2 - 5, W / 2, 0}, s2[3] = {-W / 2 - 5, -W / 2, -H},
+                s3[3] = {x0, -W / 2, -H};
+    terrace.Quad(s0, s1, s2, s3);
+    p.Layer(2).Box(-W / 2, W / 2, -W / 2, W / 2, 0, -H, false);
     return p;
 }
 
@@ -461,6 +494,7 @@ Prop Lantern() {
     p.Add(lamp, T_LAMP);
     p.collision.Box(-10, 10, -10, 10);
     p.collision.Bounds(16, 182, {-10, 10, -10, 10});
+    p.Layer(1).Box(-10, 10, -10, 10, 0, -182);
     return p;
 }
 
@@ -480,6 +514,7 @@ Prop Bridge() {
                     db[3] = {xa, W / 2, za + 8};
         const float inside[3] = {(xa + xb) / 2, 0, (za + zb) / 2 + 4};
         wood.Face({a, b, c, d}, inside, 1.0f / 64);
+        p.Layer(1).Quad(a, b, c, d);
         wood.Face({ab, bb, cb, db}, inside, 1.0f / 64);
         wood.Face({a, b, bb, ab}, inside, 1.0f / 64);
         wood.Face({d, c, cb, db}, inside, 1.0f / 64);
@@ -539,6 +574,8 @@ Prop Tower() {
     }
     p.collision.Chain(0, ring);
     p.collision.Bounds(130, 980, {-126, 126, -126, 126});
+    p.Layer(1).Prism(116, 12, 0, 0, -744);
+    p.Layer(1).Prism(126, 12, 0, -744, -980);
     return p;
 }
 
@@ -581,6 +618,8 @@ Prop Jetty() {
                           {-W / 2, L, -10},
                           {W / 2, L, -10}});
     p.collision.Bounds(210, 20, {-W / 2, W / 2, 0, L});
+    const float d0[3] = {W / 2, 0, -10}, d1[3] = {-W / 2, 0, -10}, d2[3] = {-W / 2, L, -10}, d3[3] = {W / 2, L, -10};
+    p.Layer(1).Quad(d0, d1, d2, d3);
     return p;
 }
 
@@ -698,7 +737,7 @@ std::vector<ModelWritePropFile> Files(const std::vector<Model>& models, bool pac
         if (model.fileId == MODEL_WRITE_ZONE_TUSSOCK)
             mtls[0] = {MATERIAL_NO_CULLING, SORT_TRANSLUCENT, BLEND_TEXTURE, 0, 0};
         const ModelWriteSceneModel scene =
-            ModelWriteSceneFile(ModelWriteSceneGeometry(mtls, p.geosets),
+            ModelWriteSceneFile(ModelWriteSceneGeometry(mtls, p.geosets, p.layers),
                                 ModelWriteStill(SEQ_STILL, 1, p.collision.radius, p.collision.height), textureIds);
         const std::vector<u8> collision = p.collision.File();
         ModelWritePropFile file{model.fileId, {}, {}, {}};

@@ -346,7 +346,9 @@ std::vector<Geoset> Raven() {
 
 // --- files ---
 
-constexpr auto* GeometryChunk = &ModelWriteSceneGeometry;
+std::vector<u8> GeometryChunk(const std::vector<ModelWriteMaterial>& mtls, const std::vector<Geoset>& geosets) {
+    return ModelWriteSceneGeometry(mtls, geosets);
+}
 constexpr auto* Expanded = &ModelWriteSceneExpanded;
 constexpr auto* Still = &ModelWriteStill;
 

@@ -240,8 +240,7 @@ TEST_F(MapView, TheTourShowsTheSquareThePondAndTheHill) {
 }
 
 // The walking surface a point stands on: the ground where it is walkable,
-// else the first prop surface that holds it (the props' models carry no
-// collision meshes for a click to find them by).
+// else the first prop surface that holds it.
 u32 SurfaceAt(float x, float y) {
     for (u32 plane = 0; plane < 16; ++plane) {
         const MapPoint p = {x, y, plane, 0};
@@ -393,6 +392,60 @@ TEST_F(MapViewRoutes, TheServersWalkStopsAtPropsAndRoutesRoundAHouse) {
     EXPECT_TRUE(TownKeepsOut(from, wall, &where)) << "enters at " << where;
     EXPECT_NEAR(wall.back().x, 700, 20.0f);
     EXPECT_NEAR(wall.back().y, 1900, 20.0f);
+}
+
+// The pointer's ray stops at a prop's wall, roof or deck, not at the ground
+// behind it, and answers the surface it stopped on; a click at a wall or a
+// roof walks to just outside the wall, one on the terrace or the deck onto it.
+TEST_F(MapViewRoutes, APointersRayStopsAtThePropItMeetsAndItsClickIsWalkedTo) {
+    struct Case {
+        const char* label;
+        Vec3 eye, target;
+        float hitY, hitZ;  // where the ray stops (y and z, near)
+        bool onProp;  // on the prop's walking surface, else the ground
+        DemoWorldPoint from, end;  // a click there is walked from and to
+    };
+    // The house at (700, 2000) faces the square with its wall at y = 1900,
+    // 160 high; the roof terrace at (-2600, -1400) is 140 up, the deck's
+    // middle at (2600, -2600) 62 up.
+    const Case cases[] = {
+        {"the house's wall", {700, 1500, -300}, {700, 2000, -200}, 1900, -220, false, {700, 1700}, {700, 1900}},
+        {"the house's roof", {700, 1000, -900}, {700, 1990, -300}, 1920, -342, false, {700, 1700}, {700, 1900}},
+        {"the roof terrace", {-2400, -1400, -1000}, {-2600, -1400, -300}, -1400, -300, true, {-2000, -1400},
+         {-2600, -1400}},
+        {"the bridge's deck", {2800, -2600, -1000}, {2600, -2600, -222}, -2600, -222, true, {2600, -2100},
+         {2600, -2600}},
+    };
+    ServerPeerScript peer;
+    ServerPeerUseMap(&peer);
+    ASSERT_TRUE(peer.findPath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The props' models are made as they are first drawn.
+        m_scene->SetCamera({c.eye, c.target});
+        m_scene->Settle();
+        m_scene->Advance(1.0f / 30);
+        m_scene->Draw();
+        GrDeviceEndFrame(m_device.Handle());
+        Vec3 dir = {c.target.x - c.eye.x, c.target.y - c.eye.y, c.target.z - c.eye.z};
+        const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        dir = {dir.x / length, dir.y / length, dir.z / length};
+        Vec3 hit;
+        u32 plane = ~0u;
+        ASSERT_TRUE(MapIntersectRay(&c.eye, &dir, &hit, &plane));
+        EXPECT_NEAR(hit.y, c.hitY, 2.0f);
+        EXPECT_NEAR(hit.z, c.hitZ, 2.0f);
+        const u32 surface = c.onProp ? SurfaceAt(hit.x, hit.y) : 0;
+        EXPECT_NE(surface, ~0u);
+        EXPECT_EQ(c.onProp, surface != 0);
+        EXPECT_EQ(plane, surface);
+        const std::vector<DemoWorldPoint> route = peer.findPath(c.from, 0, {hit.x, hit.y}, plane);
+        ASSERT_FALSE(route.empty());
+        std::string where;
+        EXPECT_TRUE(c.onProp || TownKeepsOut(c.from, route, &where)) << "enters at " << where;
+        EXPECT_NEAR(route.back().x, c.end.x, 20.0f);
+        EXPECT_NEAR(route.back().y, c.end.y, 20.0f);
+    }
 }
 
 // The path map is built from the expanded ground's heights: the hill's
