@@ -168,6 +168,7 @@ u32 AgentGetTime();
 void AgentSetWorldDims(const MathRect& rect);
 // Asserts the position lies inside the world.
 void AgentCheckInWorldDims(const Vec2& pos);
+bool AgentIsInWorldDims(const Vec2& pos);
 
 // The player's commands: they move the player's world at once and make the
 // agent client-controlled. A move to target (valid, inside the world) at

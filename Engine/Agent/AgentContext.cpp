@@ -116,6 +116,11 @@ void AgentCheckInWorldDims(const Vec2& pos) {
     ASSERTMSG(pos.y <= dims.y1, "pos.y <= worldDims.y1");
 }
 
+bool AgentIsInWorldDims(const Vec2& pos) {
+    const AgentWorldDims& dims = AgentContextGet()->worldDims;
+    return pos.x >= dims.x0 && pos.y >= dims.y0 && pos.x <= dims.x1 && pos.y <= dims.y1;
+}
+
 // --- creating and destroying ---
 
 namespace {

@@ -83,6 +83,9 @@ void AgentSetWorldDims(const MathRect& rect) {
 }
 
 void AgentCheckInWorldDims(const Vec2&) {}
+bool AgentIsInWorldDims(const Vec2&) {
+    return true;
+}
 
 void AgentDisableSyncLog() {
     FakeCalls().push_back("AgentDisableSyncLog");
