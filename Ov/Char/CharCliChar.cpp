@@ -130,12 +130,10 @@ u32 WalkStraight(const MapPoint& from, const MapPoint& dest, MapPoint* points) {
     MapFindPath(&from, delta, WALK_SLIDES, PATH_SEARCH_POINTS, &count, points);
     // A map without walls answers the end point itself, which a direction
     // from the edge can put outside the agents' world: the walk ends before.
-    count = std::min(count, PATH_SEARCH_POINTS);
-    for (u32 i = 0; i < count; ++i)
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) ||
-            !AgentIsInWorldDims({points[i].x, points[i].y}))
-            count = i;
-    return DropStart(from, points, count);
+    u32 inside = 0;
+    while (inside < std::min(count, PATH_SEARCH_POINTS) && AgentIsInWorldDims({points[inside].x, points[inside].y}))
+        ++inside;
+    return DropStart(from, points, inside);
 }
 
 // Gives the first point to the simulation and keeps the rest in m_path.

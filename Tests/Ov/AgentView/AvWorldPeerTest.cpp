@@ -319,12 +319,12 @@ u32 CountLogged(const std::u16string& part) {
                              [&](const std::u16string& line) { return line.find(part) != std::u16string::npos; }));
 }
 
-// Connects to the town again and steps the client's clock until its ready
-// has been told the n-th time.
-bool EnterAgain(u32 entries) {
-    OnContext([] { MissionCliConnectFirst(nullptr); });
+// Steps the client's clock until holds(); the time is only a guard against
+// a hang, after which the logs are printed.
+template <class Pred>
+bool StepClientUntil(Pred holds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    while (CountLogged(u"map 1 ready") < entries) {
+    while (!holds()) {
         if (std::chrono::steady_clock::now() > end) {
             PrintLogs();
             return false;
@@ -333,6 +333,13 @@ bool EnterAgain(u32 entries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// Connects to the town again and steps the client's clock until its ready
+// has been told the n-th time.
+bool EnterAgain(u32 entries) {
+    OnContext([] { MissionCliConnectFirst(nullptr); });
+    return StepClientUntil([entries] { return CountLogged(u"map 1 ready") >= entries; });
 }
 
 // The player's agent is there with its view and control, among the town's.
@@ -400,22 +407,14 @@ TEST(AvWorldPeer, TheTownEnteredThreeTimesStartsCleanEachTime) {
 // Steps the client's clock until the UI has heard the message.
 bool StepUntilUi(u32 msgId) {
     const std::string want = fr_test::UiLogHead(msgId);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
+    return StepClientUntil([&] {
         bool heard = false;
         OnContext([&] {
             const std::vector<std::string>& lines = fr_test::UiLog();
             heard = std::find(lines.begin(), lines.end(), want) != lines.end();
         });
-        if (heard)
-            return true;
-        if (std::chrono::steady_clock::now() > end) {
-            PrintLogs();
-            return false;
-        }
-        ExeTimeTestStep(CONNECT_STEP_MS);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return heard;
+    });
 }
 
 // The town left for a new character: the player logs out, creates one and
