@@ -154,7 +154,8 @@ private:
             SendValue(FrameGetChild(m_frameId, GM_SK_ENTRY_CHILD_IMAGE), GM_CTL_SKILL_IMAGE_MSG_SELECTED, on);
     }
     void SetTip() {
-        const GmTipSkillRecord record = {m_skillId, 0, m_user ? 0u : 1u, m_user};
+        const u32 power = m_user ? GM_TIP_SKILL_POWER_OWN : GM_TIP_SKILL_POWER_RANGE;
+        const GmTipSkillRecord record = {m_skillId, 0, power, m_user, 0};
         FrameSetTip(m_frameId, 0, GmTipSkillProc, (void*)&record, sizeof(record));
     }
     void PlaceTip() {

@@ -193,7 +193,7 @@ private:
         if (!NoIcon()) {
             const FrameId icon = FrameGetChild(m_frameId, GM_SK_PROGRESS_CHILD_ICON);
             SendValue(icon, GM_CTL_SKILL_IMAGE_MSG_SKILL, skillId);
-            GmTipSkillRecord tip = {skillId, 0, 1, 0};
+            GmTipSkillRecord tip = {skillId, 0, GM_TIP_SKILL_POWER_RANGE, 0, 0};
             FrameSetTip(icon, 0, GmTipSkillProc, &tip, sizeof(tip));
         }
         const SkillData* skill = ConstSkillGet(skillId);

@@ -9,11 +9,21 @@
 u32 GmSkIsSkillAllowed(u32 skillId);
 
 // The skill tooltip; its create record.
+enum : u32 {
+    GM_TIP_SKILL_FLAG_SHOW_KEY_HINT = 1,        // a hero's enabled skill: names the key that toggles it
+    GM_TIP_SKILL_FLAG_SHOW_ENABLE_AI_HINT = 2,  // a hero's disabled skill
+};
+enum : u32 {
+    GM_TIP_SKILL_POWER_OWN = 0,    // numbers at the agent's own rank
+    GM_TIP_SKILL_POWER_RANGE = 1,  // the whole range of ranks
+    GM_TIP_SKILL_POWER_RANK = 2,   // numbers at the record's rank
+};
 struct GmTipSkillRecord {
     u32 skillId;
-    u32 zero;
-    u32 noUser;  // 1 without a user
-    u32 user;
+    u32 flags;      // GM_TIP_SKILL_FLAG_*, never both
+    u32 powerType;  // GM_TIP_SKILL_POWER_*
+    u32 agentId;    // whose rank counts for GM_TIP_SKILL_POWER_OWN
+    u32 rank;       // for GM_TIP_SKILL_POWER_RANK
 };
 int GmTipSkillProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
