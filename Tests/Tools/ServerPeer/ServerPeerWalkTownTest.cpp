@@ -35,6 +35,8 @@ constexpr float EDGE = 6000;
 // How far the client's agent may be from where the server has her within a
 // tick: the server's walk looked at every 5 ms.
 constexpr float IN_STEP = 1 + SERVER_PEER_PLAYER_SPEED * 0.005f;
+// The body the footprints keep clear is the one the server gives her.
+static_assert(TOWN_BODY_RADIUS == SERVER_PEER_PLAYER_RADIUS);
 
 // The game screen's part in the load: the map from the archive, the agents'
 // world sized to it.
