@@ -23,6 +23,7 @@
 namespace {
 
 constexpr u32 TEXT_STYLES = FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_RESIZE_PARENT | CTL_TEXTML_STYLE_SINGLE_LINE;
+// The texts' font flags until the owner sets its own (message 88).
 constexpr u32 TEXT_FONT_FLAGS = 16;
 constexpr u32 TEXT_PLACE = FRAME_PLACE_CONSUME_X | FRAME_PLACE_LEFT | FRAME_PLACE_CENTER;
 constexpr float NAME_GAP = 6;
