@@ -19,6 +19,7 @@
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeSkillTable.h"
+#include "FrLocal.h"
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/FuzzInit.h"
 #include "Ov/AgentView/Api/AgentView.h"
@@ -105,7 +106,7 @@ void PointAtSlot(FrameId bar, const u32 words[6]) {
     drag.resultOut = &result;
     FrameMouseEvent click = {};
     click.button = words[4] % 2;
-    Frame* frame = FrameFromId(slot);
+    auto* frame = FrameFromId(slot);
     switch (words[5] % 4) {
         case 0: frame->msg.Send(FRAME_MSG_MOUSE_DOWN, &click, nullptr); break;
         case 1: frame->msg.Send(FRAME_MSG_DRAG_OVER, &drag, nullptr); break;
@@ -116,7 +117,7 @@ void PointAtSlot(FrameId bar, const u32 words[6]) {
         FrameCancelDrag();
 }
 
-void Frame(FrameId view, float seconds) {
+void StepFrame(FrameId view, float seconds) {
     const FrameMsgUpdate update = {seconds, seconds, nullptr};
     FrameSendMessage(view, FRAME_MSG_EX, nullptr, nullptr);  // the lazy transform
     GmViewOnUpdate(update);
@@ -165,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             float seconds = 0;
             std::memcpy(&seconds, &words[0], sizeof(seconds));
             // The frame system hands at most a second, never a negative one.
-            Frame(view, std::isfinite(seconds) ? std::fmin(std::fabs(seconds), 1.0f) : 0.0f);
+            StepFrame(view, std::isfinite(seconds) ? std::fmin(std::fabs(seconds), 1.0f) : 0.0f);
             continue;
         }
         // Unknown ids reach the view too and must be left alone.
@@ -187,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FrameBroadcastMessage(id, (selector & 0x80) ? nullptr : words, nullptr);
         }
     }
-    Frame(view, 0.016f);
+    StepFrame(view, 0.016f);
     FrameDestroy(screen);
     FakeAgentViewGet() = {};
     FakeCharCliGet() = {};
