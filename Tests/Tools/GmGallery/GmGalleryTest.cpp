@@ -13,6 +13,7 @@
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 #include "Tools/GmGallery/GmGallery.h"
+#include "Tools/GmGallery/GmGalleryBarFakes.h"
 #include "Tools/GmGallery/GmGalleryItemFakes.h"
 
 namespace {
@@ -33,6 +34,7 @@ TEST(GmGallery, TheGalleryScreenMatchesTheGoldenPicture) {
         scene.Archive()->Put(GM_GALLERY_FONT_FILE_ID, std::string(font.begin(), font.end()));
     ASSERT_TRUE(scene.Start([&] { GmGalleryDefineText(fontName.c_str()); }));
     GmGalleryScriptItems();
+    GmGalleryScriptBars();
     GmGalleryCreate(0);
     MakeCaptureFrame(GM_GALLERY_CODE_FIRST - 1);
     std::vector<u32> pixels;
