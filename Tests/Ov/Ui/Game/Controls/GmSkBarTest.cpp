@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Base/Rtl/RtlTime.h"
+#include "Engine/Event/Event.h"
+#include "Engine/Frame/FrameGamepad.h"
 #include "Fakes/FakeAccountCli.h"
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeCharCli.h"
@@ -460,16 +462,64 @@ TEST_F(GmSkBar, TheHeroTooltipNamesItsKeyOrItsAiHint) {
     EXPECT_EQ(own[0].flags, 0u);
 }
 
-TEST_F(GmSkBar, TheGamepadShowsTheModifierHints) {
+TEST_F(GmSkBar, TheGamepadShowsTheModifierHintsWithTheirGlyphs) {
     MakeBar(PLAYER, MISSION_MAP_GAME);
     EXPECT_EQ(FrameGetChild(m_bar, SKILL_BAR_CHILD_HINT_1), 0u);
-    const FrameMsgGamepadActive on = {0, 1}, off = {-1, 0};
+    // The pad's cursor over a focusable area, and a touch of the stick.
+    FrameEnableGamepad();
+    const u32 dims[2] = {2, 2};
+    const u32 hotSpot[2] = {0, 2};
+    FrameSetGamepadCursorArt(u"Cursor.tga", dims, hotSpot, 8);
+    const FrameId area = MakeAt(FrameDefProc, 0, {0, 300, 600, 500});
+    FrameSetGamepadFlags(area, FRAME_GAMEPAD_FOCUSABLE, 0);
+    FrameSetGamepadFocus(area);
+    const u32 modifierKeys[3] = {0, 301, 302};
+    FrameSetGamepadModifierKeys(3, modifierKeys);
+    const EventPadAxisRecord stick = {0, EVENT_PAD_AXIS_LEFT_STICK, 0, 0};
+    EventTestDispatch(EVENT_PAD_AXIS, sizeof(stick), &stick);
+    ASSERT_TRUE(FrameIsGamepadActive());
+    const FrameMsgGamepadActive on = {0, 1};
     SendFrameMsg(m_bar, FRAME_MSG_GAMEPAD_ACTIVE, &on, nullptr);
-    EXPECT_NE(FrameGetChild(m_bar, SKILL_BAR_CHILD_HINT_1), 0u);
-    EXPECT_NE(FrameGetChild(m_bar, SKILL_BAR_CHILD_HINT_2), 0u);
+    const FrameId hint1 = FrameGetChild(m_bar, SKILL_BAR_CHILD_HINT_1);
+    const FrameId hint2 = FrameGetChild(m_bar, SKILL_BAR_CHILD_HINT_2);
+    ASSERT_NE(hint1, 0u);
+    ASSERT_NE(hint2, 0u);
+    // Laid out one row of eight: the hints over slots 0 and 4, and the second
+    // four 6 units right of the first.
+    FramePlace(m_bar, {0, 0}, {326, 40});
+    FrameLayoutPass();
+    FramePoint pos[3], size;
+    FrameGetPlacement(Slot(0), &pos[0], &size, nullptr, nullptr);
+    FrameGetPlacement(Slot(4), &pos[1], nullptr, nullptr, nullptr);
+    FrameGetPlacement(hint2, &pos[2], nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(size.x, 40);
+    EXPECT_FLOAT_EQ(pos[1].x - pos[0].x, 4 * 40 + SKILL_BAR_PAD_GAP);
+    EXPECT_FLOAT_EQ(pos[2].x, pos[1].x);
+    // Each hint draws the glyph of its modifier's button.
+    FakeUiGet().actionsAsked.clear();
+    FrameUpdateContents(0.016f);
+    const std::vector<u32>& asked = FakeUiGet().actionsAsked;
+    EXPECT_NE(std::find(asked.begin(), asked.end(), 301u), asked.end());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), 302u), asked.end());
+    const FrameMsgGamepadActive off = {-1, 0};
     SendFrameMsg(m_bar, FRAME_MSG_GAMEPAD_ACTIVE, &off, nullptr);
     EXPECT_EQ(FrameGetChild(m_bar, SKILL_BAR_CHILD_HINT_1), 0u);
     EXPECT_EQ(FrameGetChild(m_bar, SKILL_BAR_CHILD_HINT_2), 0u);
+    const u32 noKeys[3] = {0, 0, 0};
+    FrameSetGamepadModifierKeys(3, noKeys);
+}
+
+TEST_F(GmSkBar, ASkillDraggedOntoTheDeckBuilderLeavesTheBar) {
+    FakeCharCliGet().hotKeySkills[{PLAYER, 6}] = FAKE_SKILL_HEX;
+    MakeBar(PLAYER, MISSION_MAP_OUTPOST);
+    FrameDragEvent end = {};
+    end.dragType = GM_SK_DRAG_SKILL;
+    end.result = GM_SK_DROP_SLOT;
+    SendFrameMsg(Slot(6), FRAME_MSG_DRAG_END, &end, nullptr);
+    EXPECT_TRUE(Requests().empty());
+    end.result = GM_SK_DROP_REMOVE;
+    SendFrameMsg(Slot(6), FRAME_MSG_DRAG_END, &end, nullptr);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"92 5 6 0 0"}));
 }
 
 }  // namespace
