@@ -286,6 +286,11 @@ void AssignSkill(const Slot& slot, u32 skill) {
     }
     if (next >= copies)
         return;
+    // The bar holds what the server said; a skill the table lacks conflicts with nothing.
+    for (u32& barSkill : bar) {
+        if (barSkill && !ConstSkillGet(barSkill))
+            barSkill = 0;
+    }
     const u32 conflicts = ConstSkillGetBarConflicts(skill, slot.hotKey, bar);
     for (u32 k = 0; k < GM_SKILL_BAR_HOTKEYS; ++k) {
         if (conflicts >> k & 1)
@@ -402,7 +407,8 @@ void OnUiMessage(Slot& slot, u32 msgId, const u32* words) {
     if (!slot.agentId || agent != slot.agentId)
         return;
     CheckCache(slot);
-    const bool same = words[1] == slot.skillId && words[2] == slot.copy && slot.skillId;
+    // Only the records of the skill's own messages hold its skill and copy.
+    const auto same = [&] { return slot.skillId && words[1] == slot.skillId && words[2] == slot.copy; };
     switch (msgId) {
         case UI_MSG_ADRENALINE_GAIN:
             if (slot.skillId)
@@ -416,20 +422,20 @@ void OnUiMessage(Slot& slot, u32 msgId, const u32* words) {
             }
             break;
         case UI_MSG_PENDING_USE:
-            if (same)
+            if (same())
                 SendValue(slot, GM_CTL_SKILL_IMAGE_MSG_GLOW, words[3]);
             break;
         case UI_MSG_HOTKEY_CURRENT:
-            if (same)
+            if (same())
                 SendValue(slot, GM_CTL_SKILL_IMAGE_MSG_MARK_10, words[3]);
             break;
         case UI_MSG_RECHARGE:
-            if (same) {
+            if (same()) {
                 // {duration, left} as the client sends them; the image takes {left, duration}.
                 float duration, left;
                 std::memcpy(&duration, &words[3], sizeof(float));
                 std::memcpy(&left, &words[4], sizeof(float));
-                const GmCtlSkillImageTime time = {left, std::max(duration, left)};
+                const GmCtlSkillImageTime time = {left, duration >= left ? duration : left};
                 Send(slot, GM_CTL_SKILL_IMAGE_MSG_RECHARGE, &time);
             }
             break;

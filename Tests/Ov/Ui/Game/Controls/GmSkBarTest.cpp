@@ -358,6 +358,8 @@ TEST_F(GmSkBar, CopiesOnTheBarAndSkillsItCannotHold) {
         {"next copy", {{{PLAYER, 6}, FAKE_SKILL_HEX}}, {{{PLAYER, 6}, 0}}, 2, {"92 5 6 0 0", "92 5 3 7 1"}},
         // Not owned: nothing.
         {"not owned", {}, {}, 0, {}},
+        // The server's bar holds a skill the table lacks: it stays, and asks nothing of the rules.
+        {"unknown skill on the bar", {{{PLAYER, 0}, 5000}}, {}, 1, {"92 5 3 7 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
