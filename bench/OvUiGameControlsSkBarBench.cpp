@@ -18,7 +18,7 @@
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeSkillTable.h"
-#include "FrLocal.h"
+#include "Tests/Engine/Frame/FrTestRoot.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -41,7 +41,7 @@ struct Ui {
             FakeCharCliGet().hotKeySkills[{AGENT, hotKey}] = FAKE_SKILL_SPECIAL + hotKey;
         const u32 screen[2] = {1920, 1080};
         FrameSetScreenSize(screen, 1);
-        FrameCreateRoot();
+        frtest::RootCreate();
         const FrameId parent = FrameCreate(0, 0, 1, FrameDefProc, nullptr, nullptr);
         for (u32 i = 0; i < SLOTS; ++i) {
             const FrameId slot = FrameCreate(parent, SKILL_SLOT_STYLE_USABLE, i, GmSkSlotProc,
@@ -50,8 +50,7 @@ struct Ui {
         }
     }
     ~Ui() {
-        FrameFreeRoot();
-        FrameIdReleasePending();
+        frtest::RootFree();
         PropContextSet(nullptr);
         PropContextDestroy(m_prop);
     }

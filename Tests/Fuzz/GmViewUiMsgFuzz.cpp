@@ -19,7 +19,6 @@
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeSkillTable.h"
-#include "FrLocal.h"
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/FuzzInit.h"
 #include "Ov/AgentView/Api/AgentView.h"
@@ -28,6 +27,7 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/View/Gm.h"
+#include "Tests/Engine/Frame/FrTestRoot.h"
 #include "Tests/Ov/Ui/Game/View/GmViewRows.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
