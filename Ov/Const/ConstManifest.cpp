@@ -120,6 +120,8 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  257172, 265556, 265557, 265559, 265562, 385001, 385002, 385003, 385004,
                                  385005, 385006, 385007, 385008, 385009, 385010, 385011, 385012, 385013,
                                  385014, 385015, 385016, 385017, 385018, 385019, 385020,
+                                 // The skill bars' art, their gamepad hint and the skill drag's cursors.
+                                 8957, 9075, 89820, 134684, 143021, 143022, 143023, 143024, 382148,
                                  // The skill cards' stat icons, glows and capture rings.
                                  9131, 85012, 155927, 155929, 155931,
                                  // The skill list menus' buttons, icons and glow.
