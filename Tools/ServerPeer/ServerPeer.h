@@ -352,6 +352,8 @@ private:
     void HeroAgents(std::vector<u32>* described, std::vector<ServerPeerMsg>* out) const;
     void HeroRows(u32 party, std::vector<ServerPeerMsg>* out) const;
     void Skills(std::vector<ServerPeerMsg>* out) const;
+    // A bit for each chapter of a skill on the bars or among the known skills.
+    u32 SkillChapters() const;
     // The skill requests (c2s 25, 28, 29, 39, 70, 92, 94, 95); false for
     // another message.
     bool AnswerSkill(const u32* record, std::vector<ServerPeerMsg>* out);

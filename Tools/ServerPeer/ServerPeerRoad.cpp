@@ -125,7 +125,10 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     tuning.args.push_back(Hold(&tuning, u"MsgQueueFlushMs"));
     tuning.args.push_back(FLUSH_MS);
     out.push_back(std::move(tuning));
-    out.push_back(Msg({SERVER_PEER_S2C_CHAPTERS, CHAPTER_MASK, CHAPTER_MASK, CHAPTER_MASK, CHAPTER_MASK}));
+    // The chapters of the character's and heroes' skills are open too, so
+    // that the client lets them be used.
+    const u32 chapters = CHAPTER_MASK | SkillChapters();
+    out.push_back(Msg({SERVER_PEER_S2C_CHAPTERS, chapters, chapters, chapters, chapters}));
     const float angle = float(m_map.facing) * TWO_PI_OVER_255;
     out.push_back(Create(m_map.playerAgent, SERVER_PEER_PLAYER_CLASS_BASE | m_map.player, SERVER_PEER_PLAYER_FLAGS,
                          m_map.spawn, {std::cos(angle), std::sin(angle)}, SERVER_PEER_PLAYER_SPEED,

@@ -46,8 +46,10 @@ enum : u32 {
     S2C_PARTY_HERO_ADD = 0x1C2,
 };
 constexpr u32 MAP_KIND_OUTPOST = 0;
-// The heroes stand beside the player's spawn, a step behind and apart.
-constexpr float HERO_STEP = 150.0f;
+// The heroes stand on either side of the player's spawn, half a step
+// behind, where the camera behind the player sees all of them.
+constexpr float HERO_STEP = 170.0f;
+constexpr float HERO_BACK = 60.0f;
 constexpr float HERO_SPEED = 200.0f;
 constexpr float HERO_RADIUS = 24.0f;
 constexpr u32 HERO_AI_MODE = 1;
@@ -152,10 +154,10 @@ void ServerPeerRoad::HeroAgents(std::vector<u32>* described, std::vector<ServerP
             described->push_back(classNumber);
             out->push_back(ServerPeerNpcDefine(hero.classId));
         }
-        // Behind the spawn (facing away from the way it looks), side by side.
-        const float side = HERO_STEP * (float(i) - float(m_world->heroes.size() - 1) / 2.0f);
-        const DemoWorldPoint at = {m_map.spawn.x - facing.x * HERO_STEP - facing.y * side,
-                                   m_map.spawn.y - facing.y * HERO_STEP + facing.x * side};
+        // Left and right in turn, each pair a step further out.
+        const float side = HERO_STEP * float(i / 2 + 1) * (i % 2 ? -1.0f : 1.0f);
+        const DemoWorldPoint at = {m_map.spawn.x - facing.x * HERO_BACK - facing.y * side,
+                                   m_map.spawn.y - facing.y * HERO_BACK + facing.x * side};
         out->push_back(ServerPeerAgentCreate(hero.agent, hero.classId, SERVER_PEER_AGENT_KIND, 0, at, facing,
                                              HERO_SPEED, HERO_RADIUS, m_serverTime));
         ServerPeerMsg name = Msg({S2C_AGENT_NAME, hero.agent});
@@ -207,6 +209,22 @@ void ServerPeerRoad::Skills(std::vector<ServerPeerMsg>* out) const {
     }
     for (const Bar& bar : m_bars)
         out->push_back(BarMsg(bar, 1));
+}
+
+u32 ServerPeerRoad::SkillChapters() const {
+    u32 mask = 0;
+    const auto add = [&](u32 skill) {
+        const SkillData* data = skill ? ConstSkillGet(skill) : nullptr;
+        if (data && data->chapter < 32)
+            mask |= 1u << data->chapter;
+    };
+    for (const Bar& bar : m_bars) {
+        for (const u32 skill : bar.slots.skills)
+            add(skill);
+    }
+    for (const DemoWorldSkill& skill : m_world->skills)
+        add(skill.skill);
+    return mask;
 }
 
 bool ServerPeerRoad::AnswerSkill(const u32* record, std::vector<ServerPeerMsg>* out) {
