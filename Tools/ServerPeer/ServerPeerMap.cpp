@@ -69,12 +69,18 @@ void ServerPeer::StartRoad(Session* session) {
     // The professions of the world's character in the list's place (it wraps
     // round), as the demo summary gives them.
     u32 primary = 0, secondary = 0;
+    // The character whose bars the road keeps: the one the connection names,
+    // else the first, whose name it plays under then.
+    u8 characterId[16] = {};
+    if (!m_script.characters.empty())
+        std::memcpy(characterId, m_script.characters[0].id, 16);
     std::vector<DemoWorldWorn> worn;
     for (u32 n = 0; n < m_script.characters.size(); ++n) {
         const ServerPeerCharacter& c = m_script.characters[n];
         if (!std::equal(c.id, c.id + 16, session->characterId))
             continue;
         name = c.name;
+        std::memcpy(characterId, c.id, 16);
         // The look and the pieces the character list shows it with.
         const std::vector<u8> bytes = c.summary.empty() ? ServerPeerDemoSummary(m_script.world.get(), n) : c.summary;
         MissionCharSummary summary;
@@ -95,7 +101,8 @@ void ServerPeer::StartRoad(Session* session) {
     std::memcpy(address, &game, std::min(sizeof(address), sizeof(game)));
     session->road =
         std::make_unique<ServerPeerRoad>(m_script.world, *map, m_script, name, address, appearance, std::move(worn));
-    session->road->UseCharacter(session->characterId, primary, secondary, m_script.bars);
+    std::memcpy(session->characterId, characterId, 16);
+    session->road->UseCharacter(characterId, primary, secondary, m_script.bars);
     m_seen.roadMaps.push_back(map->id);
     SendMsgs(session, session->road->Start(TimeGetFileTime()));
 }

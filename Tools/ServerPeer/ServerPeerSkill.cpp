@@ -313,6 +313,9 @@ void ServerPeerRoad::Activate(u32 agent, u32 skill, u32 copy, std::vector<Server
 // pending, and recharging for the skill's time.
 void ServerPeerRoad::Complete(u32 agent, u32 skill, u32 copy, u64 at, std::vector<ServerPeerMsg>* out) {
     const SkillData& data = *ConstSkillGet(skill);
+    char line[96];
+    std::snprintf(line, sizeof(line), "agent %u skill %u copy %u activated", agent, skill, copy);
+    m_lines.push_back(line);
     if (ActivationMs(data))
         out->push_back(Msg({S2C_BAR_CURRENT_CLEAR, agent}));
     out->push_back(Msg({S2C_PENDING_DONE, agent, skill, copy}));
@@ -333,14 +336,14 @@ void ServerPeerRoad::SkillsDue(u64 now, std::vector<ServerPeerMsg>* out) {
     while (!m_skillTimers.empty() && m_skillTimers.front().at <= now) {
         const SkillTimer timer = m_skillTimers.front();
         m_skillTimers.erase(m_skillTimers.begin());
-        char line[96];
-        std::snprintf(line, sizeof(line), "agent %u skill %u copy %u %s", timer.agent, timer.skill, timer.copy,
-                      timer.activation ? "activated" : "recharged");
-        m_lines.push_back(line);
-        if (timer.activation)
+        if (timer.activation) {
             Complete(timer.agent, timer.skill, timer.copy, timer.at, out);
-        else
-            out->push_back(Msg({S2C_RECHARGE_END, timer.agent, timer.skill, timer.copy}));
+            continue;
+        }
+        char line[96];
+        std::snprintf(line, sizeof(line), "agent %u skill %u copy %u recharged", timer.agent, timer.skill, timer.copy);
+        m_lines.push_back(line);
+        out->push_back(Msg({S2C_RECHARGE_END, timer.agent, timer.skill, timer.copy}));
     }
 }
 
