@@ -423,6 +423,7 @@ private:
         bool activation;  // its end; else the end of its recharge
     };
     std::vector<SkillTimer> m_skillTimers;  // in the order they fall due
+    void Schedule(const SkillTimer& timer);
     u64 m_now = 0;  // the peer time of the request being answered
     std::vector<bool> m_inGate;  // whether the player stood in each gate at the last tick
 };

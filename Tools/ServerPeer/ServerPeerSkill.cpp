@@ -303,10 +303,7 @@ void ServerPeerRoad::Activate(u32 agent, u32 skill, u32 copy, std::vector<Server
         return;
     }
     out->push_back(Msg({S2C_BAR_CURRENT, agent, skill, copy}));
-    const SkillTimer timer = {m_now + ms, agent, skill, copy, true};
-    m_skillTimers.insert(std::upper_bound(m_skillTimers.begin(), m_skillTimers.end(), timer,
-                                          [](const SkillTimer& a, const SkillTimer& b) { return a.at < b.at; }),
-                         timer);
+    Schedule({m_now + ms, agent, skill, copy, true});
 }
 
 // The activation is over at that peer time: no longer current, no longer
@@ -326,7 +323,11 @@ void ServerPeerRoad::Complete(u32 agent, u32 skill, u32 copy, u64 at, std::vecto
         return;
     }
     out->push_back(Msg({S2C_RECHARGE_START, agent, skill, copy, data.recharge}));
-    const SkillTimer timer = {at + u64(data.recharge) * 1000, agent, skill, copy, false};
+    Schedule({at + u64(data.recharge) * 1000, agent, skill, copy, false});
+}
+
+// After those due at the same time, so that they fall due in the order they came.
+void ServerPeerRoad::Schedule(const SkillTimer& timer) {
     m_skillTimers.insert(std::upper_bound(m_skillTimers.begin(), m_skillTimers.end(), timer,
                                           [](const SkillTimer& a, const SkillTimer& b) { return a.at < b.at; }),
                          timer);
@@ -385,7 +386,7 @@ void ServerPeerRoad::EditBar(const u32* record, std::vector<ServerPeerMsg>* out)
         if (hotKey >= DEMO_WORLD_HOTKEYS || skill >= DEMO_WORLD_SKILL_LIMIT || copy > DEMO_WORLD_COPIES_MAX ||
             (!skill && copy))
             why = "no such hot key or skill";
-        else if (skill && find(skill, copy) != DEMO_WORLD_HOTKEYS && skills[hotKey] != skill)
+        else if (skill && find(skill, copy) != DEMO_WORLD_HOTKEYS && find(skill, copy) != hotKey)
             why = "that copy is on another hot key";
         else
             skills[hotKey] = skill, copies[hotKey] = copy;
