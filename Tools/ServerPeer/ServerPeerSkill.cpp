@@ -13,6 +13,7 @@
 #include "ServerPeer.h"
 #include "ServerPeerMsgForm.h"
 
+#include "Base/Rtl/RtlLog.h"
 #include "Ov/Const/Const.h"
 
 namespace {
@@ -100,6 +101,16 @@ void ServerPeerRoad::UseCharacter(const u8 id[16], u32 primary, u32 secondary, c
     for (const DemoStateBar& bar : kept) {
         if (std::memcmp(bar.character, id, 16))
             continue;
+        // The state file is the user's to edit: a bar of skills no table
+        // holds is the world's again.
+        bool fits = true;
+        for (u32 k = 0; k < DEMO_WORLD_HOTKEYS; ++k)
+            fits &= bar.skills[k] < DEMO_WORLD_SKILL_LIMIT && bar.copies[k] <= DEMO_WORLD_COPIES_MAX;
+        if (!fits) {
+            LogMsgA(LOG_PERF, "ServerPeer: the kept bar of hero %u holds no skill of the table; the world's serves",
+                    bar.hero);
+            continue;
+        }
         for (Bar& own : m_bars) {
             if (own.hero != bar.hero)
                 continue;

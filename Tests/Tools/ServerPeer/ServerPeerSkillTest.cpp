@@ -281,13 +281,14 @@ TEST(ServerPeerSkill, BarEdits) {
 }
 
 // A kept bar of the character replaces the world's; another character's
-// does not.
+// does not, nor one of skills past the table.
 TEST(ServerPeerSkill, KeptBarsOfTheCharacter) {
     Road town(1);
     DemoStateBar mine{{7}, 1, {QUICK, 0, 0, 0, 0, 0, 0, 0}, {}};
     DemoStateBar others{{8}, 0, {QUICK, QUICK, 0, 0, 0, 0, 0, 0}, {0, 1}};
+    DemoStateBar past{{7}, 0, {QUICK, CONST_SKILLS, 0, 0, 0, 0, 0, 0}, {}};
     const u8 id[16] = {7};
-    town.road->UseCharacter(id, 3, 5, {others, mine});
+    town.road->UseCharacter(id, 3, 5, {others, mine, past});
     const std::vector<DemoStateBar> bars = town.road->Bars();
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[0].skills[0], SLOW);
