@@ -452,6 +452,35 @@ TEST(DemoWorld, RefusedSkillsHeroesAndGates) {
     EXPECT_EQ(error, "line " + std::to_string(5 + DEMO_WORLD_GATES_MAX - 1) + ": more than 8 gates on the map");
 }
 
+// The committed world's skills, heroes and gates are the ones the other
+// parts of the demo are built on: the character's eight skills 1001 to 1008
+// in order, the two heroes' bars, and a gate each way between the town and
+// the harbour.
+TEST(DemoWorld, CommittedSkillsHeroesAndGates) {
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", &world, &error)) << error;
+    ASSERT_TRUE(world.hasSkillBar);
+    for (u32 k = 0; k < DEMO_WORLD_HOTKEYS; ++k)
+        EXPECT_EQ(world.skillBar.skills[k], 1001 + k);
+    const DemoWorldHero* aldric = DemoWorldFindHero(world, 1);
+    const DemoWorldHero* sefa = DemoWorldFindHero(world, 2);
+    ASSERT_TRUE(aldric && sefa);
+    EXPECT_EQ(aldric->agent, 64u);
+    EXPECT_EQ(sefa->agent, 65u);
+    EXPECT_EQ(std::vector<u32>(aldric->bar.skills, aldric->bar.skills + 4), (std::vector<u32>{1009, 1010, 1011, 1001}));
+    EXPECT_EQ(std::vector<u32>(sefa->bar.skills, sefa->bar.skills + 4), (std::vector<u32>{1012, 1002, 1009, 1003}));
+    for (const auto& [from, to] : {std::pair<u32, u32>{1, 2}, {2, 1}}) {
+        const DemoWorldMap& map = *DemoWorldFindMap(world, from);
+        ASSERT_EQ(map.gates.size(), 1u) << from;
+        EXPECT_EQ(map.gates[0].toMap, to);
+        // Nobody arrives standing in it.
+        const DemoWorldGate& gate = map.gates[0];
+        EXPECT_FALSE(map.spawn.x >= gate.low.x && map.spawn.x <= gate.high.x && map.spawn.y >= gate.low.y &&
+                     map.spawn.y <= gate.high.y);
+    }
+}
+
 // Counts stop at their limits, with the line that goes past one named.
 TEST(DemoWorld, Limits) {
     // n records of a kind, one text a line.
