@@ -1,7 +1,8 @@
-// The town square as the map writer writes it under both sides of a scenario
+// A ground as the map writer writes it under both sides of a scenario
 // against the loopback game server: the game screen's part in the load (the
 // map from the archive, the agents' world sized to it), and the archive that
-// holds the town, loaded as the peer's map on the calling thread.
+// holds the town or the harbour, loaded as the peer's map on the calling
+// thread.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace ServerPeerTownMap {
 
-inline constexpr u32 TOWN_FILE = 0x20001;
+inline constexpr u32 TOWN_FILE = 0x20001, HARBOUR_FILE = 0x20002;
 
 inline void Prepare(const MissionUiMapPrepare& prepare) {
     MapCreate(prepare.mapFileName, 0, nullptr, 0);
@@ -21,16 +22,25 @@ inline void Prepare(const MissionUiMapPrepare& prepare) {
     AgentSetWorldDims({rect.x0, rect.y0, rect.x1, rect.y1});
 }
 
-inline void UseTownArchive() {
-    MapWriteDesc town;
+inline void UseGroundArchive(const char* description, u32 fileId) {
+    MapWriteDesc ground;
     std::string error;
-    CHECK(MapWriteBuiltIn("TownSquare.txt", &town, &error));
-    CHECK(MapWriteArchive("/data/Ov.dat", TOWN_FILE, MapWriteBuild(town), &error));
+    CHECK(MapWriteBuiltIn(description, &ground, &error));
+    CHECK(MapWriteArchive("/data/Ov.dat", fileId, MapWriteBuild(ground), &error));
     GcScenario::GcPeerUseEmptyArchive();
     wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(TOWN_FILE, name);
+    FileIdToPath(fileId, name);
     MapCreate(name, 0, nullptr, 0);
     CHECK(MapIsCreated());
+}
+
+inline void UseTownArchive() {
+    UseGroundArchive("TownSquare.txt", TOWN_FILE);
+}
+
+// The same with the harbour's ground.
+inline void UseHarbourArchive() {
+    UseGroundArchive("Harbour.txt", HARBOUR_FILE);
 }
 
 }  // namespace ServerPeerTownMap
