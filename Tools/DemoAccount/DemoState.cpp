@@ -88,7 +88,35 @@ bool ParseCharacter(const std::string& value, DemoStateCharacter* character, std
     return true;
 }
 
+// "<character id> <hero> <skill> <copy> ...": eight pairs.
+bool ParseBar(const std::string& value, DemoStateBar* bar, std::string* why) {
+    std::vector<std::string> words;
+    for (size_t at = value.find_first_not_of(' '); at != std::string::npos; at = value.find_first_not_of(' ', at)) {
+        const size_t end = std::min(value.find(' ', at), value.size());
+        words.push_back(value.substr(at, end - at));
+        at = end;
+    }
+    if (words.size() != 2 + 2 * DEMO_STATE_HOTKEYS)
+        return DemoFail(why, "not \"<character id> <hero> <skill> <copy> ...\" with eight skills");
+    if (!DemoGuidFromText(words[0], bar->character))
+        return DemoFail(why, "the character id is not GUID text");
+    bool numbers = Word(words[1], &bar->hero);
+    for (u32 k = 0; numbers && k < DEMO_STATE_HOTKEYS; ++k)
+        numbers = Word(words[2 + 2 * k], &bar->skills[k]) && Word(words[3 + 2 * k], &bar->copies[k]);
+    if (!numbers)
+        return DemoFail(why, "the hero, a skill or a copy is not a number");
+    return true;
+}
+
+bool SameBar(const DemoStateBar& a, const DemoStateBar& b) {
+    return !std::memcmp(a.character, b.character, 16) && a.hero == b.hero &&
+           std::equal(a.skills, a.skills + DEMO_STATE_HOTKEYS, b.skills) &&
+           std::equal(a.copies, a.copies + DEMO_STATE_HOTKEYS, b.copies);
+}
+
 bool Same(const DemoState& a, const DemoState& b) {
+    if (a.bars.size() != b.bars.size() || !std::equal(a.bars.begin(), a.bars.end(), b.bars.begin(), SameBar))
+        return false;
     if (std::memcmp(a.userId, b.userId, 16) || a.acceptedEula != b.acceptedEula || a.accountPrefs != b.accountPrefs ||
         a.characters.size() != b.characters.size())
         return false;
@@ -134,6 +162,12 @@ std::string DemoStateFormat(const DemoState& state) {
     }
     if (!state.accountPrefs.empty())
         text += "prefs = " + Hex(state.accountPrefs) + "\n";
+    for (const DemoStateBar& bar : state.bars) {
+        text += "bar = " + DemoGuidText(bar.character) + " " + std::to_string(bar.hero);
+        for (u32 k = 0; k < DEMO_STATE_HOTKEYS; ++k)
+            text += " " + std::to_string(bar.skills[k]) + " " + std::to_string(bar.copies[k]);
+        text += "\n";
+    }
     return text;
 }
 
@@ -162,6 +196,17 @@ bool DemoStateParse(const std::string& text, DemoState* state, std::string* erro
                     return DemoFail(error, where + "a character's name or id is listed twice");
             }
             parsed.characters.push_back(std::move(character));
+        } else if (key == "bar") {
+            DemoStateBar bar;
+            if (!ParseBar(value, &bar, &why))
+                return DemoFail(error, where + why);
+            if (parsed.bars.size() == DEMO_STATE_BARS_MAX)
+                return DemoFail(error, where + "more than " + std::to_string(DEMO_STATE_BARS_MAX) + " bars");
+            for (const DemoStateBar& other : parsed.bars) {
+                if (!std::memcmp(other.character, bar.character, 16) && other.hero == bar.hero)
+                    return DemoFail(error, where + "a bar of that character and hero is listed twice");
+            }
+            parsed.bars.push_back(bar);
         } else if (key == "prefs") {
             if (havePrefs || !FromHex(value, DEMO_STATE_PREFS_MAX_BYTES, &parsed.accountPrefs))
                 return DemoFail(error, where + "the preferences are given twice or are not up to 2048 bytes in hex");

@@ -9,6 +9,9 @@
 //   agreement = 3
 //   character = <id GUID> <status> <summary hex or -> <name>   in list order
 //   prefs = <hex>
+//   bar = <character id GUID> <hero> <skill> <copy> ... (eight pairs)
+//     a character's skill bar (hero 0) or one of its heroes' bars as the
+//     player last arranged it
 //
 // A file that is not whole, or belongs to another account, is never taken in
 // part: it is set aside under another name, and the account starts from its
@@ -33,11 +36,21 @@ struct DemoStateCharacter {
     std::vector<u8> summary;  // empty: the demo's summary of its place in the list
 };
 
+constexpr u32 DEMO_STATE_HOTKEYS = 8;
+constexpr u32 DEMO_STATE_BARS_MAX = 256;
+struct DemoStateBar {
+    u8 character[16] = {};
+    u32 hero = 0;  // 0: the character's own bar
+    u32 skills[DEMO_STATE_HOTKEYS] = {};
+    u32 copies[DEMO_STATE_HOTKEYS] = {};
+};
+
 struct DemoState {
     u8 userId[16] = {};
     u32 acceptedEula = 0;
     std::vector<DemoStateCharacter> characters;
     std::vector<u8> accountPrefs;
+    std::vector<DemoStateBar> bars;  // one per character and hero
 };
 
 // The state file beside the account file.

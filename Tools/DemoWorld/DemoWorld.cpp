@@ -228,8 +228,12 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
         const bool belonging = ParseBelonging(key, f, &parsed, &known);
         if (known)
             return belonging;
+        const bool skills = ParseSkills(key, f, &parsed, &known);
+        if (known)
+            return skills;
         static const char* const s_mapKeys[] = {"npc",      "team",   "score",  "partner", "clock",     "bar",
-                                                "manifest", "versions", "archer", "chest",   "cinematic", "shot"};
+                                                "manifest", "versions", "archer", "chest",   "cinematic", "shot",
+                                                "gate"};
         if (std::find(std::begin(s_mapKeys), std::end(s_mapKeys), key) == std::end(s_mapKeys))
             return Fail(error, where + "unknown key \"" + key + "\"");
         if (!map)
@@ -248,6 +252,8 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
             if (!ParseTeam(f, map, &team))
                 return false;
             map->teams.push_back(team);
+        } else if (key == "gate") {
+            return ParseGate(f, map);
         } else if (key == "partner") {
             return ParsePartner(f, parsed, map);
         } else if (key == "clock") {
@@ -269,7 +275,7 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
         return false;
     if (parsed.maps.empty())
         return Fail(error, "the world has no map");
-    if (!CheckScene(parsed, error))
+    if (!CheckScene(parsed, error) || !CheckGates(parsed, error))
         return false;
     *world = std::move(parsed);
     return true;

@@ -52,7 +52,28 @@
 //     the character's entry in a tournament.
 //   match = tournament 3 round 1 seed 1 team "Red Sails" tag "RS"
 //     a match of a tournament's round, sent when the client asks for the round.
+// The character's skills and heroes, the same on every map:
+//   skillbar = 1001 1002 1003 1004 1005 1006 1007 1008
+//     the skills on the character's eight hot keys in order (0 an empty hot
+//     key; fewer than eight leave the rest empty); a skill that stands on the
+//     bar again is its next copy.
+//   skill = 1005 [copies 2]
+//     a skill the character knows, with the copies of it it holds (1 when
+//     not given); the bar's skills need not be listed.
+//   attribute = 13 rank 12 [value 13]
+//     one of the character's attributes (an attribute id of the character
+//     tables), its rank and its value with bonuses (the rank when not given).
+//   hero = 1 party 4 agent 64 class 0x20000006 profession 1 secondary 0
+//       level 20 name "Aldric Vane" bar 1009 1010 1011 1001
+//     a hero of the character's party (the henchmen's), its agent on every
+//     map, where it stands beside the player's spawn in the figure of that
+//     NPC class, its professions, level and shown name (its name in the
+//     pool is the hero table's text), and the skills on its hot keys as the
+//     skill bar line gives them.
 // Under a map:
+//   gate = -400 -5900 400 -5600 to 2
+//     a rectangle (x0 y0 x1 y1) that sends the connect order to that map of
+//     the world when the player's agent walks into it.
 //   partner = agent 12 after 8000 gold 150 item 120 quantity 1
 //     that agent asks for a trade after ms from the map's start, offers the
 //     gold and the item, and ends the trade when the player accepts.
@@ -125,6 +146,19 @@ constexpr u32 DEMO_WORLD_BAG_TYPE_EQUIPMENT = 2;
 constexpr u32 DEMO_WORLD_BAG_TYPE_STORAGE = 4;
 constexpr u32 DEMO_WORLD_ITEM_TYPE_BAG = 3;
 constexpr u32 DEMO_WORLD_CODE_TERMINATOR = 0xC0000000;  // no item's words end with it
+// The skills, attributes and heroes.
+constexpr u32 DEMO_WORLD_HOTKEYS = 8;
+constexpr u32 DEMO_WORLD_SKILL_LIMIT = 3436;     // skill ids are below it
+constexpr u32 DEMO_WORLD_SKILLS_MAX = 256;       // known skills
+constexpr u32 DEMO_WORLD_COPIES_MAX = 255;
+constexpr u32 DEMO_WORLD_ATTRIBUTE_LIMIT = 51;   // attribute ids are below it
+constexpr u32 DEMO_WORLD_ATTRIBUTES_MAX = 16;    // what one message tells
+constexpr u32 DEMO_WORLD_RANK_MAX = 12;
+constexpr u32 DEMO_WORLD_HEROES_MAX = 7;
+constexpr u32 DEMO_WORLD_HERO_LIMIT = 38;        // hero numbers are below it
+constexpr u32 DEMO_WORLD_LEVEL_MAX = 255;
+constexpr u32 DEMO_WORLD_HERO_NAME_MAX = 19;
+constexpr u32 DEMO_WORLD_GATES_MAX = 8;          // per map
 // Texts of the belongings, in characters without the terminator.
 constexpr u32 DEMO_WORLD_HENCHMAN_NAME_MAX = 19;
 constexpr u32 DEMO_WORLD_ENTRY_NAME_MAX = 31;
@@ -279,6 +313,38 @@ struct DemoWorldMatch {
     std::u16string tag;
 };
 
+// A skill bar: the skill and copy on each hot key (skill 0: empty).
+struct DemoWorldSkillBar {
+    u32 skills[DEMO_WORLD_HOTKEYS] = {};
+    u32 copies[DEMO_WORLD_HOTKEYS] = {};
+};
+
+struct DemoWorldSkill {
+    u32 skill;  // below DEMO_WORLD_SKILL_LIMIT, not 0
+    u32 copies;  // 1 to DEMO_WORLD_COPIES_MAX
+};
+
+struct DemoWorldAttribute {
+    u32 id;     // below DEMO_WORLD_ATTRIBUTE_LIMIT
+    u32 rank;   // at most DEMO_WORLD_RANK_MAX
+    u32 value;  // with bonuses
+};
+
+struct DemoWorldHero {
+    u32 hero;   // 1 to DEMO_WORLD_HERO_LIMIT - 1
+    u32 agent;  // below DEMO_WORLD_AGENT_LIMIT
+    u32 classId;  // an NPC class
+    u32 profession, secondary;  // below DEMO_WORLD_PROFESSIONS
+    u32 level;
+    std::u16string name;
+    DemoWorldSkillBar bar;
+};
+
+struct DemoWorldGate {
+    DemoWorldPoint low, high;  // the rectangle's corners, low below high
+    u32 toMap;  // a map of the world
+};
+
 struct DemoWorldPartner {
     u32 agent;
     u32 afterMs;
@@ -364,6 +430,7 @@ struct DemoWorldMap {
     std::vector<DemoWorldChest> chests;
     bool hasCinematic = false;
     DemoWorldCinematic cinematic{};
+    std::vector<DemoWorldGate> gates;
 };
 
 struct DemoWorld {
@@ -385,6 +452,12 @@ struct DemoWorld {
     std::vector<DemoWorldMatch> matches;
     // The account's characters, in list order.
     std::vector<DemoWorldCharacter> characters;
+    // The character's skill bar, known skills, attributes and heroes.
+    bool hasSkillBar = false;
+    DemoWorldSkillBar skillBar;
+    std::vector<DemoWorldSkill> skills;
+    std::vector<DemoWorldAttribute> attributes;
+    std::vector<DemoWorldHero> heroes;
 };
 
 // False with a message naming the line and why when the text is not a whole
@@ -398,3 +471,9 @@ const DemoWorldMap* DemoWorldFindMap(const DemoWorld& world, u32 mapId);
 const DemoWorldItem* DemoWorldFindItem(const DemoWorld& world, u32 itemId);
 const DemoWorldBag* DemoWorldFindBag(const DemoWorld& world, u32 bagId);
 const DemoWorldTournament* DemoWorldFindTournament(const DemoWorld& world, u32 tournamentId);
+// The hero of that number or agent, or null.
+const DemoWorldHero* DemoWorldFindHero(const DemoWorld& world, u32 hero);
+const DemoWorldHero* DemoWorldFindHeroAgent(const DemoWorld& world, u32 agent);
+// The copies of each skill as a bar of these skills numbers them: a skill
+// that stood on an earlier hot key is its next copy.
+void DemoWorldNumberCopies(DemoWorldSkillBar* bar);

@@ -154,6 +154,13 @@ bool ParsePartner(Fields& f, const DemoWorld& world, DemoWorldMap* map);
 bool ParseClock(Fields& f, DemoWorldMap* map);
 bool ParseBar(Fields& f, DemoWorldMap* map, DemoWorldBar* bar);
 
+// The character's skill bar, skills, attributes and heroes, and a map's
+// gates (DemoWorldSkills.cpp); *known is false for a key of none of them.
+bool ParseSkills(const std::string& key, Fields& f, DemoWorld* world, bool* known);
+bool ParseGate(Fields& f, DemoWorldMap* map);
+// The checks that need the whole world: the maps the gates lead to.
+bool CheckGates(const DemoWorld& world, std::string* error);
+
 // A map's lines of the scene: its manifest and versions, archers, chests,
 // the cinematic and its shots (DemoWorldScene.cpp); *known is false for a
 // key of none of them.

@@ -199,6 +199,7 @@ void ServerPeerTakeState(const DemoState& state, ServerPeerScript* script) {
         std::memcpy(character.id, c.id, 16);
         script->characters.push_back(character);
     }
+    script->bars = state.bars;
 }
 
 DemoState ServerPeerState(const ServerPeerScript& script) {
@@ -211,6 +212,7 @@ DemoState ServerPeerState(const ServerPeerScript& script) {
         std::memcpy(character.id, c.id, 16);
         state.characters.push_back(character);
     }
+    state.bars = script.bars;
     return state;
 }
 

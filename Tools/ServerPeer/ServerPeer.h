@@ -176,6 +176,10 @@ struct ServerPeerScript {
     // Told the road's milestones: "ready map <id>" at a client's ready, and
     // "ticks <n>" after every eighth tick sent (2 s of the road's clock).
     std::function<void(const std::string&)> onRoad;
+    // The skill bars the player arranged (per character, its own and its
+    // heroes'), kept in the state file with the account: a road starts from
+    // them, and from the world's bars where none is kept.
+    std::vector<DemoStateBar> bars;
 };
 
 // The road's clock: a tick every 250 ms, the server time starting here.
@@ -246,9 +250,10 @@ public:
     // the trade partner's request.
     std::vector<ServerPeerMsg> Advance(u64 now);
     // The answer to a client's request of the belongings, the party, the
-    // tournaments or a trade (a decoded record); nothing for a request it
+    // tournaments, a trade or the skills (a decoded record) at peer time
+    // now (~0: that of the last Ready or Advance); nothing for a request it
     // does not take.
-    std::vector<ServerPeerMsg> Answer(const u32* record);
+    std::vector<ServerPeerMsg> Answer(const u32* record, u64 now = ~0ull);
     // The peer time at which Advance has something to send; ~0 for never.
     u64 NextDue() const;
     // No tick from now for ms.
@@ -268,6 +273,14 @@ public:
     bool NpcPoint(u32 agent, u32 time, DemoWorldPoint* point) const;
     // The NPC's segments so far, oldest first.
     const std::vector<ServerPeerSegment>* NpcSegments(u32 agent) const;
+    // The character the road plays: its id, its professions and the bars
+    // the player arranged before (of any character; those of this one are
+    // taken, the world's serve where none is kept).
+    void UseCharacter(const u8 id[16], u32 primary, u32 secondary, const std::vector<DemoStateBar>& kept);
+    // Whether a bar edit was taken since the last call; then Bars() are this
+    // character's bars, its own and its heroes', to keep.
+    bool BarsChanged();
+    std::vector<DemoStateBar> Bars() const;
     // The scene's lines since the last call, as the peer logs them: the
     // manifests told and asked for, the client's manifest replies, its
     // target (193) and skip (99), the cinematic's start and end, the chest
@@ -332,6 +345,42 @@ private:
     void AnswerMatches(const u32* record, std::vector<ServerPeerMsg>* out) const;
     void AnswerTrade(const u32* record, std::vector<ServerPeerMsg>* out);
 
+    // The skills and heroes (ServerPeerSkill.cpp): the heroes' agents with
+    // the NPCs at the ready (their classes described once, with the NPCs'),
+    // the heroes' party rows while the party is built, and after the
+    // belongings the professions, attributes, known skills, bars and heroes.
+    void HeroAgents(std::vector<u32>* described, std::vector<ServerPeerMsg>* out) const;
+    void HeroRows(u32 party, std::vector<ServerPeerMsg>* out) const;
+    void Skills(std::vector<ServerPeerMsg>* out) const;
+    // A bit for each chapter of a skill on the bars or among the known skills.
+    u32 SkillChapters() const;
+    // The skill requests (c2s 25, 28, 29, 39, 70, 92, 94, 95); false for
+    // another message.
+    bool AnswerSkill(const u32* record, std::vector<ServerPeerMsg>* out);
+    // What the skills' clock has due by now: the ends of activations and of
+    // recharges; and when it has something next (~0 for never).
+    void SkillsDue(u64 now, std::vector<ServerPeerMsg>* out);
+    u64 SkillsNextDue() const;
+    // The gates the player walked into by that server time.
+    void GateTick(u32 time, std::vector<ServerPeerMsg>* out);
+    struct Bar {
+        u32 agent;
+        u32 hero;  // 0: the player's own
+        DemoWorldSkillBar slots;
+        u32 disabled = 0;  // a bit a hot key
+    };
+    Bar* FindBar(u32 agent);
+    ServerPeerMsg BarMsg(const Bar& bar, u32 reset) const;
+    void UseSkill(const u32* record, std::vector<ServerPeerMsg>* out);
+    void EditBar(const u32* record, std::vector<ServerPeerMsg>* out);
+    void HeroCommand(const u32* record, std::vector<ServerPeerMsg>* out);
+    // Starts the skill's activation for the agent now (its end timed), or
+    // ends it at once when it has no activation time.
+    void Activate(u32 agent, u32 skill, u32 copy, std::vector<ServerPeerMsg>* out);
+    void Complete(u32 agent, u32 skill, u32 copy, u64 at, std::vector<ServerPeerMsg>* out);
+    // Why the agent cannot use that skill now, or null.
+    const char* SkillRefusal(u32 agent, u32 skill, u32 copy) const;
+
     std::shared_ptr<const DemoWorld> m_world;
     const DemoWorldMap& m_map;
     ServerPeerScript m_knobs;  // the road's knobs only
@@ -362,6 +411,21 @@ private:
     std::vector<Arrow> m_arrows;  // in the air, in the order they land
     std::vector<bool> m_chestsOpen;
     std::vector<std::string> m_lines;
+    // The skills as they went so far: the bars (the player's, then its
+    // heroes'), the activations and recharges under way by the peer's clock.
+    u8 m_characterId[16] = {};
+    u32 m_primary = 0, m_secondary = 0;
+    std::vector<Bar> m_bars;
+    bool m_barsChanged = false;
+    struct SkillTimer {
+        u64 at;
+        u32 agent, skill, copy;
+        bool activation;  // its end; else the end of its recharge
+    };
+    std::vector<SkillTimer> m_skillTimers;  // in the order they fall due
+    void Schedule(const SkillTimer& timer);
+    u64 m_now = 0;  // the peer time of the request being answered
+    std::vector<bool> m_inGate;  // whether the player stood in each gate at the last tick
 };
 
 // The coded string of a text id, as the server names a localised text.

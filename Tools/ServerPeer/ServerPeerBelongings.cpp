@@ -119,6 +119,7 @@ void ServerPeerRoad::Belongings(std::vector<ServerPeerMsg>* out) const {
             msg.args.insert(msg.args.end(), {henchman.valueA, henchman.valueB});
             out->push_back(std::move(msg));
         }
+        HeroRows(party, out);
         out->push_back(ServerPeerMake({SERVER_PEER_S2C_PARTY_BUILT, party}));
         out->push_back(ServerPeerMake({SERVER_PEER_S2C_PARTY_OWN, party, PARTY_LEADER}));
     }
@@ -176,10 +177,14 @@ void ServerPeerRoad::Dress(std::vector<ServerPeerMsg>* out) const {
     out->push_back(std::move(equip));
 }
 
-std::vector<ServerPeerMsg> ServerPeerRoad::Answer(const u32* record) {
+std::vector<ServerPeerMsg> ServerPeerRoad::Answer(const u32* record, u64 now) {
     std::vector<ServerPeerMsg> out;
     SceneAnswer(record, &out);
     if (!m_ready)
+        return out;
+    if (now != ~0ull)
+        m_now = std::max(m_now, now);
+    if (AnswerSkill(record, &out))
         return out;
     switch (record[0]) {
         case SERVER_PEER_C2S_ITEM_MOVE:

@@ -20,9 +20,14 @@
 // "deleted <name>" as a character is made or deleted, "road: ready map <id>"
 // and "road: ticks <n>" as the map road goes, "road: client <message> move
 // <agent> (x, y) -> (x, y)" for its answer to each of the player's moves,
-// "road: leg move ..." as the player's path goes on, and "road: npc <agent>
+// "road: leg move ..." as the player's path goes on, "road: npc <agent>
 // walks (x, y) -> (x, y) from <ms> to <ms>" on the server's clock as an NPC
-// starts a walk, and serves until its standard input closes.
+// starts a walk, "road: client <message> ..." for each skill request (a use,
+// a hero's command, a bar edit: taken, or refused and why), "road: agent
+// <agent> skill <id> copy <n> activated" and "... recharged" as a skill's
+// times run out, and "road: gate to map <id> at (x, y)" as the player walks
+// into a gate; and serves until its standard input closes. The skill bars
+// the player arranges in an outpost are kept in DemoState.txt as well.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -66,18 +66,32 @@ void ServerPeer::StartRoad(Session* session) {
     }
     std::u16string name = m_script.characters.empty() ? u"Peer Tester" : m_script.characters[0].name;
     u32 appearance = 0;
+    // The professions of the world's character in the list's place (it wraps
+    // round), as the demo summary gives them.
+    u32 primary = 0, secondary = 0;
+    // The character whose bars the road keeps: the one the connection names,
+    // else the first, whose name it plays under then.
+    u8 characterId[16] = {};
+    if (!m_script.characters.empty())
+        std::memcpy(characterId, m_script.characters[0].id, 16);
     std::vector<DemoWorldWorn> worn;
     for (u32 n = 0; n < m_script.characters.size(); ++n) {
         const ServerPeerCharacter& c = m_script.characters[n];
         if (!std::equal(c.id, c.id + 16, session->characterId))
             continue;
         name = c.name;
+        std::memcpy(characterId, c.id, 16);
         // The look and the pieces the character list shows it with.
         const std::vector<u8> bytes = c.summary.empty() ? ServerPeerDemoSummary(m_script.world.get(), n) : c.summary;
         MissionCharSummary summary;
         if (!MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &summary, nullptr))
             continue;
         appearance = summary.appearance;
+        if (!m_script.world->characters.empty()) {
+            const DemoWorldCharacter& look = m_script.world->characters[n % m_script.world->characters.size()];
+            primary = look.profession;
+            secondary = look.secondary;
+        }
         for (u32 i = 0; i < summary.itemCount; ++i)
             worn.push_back({summary.itemIds[i], summary.itemColors[i]});
     }
@@ -87,6 +101,8 @@ void ServerPeer::StartRoad(Session* session) {
     std::memcpy(address, &game, std::min(sizeof(address), sizeof(game)));
     session->road =
         std::make_unique<ServerPeerRoad>(m_script.world, *map, m_script, name, address, appearance, std::move(worn));
+    std::memcpy(session->characterId, characterId, 16);
+    session->road->UseCharacter(characterId, primary, secondary, m_script.bars);
     m_seen.roadMaps.push_back(map->id);
     SendMsgs(session, session->road->Start(TimeGetFileTime()));
 }
@@ -120,8 +136,18 @@ void ServerPeer::SendMsgs(Session* session, const std::vector<ServerPeerMsg>& ms
 void ServerPeer::OnRoadMsg(Session* session, const u32* record) {
     const u32 id = record[0];
     RecordRequest(record);
-    if (session->road)
-        SendMsgs(session, session->road->Answer(record));
+    if (session->road) {
+        SendMsgs(session, session->road->Answer(record, NowLocked()));
+        // A bar edit the road took is the character's to keep.
+        if (session->road->BarsChanged()) {
+            std::erase_if(m_script.bars, [&](const DemoStateBar& bar) {
+                return !std::memcmp(bar.character, session->characterId, 16);
+            });
+            for (const DemoStateBar& bar : session->road->Bars())
+                m_script.bars.push_back(bar);
+            SaveState();
+        }
+    }
     if (id != C2S_LAG_HIGH && id != C2S_LAG_LOW && (id < C2S_MISSION_FIRST || id > C2S_MISSION_LAST))
         return;
     m_seen.roadIds.push_back(id);

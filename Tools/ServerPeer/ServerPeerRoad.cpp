@@ -86,6 +86,9 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
     m_places = m_world->places;
     m_gold = m_world->gold;
     m_storageGold = m_world->storageGold;
+    // The world's bars until the peer names the character.
+    const u8 noCharacter[16] = {};
+    UseCharacter(noCharacter, 0, 0, {});
 }
 
 std::vector<ServerPeerMsg> ServerPeerRoad::Start(u64 fileTime) {
@@ -111,7 +114,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     if (m_ready)
         return out;
     m_ready = true;
-    m_readyAt = m_lastTickAt = now;
+    m_readyAt = m_lastTickAt = m_now = now;
     m_nextTickAt = now + SERVER_PEER_TICK_MS;
     if (m_knobs.silenceMs) {
         m_silenceFrom = now + m_knobs.silenceAfterMs;
@@ -122,7 +125,10 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     tuning.args.push_back(Hold(&tuning, u"MsgQueueFlushMs"));
     tuning.args.push_back(FLUSH_MS);
     out.push_back(std::move(tuning));
-    out.push_back(Msg({SERVER_PEER_S2C_CHAPTERS, CHAPTER_MASK, CHAPTER_MASK, CHAPTER_MASK, CHAPTER_MASK}));
+    // The chapters of the character's and heroes' skills are open too, so
+    // that the client lets them be used.
+    const u32 chapters = CHAPTER_MASK | SkillChapters();
+    out.push_back(Msg({SERVER_PEER_S2C_CHAPTERS, chapters, chapters, chapters, chapters}));
     const float angle = float(m_map.facing) * TWO_PI_OVER_255;
     out.push_back(Create(m_map.playerAgent, SERVER_PEER_PLAYER_CLASS_BASE | m_map.player, SERVER_PEER_PLAYER_FLAGS,
                          m_map.spawn, {std::cos(angle), std::sin(angle)}, SERVER_PEER_PLAYER_SPEED,
@@ -149,6 +155,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
         out.push_back(Create(walker.npc->agent, walker.npc->classId, 0, {walker.x, walker.y},
                              {dx / length, dy / length}, walker.npc->maxSpeed, walker.npc->radius, m_serverTime));
     }
+    HeroAgents(&described, &out);
     for (const DemoWorldTeam& team : m_map.teams) {
         ServerPeerMsg msg = Msg({SERVER_PEER_S2C_TEAM, team.partyId, team.token, team.flags, team.colour, team.kind});
         msg.args.push_back(Hold(&msg, team.name));
@@ -164,6 +171,12 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     }
     Belongings(&out);
     Dress(&out);
+    Skills(&out);
+    // A player who arrives standing in a gate walks out of it before it leads on.
+    const DemoWorldPoint spawn = PlayerPoint(m_serverTime);
+    for (const DemoWorldGate& gate : m_map.gates)
+        m_inGate.push_back(spawn.x >= gate.low.x && spawn.x <= gate.high.x && spawn.y >= gate.low.y &&
+                           spawn.y <= gate.high.y);
     out.push_back(Msg({SERVER_PEER_S2C_MAP_READY}));
     SceneReady(&out);
     return out;
@@ -213,7 +226,7 @@ u64 ServerPeerRoad::NextDue() const {
         due = std::min(due, m_readyAt + m_knobs.disconnectAfterMs);
     if (m_map.hasPartner && !m_tradeAsked)
         due = std::min(due, m_readyAt + m_map.partner.afterMs);
-    return due;
+    return std::min(due, SkillsNextDue());
 }
 
 bool ServerPeerRoad::DisconnectDue(u64 now) {
@@ -227,6 +240,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Advance(u64 now) {
     std::vector<ServerPeerMsg> out;
     if (!m_ready)
         return out;
+    m_now = std::max(m_now, now);
     for (; m_nextTickAt <= now; m_nextTickAt += SERVER_PEER_TICK_MS) {
         if (m_nextTickAt >= m_silenceFrom && m_nextTickAt < m_silenceTo)
             continue;
@@ -240,6 +254,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Advance(u64 now) {
         m_tradeAsked = true;
         out.push_back(Msg({SERVER_PEER_S2C_TRADE_ASK, m_map.partner.agent}));
     }
+    SkillsDue(now, &out);
     return out;
 }
 
@@ -254,6 +269,7 @@ void ServerPeerRoad::Tick(u64 at, std::vector<ServerPeerMsg>* out) {
     const u32 t = m_serverTime;
     out->push_back(Msg({SERVER_PEER_S2C_TICK, elapsed}));
     WalkTick(t, out);
+    GateTick(t, out);
     for (Walker& walker : m_walkers) {
         const DemoWorldNpc& npc = *walker.npc;
         const u32 agent = npc.agent;

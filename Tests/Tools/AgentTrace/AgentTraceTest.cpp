@@ -115,7 +115,8 @@ void RoadAndRoutes() {
         CHECK(linesOf[npc.agent] >= ticks);
     CHECK(linesOf[map.playerAgent] >= ticks);
     CHECK(moved > 0);
-    CHECK(s_summary.agentsSeen == map.npcs.size() + 1);
+    // The NPCs, the player and the heroes who stand beside it.
+    CHECK(s_summary.agentsSeen == map.npcs.size() + 1 + world.heroes.size());
     CHECK(s_summary.npcFarthest <= ROUTE_SLACK);
     if (g_scenarioFailed)
         PrintLines();

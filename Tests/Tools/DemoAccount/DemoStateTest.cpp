@@ -29,6 +29,10 @@ DemoState Sample() {
     DemoStateCharacter listed{u"\u00C9lan  Two", {0x11}, 4, {}};
     state.characters = {made, listed};
     state.accountPrefs = {0x08, 0x00, 'f', 0x09, 0x00, 0x04};
+    // The made character's bar and one of its heroes'.
+    DemoStateBar own{{0xC0, 1}, 0, {1001, 1002, 1001, 0, 1005, 1006, 1007, 3435}, {0, 0, 1, 0, 0, 0, 0, 0}};
+    DemoStateBar hero{{0xC0, 1}, 37, {1009, 0, 0, 0, 0, 0, 0, 0}, {}};
+    state.bars = {own, hero};
     return state;
 }
 
@@ -42,6 +46,15 @@ void ExpectSame(const DemoState& a, const DemoState& b) {
         EXPECT_EQ(0, std::memcmp(a.characters[i].id, b.characters[i].id, 16));
         EXPECT_EQ(a.characters[i].status, b.characters[i].status);
         EXPECT_EQ(a.characters[i].summary, b.characters[i].summary);
+    }
+    ASSERT_EQ(a.bars.size(), b.bars.size());
+    for (size_t i = 0; i < a.bars.size(); ++i) {
+        EXPECT_EQ(0, std::memcmp(a.bars[i].character, b.bars[i].character, 16));
+        EXPECT_EQ(a.bars[i].hero, b.bars[i].hero);
+        for (u32 k = 0; k < DEMO_STATE_HOTKEYS; ++k) {
+            EXPECT_EQ(a.bars[i].skills[k], b.bars[i].skills[k]) << i << " " << k;
+            EXPECT_EQ(a.bars[i].copies[k], b.bars[i].copies[k]) << i << " " << k;
+        }
     }
 }
 
@@ -112,6 +125,16 @@ TEST(DemoState, BadLinesAreRefused) {
         {"control character", HEAD + character + "Ar\x01ia\n", "line 3: a control character"},
         {"prefs too long", HEAD + "prefs = " + std::string(4098, '0') + "\n", "line 3: the preferences"},
         {"prefs twice", HEAD + "prefs = 00\nprefs = 01\n", "line 4: the preferences"},
+        {"bar of seven skills", HEAD + "bar = " + OTHER_ID + " 0 1 0 2 0 3 0 4 0 5 0 6 0 7 0\n",
+         "line 3: not \"<character id> <hero> <skill> <copy> ...\" with eight skills"},
+        {"bar of nine skills", HEAD + "bar = " + OTHER_ID + " 0 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0 9 0\n",
+         "line 3: not \"<character id>"},
+        {"bar id not a GUID", HEAD + "bar = 12 0 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0\n", "line 3: the character id"},
+        {"bar skill not a number", HEAD + "bar = " + OTHER_ID + " 0 1 0 2 0 3 0 4 0 5 0 6 0 7 0 -8 0\n",
+         "line 3: the hero, a skill or a copy is not a number"},
+        {"bar twice", HEAD + "bar = " + OTHER_ID + " 2 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0\nbar = " + OTHER_ID +
+                          " 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+         "line 4: a bar of that character and hero is listed twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -347,6 +347,140 @@ TEST(DemoWorld, RefusedBelongings) {
     EXPECT_EQ(error, "line 48: bar 0 is on the map twice");
 }
 
+// The character's skill bar, known skills, attributes and heroes, and the
+// maps' gates.
+const std::string SKILLS =
+    "henchman = party 4 agent 30 name \"Edda Flint\" values 1 3\n"
+    "skillbar = 1001 0 1001 1003 1001\n"
+    "skill = 1001 copies 3\n"
+    "skill = 1003\n"
+    "attribute = 13 rank 12 value 14\n"
+    "attribute = 0 rank 0\n"
+    "hero = 2 party 4 agent 65 class 0x20000007 profession 6 secondary 1 level 20 name \"Sefa Morrow\" "
+    "bar 1012 1002 1012\n";
+const std::string GATED = "map = 1 file 0x20001 spawn 0 0\n"
+                          "gate = -400 -5900 400 -5600 to 2\n"
+                          "map = 2 file 0x20002 spawn 0 1500\n"
+                          "gate = -400.5 2600 400 2900 to 1\n";
+
+TEST(DemoWorld, SkillsHeroesAndGates) {
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(SKILLS + GATED, &world, &error)) << error;
+    ASSERT_TRUE(world.hasSkillBar);
+    // A skill that stood on the bar before is its next copy; the rest is empty.
+    const u32 skills[8] = {1001, 0, 1001, 1003, 1001, 0, 0, 0}, copies[8] = {0, 0, 1, 0, 2, 0, 0, 0};
+    EXPECT_TRUE(std::equal(skills, skills + 8, world.skillBar.skills));
+    EXPECT_TRUE(std::equal(copies, copies + 8, world.skillBar.copies));
+    ASSERT_EQ(world.skills.size(), 2u);
+    EXPECT_EQ(world.skills[0].skill, 1001u);
+    EXPECT_EQ(world.skills[0].copies, 3u);
+    EXPECT_EQ(world.skills[1].copies, 1u);
+    ASSERT_EQ(world.attributes.size(), 2u);
+    EXPECT_EQ(world.attributes[0].id, 13u);
+    EXPECT_EQ(world.attributes[0].rank, 12u);
+    EXPECT_EQ(world.attributes[0].value, 14u);
+    EXPECT_EQ(world.attributes[1].value, 0u);  // the rank when not given
+    const DemoWorldHero* hero = DemoWorldFindHeroAgent(world, 65);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero, DemoWorldFindHero(world, 2));
+    EXPECT_EQ(hero->classId, 0x20000007u);
+    EXPECT_EQ(hero->profession, 6u);
+    EXPECT_EQ(hero->secondary, 1u);
+    EXPECT_EQ(hero->level, 20u);
+    EXPECT_EQ(hero->name, u"Sefa Morrow");
+    EXPECT_EQ(hero->bar.skills[2], 1012u);
+    EXPECT_EQ(hero->bar.copies[2], 1u);
+    EXPECT_EQ(hero->bar.skills[3], 0u);
+    EXPECT_EQ(world.partyId, 4u);
+    const DemoWorldMap& town = *DemoWorldFindMap(world, 1);
+    ASSERT_EQ(town.gates.size(), 1u);
+    EXPECT_EQ(town.gates[0].low.y, -5900.0f);
+    EXPECT_EQ(town.gates[0].high.x, 400.0f);
+    EXPECT_EQ(town.gates[0].toMap, 2u);
+    EXPECT_EQ(DemoWorldFindMap(world, 2)->gates[0].low.x, -400.5f);
+}
+
+TEST(DemoWorld, RefusedSkillsHeroesAndGates) {
+    const std::string map = "map = 1 file 0x20001 spawn 0 0\n";
+    const std::string hero = "hero = 1 party 4 agent 64 class 0x20000006 profession 1 secondary 0 level 20 name A bar 1009";
+    ExpectRefused({
+        {"skillbar = 1 2 3 4 5 6 7 8 9\n" + map, "line 1: more than 8 hot keys"},
+        {"skillbar =\n" + map, "line 1: a bar needs one skill at least"},
+        {"skillbar = 3436\n" + map, "line 1: the skill id is not a number from 0 to 3435"},
+        {"skillbar = 1001 extra\n" + map, "line 1: unknown field \"extra\""},
+        {"skillbar = 1001\nskillbar = 1002\n" + map, "line 2: a second skill bar"},
+        {"skill = 0\n" + map, "line 1: a known skill needs a skill and a copy (not 0)"},
+        {"skill = 1001 copies 0\n" + map, "line 1: a known skill needs a skill and a copy (not 0)"},
+        {"skill = 1001 copies 256\n" + map, "line 1: the copies is not a number from 0 to 255"},
+        {"skill = 1001\nskill = 1001\n" + map, "line 2: skill 1001 is listed twice"},
+        {"attribute = 51 rank 1\n" + map, "line 1: the attribute id is not a number from 0 to 50"},
+        {"attribute = 13 rank 13\n" + map, "line 1: the rank is not a number from 0 to 12"},
+        {"attribute = 13 value 2\n" + map, "line 1: expected \"rank\", not \"value\""},
+        {"attribute = 13 rank 1\nattribute = 13 rank 2\n" + map, "line 2: attribute 13 is listed twice"},
+        {hero + "\n" + hero + "\n" + map, "line 2: hero 1 or agent 64 is a hero twice"},
+        {"hero = 0 party 4 agent 64 class 0x20000006 profession 1 secondary 0 level 20 name A bar 1\n" + map,
+         "line 1: a hero needs a number, a party, an agent, a profession and a name (not 0 or empty)"},
+        {"hero = 38 party 4 agent 64 class 0x20000006 profession 1 secondary 0 level 20 name A bar 1\n" + map,
+         "line 1: the hero is not a number from 0 to 37"},
+        {"hero = 1 party 4 agent 64 class 0x30000006 profession 1 secondary 0 level 20 name A bar 1\n" + map,
+         "line 1: the class is not an NPC class (0x20000000 and up, below 0x30000000)"},
+        {"hero = 1 party 4 agent 64 class 0x20000006 profession 11 secondary 0 level 20 name A bar 1\n" + map,
+         "line 1: the profession is not a number from 0 to 10"},
+        {"hero = 1 party 4 agent 64 class 0x20000006 profession 1 secondary 0 level 20 name A\n" + map,
+         "line 1: expected \"bar\", not \"\""},
+        {"hero = 1 party 4 agent 64 class 0x20000006 profession 1 secondary 0 level 20 name \"Twenty characters xx\" bar 1\n" + map,
+         "line 1: the hero name is longer than 19 characters"},
+        {hero + "\nhenchman = party 5 agent 30 name E values 0 0\n" + map,
+         "line 2: party 5 is not the party of the henchmen above"},
+        {"henchman = party 4 agent 64 name E values 0 0\n" + hero + "\n" + map, "line 2: agent 64 is a henchman"},
+        {"gate = 0 0 1 1 to 2\n" + map, "line 1: a gate line before any map line"},
+        {map + "gate = 0 0 1 1 to 1\n", "line 2: a gate leads to another map than its own"},
+        {map + "gate = 1 0 0 1 to 2\n", "line 2: a gate's first corner lies below and left of its second"},
+        {map + "gate = 0 0 1 to 2\n", "line 2: the corner is not a number from -100000 to 100000"},
+        {map + "gate = 0 0 1 1 2\n", "line 2: expected \"to\", not \"2\""},
+        {map + "gate = 0 0 1 1 to 2\n", "map 1 has a gate to map 2, which the world does not describe"},
+    });
+    // A map holds a few gates at most.
+    std::string gates = GATED;
+    for (u32 i = 1; i < DEMO_WORLD_GATES_MAX; ++i)
+        gates += "gate = 0 0 1 1 to 1\n";
+    DemoWorld world;
+    std::string error;
+    EXPECT_TRUE(DemoWorldParse(gates, &world, &error)) << error;
+    EXPECT_FALSE(DemoWorldParse(gates + "gate = 0 0 1 1 to 1\n", &world, &error));
+    EXPECT_EQ(error, "line " + std::to_string(5 + DEMO_WORLD_GATES_MAX - 1) + ": more than 8 gates on the map");
+}
+
+// The committed world's skills, heroes and gates are the ones the other
+// parts of the demo are built on: the character's eight skills 1001 to 1008
+// in order, the two heroes' bars, and a gate each way between the town and
+// the harbour.
+TEST(DemoWorld, CommittedSkillsHeroesAndGates) {
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", &world, &error)) << error;
+    ASSERT_TRUE(world.hasSkillBar);
+    for (u32 k = 0; k < DEMO_WORLD_HOTKEYS; ++k)
+        EXPECT_EQ(world.skillBar.skills[k], 1001 + k);
+    const DemoWorldHero* aldric = DemoWorldFindHero(world, 1);
+    const DemoWorldHero* sefa = DemoWorldFindHero(world, 2);
+    ASSERT_TRUE(aldric && sefa);
+    EXPECT_EQ(aldric->agent, 64u);
+    EXPECT_EQ(sefa->agent, 65u);
+    EXPECT_EQ(std::vector<u32>(aldric->bar.skills, aldric->bar.skills + 4), (std::vector<u32>{1009, 1010, 1011, 1001}));
+    EXPECT_EQ(std::vector<u32>(sefa->bar.skills, sefa->bar.skills + 4), (std::vector<u32>{1012, 1002, 1009, 1003}));
+    for (const auto& [from, to] : {std::pair<u32, u32>{1, 2}, {2, 1}}) {
+        const DemoWorldMap& map = *DemoWorldFindMap(world, from);
+        ASSERT_EQ(map.gates.size(), 1u) << from;
+        EXPECT_EQ(map.gates[0].toMap, to);
+        // Nobody arrives standing in it.
+        const DemoWorldGate& gate = map.gates[0];
+        EXPECT_FALSE(map.spawn.x >= gate.low.x && map.spawn.x <= gate.high.x && map.spawn.y >= gate.low.y &&
+                     map.spawn.y <= gate.high.y);
+    }
+}
+
 // Counts stop at their limits, with the line that goes past one named.
 TEST(DemoWorld, Limits) {
     // n records of a kind, one text a line.

@@ -303,11 +303,20 @@ const std::vector<u32> BELONGINGS = {0x144, 0x13F, 0x161, 0x13F, 0x13F, 0x13F, 0
                                      0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E,
                                      0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E, 0x161, 0x13E,
                                      0x161, 0x13E, 0x161, 0x13E, 0x147, 0x148, 0x140, 0x141,
-                                     0x1D2, 0x1CB, 0x1BF, 0x1D3, 0x1B2, 0x16F, 0x171, 0x171, 0x171, 0x175,
-                                     0x170};
+                                     0x1D2, 0x1CB, 0x1BF, 0x1C2, 0x1C2, 0x1D3, 0x1B2, 0x16F, 0x171, 0x171,
+                                     0x171, 0x175, 0x170};
 // The character's worn pieces after them: the five composite items of the
 // knight's armour, then all nine equipment slots of the player's agent.
 const std::vector<u32> DRESS = {0x161, 0x161, 0x161, 0x161, 0x161, 110};
+// The two heroes' agents with the NPCs, each with its name: in the town in
+// the figures of NPCs described before them, in the harbour described first.
+const std::vector<u32> HEROES_TOWN = {0x20, 155, 0x20, 155};
+const std::vector<u32> HEROES_HARBOUR = {86, 0x20, 155, 86, 0x20, 155};
+// The skills after the dress: the professions of the player and its heroes,
+// its attributes, its eight known skills, each hero's data and activation,
+// and the three bars.
+const std::vector<u32> SKILL_START = {183, 183, 183, 55,  58,  220, 220, 220, 220, 220, 220,
+                                 220, 220, 115, 114, 115, 114, 218, 218, 218};
 // A map of the committed world as the road opens it: the map, its
 // information, then its manifest (the phases of composites and files, each
 // with its bytes, and the start).
@@ -320,7 +329,8 @@ const std::vector<u32> TOWN_SCENE = {86,    86,    0x20,  159,   157,   0x20,  1
                                      0x107, 0x20,  0x115, 0x104, 0x104, 0x102, 0x103, 0x100};
 // The town square's start: the agents with the player's join, the
 // belongings, map ready, the scene.
-const size_t TOWN_START = 20 + BELONGINGS.size() + DRESS.size() + 1 + TOWN_SCENE.size();
+const size_t TOWN_START =
+    20 + HEROES_TOWN.size() + BELONGINGS.size() + DRESS.size() + SKILL_START.size() + 1 + TOWN_SCENE.size();
 
 std::vector<u32> Joined(std::vector<u32> a, const std::vector<u32>& b, const std::vector<u32>& c = {}) {
     a.insert(a.end(), b.begin(), b.end());
@@ -360,8 +370,8 @@ TEST_F(ServerPeerWire, RoadInOrder) {
     EXPECT_EQ(std::vector<u32>(start.begin() + MAP_OPEN.size(), start.end()),
               Joined(Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 89, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86, 0x20, 86,
                              0x20, 86, 0x20},
-                            BELONGINGS, Joined(DRESS, {0x18E})),
-                     TOWN_SCENE));
+                            HEROES_TOWN, BELONGINGS),
+                     Joined(DRESS, SKILL_START, {0x18E}), TOWN_SCENE));
     {
         const std::vector<u8> player = client->At(MAP_OPEN.size() + 3);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(player, 1), RawClient::Word(player, 2)}),
@@ -383,7 +393,7 @@ TEST_F(ServerPeerWire, RoadInOrder) {
         // {id, agent, nine item ids}: the knight's hat, mail, surcoat,
         // gauntlets and boots in slots 2 to 6; the first piece told is the
         // hat, the world's composite item of file 44 in its own colours.
-        const size_t equip = MAP_OPEN.size() + 20 + BELONGINGS.size() + DRESS.size() - 1;
+        const size_t equip = MAP_OPEN.size() + 20 + HEROES_TOWN.size() + BELONGINGS.size() + DRESS.size() - 1;
         const std::vector<u8> all = client->At(equip);
         ASSERT_EQ(all.size(), 44u);
         std::vector<u32> words;
@@ -500,10 +510,12 @@ TEST_F(ServerPeerWire, ConnectOrderToTheHarbour) {
     ASSERT_EQ(Received(MAP_OPEN.size()), MAP_OPEN);
     EXPECT_EQ(RawClient::Word(client->At(0), 2), 2u);
     client->Send(C2S_READY);
-    const std::vector<u32> start = Received(MAP_OPEN.size() + 14 + BELONGINGS.size() + 2 + DRESS.size() + 1);
+    const std::vector<u32> start = Received(MAP_OPEN.size() + 14 + HEROES_HARBOUR.size() + BELONGINGS.size() + 2 +
+                                            DRESS.size() + SKILL_START.size() + 1);
     EXPECT_EQ(std::vector<u32>(start.begin() + MAP_OPEN.size(), start.end()),
-              Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 89, 86, 0x20, 86, 0x20, 0x1AD, 0x1AD, 0x1A6, 0x1A6}, BELONGINGS,
-                     Joined({0x180, 0x1A0}, DRESS, {0x18E})));
+              Joined(Joined({0x1F, 0x185, 0x17C, 0x20, 0x22, 89, 86, 0x20, 86, 0x20}, HEROES_HARBOUR,
+                            {0x1AD, 0x1AD, 0x1A6, 0x1A6}),
+                     BELONGINGS, Joined({0x180, 0x1A0}, DRESS, Joined(SKILL_START, {0x18E}))));
     EXPECT_EQ(peer->Seen().roadMaps, (std::vector<u32>{1, 2}));
     EXPECT_TRUE(peer->SendConnectOrder(1));
 }
