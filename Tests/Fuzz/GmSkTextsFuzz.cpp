@@ -32,7 +32,8 @@ constexpr u32 MAPS[] = {1, 2, 721, 796, 830, 0xFFFFFFFF};
 u32 ReadSkill(FuzzReader& in) {
     SkillData skill = {};
     const std::vector<u8> bytes = in.Take<u8>(sizeof(skill));
-    std::memcpy(&skill, bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(&skill, bytes.data(), bytes.size());
     const u32 id = 1 + skill.id % (SKILLS - 1);
     skill.id = id;
     FakeConstSkills()[id] = skill;

@@ -24,6 +24,7 @@
 #include "Ov/Param/Param.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
+#include "Ov/Ui/Game/Controls/GmInteractCore.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 
 namespace {
@@ -524,6 +525,28 @@ TEST_F(GmSkTexts, TheHotKeyChoosesATargetTheSkillCanTake) {
     FakeConstSkills()[FAKE_SKILL_SPELL].bytes[1] = 17;  // a kind no one can be tested against
     EXPECT_EQ(GmSkUseHotKey(OWN, 2), 1u);
     EXPECT_EQ(FakeCalls(), std::vector<std::string>{"CharCliSkillUse 7 2 20 0"});
+}
+
+TEST_F(GmSkTexts, TheCallKeyTurnsAUseIntoAnAnnouncement) {
+    constexpr u32 OWN = 7, CALL_KEY = 40, CALL_ACTION = 148;
+    u32 remap[KEYS];
+    for (u32 i = 0; i < KEYS; ++i)
+        remap[i] = i;
+    remap[CALL_KEY] = CALL_ACTION;
+    FrameSetKeyRemap(KEYS, remap);
+    FakeCharCliGet().controlledAgent = OWN;
+    FakeCharCliGet().hotKeySkills[{OWN, 0}] = FAKE_SKILL_SPECIAL;
+    EXPECT_EQ(GmChatIsCallKeyDown(), 0u);
+    Input({OS_MSG_KEY_DOWN, 0, 0, CALL_KEY, 0, nullptr});
+    EXPECT_EQ(GmChatIsCallKeyDown(), 1u);
+    EXPECT_EQ(GmSkUseHotKey(OWN, 0), 1u);
+    EXPECT_EQ(FakeCalls().back(), "CharCliSkillUse 7 0 0 1");
+    // Never while observing.
+    FakeMissionCliGet().observer = true;
+    EXPECT_EQ(GmChatIsCallKeyDown(), 0u);
+    FakeMissionCliGet().observer = false;
+    Input({OS_MSG_KEY_UP, 0, 0, CALL_KEY, 0, nullptr});
+    EXPECT_EQ(GmChatIsCallKeyDown(), 0u);
 }
 
 }  // namespace
