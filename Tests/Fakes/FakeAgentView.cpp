@@ -159,6 +159,15 @@ u32 AvCharGetFlags(u32 agent) {
     return FakeAgentViewChar(agent).flags;
 }
 
+u32 AvCharGetLevel(u32 agent) {
+    return FakeAgentViewChar(agent).level;
+}
+
+void AvCharGetProfessions(u32 agent, u32* primary, u32* secondary) {
+    *primary = FakeAgentViewChar(agent).primary;
+    *secondary = FakeAgentViewChar(agent).secondary;
+}
+
 __attribute__((weak)) void AvSetTarget(u32 agent) {
     Record("AvSetTarget %u", agent);
     FakeAgentViewGet().manualTarget = agent;

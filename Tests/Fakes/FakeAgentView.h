@@ -26,12 +26,14 @@
 #include "Fakes/FakeCalls.h"
 #include "Ov/AgentView/Api/AgentView.h"
 
-// A character view's allegiance, state byte and flags.
+// A character view's allegiance, state byte, flags, level and professions.
 struct FakeCharView {
     u32 allegiance = 0;
     u32 stateByte = 0;
     u32 flags = 0;
     u32 playerId = 0;  // AvCharGetPlayerId; AvCharIsPlayer while not 0
+    u32 level = 0;     // AvCharGetLevel
+    u32 primary = 0, secondary = 0;  // AvCharGetProfessions
 };
 
 // A view's place: what AvGetPosition, AvGetHeight and AvGetFacing answer;

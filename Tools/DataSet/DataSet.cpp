@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "Base/Compress/Compress.h"
@@ -147,11 +148,16 @@ DataSet DataSetBuild(const DataSetOptions& options) {
     // the contents, above every id the counter hands out.
     const u32 hashedFirst = nextFileId + 2 * (count + 1) + 8;
     std::set<u32> hashedIds;
-    auto contentFileId = [&](u32 baseId, const std::vector<u8>& contents) {
+    auto contentFileId = [&](u32 baseId, const std::vector<u8>& contents, const std::vector<u32>& dependIds = {}) {
         if (hashedFirst >= FILE_ID_MAX)
             return newFileId();
         const u32 span = FILE_ID_MAX + 1 - hashedFirst;
-        u32 id = hashedFirst + Checksum(baseId, contents) % span;
+        u32 key = Checksum(baseId, contents);
+        for (const u32 dependId : dependIds) {
+            const u8 word[4] = {(u8)dependId, (u8)(dependId >> 8), (u8)(dependId >> 16), (u8)(dependId >> 24)};
+            key = CrcCompute(key, word, sizeof(word));
+        }
+        u32 id = hashedFirst + key % span;
         while (id == options.programFileId || !hashedIds.insert(id).second)
             id = id == FILE_ID_MAX ? hashedFirst : id + 1;
         return id;
@@ -194,6 +200,7 @@ DataSet DataSetBuild(const DataSetOptions& options) {
         if (e.oldFileId)
             set.files.push_back(Form(e.fileId, e.contents, e.oldFileId, &e.oldContents));
     }
+    std::vector<DataSetEntry> extras;
     for (size_t i = 0; i < options.extraBaseIds.size(); ++i) {
         const u32 baseId = options.extraBaseIds[i];
         if (!baseId || (baseId & 0x80000000) || !used.insert(baseId).second)
@@ -209,10 +216,41 @@ DataSet DataSetBuild(const DataSetOptions& options) {
         }
         if (i < options.extraDepends.size())
             e.depends = options.extraDepends[i];
-        e.fileId = contentFileId(e.baseId, e.contents);
-        set.files.push_back(Form(e.fileId, e.contents));
-        set.entries.push_back(std::move(e));
+        extras.push_back(std::move(e));
     }
+    // A client expands a file once, when its version arrives, and a map's
+    // expansion reads its props' models: so an added file's id also follows
+    // the ids of the files it depends on, and through theirs everything
+    // below them. A dependency met again on its own chain adds nothing.
+    std::map<u32, size_t> extraAt;
+    for (size_t i = 0; i < extras.size(); ++i)
+        extraAt[extras[i].baseId] = i;
+    std::map<u32, u32> givenIds;
+    for (const DataSetEntry& e : set.entries)
+        givenIds[e.baseId] = e.fileId;
+    std::set<u32> naming;
+    const auto extraFileId = [&](auto&& self, DataSetEntry& e) -> u32 {
+        if (e.fileId || !naming.insert(e.baseId).second)
+            return e.fileId;
+        std::vector<u32> dependIds;
+        for (const u32 dep : e.depends) {
+            const auto extra = extraAt.find(dep);
+            const auto given = givenIds.find(dep);
+            const u32 id = extra != extraAt.end() ? self(self, extras[extra->second])
+                           : given != givenIds.end() ? given->second
+                                                     : 0;
+            if (id)
+                dependIds.push_back(id);
+        }
+        e.fileId = contentFileId(e.baseId, e.contents, dependIds);
+        return e.fileId;
+    };
+    for (DataSetEntry& e : extras) {
+        extraFileId(extraFileId, e);
+        set.files.push_back(Form(e.fileId, e.contents));
+    }
+    for (DataSetEntry& e : extras)
+        set.entries.push_back(std::move(e));
 
     // A client takes a table it holds under the same id as current, so the
     // table's id follows its contents too.

@@ -52,7 +52,8 @@ struct DataSetOptions {
     std::vector<u32> extraBytes;
     // Contents of those files by index, taken as they are when not empty.
     std::vector<std::vector<u8>> extraContents;
-    // Base ids that those files depend on by index (a download brings them too).
+    // Base ids that those files depend on by index (a download brings them
+    // too, and a file's id follows theirs: see DataSetBuild).
     std::vector<std::vector<u32>> extraDepends;
     // The program's file id, which no other file takes; 0: the next free one.
     u32 programFileId = 0;

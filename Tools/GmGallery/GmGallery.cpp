@@ -1,15 +1,22 @@
 #include "Tools/GmGallery/GmGallery.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 
 #include "Engine/Controls/Controls.h"
 #include "Engine/Gr/Gr.h"
 #include "Engine/Text/Text.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Frames/UiFrames.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
+#include "Ov/Ui/Game/Doll/GmDoll.h"
+#include "Tools/DataSet/DataSet.h"
+#include "Tools/DataSet/DataSetTexts.h"
 #include "Tools/FontRange/FontRange.h"
+#include "Tools/StringFile/StringFile.h"
 #include "Tools/UiData/UiData.h"
 
 namespace {
@@ -20,6 +27,8 @@ constexpr float INSET = 12;  // from a panel's client edge to its content
 constexpr float TITLE_H = 22;
 constexpr u32 BACKDROP_COLOR = 0xFF12151B;
 constexpr u32 TITLE_COLOR = 0xFFE8D7A8;
+constexpr u32 TITLE_STYLE = 0;
+constexpr u32 LABEL_STYLE = 1;
 constexpr u32 TITLE_CELL = 16;
 constexpr FrameFontRange PRINTABLE = {0x20, 0x7E};
 constexpr const char* TITLE_FACE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -185,6 +194,32 @@ void GuildPanel(FrameId parent, FramePoint pos, FramePoint dims) {
     }
 }
 
+// The party as its windows name it: the demo character, a hero and a
+// henchman, each in one line of profession, level and name.
+struct Label {
+    const char16_t* name;
+    GmAgentLabelProfessions professions;
+};
+const Label LABELS[] = {
+    {u"Aria Quill", {3, 5, 20}},
+    {u"Aldric Vane", {1, 0, 20}},
+    {u"Edda Flint", {2, 0, 12}},
+};
+
+void LabelPanel(FrameId parent, FramePoint pos, FramePoint dims) {
+    const FrameId panel = Panel(parent, u"Agent labels", pos, &dims);
+    constexpr float ROW = 24;
+    float y = dims.y - INSET - TITLE_H - GAP / 2;
+    for (const Label& label : LABELS) {
+        y -= ROW;
+        const FrameId id = Make(panel, 0, GmAgentLabelProc, nullptr, {INSET, y}, {dims.x - 2 * INSET, ROW});
+        Send(id, GM_AGENT_LABEL_MSG_SET_TEXT_STYLE, LABEL_STYLE);
+        FrameSendMessage(id, GM_AGENT_LABEL_MSG_SET_NAME,
+                         TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, label.name, TEXT_PARAM_END), nullptr);
+        FrameSendMessage(id, GM_AGENT_LABEL_MSG_SET_PROFESSIONS, &label.professions, nullptr);
+    }
+}
+
 const GmGalleryItem ITEMS[] = {
     {1, UI_DATA_ITEM_ICON_FIRST, 0, 1},
     {2, UI_DATA_ITEM_ICON_FIRST + 1, 0x10, 1},
@@ -255,11 +290,32 @@ bool GmGalleryMakeFont(std::vector<u8>* bytes, std::string* error) {
     return FontRangeMake(TITLE_FACE, TITLE_CELL, 2 * TITLE_CELL, PRINTABLE.first, PRINTABLE.last + 1, bytes, error);
 }
 
-void GmGalleryDefineText(const wchar* fontName) {
-    TextSetDownloadFunc(&NoDownload, 1);
+std::vector<std::string> GmGalleryMakeStrings() {
+    const std::map<u32, std::u16string> texts = DataSetParseTexts(g_dataSetTexts);
+    const u32 count = texts.empty() ? 1 : texts.rbegin()->first / GM_GALLERY_STRINGS_PER_FILE + 1;
+    std::vector<std::vector<std::string>> records(
+        count, std::vector<std::string>(GM_GALLERY_STRINGS_PER_FILE, StringRecordPlain(u"")));
+    for (const auto& [id, text] : texts)
+        records[id / GM_GALLERY_STRINGS_PER_FILE][id % GM_GALLERY_STRINGS_PER_FILE] = StringRecordPlain(text);
+    std::vector<std::string> files;
+    for (const std::vector<std::string>& file : records)
+        files.push_back(StringFileJoin(file));
+    return files;
+}
+
+void GmGalleryDefineText(const wchar* fontName, u32 stringFiles) {
+    TextSetDownloadFunc(&NoDownload, GM_GALLERY_STRINGS_PER_FILE);
+    std::vector<std::array<wchar, FILE_ID_PATH_CHARS>> names(stringFiles);
+    std::vector<const wchar*> pointers;
+    for (u32 i = 0; i < stringFiles; ++i) {
+        FileIdToPath(GM_GALLERY_STRING_FILE_ID + i, names[i].data());
+        pointers.push_back(names[i].data());
+    }
+    TextRegisterLanguageFiles(TEXT_LANGUAGE_ENGLISH, stringFiles, pointers.data());
     const u32 extents[2] = {2 * TITLE_CELL, TITLE_CELL};
     FrameDefineFont(0, 0, 0, 0, extents, 1, &fontName, &PRINTABLE, 0);
-    FrameDefineTextStyle(0, 0, 0, TITLE_COLOR, nullptr);
+    FrameDefineTextStyle(TITLE_STYLE, 0, 0, TITLE_COLOR, nullptr);
+    FrameDefineTextStyle(LABEL_STYLE, 0, 0, UI_TEXT_COLOR, nullptr);
 }
 
 void GmGalleryCreate(FrameId parent) {
@@ -272,7 +328,10 @@ void GmGalleryCreate(FrameId parent) {
     const float listW = 420, stickW = 220;
     const float guildW = width - listW - stickW - 2 * GAP;
     ListPanel(backdrop, {MARGIN, MARGIN}, {listW, lowerH});
-    StickPanel(backdrop, {MARGIN + listW + GAP, MARGIN}, {stickW, lowerH});
+    // The labels under the sticks.
+    constexpr float LABELS_H = 140;
+    StickPanel(backdrop, {MARGIN + listW + GAP, MARGIN + LABELS_H + GAP}, {stickW, lowerH - LABELS_H - GAP});
+    LabelPanel(backdrop, {MARGIN + listW + GAP, MARGIN}, {stickW, LABELS_H});
     // The guilds above the items in the last column.
     const float itemsH = 190;
     ItemPanel(backdrop, {MARGIN + listW + stickW + 2 * GAP, MARGIN}, {guildW, itemsH});

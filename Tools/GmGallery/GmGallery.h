@@ -1,7 +1,7 @@
 // The game control gallery: titled panels of the in-game controls (skill
 // images in every frame kind and with their overlays, badge rows, list
 // highlights, the virtual joystick, guild tabards, a map image, colour
-// pickers and item slots) laid out on
+// pickers, item slots and agent labels) laid out on
 // one 1280 x 720 screen in the game's dialog chrome, over skills 1 to 20 of
 // whatever skill table is in force. The program and its golden test both build
 // it.
@@ -22,9 +22,16 @@ constexpr u32 GM_GALLERY_CODE_FIRST = 100;
 // file that the caller puts at GM_GALLERY_FONT_FILE_ID.
 constexpr u32 GM_GALLERY_FONT_FILE_ID = 7001;
 bool GmGalleryMakeFont(std::vector<u8>* bytes, std::string* error);
+// The demo's texts (Tools/DataSet/Texts.txt) as string files of
+// GM_GALLERY_STRINGS_PER_FILE texts each, which the caller puts at
+// GM_GALLERY_STRING_FILE_ID on, one id a file: the agent labels read them.
+constexpr u32 GM_GALLERY_STRING_FILE_ID = 7100;
+constexpr u32 GM_GALLERY_STRINGS_PER_FILE = 1024;
+std::vector<std::string> GmGalleryMakeStrings();
 // Inside the device's context, before the frame system starts: the titles'
-// font (fontName: the font file's archive name) and text style.
-void GmGalleryDefineText(const wchar* fontName);
+// font (fontName: the font file's archive name) and text styles, and the
+// stringFiles string files.
+void GmGalleryDefineText(const wchar* fontName, u32 stringFiles);
 
 // The demo items of the item slots: the caller puts them in the item
 // client's table (and its composite icons, from the data set's demo item

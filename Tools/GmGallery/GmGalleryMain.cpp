@@ -1,7 +1,7 @@
 // OvGmGallery: the game control gallery in the render window, on the OpenGL
-// ES 3 device, with the data set's UI art. The art is written at start-up
-// into an archive in a private folder of the user's runtime folder, which
-// goes again at the end; a test run hands it over painted (UiDataShared.h).
+// ES 3 device, with the data set's UI art and texts. They are written at
+// start-up into an archive in a private folder of the user's runtime folder,
+// which goes again at the end; a test run hands it over painted (UiDataShared.h).
 // --shot <file> writes the screen to a PNG after a few frames and quits;
 // closing the window, Escape, Ctrl+C or SIGTERM quits.
 #include <unistd.h>
@@ -45,8 +45,9 @@ const char HELP[] =
     "in every frame kind, a skill bar with a charge, a recharge, a blocked, a\n"
     "greyed, a combo, a lasting, a hovered and an empty slot, list rows in\n"
     "each selection look, badge rows, the virtual joystick at rest and pushed,\n"
-    "guild tabards, a map image, dye and guild colour pickers and item slots\n"
-    "in their looks. --shot writes the screen to a PNG file and quits.\n";
+    "guild tabards, a map image, dye and guild colour pickers, item slots\n"
+    "in their looks and the agent labels of a player, a hero and a henchman.\n"
+    "--shot writes the screen to a PNG file and quits.\n";
 
 std::string s_folder;
 std::u16string s_archivePath;
@@ -54,6 +55,7 @@ HArchive s_archive;
 const char* s_shot;
 u32 s_frames;
 bool s_shotFailed;
+std::vector<std::string> s_strings;
 
 bool Put(u32 fileId, const u8* bytes, size_t size) {
     HFile out = FileOpenIdEx(s_archive, fileId, 0, FILE_OPEN_WRITE, nullptr);
@@ -93,6 +95,10 @@ bool OpenArt() {
     }
     if (!Put(GM_GALLERY_FONT_FILE_ID, font.data(), font.size()))
         return false;
+    s_strings = GmGalleryMakeStrings();
+    for (u32 i = 0; i < s_strings.size(); ++i)
+        if (!Put(GM_GALLERY_STRING_FILE_ID + i, (const u8*)s_strings[i].data(), s_strings[i].size()))
+            return false;
     FileArchiveSetDefault(s_archive);
     return true;
 }
@@ -138,7 +144,7 @@ void OnCreate(const EventInfo*, const void*) {
         return;
     wchar fontName[FILE_ID_PATH_CHARS];
     FileIdToPath(GM_GALLERY_FONT_FILE_ID, fontName);
-    GmGalleryDefineText(fontName);
+    GmGalleryDefineText(fontName, (u32)s_strings.size());
     FrameSystemInit(device);
     HandleClose(device);
     ToolWindowRegisterTextAndEscape();

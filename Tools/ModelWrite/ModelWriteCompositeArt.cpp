@@ -415,15 +415,16 @@ const std::vector<std::pair<std::string, Look>>& Looks() {
         {"plain", [](const Paint& p) { return Face(p, 0, 0); }},
         {"bearded", [](const Paint& p) { return Face(p, 1, 0); }},
         {"freckled", [](const Paint& p) { return Face(p, 0, 1); }},
-        {"short", [](const Paint& p) { return Texel(p.Hair(p.c1, p.c2, 431)); }},
+        // --- hair, on the armour blit: the hair colour dyes all of it ---
+        {"short", [](const Paint& p) { return Texel(p.Hair(p.c1, p.c2, 431), 1); }},
         {"cropped",
-         [](const Paint& p) { return Texel(Tone(p.Hair(p.c1, p.c2, 432), 0.8f + 0.2f * (float)(p.Y() % 2))); }},
-        {"long", [](const Paint& p) { return Texel(p.Hair(p.c1, p.c2, 433)); }},
+         [](const Paint& p) { return Texel(Tone(p.Hair(p.c1, p.c2, 432), 0.8f + 0.2f * (float)(p.Y() % 2)), 1); }},
+        {"long", [](const Paint& p) { return Texel(p.Hair(p.c1, p.c2, 433), 1); }},
         {"braid",
          [](const Paint& p) {
              // Plaited strands down the back.
              const float t = std::fabs(std::sin((p.u * 6 + p.v * 10) * MODEL_WRITE_PI));
-             return Texel(Tone(p.Hair(p.c1, p.c2, 434), 0.7f + 0.3f * t));
+             return Texel(Tone(p.Hair(p.c1, p.c2, 434), 0.7f + 0.3f * t), 1);
          }},
         // The cape on the back: cloth with a hem and a round device on the
         // emblem's place, where a guild's cape paints over it.

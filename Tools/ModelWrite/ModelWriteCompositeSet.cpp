@@ -24,6 +24,7 @@ constexpr u32 COMPONENT_OF_TYPE[MODEL_WRITE_COMPOSITE_TYPES] = {8, 8, 8, 3, 6, 4
 constexpr u32 COMPONENTS = 8;
 constexpr u32 RACES_MAX = 16;
 constexpr u32 TYPE_SKELETON = 1, TYPE_SKELETON_ALT = 2, TYPE_EMBLEM = 9, TYPE_ITEM = 14;
+constexpr u32 TYPE_HAIR_SEX1 = 12, TYPE_HAIR_SEX0 = 13;
 // Files of a record: geometry, armour texture and mask, skin texture and mask; +5 for sex 1.
 constexpr u32 FILE_GEOMETRY = 0, FILE_ARMOUR = 1, FILE_ARMOUR_MASK = 2, FILE_SKIN = 3, FILE_SKIN_MASK = 4;
 constexpr u32 SEX_FILES = 5;
@@ -293,23 +294,29 @@ struct Builder {
 bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPONENTS], std::string* error) {
     const u32 component = COMPONENT_OF_TYPE[p.type];
     const bool item = p.type >= TYPE_ITEM;
-    const u32 blit = item ? MODEL_WRITE_BLIT_ARMOUR : p.type == TYPE_EMBLEM ? MODEL_WRITE_BLIT_EMBLEM : MODEL_WRITE_BLIT_SKIN;
+    // The client dyes a hair part with the hair colour through its armour
+    // texture where its mask says, as it dyes a hat; so hair paints on the
+    // armour blit, its mask over all of it.
+    const bool hair = p.type == TYPE_HAIR_SEX1 || p.type == TYPE_HAIR_SEX0;
+    const u32 blit = item || hair             ? MODEL_WRITE_BLIT_ARMOUR
+                     : p.type == TYPE_EMBLEM ? MODEL_WRITE_BLIT_EMBLEM
+                                             : MODEL_WRITE_BLIT_SKIN;
+    const bool armour = blit == MODEL_WRITE_BLIT_ARMOUR;
     if (d.rects[blit][component].empty())
         return Fail(error, p.line, "no rect for its component");
     const ModelWriteCompositeRect rect = Bounds(d.rects[blit][component]);
     // Faces and hair come in lists by sex; the rest fit both.
     bool sexes[2] = {true, true};
-    if (p.type == 11 || p.type == 13)
+    if (p.type == 11 || p.type == TYPE_HAIR_SEX0)
         sexes[1] = false;
-    if (p.type == 10 || p.type == 12)
+    if (p.type == 10 || p.type == TYPE_HAIR_SEX1)
         sexes[0] = false;
     std::array<u32, MODEL_WRITE_COMPOSITE_FILES> files = {};
     const Picture pic = PaintPicture(p, rect.Width(), rect.Height());
     u32 texture = 0, mask = 0;
     if (blit != MODEL_WRITE_BLIT_EMBLEM) {
-        texture = Texture(item ? GR_FORMAT_DXT5 : GR_FORMAT_DXT1, rect.Width(), rect.Height(), pic.colour);
-        // Hair is dyed whole; the rest where the mask says.
-        if (pic.anyMask && p.type != 12 && p.type != 13)
+        texture = Texture(armour ? GR_FORMAT_DXT5 : GR_FORMAT_DXT1, rect.Width(), rect.Height(), pic.colour);
+        if (pic.anyMask)
             mask = Texture(GR_FORMAT_DXT5, rect.Width(), rect.Height(), pic.mask);
     }
     if (!previewFirst[blit][component]) {
@@ -324,8 +331,8 @@ bool Builder::Piece(const ::Piece& p, bool previewFirst[MODEL_WRITE_BLITS][COMPO
             return Fail(error, p.line, "no shape");
         const u32 at = sex * SEX_FILES;
         files[at + FILE_GEOMETRY] = PartFile(desc);
-        files[at + (item ? FILE_ARMOUR : FILE_SKIN)] = texture;
-        files[at + (item ? FILE_ARMOUR_MASK : FILE_SKIN_MASK)] = mask;
+        files[at + (armour ? FILE_ARMOUR : FILE_SKIN)] = texture;
+        files[at + (armour ? FILE_ARMOUR_MASK : FILE_SKIN_MASK)] = mask;
         withData.push_back(files[at + FILE_GEOMETRY]);
     }
     for (u32 id : {texture, mask})

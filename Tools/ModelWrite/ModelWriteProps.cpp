@@ -150,6 +150,11 @@ constexpr u32 (*TEXELS[T_COUNT])(u32, u32) = {Ashlar, Plaster, Tiles, Planks, Ba
 
 // --- collision ---
 
+// The path map keeps a walker's centre, not its body, off a wall, so a
+// footprint on the ground lies this far outside what it stands for: the
+// radius of the demo's people (the player's and every NPC's).
+constexpr float CLEARANCE = 24;
+
 struct Point {
     float x, y, z;
     u8 flags = 0, portal = 0, target = 0;
@@ -199,6 +204,10 @@ struct Collision {
     void Box(float x0, float x1, float y0, float y1, u8 surface = 0, float z = 0) {
         Chain(surface, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
     }
+    // The footprint on the ground of what stands on the box.
+    void Footprint(float x0, float x1, float y0, float y1) {
+        Box(x0 - CLEARANCE, x1 + CLEARANCE, y0 - CLEARANCE, y1 + CLEARANCE);
+    }
     // A regular polygon of corner radius r, its first corner turned by turn
     // radians from +x.
     void Ring(float r, u32 sides, float turn = 0) {
@@ -208,6 +217,11 @@ struct Collision {
             ring.push_back({r * std::cos(a), r * std::sin(a), 0});
         }
         Chain(0, ring);
+    }
+    // The footprint on the ground of what stands on the regular polygon of
+    // corner radius r: its sides the clearance beyond.
+    void FootprintRing(float r, u32 sides, float turn = 0) {
+        Ring(r + CLEARANCE / std::cos(PI / (float)sides), sides, turn);
     }
 
     std::vector<u8> File() const {
@@ -303,7 +317,7 @@ Prop Fountain() {
     p.Add(water, T_WATER);
     // The kerbs' octagon, its sides 2 beyond their outer faces: its corners
     // lie between the kerbs' middles, where the kerbs meet.
-    p.collision.Ring((R + 10) / std::cos(PI / 8), 8, PI / 8);
+    p.collision.FootprintRing((R + 10) / std::cos(PI / 8), 8, PI / 8);
     p.collision.Bounds(R + 12, 126, {-R - 10, R + 10, -R - 10, R + 10});
     p.Layer(1).Prism((R + 10) / std::cos(PI / 8), 8, PI / 8, 0, -30);
     p.Layer(1).Prism(20, 8, 0, -30, -126);
@@ -333,7 +347,7 @@ Prop Stall() {
     const float e[3] = {-90, 62, -102}, f[3] = {90, 62, -102}, g[3] = {90, 62, -88}, h[3] = {-90, 62, -88};
     Sheet(canvas, e, f, g, h, 1.0f / 64);
     p.Add(canvas, T_CANVAS);
-    p.collision.Box(-82, 82, -50, 52);
+    p.collision.Footprint(-82, 82, -50, 52);
     p.collision.Bounds(110, 132, {-90, 90, -56, 62});
     ModelWriteCollisionMesh& solid = p.Layer(1);
     solid.Box(-80, 80, 21, 51, 0, -52);
@@ -361,7 +375,7 @@ Prop Tree() {
         leaves.Cone(c[0], c[1], c[2], c[2] + 0.6f * r, r, 0.3f * r, 9, 2, 1, phase);
     }
     p.Add(leaves, T_LEAVES);
-    p.collision.Ring(18, 8);
+    p.collision.FootprintRing(18, 8);
     p.collision.Bounds(140, 340, {-150, 150, -150, 150});
     p.Layer(1).Prism(18, 8, 0, 0, -170);
     return p;
@@ -409,7 +423,7 @@ Prop House() {
     p.Add(plaster, T_PLASTER);
     stone.Block(W / 4, -D / 4, -H - 20, -RIDGE - 40, 26, 26, 24, 24, 0, 0, 0, 1.0f / 40);
     p.Add(stone, T_ASHLAR);
-    p.collision.Box(-W / 2, W / 2, -D / 2, D / 2);
+    p.collision.Footprint(-W / 2, W / 2, -D / 2, D / 2);
     p.collision.Bounds(190, RIDGE + 40, {x0, x1, y0, y1});
     ModelWriteCollisionMesh& solid = p.Layer(1);
     solid.Box(-W / 2, W / 2, -D / 2, D / 2, 0, -H, false);
@@ -454,12 +468,17 @@ Prop RoofHouse() {
     p.Add(leaves, T_LEAVES);
 
     const float x0 = -W / 2 - STAIR - 10;
-    // The ground: the house with its stair, the stair's foot a portal up to surface 1.
-    p.collision.Chain(0, {{W / 2, -W / 2, 0},
-                          {W / 2, W / 2, 0},
+    // The ground: the house with its stair, the stair's foot a portal up to
+    // surface 1; the footprint lies the clearance out, and the foot, where
+    // the stair starts, at the back of a notch in it.
+    constexpr float C = CLEARANCE;
+    p.collision.Chain(0, {{W / 2 + C, -W / 2 - C, 0},
+                          {W / 2 + C, W / 2 + C, 0},
+                          {-W / 2, W / 2 + C, 0},
                           {-W / 2, W / 2, 0, MODEL_FLAG_COLLISION_PORTAL, 1, 1},
                           {x0, W / 2, 0},
-                          {x0, -W / 2, 0}});
+                          {x0 - C, W / 2, 0},
+                          {x0 - C, -W / 2 - C, 0}});
     // The roof and the stair: surface 1, its foot the same portal down to the ground.
     p.collision.Seed(1, 0, 0, -H);
     p.collision.Chain(1, {{W / 2, -W / 2, -H},
@@ -492,7 +511,7 @@ Prop Lantern() {
     p.Add(iron, T_IRON);
     lamp.Block(0, 0, -144, -166, 14, 14, 17, 17, 0, 0, 0, 1.0f / 17);
     p.Add(lamp, T_LAMP);
-    p.collision.Box(-10, 10, -10, 10);
+    p.collision.Footprint(-10, 10, -10, 10);
     p.collision.Bounds(16, 182, {-10, 10, -10, 10});
     p.Layer(1).Box(-10, 10, -10, 10, 0, -182);
     return p;
@@ -567,12 +586,7 @@ Prop Tower() {
         wood.Block(r * std::cos(a), r * std::sin(a), z, z - 50, 10, 12, 10, 12, a, 0, 0, 1.0f / 40);
     }
     p.Add(wood, T_IRON);
-    std::vector<Point> ring;
-    for (u32 k = 0; k < 12; ++k) {
-        const float a = 2 * PI * (float)k / 12;
-        ring.push_back({116 * std::cos(a), 116 * std::sin(a), 0});
-    }
-    p.collision.Chain(0, ring);
+    p.collision.FootprintRing(116, 12);
     p.collision.Bounds(130, 980, {-126, 126, -126, 126});
     p.Layer(1).Prism(116, 12, 0, 0, -744);
     p.Layer(1).Prism(126, 12, 0, -744, -980);
@@ -653,7 +667,7 @@ Prop Crates() {
     iron.Cone(-44, 30, -10, -14, 18, 18, 12, 2, 0.1f, 0);
     iron.Cone(-44, 30, -32, -36, 18, 18, 12, 2, 0.1f, 0);
     p.Add(iron, T_IRON);
-    p.collision.Box(-64, 70, -26, 52);
+    p.collision.Footprint(-64, 70, -26, 52);
     p.collision.Bounds(80, 76, {-64, 70, -26, 52});
     return p;
 }

@@ -2,7 +2,10 @@
 // never terminate it: a forgotten display is simply fetched again, and EGL
 // hands back the same one.
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
+#include "Base/Os/OsExe.h"
 #include "Engine/Gr/Gles3/Private/GlInt.h"
 
 namespace {
@@ -11,6 +14,7 @@ EGLDisplay s_display = EGL_NO_DISPLAY;
 u32 m_refCount;
 // Pbuffer size of headless devices; 0 x 0 for windows.
 u32 s_surfacelessSize[2];
+FGlSleep s_sleep;
 
 bool DisplayInit() {
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
@@ -18,13 +22,35 @@ bool DisplayInit() {
         return false;
     }
     // The render window is an X11 window; headless devices need no windowing system.
-    const EGLenum platform = IGlIsSurfaceless() ? EGL_PLATFORM_SURFACELESS_MESA : EGL_PLATFORM_X11_KHR;
-    EGLDisplay display = eglGetPlatformDisplay(platform, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) {
-        s_display = display;
-        return true;
+    const bool surfaceless = IGlIsSurfaceless();
+    const EGLenum platform = surfaceless ? EGL_PLATFORM_SURFACELESS_MESA : EGL_PLATFORM_X11_KHR;
+    const char* name = surfaceless ? nullptr : std::getenv("DISPLAY");
+    const bool named = name && *name;
+    // EGL opens an X connection of its own, which a busy X server may refuse
+    // for a moment while it answered the window's: a window display that
+    // does not come up is tried again a few times before the start fails.
+    u32 tries = 0;
+    EGLint error = EGL_SUCCESS;
+    for (;;) {
+        ++tries;
+        EGLDisplay display = eglGetPlatformDisplay(platform, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) {
+            s_display = display;
+            return true;
+        }
+        error = eglGetError();
+        if (display == EGL_NO_DISPLAY || !named || error != EGL_NOT_INITIALIZED ||
+            tries > std::size(GL_DISPLAY_RETRY_MS))
+            break;
+        (s_sleep ? s_sleep : ExeSleep)(GL_DISPLAY_RETRY_MS[tries - 1]);
     }
-    LogMsgA(LOG_ERROR, "eglInitialize failed: %s", IGlEglErrorName(eglGetError()));
+    if (surfaceless)
+        LogMsgA(LOG_ERROR, "eglInitialize failed: %s (surfaceless)", IGlEglErrorName(error));
+    else if (!named)
+        LogMsgA(LOG_ERROR, "eglInitialize failed: %s (no X display: DISPLAY is not set)", IGlEglErrorName(error));
+    else
+        LogMsgA(LOG_ERROR, "eglInitialize failed: %s (X display \"%s\", %u tries)", IGlEglErrorName(error), name,
+                tries);
     s_display = EGL_NO_DISPLAY;
     return false;
 }
@@ -77,6 +103,10 @@ const char* IGlEglErrorName(EGLint error) {
         case EGL_CONTEXT_LOST: return "EGL_CONTEXT_LOST";
         default: return "EGL_UNKNOWN";
     }
+}
+
+void IGlSetSleep(FGlSleep sleep) {
+    s_sleep = sleep;
 }
 
 void IGlSetSurfaceless(u32 width, u32 height) {

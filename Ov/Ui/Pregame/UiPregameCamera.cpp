@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "Base/Os/OsErr.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Sound/Sound.h"
 #include "Ov/Param/Param.h"
@@ -42,6 +43,10 @@ constexpr float ORBIT_RATE = 0.01f;
 constexpr float FRAME_SIDE = 0;
 constexpr float FRAME_HEIGHT = 35;
 constexpr float TURN_SCREEN_SHARE = 0.8f;
+// Creation keeps its step strip and the step's title over this many of the
+// screen's top rows (frame units); the close-up frames the head under them,
+// where faces and hair are chosen.
+constexpr float CREATE_TOP_ROWS = 110;
 // The smallest and the largest build are this share shorter and taller than
 // the middle one (the body scale's 0.08 either side of its base).
 constexpr float BODY_SCALE_SPAN = 0.08f;
@@ -194,14 +199,23 @@ void UiPregameFrameModel(UiPregame* p, bool poll) {
     const Vec3 target{at.x, at.y, at.z - FRAME_HEIGHT};
     // How much of the world's height the screen shows at the placement's distance.
     PushTargetView(p, camera, target);
-    float bottom[3], top[3];
+    float bottom[3];
     GrTransUnproject(bottom, 0, -1, false);
-    GrTransUnproject(top, 0, 1, false);
-    PopView();
-    const Vec3 a = Direction(camera, {bottom[0], bottom[1], bottom[2]});
-    const Vec3 b = Direction(camera, {top[0], top[1], top[2]});
     const float d = std::hypot(at.x - bottom[0], at.y - bottom[1]);
-    const float visible = (bottom[2] + d * a.z) - (top[2] + d * b.z);
+    // The world's z at that distance of the screen's centre line at height y (-1 bottom, 1 top).
+    const auto zAt = [&](float y) {
+        float point[3];
+        GrTransUnproject(point, 0, y, false);
+        return point[2] + d * Direction(camera, {point[0], point[1], point[2]}).z;
+    };
+    const float visible = zAt(-1) - zAt(1);
+    // The close-up's top is that of the scene's area under creation's strip:
+    // the view twice as high as from its centre line up to there.
+    const FrameRect client = FrameGetClientRect(p->m_frameId);
+    const float rows = client.top - client.bottom;
+    const float areaTop = rows > 2 * CREATE_TOP_ROWS ? 1 - 2 * CREATE_TOP_ROWS / rows : 1;
+    const float closeVisible = 2 * (zAt(0) - zAt(areaTop));
+    PopView();
     UiChModel* model = p->m_scene ? p->m_scene->GetFocusModel() : nullptr;
     if (!model)
         return;
@@ -215,7 +229,9 @@ void UiPregameFrameModel(UiPregame* p, bool poll) {
         p->m_modelHeight = p->m_modelHeightMin = p->m_modelHeightMax = PREGAME_MODEL_HEIGHT;
     const bool turn = p->m_cameraState == PREGAME_CAMERA_TURN;
     const float h = turn ? p->m_modelHeightMax : p->m_modelHeight;
-    const float v = turn ? TURN_SCREEN_SHARE * visible : visible;
+    const float v = turn                                         ? TURN_SCREEN_SHARE * visible
+                    : p->m_cameraState == PREGAME_CAMERA_CLOSE ? closeVisible
+                                                               : visible;
     p->m_offset.target[1] = v < h ? h - v / 2 : h / 2;
     p->m_offset.target[0] = 0;
 }

@@ -256,7 +256,9 @@ void OnStep(const EventInfo*, const void*) {
         }
         case Step::PAINT:
             PollFrame();
-            if (ModelIsLoaded(run.playerModel))
+            // The armour's first paint waits for the textures of every part
+            // on it, the hair's file among them, not only for the model.
+            if (ModelIsLoaded(run.playerModel) && ArmourPainted())
                 run.step = Step::SETTLE;
             break;
         case Step::SETTLE: {

@@ -135,6 +135,45 @@ TEST(DataSet, AddedFileIdFollowsItsContents) {
     EXPECT_NE(twins.at(96337), twins.at(382125));
 }
 
+// A client expands a file once, when its version arrives, and a map's
+// expansion reads its props' models: a map whose model (or the model's
+// texture) changed is a new map, though its own bytes are the same; a change
+// elsewhere leaves it, and a cycle of dependencies still names every file.
+TEST(DataSet, AddedFileIdFollowsWhatItDependsOn) {
+    constexpr u32 MAP = 0x20001, MODEL = 386870, TEXTURE = 386872, OTHER = 96337, CYCLE = 382125;
+    const std::vector<u8> map{'M'}, model{'D', 'm'}, texture{'T'}, other{'O'};
+    auto idsOf = [&](const std::vector<u8>& modelBytes, const std::vector<u8>& textureBytes,
+                     const std::vector<u8>& otherBytes) {
+        DataSetOptions options;
+        options.fileCount = 2;
+        options.extraBaseIds = {MAP, MODEL, TEXTURE, OTHER, CYCLE};
+        options.extraContents = {map, modelBytes, textureBytes, otherBytes, {'C'}};
+        options.extraDepends = {{MODEL, 0x9999}, {TEXTURE, CYCLE}, {}, {}, {MODEL}};
+        std::map<u32, u32> ids;
+        for (const DataSetEntry& e : DataSetBuild(options).entries)
+            ids[e.baseId] = e.fileId;
+        return ids;
+    };
+    const auto first = idsOf(model, texture, other);
+    EXPECT_EQ(first, idsOf(model, texture, other));
+    for (const u32 id : {MAP, MODEL, TEXTURE, OTHER, CYCLE})
+        EXPECT_NE(0u, first.at(id)) << id;
+    struct Case {
+        const char* what;
+        std::map<u32, u32> ids;
+        bool mapChanges;
+    };
+    const Case cases[] = {
+        {"the model changed", idsOf({'D', 'n'}, texture, other), true},
+        {"the model's texture changed", idsOf(model, {'U'}, other), true},
+        {"a file it does not depend on changed", idsOf(model, texture, {'P'}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.mapChanges, first.at(MAP) != c.ids.at(MAP));
+    }
+}
+
 // The base download brings the licence text, which the client writes beside
 // itself: the data set carries the text there, not the manifest's tiny file.
 TEST(DataSet, BaseManifestBringsTheLicenceText) {

@@ -31,7 +31,10 @@ TEST(GmGallery, TheGalleryScreenMatchesTheGoldenPicture) {
     ASSERT_TRUE(GmGalleryMakeFont(&font, &error)) << error;
     const std::u16string fontName =
         scene.Archive()->Put(GM_GALLERY_FONT_FILE_ID, std::string(font.begin(), font.end()));
-    ASSERT_TRUE(scene.Start([&] { GmGalleryDefineText(fontName.c_str()); }));
+    const std::vector<std::string> strings = GmGalleryMakeStrings();
+    for (u32 i = 0; i < strings.size(); ++i)
+        scene.Archive()->Put(GM_GALLERY_STRING_FILE_ID + i, strings[i]);
+    ASSERT_TRUE(scene.Start([&] { GmGalleryDefineText(fontName.c_str(), (u32)strings.size()); }));
     GmGalleryScriptItems();
     GmGalleryCreate(0);
     MakeCaptureFrame(GM_GALLERY_CODE_FIRST - 1);

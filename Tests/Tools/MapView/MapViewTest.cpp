@@ -385,18 +385,31 @@ TEST_F(MapViewRoutes, TheServersWalkStopsAtPropsAndRoutesRoundAHouse) {
     EXPECT_NEAR(route.back().x, behind.x, 1.0f);
     EXPECT_NEAR(route.back().y, behind.y, 1.0f);
     EXPECT_GT(route.size(), 1u);
-    // A click whose ground lies inside the house: to the nearest point
-    // outside its wall.
-    const std::vector<DemoWorldPoint> wall = peer.findPath(from, 0, {700, 1960}, 0);
-    ASSERT_FALSE(wall.empty());
-    EXPECT_TRUE(TownKeepsOut(from, wall, &where)) << "enters at " << where;
-    EXPECT_NEAR(wall.back().x, 700, 20.0f);
-    EXPECT_NEAR(wall.back().y, 1900, 20.0f);
+    // A click whose ground lies inside a wall, just behind its face or deep
+    // in the house or the fountain: to the nearest point where her body
+    // clears it.
+    const struct {
+        DemoWorldPoint from, click, end;
+    } inside[] = {
+        {from, {700, 1960}, {700, 1900 - TOWN_BODY_RADIUS}},
+        {from, {700, 2000}, {700, 1900 - TOWN_BODY_RADIUS}},
+        {{1200, 2000}, {840, 2000}, {820 + TOWN_BODY_RADIUS, 2000}},
+        {{0, 700}, {0, 100}, {0, 160 + TOWN_BODY_RADIUS}},
+        {{-600, 0}, {-150, 0}, {-160 - TOWN_BODY_RADIUS, 0}},
+    };
+    for (const auto& c : inside) {
+        SCOPED_TRACE(testing::Message() << "a click at (" << c.click.x << ", " << c.click.y << ")");
+        const std::vector<DemoWorldPoint> wall = peer.findPath(c.from, 0, c.click, 0);
+        ASSERT_FALSE(wall.empty());
+        EXPECT_TRUE(TownKeepsOut(c.from, wall, &where)) << "enters at " << where;
+        EXPECT_NEAR(wall.back().x, c.end.x, 2.0f);
+        EXPECT_NEAR(wall.back().y, c.end.y, 2.0f);
+    }
 }
 
 // The pointer's ray stops at a prop's wall, roof or deck, not at the ground
 // behind it, and answers the surface it stopped on; a click at a wall or a
-// roof walks to just outside the wall, one on the terrace or the deck onto it.
+// roof walks to where her body clears the wall, one on the terrace or the deck onto it.
 TEST_F(MapViewRoutes, APointersRayStopsAtThePropItMeetsAndItsClickIsWalkedTo) {
     struct Case {
         const char* label;
@@ -409,8 +422,10 @@ TEST_F(MapViewRoutes, APointersRayStopsAtThePropItMeetsAndItsClickIsWalkedTo) {
     // 160 high; the roof terrace at (-2600, -1400) is 140 up, the deck's
     // middle at (2600, -2600) 62 up.
     const Case cases[] = {
-        {"the house's wall", {700, 1500, -300}, {700, 2000, -200}, 1900, -220, false, {700, 1700}, {700, 1900}},
-        {"the house's roof", {700, 1000, -900}, {700, 1990, -300}, 1920, -342, false, {700, 1700}, {700, 1900}},
+        {"the house's wall", {700, 1500, -300}, {700, 2000, -200}, 1900, -220, false, {700, 1700},
+         {700, 1900 - TOWN_BODY_RADIUS}},
+        {"the house's roof", {700, 1000, -900}, {700, 1990, -300}, 1920, -342, false, {700, 1700},
+         {700, 1900 - TOWN_BODY_RADIUS}},
         {"the roof terrace", {-2400, -1400, -1000}, {-2600, -1400, -300}, -1400, -300, true, {-2000, -1400},
          {-2600, -1400}},
         {"the bridge's deck", {2800, -2600, -1000}, {2600, -2600, -222}, -2600, -222, true, {2600, -2100},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "Tests/Tools/ModelView/ModelViewCompositeSetFixture.h"
@@ -66,6 +67,34 @@ TEST_F(ModelViewCompositeSet, KnightsInDyedArmour) {
         order.appearance = c.appearance;
         order.items = c.items;
         Expect(c.golden, Picture(order, c.forward, c.teamColor, c.tabard));
+    }
+}
+
+// The hair colour dyes the hair, and only the hair: a man's and a woman's
+// of the first race in two of the colours their profession offers differ on
+// the head and nowhere from the chest down.
+TEST_F(ModelViewCompositeSet, TheHairColourDyesTheHair) {
+    constexpr u32 PROFESSION = 3, AUBURN = 0, CHESTNUT = 2, CHEST = 90;
+    for (u32 sex : {0u, 1u}) {
+        SCOPED_TRACE(testing::Message() << "sex " << sex);
+        ModelViewCompositeOrder order;
+        order.appearance = Appearance(0, sex, PROFESSION, 0, 0, AUBURN, 2);
+        const std::vector<std::uint8_t> auburn = Picture(order);
+        order.appearance = Appearance(0, sex, PROFESSION, 0, 0, CHESTNUT, 2);
+        const std::vector<std::uint8_t> chestnut = Picture(order);
+        ASSERT_EQ(auburn.size(), chestnut.size());
+        u32 changed = 0, below = 0;
+        for (u32 i = 0; i < auburn.size() / 3; ++i) {
+            u32 apart = 0;
+            for (u32 c = 0; c < 3; ++c)
+                apart += (u32)std::abs((int)auburn[3 * i + c] - (int)chestnut[3 * i + c]);
+            if (apart <= 3 * MODEL_VIEW_TEST_TOLERANCE)
+                continue;
+            ++changed;
+            below += i / MODEL_VIEW_TEST_WIDTH >= CHEST;
+        }
+        EXPECT_GT(changed, 100u) << "the hair";
+        EXPECT_EQ(below, 0u) << "the body";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "Ov/Const/Const.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -246,28 +247,50 @@ TEST_F(CompositeSet, TexturesFitTheClientsLayout) {
         const Record& r = t.records[id];
         if (r.Type() < 3)
             continue;
-        const bool item = r.Type() >= 14;
-        const u32 component = ConstCompositeGetComponent(r.Type()), blit = item ? 1 : 0;
-        for (u32 sex = 0; sex < 2; ++sex) {
-            const u32 file = r.files[sex * 5 + (item ? 1 : 3)];
-            if (!file)
-                continue;
-            for (u32 profession = 0; profession < MODEL_WRITE_COMPOSITE_PROFESSIONS; ++profession) {
-                SCOPED_TRACE(testing::Message() << "record " << id << " sex " << sex << " profession " << profession);
-                u32 count = 0, bounds[4] = {~0u, ~0u, 0, 0};
-                const ConstCompositeEntry* rects = ConstCompositeGet(profession, sex, blit, component, &count);
-                ASSERT_NE(count, 0u);
-                for (u32 k = 0; k < count; ++k)
-                    for (u32 i = 0; i < 4; ++i)
-                        bounds[i] = i < 2 ? std::min(bounds[i], rects[k].words[i]) : std::max(bounds[i], rects[k].words[i]);
-                const Dds dds = DdsOf(s_files.at(file)->bytes);
-                EXPECT_EQ(dds.width, bounds[2] - bounds[0]);
-                EXPECT_EQ(dds.height, bounds[3] - bounds[1]);
-                ++checked;
+        const u32 component = ConstCompositeGetComponent(r.Type());
+        // The armour texture (file 1 of a sex) paints the armour blit, the skin texture (3) the skin blit.
+        for (u32 sex = 0; sex < 2; ++sex)
+            for (const auto& [slot, blit] : {std::pair{1u, 1u}, std::pair{3u, 0u}}) {
+                const u32 file = r.files[sex * 5 + slot];
+                if (!file)
+                    continue;
+                for (u32 profession = 0; profession < MODEL_WRITE_COMPOSITE_PROFESSIONS; ++profession) {
+                    SCOPED_TRACE(testing::Message() << "record " << id << " sex " << sex << " profession "
+                                                    << profession);
+                    u32 count = 0, bounds[4] = {~0u, ~0u, 0, 0};
+                    const ConstCompositeEntry* rects = ConstCompositeGet(profession, sex, blit, component, &count);
+                    ASSERT_NE(count, 0u);
+                    for (u32 k = 0; k < count; ++k)
+                        for (u32 i = 0; i < 4; ++i)
+                            bounds[i] = i < 2 ? std::min(bounds[i], rects[k].words[i])
+                                              : std::max(bounds[i], rects[k].words[i]);
+                    const Dds dds = DdsOf(s_files.at(file)->bytes);
+                    EXPECT_EQ(dds.width, bounds[2] - bounds[0]);
+                    EXPECT_EQ(dds.height, bounds[3] - bounds[1]);
+                    ++checked;
+                }
             }
-        }
     }
     EXPECT_GT(checked, 0u);
+}
+
+// The client dyes hair with the hair colour through the armour texture where
+// its mask says: the hair parts carry their picture and a mask there, and no
+// skin texture, which no hair colour reaches.
+TEST_F(CompositeSet, HairTakesTheHairColourOnItsArmourTexture) {
+    ASSERT_TRUE(s_built) << s_error;
+    Tables t;
+    ASSERT_TRUE(Parse(s_set.data, &t));
+    u32 hair = 0;
+    for (const Record& r : t.records) {
+        if (r.Type() != 12 && r.Type() != 13)
+            continue;
+        const u32 at = r.Type() == 12 ? 5 : 0;
+        EXPECT_TRUE(r.files[at + 1] && r.files[at + 2]);
+        EXPECT_FALSE(r.files[at + 3] || r.files[at + 4]);
+        ++hair;
+    }
+    EXPECT_EQ(hair, 4u);
 }
 
 TEST(CompositeSetDescription, ErrorsNameTheirLine) {

@@ -2,8 +2,9 @@
 // headless: the real character client and agent simulation on the map
 // against the loopback game server with the same ground loaded as its map,
 // on stepped clocks that move together. A held key stops at the fountain, a
-// house, the pond and the map's edge or slides along them, a click behind a
-// house walks round it, and the server has her where the client does.
+// house, the pond and the map's edge or slides along them, her body clear of
+// the props, a click behind a house walks round it, one inside a wall to
+// where she clears it, and the server has her where the client does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@ constexpr float EDGE = 6000;
 // How far the client's agent may be from where the server has her within a
 // tick: the server's walk looked at every 5 ms.
 constexpr float IN_STEP = 1 + SERVER_PEER_PLAYER_SPEED * 0.005f;
+// The body the footprints keep clear is the one the server gives her.
+static_assert(TOWN_BODY_RADIUS == SERVER_PEER_PLAYER_RADIUS);
 
 // The game screen's part in the load: the map from the archive, the agents'
 // world sized to it.
@@ -191,6 +194,24 @@ void WalksOnTheTown() {
     const DemoWorldPoint end = round.points.back();
     CHECK(std::hypot(end.x - behind.x, end.y - behind.y) < 1);
     CHECK(StopTaken());
+    // A click inside the house's wall or the fountain's basin: to where her
+    // body clears it.
+    const struct {
+        DemoWorldPoint from, click, end;
+    } inside[] = {
+        {front, {700, 1960}, {700, 1900 - TOWN_BODY_RADIUS}},
+        {{0, 700}, {0, 100}, {0, 160 + TOWN_BODY_RADIUS}},
+    };
+    for (const auto& c : inside) {
+        GoTo(c.from);
+        Command([c] { CharCliMoveToPoint({c.click.x, c.click.y, 0, 0}); });
+        const Walked walked = Follow(3000);
+        CHECK(TownPointsKeepOut(walked.points, &where));
+        CHECK(walked.apart <= IN_STEP);
+        const DemoWorldPoint stop = walked.points.back();
+        CHECK(std::hypot(stop.x - c.end.x, stop.y - c.end.y) < 2);
+        CHECK(StopTaken());
+    }
     // Nothing went out of the world or off the ground's queries on the way.
     CHECK(!Logs(u"outside the world"));
     CHECK(!Logs(u"invalid params"));

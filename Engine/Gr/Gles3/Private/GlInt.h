@@ -167,6 +167,11 @@ void IGlDisplayRelease();
 u32 IGlDisplayRefCount();
 // Name of an EGL error code ("EGL_NOT_INITIALIZED"), "EGL_UNKNOWN" for others.
 const char* IGlEglErrorName(EGLint error);
+// The waits between tries of a window display whose X server did not answer;
+// tests replace the sleep to read the milliseconds (null: ExeSleep).
+inline constexpr u32 GL_DISPLAY_RETRY_MS[] = {25, 50, 100, 200};
+using FGlSleep = void (*)(u32 ms);
+void IGlSetSleep(FGlSleep sleep);
 
 // Headless devices: with a size set, devices made from now on get no render
 // window and draw into a pbuffer of that size on Mesa's surfaceless platform.

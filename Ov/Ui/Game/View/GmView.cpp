@@ -59,6 +59,7 @@ void ResetForMap(FrameId view) {
     GmViewClearWindows();
     // The camera starts over on the agent the views follow.
     GmCamReset();
+    s_view.camPlaced = 0;
     if (s_view.observing) {
         GmCamSetMode(GM_CAM_MODE_OBSERVER, 1);
         GmCamSetMode(GM_CAM_MODE_OBSERVER_AUTO, PrefGetFlag(PREF_FLAG_AUTO_OBSERVER));
@@ -115,6 +116,7 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
 void OnDestroy() {
     GmWalkClear();
     GmCamReset();
+    s_view.camPlaced = 0;
     AtReset();
     GmViewSceneClear();
     GmViewClearProximity();

@@ -73,6 +73,22 @@ void GmViewApplyCamera() {
     GmViewCheckFrustum(view.camPos, view.camTarget, view.fov);
 }
 
+void GmViewUpdateCamera(float seconds) {
+    GmViewState& view = GmViewGetState();
+    Vec3 eye = view.camPos;
+    Vec3 target = view.camTarget;
+    float fov = view.fov;
+    // A view that is not finite would poison every transform after it: the
+    // last good one stays.
+    if (GmCamUpdate(seconds, &eye, &target, &fov) && fov != 0.0f && Finite(eye) && Finite(target) &&
+        std::isfinite(fov)) {
+        view.camPos = eye;
+        view.camTarget = target;
+        view.fov = fov;
+        view.camPlaced = 1;
+    }
+}
+
 void GmViewOnUpdate(const FrameMsgUpdate& update) {
     GmViewState& view = GmViewGetState();
     view.lastUpdate = TimeGetFileTime();
@@ -82,17 +98,7 @@ void GmViewOnUpdate(const FrameMsgUpdate& update) {
     DownloadPoll();
     TextUpdate((u32)(update.raw * 1000 + 0.5f));
     NetGameClientFlush();
-    Vec3 eye = view.camPos;
-    Vec3 target = view.camTarget;
-    float fov = view.fov;
-    // A view that is not finite would poison every transform after it: the
-    // last good one stays.
-    if (GmCamUpdate(update.raw, &eye, &target, &fov) && fov != 0.0f && Finite(eye) && Finite(target) &&
-        std::isfinite(fov)) {
-        view.camPos = eye;
-        view.camTarget = target;
-        view.fov = fov;
-    }
+    GmViewUpdateCamera(update.raw);
     if (view.fov != 0.0f && view.frame)
         GmViewApplyCamera();
     const float eyeWords[3] = {view.camPos.x, view.camPos.y, view.camPos.z};

@@ -169,6 +169,13 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
             CinCaptureCameraMsg capture{};
             if (!GmViewRead(msg, &capture) || !capture.position || !capture.lookAt || !capture.fov)
                 return 1;
+            // Before the view's first frame the camera still stands where it
+            // was reset: it is placed now, as that frame would place it, and
+            // one that cannot be placed gives no camera.
+            if (!GmViewGetState().camPlaced)
+                GmViewUpdateCamera(0);
+            if (!GmViewGetState().camPlaced)
+                return 1;
             Vec3 eye, target;
             GmCamGetView(&eye, &target, capture.fov);
             const float out[2][3] = {{eye.x, eye.y, eye.z}, {target.x, target.y, target.z}};

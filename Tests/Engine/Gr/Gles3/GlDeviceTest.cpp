@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "Engine/Gr/GrDdi.h"
 #include "Engine/Gr/GrWindow.h"
@@ -177,6 +180,59 @@ TEST(GlDevice, FailedCreationsKeepNoReference) {
     }
     if (saved)
         setenv("DISPLAY", display.c_str(), 1);
+    prop.Stop();
+}
+
+std::vector<u32>& Slept() {
+    static std::vector<u32> s_slept;
+    return s_slept;
+}
+
+// A window display whose X server does not answer is tried again after short
+// waits, a bounded few, and then fails with one line that names the display;
+// without a DISPLAY there is nothing to try again.
+TEST(GlDevice, AWindowDisplayWithoutAServerFailsAfterAFewTriesWithOneLine) {
+    GlTestPinRasteriser();
+    TestContext prop(PROP_FLAG_INTERACTIVE);
+    IGlSetSurfaceless(0, 0);
+    // A display number no X server on this machine holds.
+    u32 free = 90;
+    while (!access(("/tmp/.X11-unix/X" + std::to_string(free)).c_str(), F_OK) ||
+           !access(("/tmp/.X" + std::to_string(free) + "-lock").c_str(), F_OK))
+        ++free;
+    const std::string none = ":" + std::to_string(free);
+    struct Case {
+        const char* display;  // null: unset
+        std::vector<u32> waits;
+        std::string line;
+    };
+    const Case cases[] = {
+        {nullptr, {}, "eglInitialize failed: EGL_NOT_INITIALIZED (no X display: DISPLAY is not set)"},
+        {none.c_str(), {25, 50, 100, 200},
+         "eglInitialize failed: EGL_NOT_INITIALIZED (X display \"" + none + "\", 5 tries)"},
+    };
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved ? saved : "";
+    IGlSetSleep([](u32 ms) { Slept().push_back(ms); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        Slept().clear();
+        LogLines log;
+        EXPECT_EQ(GrDeviceCreate(DDI_INTERFACE_GLES3, 0, nullptr), nullptr);
+        EXPECT_EQ(IGlDisplayRefCount(), 0u);
+        EXPECT_EQ(Slept(), c.waits);
+        EXPECT_EQ(log.Count(u"eglInitialize failed"), 1u);
+        EXPECT_EQ(log.Count(std::u16string(c.line.begin(), c.line.end())), 1u);
+    }
+    IGlSetSleep(nullptr);
+    if (saved)
+        setenv("DISPLAY", display.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
     prop.Stop();
 }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "Base/Rtl/RtlFile.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Fakes/FakeArchive.h"
 #include "Fakes/FakeUiPregame.h"
 #include "Ov/Ui/UiGameFrame.h"
@@ -437,6 +438,42 @@ TEST_F(UiPregameTest, AModelOfZeroHeightsIsFramedAsSeventyUnitsTall) {
     Send(PREGAME_MSG_SET_CAMERA, PREGAME_CAMERA_ORBIT);
     EXPECT_EQ(p->m_offset.target[0], -50);
     EXPECT_EQ(p->m_offset.target[1], 75);
+}
+
+// The close-up is where faces and hair are chosen: the head stands under
+// creation's step strip and title (the top 110 rows), not behind them.
+TEST_F(UiPregameTest, TheCloseUpFramesTheHeadUnderCreationsStrip) {
+    Create(false);
+    const CharacterInfo hero = Character(u"Tall", Summary(0));
+    AddSlot(&hero);
+    FakeModelGet().boundHalfHeight = 40;
+    FakeCompositeGet().scaleOf = [](u32) { return 1.0f; };
+    Notify(PREGAME_CHILD_SELECT, PREGAME_SELECT_NOTIFY_SELECT, 0, (void*)u"Tall");
+    UiPregame* p = P();
+    Prepare(0.1f);
+    Prepare(0.1f);
+    FrameLayoutPass();
+    Send(PREGAME_MSG_SET_CAMERA, PREGAME_CAMERA_CLOSE);
+    ASSERT_FLOAT_EQ(p->m_modelHeight, 80);
+    // The head's top on the screen, seen from where the camera comes to rest.
+    Vec3 camera, lookAt;
+    UiPregameGetCamera(p, true, &camera, &lookAt);
+    GrTransPush(GR_TRANS_PROJECTION);
+    GrTransPush(GR_TRANS_VIEW);
+    FrameSetProjection(m_pregame, p->m_fov.target, 48000, GR_PERSPECTIVE_VERTICAL);
+    GrTransIdentity(GR_TRANS_VIEW);
+    const Vec3 up{0, 0, -1};
+    GrTransLookAt(GR_TRANS_VIEW, &camera, &lookAt, &up);
+    Vec3 placement;
+    p->m_scene->GetPlacement(&placement, nullptr);
+    const Vec3 top{placement.x, placement.y, placement.z - 80};
+    Vec2 screen;
+    GrTransProjectPoint(&screen, &top);
+    GrTransPop(GR_TRANS_PROJECTION, 1);
+    GrTransPop(GR_TRANS_VIEW, 1);
+    const FrameRect client = FrameGetClientRect(m_pregame);
+    const float areaTop = 1 - 2 * 110 / (client.top - client.bottom);
+    EXPECT_NEAR(screen.y, areaTop, 0.02f);
 }
 
 // Between two gatherings of its parts a body measures nothing; a frame then

@@ -55,6 +55,7 @@ struct GmViewState {
     Vec2 lastCursor = {};
     Vec3 camPos = {};
     Vec3 camTarget = {};
+    u32 camPlaced = 0;  // the camera has placed the view since it started over
     u32 postSettings = 0;
     float width = 0;
     float height = 0;
@@ -102,6 +103,9 @@ void GmViewCollectCustomizable(FrameId view, UiCustomizeCollect* collect);
 void GmViewOnUpdate(const FrameMsgUpdate& update);
 void GmViewOnTick(const FrameMsgTick& tick);
 void GmViewApplyCamera();
+// The camera's frame step: the view takes the camera's placement when it is
+// sound. A capture before the first frame runs it with no time passed.
+void GmViewUpdateCamera(float seconds);
 // Whether the eight corners of the live clip volume all lie within the
 // world's bounds; logs them when not.
 bool GmViewCheckFrustum(const Vec3& position, const Vec3& target, float fov);

@@ -253,6 +253,57 @@ TEST_F(GmView, AMapThatOpensWithACinematicHoldsTheSceneAndHudUntilItStarts) {
     EXPECT_EQ(GmViewGetState().flags & GM_VIEW_FLAG_CAPTION_AFTER_CINEMATIC, 0u);
 }
 
+// The arrival cinematic captures the camera as the map opens, before the
+// view has drawn a frame: it gets the camera that frame draws with, behind
+// the character, not the camera as it was reset; with no character to
+// follow it gets none.
+TEST_F(GmView, ACaptureBeforeTheFirstFrameGetsTheCameraTheFrameDrawsWith) {
+    constexpr u32 FOLLOWED = 7;
+    struct Case {
+        const char* what;
+        bool placed;
+    };
+    for (const Case& c : {Case{"following the character", true}, Case{"with no character", false}}) {
+        SCOPED_TRACE(c.what);
+        FakeAgentViewGet() = {};
+        if (c.placed) {
+            FakeAgentViewGet().viewAgent = FOLLOWED;
+            FakeAgentViewGet().places[FOLLOWED].position[0] = 2400;
+            FakeAgentViewGet().places[FOLLOWED].position[1] = -1600;
+            FakeAgentViewGet().places[FOLLOWED].height = 180;
+        }
+        Create();
+        constexpr float NONE = 12345;
+        float eye[3] = {NONE, NONE, NONE}, lookAt[3] = {NONE, NONE, NONE}, fov = NONE;
+        const CinCaptureCameraMsg capture = {eye, lookAt, &fov};
+        FrameBroadcastMessage(CIN_UI_CAPTURE_CAMERA, &capture, nullptr);
+        Update(1 / 60.0f);
+        const GmViewState& view = GmViewGetState();
+        // Within what the camera glides in that one frame.
+        constexpr float FRAME_GLIDE = 5;
+        if (c.placed) {
+            EXPECT_NEAR(eye[0], view.camPos.x, FRAME_GLIDE);
+            EXPECT_NEAR(eye[1], view.camPos.y, FRAME_GLIDE);
+            EXPECT_NEAR(eye[2], view.camPos.z, FRAME_GLIDE);
+            EXPECT_NEAR(lookAt[0], view.camTarget.x, FRAME_GLIDE);
+            EXPECT_NEAR(lookAt[1], view.camTarget.y, FRAME_GLIDE);
+            EXPECT_NEAR(lookAt[2], view.camTarget.z, FRAME_GLIDE);
+            EXPECT_NEAR(lookAt[0], 2400, 300);
+            EXPECT_NEAR(lookAt[1], -1600, 300);
+            EXPECT_EQ(fov, view.fov);
+        } else {
+            EXPECT_EQ(eye[0], NONE);
+            EXPECT_EQ(lookAt[0], NONE);
+            EXPECT_EQ(fov, NONE);
+        }
+        FrameDestroy(m_view);
+        FrameDestroy(m_screen);
+        m_view = m_screen = 0;
+        GmViewGetState().fov = 0;
+        GmViewGetState().camPos = GmViewGetState().camTarget = {};
+    }
+}
+
 TEST_F(GmView, EachFrameFlushesThenHandsTheCameraToTheViewsAndTicksThem) {
     Create();
     GmViewState& view = GmViewGetState();
