@@ -116,6 +116,8 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  385014, 385015, 385016, 385017, 385018, 385019, 385020, 385021, 385022,
                                  385023, 385024, 385025, 385026, 385027, 385028, 385029, 385030, 385031,
                                  385032,
+                                 // The skill bars' art, their gamepad hint and the skill drag's cursors.
+                                 8957, 9075, 89820, 134684, 143021, 143022, 143023, 143024, 382148,
                                  // The skill cards' stat icons, glows and capture rings.
                                  9131, 85012, 155927, 155929, 155931,
                                  // The skill list menus' buttons, icons and glow.

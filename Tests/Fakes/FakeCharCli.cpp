@@ -296,14 +296,91 @@ void CharCliUseOnAgent(u32 agent, u32 id) {
     FakeCalls().push_back("CharCliUseOnAgent " + std::to_string(agent) + " " + std::to_string(id));
 }
 
+namespace {
+
+template <class Map>
+u32 Find(const Map& map, const std::pair<u32, u32>& key, u32 otherwise) {
+    const auto found = map.find(key);
+    return found == map.end() ? otherwise : found->second;
+}
+
+std::string Words(std::initializer_list<u32> words) {
+    std::string line;
+    for (u32 word : words)
+        line += (line.empty() ? "" : " ") + std::to_string(word);
+    return line;
+}
+
+}  // namespace
+
 u32 CharCliSkillBarGetHotKey(u32 agent, u32 hotKey, u32* skill, u32* copy) {
-    const auto found = FakeCharCliGet().hotKeySkills.find({agent, hotKey});
-    const u32 id = found == FakeCharCliGet().hotKeySkills.end() ? 0 : found->second;
+    const u32 id = Find(FakeCharCliGet().hotKeySkills, {agent, hotKey}, 0);
+    const u32 copyIndex = id ? Find(FakeCharCliGet().hotKeyCopies, {agent, hotKey}, 1) : 0;
     if (skill)
         *skill = id;
     if (copy)
-        *copy = id ? 1 : 0;
-    return id ? 1 : 0;
+        *copy = copyIndex;
+    return copyIndex;
+}
+
+u32 CharCliSkillBarGetHotKeyData(u32 agent, u32 hotKey) {
+    return Find(FakeCharCliGet().adrenaline, {agent, hotKey}, 0);
+}
+
+u32 CharCliSkillBarTestHotKeyFlag(u32 agent, u32 hotKey) {
+    return FakeCharCliGet().disabledHotKeys.count({agent, hotKey}) ? 1 : 0;
+}
+
+bool CharCliSkillBarIsHotKeyPending(u32 agent, u32 hotKey) {
+    return FakeCharCliGet().pendingHotKeys.count({agent, hotKey}) != 0;
+}
+
+u32 CharCliSkillBarGetRecharge(u32 agent, u32 hotKey) {
+    return Find(FakeCharCliGet().recharges, {agent, hotKey}, 0);
+}
+
+u32 CharCliSkillIsKnown(u32 skill) {
+    const auto found = FakeCharCliGet().knownSkills.find(skill);
+    return found == FakeCharCliGet().knownSkills.end() ? 0 : found->second;
+}
+
+void CharCliSkillBarSetHotKey(u32 agent, u32 hotKey, u32 skill, u32 copy) {
+    FakeCalls().push_back("92 " + Words({agent, hotKey, skill, copy}));
+    FakeCharCli& fake = FakeCharCliGet();
+    if (skill)
+        fake.hotKeySkills[{agent, hotKey}] = skill;
+    else
+        fake.hotKeySkills.erase({agent, hotKey});
+    fake.hotKeyCopies[{agent, hotKey}] = copy;
+}
+
+void CharCliSkillBarSwapHotKeys(u32 agent, u32 hotKey1, u32 hotKey2) {
+    u32 skill1, copy1, skill2, copy2;
+    CharCliSkillBarGetHotKey(agent, hotKey1, &skill1, &copy1);
+    CharCliSkillBarGetHotKey(agent, hotKey2, &skill2, &copy2);
+    if (skill1 && skill2)
+        FakeCalls().push_back("94 " + Words({agent, skill1, copy1, skill2, copy2}));
+    else if (skill1)
+        FakeCalls().push_back("95 " + Words({agent, skill1, copy1, hotKey2}));
+    else if (skill2)
+        FakeCalls().push_back("95 " + Words({agent, skill2, copy2, hotKey1}));
+    FakeCharCli& fake = FakeCharCliGet();
+    std::swap(fake.hotKeySkills[{agent, hotKey1}], fake.hotKeySkills[{agent, hotKey2}]);
+    fake.hotKeyCopies[{agent, hotKey1}] = copy2;
+    fake.hotKeyCopies[{agent, hotKey2}] = copy1;
+    for (u32 hotKey : {hotKey1, hotKey2}) {
+        if (!fake.hotKeySkills[{agent, hotKey}])
+            fake.hotKeySkills.erase({agent, hotKey});
+    }
+}
+
+void CharCliSkillUse(u32 agent, u32 hotKey, u32 targetAgent, u8 modifier) {
+    u32 skill, copy;
+    CharCliSkillBarGetHotKey(agent, hotKey, &skill, &copy);
+    if (!skill || CharCliSkillBarGetRecharge(agent, hotKey))
+        return;
+    const char* message = FakeCharCliGet().message39Skills.count(skill) ? "39 " : "70 ";
+    FakeCalls().push_back(message + Words({skill, copy, targetAgent, modifier}));
 }
 
 bool CharCliSkillBarIsHotKeyActive(u32 agent, u32 hotKey) {

@@ -83,6 +83,24 @@ struct FakeCharCli {
     // "CharCliHeroSkillUse 7 2 9", "CharCliHeroSkillCancel 7 2".
     std::map<std::pair<u32, u32>, u32> hotKeySkills;
     std::set<std::pair<u32, u32>> activeHotKeys;
+    // The skill bars' slots, by {agent, hot key}: the copy on it (others 1,
+    // 0 when empty), its adrenaline (CharCliSkillBarGetHotKeyData), the
+    // milliseconds it still recharges (CharCliSkillBarGetRecharge), its flag
+    // bit (a hero's disabled skill) and the pending uses; the copies of the
+    // owned skills (CharCliSkillIsKnown; others 0) and the skills whose use is
+    // message 39. The requests are recorded in FakeCalls with their client
+    // message, and the bar follows them: "92 <agent> <hot key> <skill>
+    // <copy>" (CharCliSkillBarSetHotKey), "94 <agent> <skill 1> <copy 1>
+    // <skill 2> <copy 2>" (a swap of two skills), "95 <agent> <skill> <copy>
+    // <hot key>" (a swap with an empty hot key), "70 <skill> <copy> <target>
+    // <modifier>" or "39 ..." (CharCliSkillUse).
+    std::map<std::pair<u32, u32>, u32> hotKeyCopies;
+    std::map<std::pair<u32, u32>, u32> adrenaline;
+    std::map<std::pair<u32, u32>, u32> recharges;
+    std::set<std::pair<u32, u32>> disabledHotKeys;
+    std::set<std::pair<u32, u32>> pendingHotKeys;
+    std::map<u32, u32> knownSkills;
+    std::set<u32> message39Skills;
     u32 bundle = 0;
     std::map<u32, u32> pets;
 };

@@ -1,18 +1,10 @@
 #include "Fakes/FakeCharCliSkillUse.h"
 
-#include <string>
-
-#include "Fakes/FakeCalls.h"
 #include "Ov/Char/Char.h"
 
 FakeCharCliSkillUse& FakeCharCliSkillUseGet() {
     static FakeCharCliSkillUse s_state;
     return s_state;
-}
-
-void CharCliSkillUse(u32 agent, u32 hotKey, u32 targetAgent, u8 modifier) {
-    FakeCalls().push_back("CharCliSkillUse " + std::to_string(agent) + " " + std::to_string(hotKey) + " " +
-                          std::to_string(targetAgent) + " " + std::to_string(modifier));
 }
 
 u32 CharCliSkillTargetIsValid(u32 targetType, u32 targetAgent) {

@@ -1,8 +1,7 @@
-// The character client's skill use and title ranks as the fake answers them
-// (beside Fakes/FakeCharCli.h): the targets each target kind accepts, the
-// titles' track points and points per rank step. CharCliSkillUse goes to
-// FakeCalls as "CharCliSkillUse <agent> <hot key> <target> <call flag>";
-// CharCliTitleEnum lists the titles in order.
+// The character client's skill targets and title ranks as the fake answers
+// them (beside Fakes/FakeCharCli.h): the targets each target kind accepts, the
+// titles' track points and points per rank step; CharCliTitleEnum lists the
+// titles in order.
 #pragma once
 
 #include <map>

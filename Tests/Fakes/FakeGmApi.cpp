@@ -1,5 +1,6 @@
 #include "Fakes/FakeGmApi.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
+#include "Ov/Ui/Game/Controls/GmWindow.h"
 
 #include <cmath>
 #include <cstdio>
@@ -93,3 +94,25 @@ int GmCtlColorPickProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
 int GmCtlItemImageProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
+
+// The player's skill bar: a plain frame that writes down its style and the
+// agent it is told ("GmSkBarProc create 0xE000", "GmSkBarProc agent 5").
+int GmSkBarProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    char line[48];
+    if (hdr->msgId == FRAME_MSG_CREATE) {
+        std::snprintf(line, sizeof(line), "GmSkBarProc create 0x%X", hdr->styles);
+        FakeCalls().push_back(line);
+    } else if (hdr->msgId == SKILL_BAR_MSG_SET_AGENT) {
+        std::snprintf(line, sizeof(line), "GmSkBarProc agent %u", (u32)(unsigned_ptr)msg);
+        FakeCalls().push_back(line);
+        return 0;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+const GmWindowRow g_gmSkBarWindowRow = [] {
+    GmWindowRow row = GmWindowHudRow(GM_WINDOW_SKILL_BAR, "GM_WINDOW_SKILL_BAR", u"SkillBar", 0xC000, GmSkBarProc,
+                                     745, 0, GM_WINDOW_PLAYING | GM_WINDOW_NOT_MOBILE);
+    row.outpostStyle = 0x2000;
+    row.agentMessage = SKILL_BAR_MSG_SET_AGENT;
+    return row;
+}();

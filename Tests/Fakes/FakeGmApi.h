@@ -6,7 +6,8 @@
 // "(full)"; the camera placement has the ground point as target and the eye
 // 400 units back along the yaw; map location types come from
 // FakeGmApiMapLocationType (0 for other maps). The list preferences' value
-// tables are the real ones.
+// tables are the real ones. The player's skill bar row is a plain frame that
+// records its create style and the agent it is told.
 #pragma once
 
 #include <map>

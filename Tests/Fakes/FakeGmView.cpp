@@ -79,3 +79,6 @@ void GmCamNoteKeyTurn() {
 void GmCamSetStickDir(const Vec2& direction) {
     FakeGmCamGet().stickDir = direction;
 }
+
+// The fake view builds no windows: what the program registers is not kept.
+void GmViewRegisterWindowRows(std::span<const GmWindowRow* const>) {}

@@ -2,8 +2,11 @@
 // calls, from any bytes: agents, markers and buffs of any id (unknown
 // markers, buffs added twice, removed while absent), shakes of any size,
 // cinematics begun and ended out of order, deaths and selections, with frame
-// updates and ticks between them. Nothing asserts and the view's camera
-// stays finite.
+// updates and ticks between them; and the skill bars' broadcasts (hot keys
+// changed, recharges of any length, endless ones too, adrenaline, pending
+// uses, a hero's disabled skills) to the player's bar and a hero's, over bars
+// the input fills, with clicks and drops on their slots on a game map or in
+// an outpost. Nothing asserts and the view's camera stays finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,13 +18,17 @@
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeMissionCli.h"
+#include "Fakes/FakeSkillTable.h"
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/FuzzInit.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/View/Gm.h"
+#include "Tests/Engine/Frame/FrTestRoot.h"
+#include "Tests/Ov/Ui/Game/View/GmViewRows.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
 namespace {
@@ -40,7 +47,16 @@ constexpr u32 UI_MESSAGES[] = {AV_UI_MSG_CHAR_DESTROYED,
                                AV_UI_MSG_CHAR_DYING_DONE,
                                AV_UI_MSG_CHAR_RESURRECTED,
                                UI_MSG_GAME_SELECT,
-                               UI_MSG_GAME_SELECT_PLAYER};
+                               UI_MSG_GAME_SELECT_PLAYER,
+                               UI_MSG_ADRENALINE_GAIN,
+                               UI_MSG_ADRENALINE,
+                               UI_MSG_HOTKEY_FLAG,
+                               UI_MSG_PENDING_USE,
+                               UI_MSG_HOTKEY_CURRENT,
+                               UI_MSG_RECHARGE,
+                               UI_MSG_SKILL_BAR,
+                               UI_MSG_DECK_BUILDER_AGENT,
+                               UI_MSG_HINT_ELEMENT};
 constexpr u32 MESSAGES = sizeof(UI_MESSAGES) / sizeof(UI_MESSAGES[0]);
 // The message ids whose payload is a word in the pointer.
 bool WordInPointer(u32 id) {
@@ -50,8 +66,58 @@ bool WordInPointer(u32 id) {
 constexpr u32 RECORD_BYTES = 1 + 24;
 constexpr u32 RECORDS_MAX = 64;
 constexpr u32 CONTROLLED = 5;
+constexpr u32 HERO = 9;
 
-void Frame(FrameId view, float seconds) {
+// The bars' state in the character client, from one record's words: a hot
+// key of the player's or the hero's bar gets a skill of any id (the table's
+// or not), a copy, a recharge (0x7FFFFFFF held), adrenaline, and its flags.
+void FillHotKey(const u32 words[6]) {
+    FakeCharCli& fake = FakeCharCliGet();
+    const std::pair<u32, u32> key = {words[0] & 1 ? HERO : CONTROLLED, words[0] >> 1 & 7};
+    const u32 skill = words[1] & 0x100 ? words[1] : words[1] % (FAKE_SKILL_COUNT + 1);
+    if (skill)
+        fake.hotKeySkills[key] = skill;
+    else
+        fake.hotKeySkills.erase(key);
+    fake.hotKeyCopies[key] = words[2] % 4;
+    fake.recharges[key] = words[3] & 0x1000 ? CHAR_RECHARGE_LEFT_HELD : words[3] % 20000;
+    fake.adrenaline[key] = words[4];
+    for (auto* set : {&fake.disabledHotKeys, &fake.pendingHotKeys}) {
+        if (words[5] & (set == &fake.disabledHotKeys ? 1 : 2))
+            set->insert(key);
+        else
+            set->erase(key);
+    }
+    if (words[5] & 4)
+        fake.knownSkills[skill] = words[5] >> 8 & 3;
+}
+
+// A click, a drag over and a drop on a slot of one of the bars.
+void PointAtSlot(FrameId bar, const u32 words[6]) {
+    const FrameId slot = FrameGetChild(bar, words[0] % GM_SKILL_BAR_HOTKEYS);
+    if (!slot)
+        return;
+    const GmSkDragRecord record = {words[1] % (FAKE_SKILL_COUNT + 1), words[2] & 1 ? HERO : CONTROLLED,
+                                   words[3] % (GM_SKILL_BAR_HOTKEYS + 1)};
+    i32 result = 0;
+    FrameDragEvent drag = {};
+    drag.dragType = GM_SK_DRAG_SKILL;
+    drag.data = &record;
+    drag.resultOut = &result;
+    FrameMouseEvent click = {};
+    click.button = words[4] % 2;
+    auto* frame = FrameFromId(slot);
+    switch (words[5] % 4) {
+        case 0: frame->msg.Send(FRAME_MSG_MOUSE_DOWN, &click, nullptr); break;
+        case 1: frame->msg.Send(FRAME_MSG_DRAG_OVER, &drag, nullptr); break;
+        case 2: frame->msg.Send(FRAME_MSG_DROP, &drag, nullptr); break;
+        default: frame->msg.Send(FRAME_MSG_MOUSE_HOVER, words[4] & 1 ? &click : nullptr, nullptr); break;
+    }
+    if (FrameIsDragging())
+        FrameCancelDrag();
+}
+
+void StepFrame(FrameId view, float seconds) {
     const FrameMsgUpdate update = {seconds, seconds, nullptr};
     FrameSendMessage(view, FRAME_MSG_EX, nullptr, nullptr);  // the lazy transform
     GmViewOnUpdate(update);
@@ -69,24 +135,42 @@ void Frame(FrameId view, float seconds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzFramesStart(1);
     PrefInitialize();
+    GmViewTestRegisterRows();
+    FakeSkillTableInstall();
+    FakeMissionCliGet().mapKind = size && (data[0] & 1) ? MISSION_MAP_OUTPOST : MISSION_MAP_GAME;
     FakeCharCliGet().controlledAgent = CONTROLLED;
+    FakeCharCliGet().heroes.push_back({1, HERO, 0, 0, {}, 0});
     FakeAgentViewGet().viewAgent = CONTROLLED;
     FakeAgentViewGet().places[CONTROLLED] = {};
     const FrameId screen = FrameCreate(0, 0, 1, FrameDefProc, nullptr, nullptr);
     const FrameId view = FrameCreate(screen, 0, CONTROL_GAME_VIEW, GmViewProc, nullptr, nullptr);
+    // The player's bar as the view makes it, and a hero's as a commander does.
+    FrameId bars[2] = {GmViewOpenWindow(view, GM_WINDOW_SKILL_BAR, nullptr),
+                       FrameCreate(screen, SKILL_SLOT_STYLE_USABLE | SKILL_BAR_STYLE_BACKGROUND, 2, GmSkBarProc,
+                                   nullptr, nullptr)};
+    FrameSendMessage(bars[1], SKILL_BAR_MSG_SET_AGENT, (const void*)(uintptr_t)HERO, nullptr);
     for (u32 n = 0; n < RECORDS_MAX && size >= RECORD_BYTES; ++n, data += RECORD_BYTES, size -= RECORD_BYTES) {
         const u8 selector = data[0];
         u32 words[6];
         std::memcpy(words, data + 1, sizeof(words));
+        if (selector >= 0xE0 && selector < 0xE8) {
+            FillHotKey(words);
+            continue;
+        }
+        if (selector >= 0xE8 && selector < 0xF0) {
+            if (bars[selector & 1] && FrameIsValid(bars[selector & 1]))
+                PointAtSlot(bars[selector & 1], words);
+            continue;
+        }
         if (selector >= 0xF0) {
             float seconds = 0;
             std::memcpy(&seconds, &words[0], sizeof(seconds));
             // The frame system hands at most a second, never a negative one.
-            Frame(view, std::isfinite(seconds) ? std::fmin(std::fabs(seconds), 1.0f) : 0.0f);
+            StepFrame(view, std::isfinite(seconds) ? std::fmin(std::fabs(seconds), 1.0f) : 0.0f);
             continue;
         }
         // Unknown ids reach the view too and must be left alone.
-        const u32 id = selector < MESSAGES * 16 ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
+        const u32 id = selector < MESSAGES * 8 ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
         if (id == UI_MSG_CHAR_BUFF_TARGET_ADD) {
             // The buff record lives in the message's own words.
             const struct {
@@ -94,13 +178,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const u32* record;
             } buff = {words[0] % 2 ? CONTROLLED : words[0], &words[1]};
             FrameBroadcastMessage(id, &buff, nullptr);
+        } else if (id >= UI_MSG_ADRENALINE_GAIN && id <= UI_MSG_SKILL_BAR) {
+            // The bars' broadcasts name the player, a hero or anyone.
+            words[0] = words[0] % 3 == 0 ? CONTROLLED : words[0] % 3 == 1 ? HERO : words[0];
+            FrameBroadcastMessage(id, words, nullptr);
         } else if (WordInPointer(id)) {
             FrameBroadcastMessage(id, (const void*)(uintptr_t)words[0], nullptr);
         } else {
             FrameBroadcastMessage(id, (selector & 0x80) ? nullptr : words, nullptr);
         }
     }
-    Frame(view, 0.016f);
+    StepFrame(view, 0.016f);
     FrameDestroy(screen);
     FakeAgentViewGet() = {};
     FakeCharCliGet() = {};

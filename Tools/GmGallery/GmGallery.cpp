@@ -124,6 +124,23 @@ void SkillPanel(FrameId parent, FramePoint pos, FramePoint dims) {
     FrameSendMessage(lasting, GM_CTL_SKILL_IMAGE_MSG_DURATION, &duration, nullptr);
     Send(Skill(panel, TYPED, SKILL_SPELL_ELITE, next(), BAR), GM_CTL_SKILL_IMAGE_MSG_HOVER, 1);
     Skill(panel, TYPED, 0, next(), BAR);
+
+    // Beside them the skill bars themselves, the player's and a hero's, in
+    // one row each with their backing.
+    constexpr float SLOT = 28;
+    const float barW = GM_SKILL_BAR_HOTKEYS * SLOT;
+    const float barY = INSET + (BAR - SLOT) / 2;
+    const float sideW = barLeft - INSET;
+    const struct {
+        u32 agent;
+        float x;
+    } bars[] = {{GM_GALLERY_PLAYER_AGENT, INSET + (sideW - barW) / 2},
+                {GM_GALLERY_HERO_AGENT, dims.x - INSET - sideW + (sideW - barW) / 2}};
+    for (const auto& bar : bars) {
+        const FrameId id = Make(panel, SKILL_SLOT_STYLE_USABLE | SKILL_BAR_STYLE_BACKGROUND | SKILL_BAR_STYLE_SINGLE_ROW,
+                                GmSkBarProc, nullptr, {bar.x, barY}, {barW, SLOT});
+        FrameSendMessage(id, SKILL_BAR_MSG_SET_AGENT, (const void*)(unsigned_ptr)bar.agent, nullptr);
+    }
 }
 
 // Badge rows, full and compact, over list rows in each selection look.

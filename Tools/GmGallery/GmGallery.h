@@ -1,10 +1,10 @@
 // The game control gallery: titled panels of the in-game controls (skill
 // images in every frame kind and with their overlays, badge rows, list
 // highlights, the virtual joystick, guild tabards, a map image, colour
-// pickers, item slots and agent labels) laid out on
-// one 1280 x 720 screen in the game's dialog chrome, over skills 1 to 20 of
-// whatever skill table is in force. The program and its golden test both build
-// it.
+// pickers, item slots, agent labels, and skill bars of the player and a hero)
+// laid out on one 1280 x 720 screen in the game's dialog chrome, over skills 1
+// to 20 of whatever skill table is in force. The program and its golden test
+// both build it.
 #pragma once
 
 #include <string>
@@ -44,6 +44,12 @@ struct GmGalleryItem {
     u32 quantity;
 };
 const GmGalleryItem* GmGalleryItems(u32* count);
+
+// The skill bars show the character client's bars of these agents: the
+// caller fills them (the hero among the player's heroes) before
+// GmGalleryCreate, on the kind of map the bars are made for.
+constexpr u32 GM_GALLERY_PLAYER_AGENT = 5;
+constexpr u32 GM_GALLERY_HERO_AGENT = 9;
 
 // The gallery's frames under parent (0: the top). The art comes from the
 // default archive; the skill table must hold skills 1 to GM_GALLERY_SKILLS.

@@ -26,6 +26,7 @@
 #include "Fakes/FakeSkillTable.h"
 #include "Ov/Ui/UiIcon.h"
 #include "Tools/GmGallery/GmGallery.h"
+#include "Tools/GmGallery/GmGalleryBarFakes.h"
 #include "Tools/GmGallery/GmGalleryItemFakes.h"
 #include "Tools/ModelView/ModelView.h"
 #include "Tools/ToolWindow.h"
@@ -150,6 +151,7 @@ void OnCreate(const EventInfo*, const void*) {
     ToolWindowRegisterTextAndEscape();
     EventRegisterHandler(EVENT_QUIT, &OnQuit, 0);
     GmGalleryScriptItems();
+    GmGalleryScriptBars();
     GmGalleryCreate(0);
     const FrameId shot = FrameCreate(0, 0, GM_GALLERY_CODE_FIRST - 1, &ShotProc, nullptr, nullptr);
     FrameRegisterMessage(shot, FRAME_MSG_FRAME_END);

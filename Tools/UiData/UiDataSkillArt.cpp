@@ -1,7 +1,8 @@
 // The skill images' art: the frame sheet (twelve 56 x 56 frames, a pair for
 // each kind of skill, the elite one gilded), the empty slot, the marks, glows
 // and covers laid over an icon, the combo and weapon badges, and the demo
-// skills' icons: an emblem on a lit ground in the colour of the skill's kind.
+// skills' icons: an emblem on a lit ground in the colour of the skill's kind;
+// the skill bar's backings, its gamepad hint and the cursors of a skill drag.
 #include <cmath>
 
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -270,6 +271,62 @@ UiDataPicture Weapons() {
     });
 }
 
+// --- the skill bar ---
+
+// The bar's backing, sliced in thirds over the bar: a dark well with a
+// bevelled rim, steel where the bar is locked and gilded where it may change,
+// and a heavier ledge on the side away from the screen's edge (the bottom of
+// the horizontal art, the right of the vertical one).
+UiDataPicture SkillBarArt(bool unlocked, bool vertical) {
+    return Paint(64, 64, [=](Canvas* c) {
+        const u32 light = unlocked ? GOLD : CARD_STEEL_LIGHT, dark = unlocked ? GOLD_DARK : CARD_STEEL_DARK;
+        c->Fill(SKIN_COLOR_OUTLINE, RoundRect(0, 0, 64, 64, 6));
+        c->FillGradient(light, dark, Both(RoundRect(1, 1, 63, 63, 5), Outside(RoundRect(5, 5, 59, 59, 3))));
+        c->FillGradient(0xD0181C24, 0xD00C0E13, RoundRect(5, 5, 59, 59, 3));
+        c->Fill(Mix(light, 0xFFFFFFFF, 0.5f) & 0xA0FFFFFF, Stroke(6, 2, 58, 2, 1));
+        const Inside ledge = vertical ? RoundRect(56, 8, 62, 56, 2) : RoundRect(8, 56, 56, 62, 2);
+        c->FillGradient(Mix(light, 0xFFFFFFFF, 0.25f), dark, ledge);
+        c->Fill(0x60000000, vertical ? Stroke(56, 9, 56, 55, 1) : Stroke(9, 56, 55, 56, 1));
+    });
+}
+
+// The gamepad modifier hint over a half of the bar: a soft bright frame
+// round the four slots the modifier reaches.
+UiDataPicture PadHint() {
+    return Paint(64, 64, [](Canvas* c) {
+        c->Fill(0x30FFFFFF, RoundRect(1, 1, 63, 63, 6));
+        c->Fill(0xC0F2E6B0, Frame(1.5f, 1.5f, 62.5f, 62.5f, 2));
+        c->Fill(0x60000000, Frame(3.5f, 3.5f, 60.5f, 60.5f, 1));
+    });
+}
+
+// The drag cursors: the arrow with a skill's square under it, and marks for
+// a drop that is taken (a green plus) or refused (a red bar across a ring).
+void PaintArrow(Canvas* c) {
+    const std::vector<std::pair<float, float>> arrow = {
+        {1, 1}, {1, 22}, {6, 17.5f}, {9.5f, 25.5f}, {13, 24}, {9.5f, 16.5f}, {16, 16.5f}};
+    c->Fill(SKIN_COLOR_OUTLINE, Polygon(arrow, 1.2f));
+    c->Fill(SKIN_COLOR_TEXT_BRIGHT, Polygon(arrow));
+}
+UiDataPicture DragCursor(u32 mark) {
+    return Paint(32, 32, [=](Canvas* c) {
+        if (mark != 3) {
+            c->Fill(SKIN_COLOR_OUTLINE, RoundRect(14, 14, 31, 31, 3));
+            c->FillGradient(KIND_COLORS[0], Mix(KIND_COLORS[0], 0xFF000000, 0.5f), RoundRect(15, 15, 30, 30, 2));
+        }
+        PaintArrow(c);
+        if (mark == 1) {
+            c->Fill(SKIN_COLOR_OUTLINE, Disc(25, 25, 6.5f));
+            c->Fill(0xFF4FB548, Disc(25, 25, 5.5f));
+            c->Fill(0xFFFFFFFF, Union(RoundRect(22, 24, 28, 26, 0.5f), RoundRect(24, 22, 26, 28, 0.5f)));
+        } else if (mark >= 2) {
+            c->Fill(SKIN_COLOR_OUTLINE, Disc(25, 25, 6.5f));
+            c->Fill(0xFFD8402F, Ring(25, 25, 4.5f, 2));
+            c->Fill(0xFFD8402F, Stroke(21.5f, 28.5f, 28.5f, 21.5f, 2));
+        }
+    });
+}
+
 }  // namespace
 
 const UiDataArt* UiDataSkillArt(u32* count) {
@@ -288,6 +345,15 @@ const UiDataArt* UiDataSkillArt(u32* count) {
         {GM_CTL_ART_SKILL_WEAPONS, "weapons required", Weapons},
         {GM_CTL_ART_SKILL_FAILED, "skill requirement failed", Failed},
         {GM_CTL_ART_SKILL_NOT_ALLOWED, "skill not allowed", NotAllowed},
+        {GM_CTL_ART_SKILL_BAR_LOCKED_HORZ, "skill bar, locked", [] { return SkillBarArt(false, false); }},
+        {GM_CTL_ART_SKILL_BAR_LOCKED_VERT, "skill bar, locked, upright", [] { return SkillBarArt(false, true); }},
+        {GM_CTL_ART_SKILL_BAR_UNLOCKED_HORZ, "skill bar, unlocked", [] { return SkillBarArt(true, false); }},
+        {GM_CTL_ART_SKILL_BAR_UNLOCKED_VERT, "skill bar, unlocked, upright", [] { return SkillBarArt(true, true); }},
+        {GM_CTL_ART_SKILL_BAR_PAD_HINT, "skill bar gamepad hint", PadHint},
+        {GM_CTL_ART_CURSOR_DRAG_SKILL, "cursor, dragging a skill", [] { return DragCursor(0); }},
+        {GM_CTL_ART_CURSOR_DRAG_ACCEPTED, "cursor, skill drop taken", [] { return DragCursor(1); }},
+        {GM_CTL_ART_CURSOR_DRAG_REFUSED, "cursor, skill drop refused", [] { return DragCursor(2); }},
+        {GM_CTL_ART_CURSOR_DRAG_REFUSED_PICTURE, "cursor picture, refused", [] { return DragCursor(3); }},
 #define ICON(n) {UI_DATA_SKILL_ICON_FIRST + (n) - 1, "demo skill icon", [] { return SkillIcon(n); }}
         ICON(1), ICON(2), ICON(3), ICON(4), ICON(5), ICON(6), ICON(7), ICON(8), ICON(9), ICON(10),
         ICON(11), ICON(12), ICON(13), ICON(14), ICON(15), ICON(16), ICON(17), ICON(18), ICON(19), ICON(20),

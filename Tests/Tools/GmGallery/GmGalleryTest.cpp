@@ -13,6 +13,7 @@
 #include "Tests/Engine/Controls/CtlPictureFixture.h"
 #include "Tests/Ov/Ui/UiPictureScene.h"
 #include "Tools/GmGallery/GmGallery.h"
+#include "Tools/GmGallery/GmGalleryBarFakes.h"
 #include "Tools/GmGallery/GmGalleryItemFakes.h"
 
 namespace {
@@ -36,6 +37,7 @@ TEST(GmGallery, TheGalleryScreenMatchesTheGoldenPicture) {
         scene.Archive()->Put(GM_GALLERY_STRING_FILE_ID + i, strings[i]);
     ASSERT_TRUE(scene.Start([&] { GmGalleryDefineText(fontName.c_str(), (u32)strings.size()); }));
     GmGalleryScriptItems();
+    GmGalleryScriptBars();
     GmGalleryCreate(0);
     MakeCaptureFrame(GM_GALLERY_CODE_FIRST - 1);
     std::vector<u32> pixels;

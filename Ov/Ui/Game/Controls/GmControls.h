@@ -5,6 +5,7 @@
 
 #include "Base/Rtl/RtlTypes.h"
 #include "Engine/Frame/FrameDraw.h"
+#include "Engine/Frame/FrameLayout.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Text/Text.h"
 
@@ -639,3 +640,113 @@ enum : u32 {
     GM_CTL_ITEM_MARK_4_CELL = 11,
     GM_CTL_ITEM_KEY_GLYPHS = 22,
 };
+
+// ---------------------------------------------------------------------------
+// Skill bar and skill slot
+// ---------------------------------------------------------------------------
+// GmSkBarProc: the eight hot keys of one agent's skill bar, a GmSkSlotProc
+// child each (child code = hot key), laid out in the grid that suits the
+// bar's shape, with a background art that follows the screen edge the bar
+// sits on and whether the map lets the bar change (an outpost). The view's
+// own bar is child GM_WINDOW_SKILL_BAR; commanders and the deck builder make
+// more.
+constexpr u32 GM_SKILL_BAR_HOTKEYS = 8;
+enum : u32 {
+    SKILL_SLOT_STYLE_ALWAYS_TIP = 0x1000,           // the tooltip even when the preference hides it
+    SKILL_SLOT_STYLE_DECK_BUILDER_BUTTON = 0x2000,  // a click opens the deck builder
+    SKILL_SLOT_STYLE_USABLE = 0x4000,               // a click uses the skill; its key shows
+    SKILL_SLOT_STYLE_NO_KEY_LABEL = 0x8000,
+    SKILL_BAR_STYLE_BACKGROUND = 0x8000,  // the bar's own art behind the slots
+    SKILL_BAR_STYLE_SINGLE_ROW = 0x10000,
+    SKILL_BAR_SLOT_STYLES = SKILL_SLOT_STYLE_ALWAYS_TIP | SKILL_SLOT_STYLE_DECK_BUILDER_BUTTON | SKILL_SLOT_STYLE_USABLE,
+};
+enum : u32 {
+    SKILL_BAR_MSG_GET_ICON_DIMS = 85,  // out FramePoint: slot 0's size
+    SKILL_BAR_MSG_SET_AGENT = 86,      // agent in the pointer
+    SKILL_SLOT_MSG_SET_AGENT = 85,     // agent in the pointer
+    SKILL_SLOT_MSG_SET_MODE = 86,      // const GmSkBarModeMsg*
+};
+enum : u32 {
+    SKILL_BAR_CHILD_HINT_1 = 9,   // the gamepad modifier hints, over slot 0
+    SKILL_BAR_CHILD_HINT_2 = 10,  // and slot 4, while gamepad input is active
+    SKILL_SLOT_CHILD_DARKENER = 0,
+    SKILL_SLOT_CHILD_IMAGE = 2,
+};
+// Modes: whether the bar may change (an outpost) by the edge it docks at.
+enum : u32 {
+    SKILL_BAR_MODE_LOCKED = 0,
+    SKILL_BAR_MODE_UNLOCKED = 1,
+    SKILL_BAR_MODE_TYPES = 2,
+    SKILL_BAR_MODE_EDGE_TOP = 0,
+    SKILL_BAR_MODE_EDGE_LEFT = 1,
+    SKILL_BAR_MODE_EDGE_RIGHT = 2,
+    SKILL_BAR_MODE_EDGE_BOTTOM = 3,
+    SKILL_BAR_MODE_EDGES = 4,
+};
+struct GmSkBarModeMsg {
+    u32 modeEdge;
+    u32 modeType;
+};
+struct GmSkBarMode {
+    u32 artFileId;
+    FramePoint artDims;
+    float insets[4];  // grown on x0, y0, x1, y1
+    u32 tipFlags;
+    u32 tipAnchor;
+    FramePoint tipOffset;
+    u32 mirror;  // bit 0 left-right, bit 1 top-bottom
+};
+enum : u32 {
+    GM_CTL_ART_SKILL_BAR_LOCKED_HORZ = 143021,
+    GM_CTL_ART_SKILL_BAR_LOCKED_VERT = 143022,
+    GM_CTL_ART_SKILL_BAR_UNLOCKED_HORZ = 143023,
+    GM_CTL_ART_SKILL_BAR_UNLOCKED_VERT = 143024,
+    GM_CTL_ART_SKILL_BAR_PAD_HINT = 382148,
+    GM_CTL_ART_CURSOR_DRAG_REFUSED = 8957,  // its picture replaced by 89820
+    GM_CTL_ART_CURSOR_DRAG_ACCEPTED = 9075,
+    GM_CTL_ART_CURSOR_DRAG_REFUSED_PICTURE = 89820,
+    GM_CTL_ART_CURSOR_DRAG_SKILL = 134684,
+};
+const GmSkBarMode& SkillBarGetMode(u32 modeType, u32 modeEdge);
+// The grid of a bar w x h: columns, rows and the slots' size; the gap splits
+// the bar in two groups of four while gamepad input is active.
+constexpr float SKILL_BAR_PAD_GAP = 6;
+struct GmSkBarLayout {
+    u32 columns;
+    u32 rows;
+    float size;
+};
+GmSkBarLayout SkillBarComputeLayout(float w, float h, bool singleRow, bool gamepad);
+// The edge a bar docks at from its rectangle in its parent.
+u32 SkillBarComputeEdge(const FrameMsgRectChanged& rect);
+int GmSkBarProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The player's own bar as the game view's window row (GmWindow.h): style
+// 0xC000, 0xE000 in outposts, and the controlled character once made.
+struct GmWindowRow;
+extern const GmWindowRow g_gmSkBarWindowRow;
+int GmSkSlotProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The drag of a skill out of a slot carries a GmSkDragRecord whose kind is
+// the hot key it left (a skill list's is GM_SK_DRAG_SKILL, which is also
+// "no hot key"). A drop target answers one of these.
+enum : i32 {
+    GM_SK_DROP_REFUSED = 0,
+    GM_SK_DROP_SLOT = 3,
+    GM_SK_DROP_REMOVE = 5,  // the deck builder takes the skill off the bar
+};
+// UI messages the slots hear and send.
+constexpr u32 UI_MSG_DECK_BUILDER_AGENT = 0x10000192;     // {agent} the deck builder shows
+constexpr u32 UI_MSG_DECK_BUILDER_QUERY = 0x10000193;     // out u32: the agent it shows
+constexpr u32 UI_MSG_DECK_BUILDER_OPEN = 0x10000194;      // {agent}
+constexpr u32 UI_MSG_HINT_ELEMENT = 0x100001A1;           // element code; a bar slot is hot key + 6
+constexpr u32 UI_MSG_HERO_SKILL_TOGGLE_HELD = 0x100001A2;  // out u32: the toggle key is held
+// The key action of hot key 0's label; the others follow.
+constexpr u32 GM_KEY_SKILL_FIRST = 164;
+// The preference flag that hides the bar's tooltips.
+constexpr u32 PREF_FLAG_HIDE_SKILL_BAR_TIPS = 52;
+// Skill 3068 goes onto a bar as skill 411.
+constexpr u32 GM_SKILL_BAR_REPLACED = 3068;
+constexpr u32 GM_SKILL_BAR_REPLACEMENT = 411;
+// The chat line that names a skill a new one pushed off the bar.
+constexpr TextId GM_SKILL_BAR_TEXT_CONFLICT = 72196;
+constexpr u32 GM_SKILL_BAR_CONFLICT_CHANNEL = 10;

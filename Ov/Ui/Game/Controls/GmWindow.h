@@ -1,8 +1,9 @@
 // The game view's windows as rows: every child code of the view has one row
 // in the view's window table, which builds the HUD from it, opens windows by
 // their code and clears them when the map changes. A window's module exports
-// its row beside its frame procedure; a window that is not built yet keeps a
-// row without a procedure in the table, and the view passes it over.
+// its row beside its frame procedure and the program registers it with the
+// view at start-up; a window that is not built yet keeps a row without a
+// procedure in the table, and the view passes it over.
 #pragma once
 
 #include "Base/Rtl/RtlTypes.h"
@@ -10,7 +11,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 
 // Raise it with every change to GmWindowRow or GmWindowDialog.
-constexpr u32 GM_WINDOW_ROW_VERSION = 1;
+constexpr u32 GM_WINDOW_ROW_VERSION = 2;
 
 // The child codes of the game view, by name. Codes below 147 have a
 // visibility byte in the view.
@@ -150,6 +151,8 @@ struct GmWindowRow {
     GmWindowDialog dialog;     // floating dialogs only
     // Forgets what the window's module kept of the last map; null: nothing.
     void (*clear)();
+    u32 outpostStyle;  // style bits added in outposts
+    u32 agentMessage;  // sent with the controlled character right after creation; 0: none
 };
 
 // A HUD window's row, in the form the view's "GmView" places: the same
@@ -157,7 +160,7 @@ struct GmWindowRow {
 constexpr GmWindowRow GmWindowHudRow(u32 code, const char* codeName, const wchar* name, u32 style, FrameProc proc,
                                      u32 title, i32 layer, u32 when, const void* createParam = nullptr) {
     return {GM_WINDOW_ROW_VERSION, code, codeName, name, GM_WINDOW_KIND_HUD, proc, u"GmView", title, layer, when,
-            style, createParam, {}, nullptr};
+            style, createParam, {}, nullptr, 0, 0};
 }
 
 // ---- One window life cycle.

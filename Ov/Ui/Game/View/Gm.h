@@ -2,6 +2,8 @@
 // context the in-game windows share.
 #pragma once
 
+#include <span>
+
 #include "Engine/Frame/FrameInput.h"
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
@@ -42,6 +44,11 @@ bool GmViewDestroyChild(FrameId view, u32 code);
 
 // ---- The window table (GmWindow.h): one row for every child code the view
 // gives a meaning, a window's module's row in place of the table's own.
+// The view reaches the windows of other modules only through the rows the
+// program registers at start-up (the list stays the caller's); each takes the
+// place of the table's row of its code, a row of another version is refused
+// with a log line, and a registration replaces the last.
+void GmViewRegisterWindowRows(std::span<const GmWindowRow* const> rows);
 // The rows in table order (the HUD's in its build order); their count.
 u32 GmViewGetWindowRows(const GmWindowRow* const** rows);
 // The row of a child code, or of a floating dialog; null for a code no row has.
@@ -50,6 +57,9 @@ const GmWindowRow* GmViewFindDialog(u32 dialog);
 // Makes the row's window with its procedure, title and layer, named unless
 // told otherwise; 0 for a row whose window is not built.
 FrameId GmViewMakeWindow(FrameId view, const GmWindowRow& row, u32 style, void* createParam, bool named);
+// The same with the row's style (and its outpost bits in an outpost), then
+// the row's message with the controlled character.
+FrameId GmViewMakeRowWindow(FrameId view, const GmWindowRow& row, void* createParam, bool named);
 // Opens the window of a child code by its row, with createParam or else the
 // row's own, and applies the row's form; an open window is returned as it is,
 // and a code without a built window gives 0.

@@ -51,8 +51,8 @@ void GmViewBuildHud(FrameId view) {
     for (u32 index = 0; index < count; ++index) {
         const GmWindowRow& row = *rows[index];
         if (RowApplies(row, state))
-            GmViewMakeWindow(view, row, row.style, (void*)row.createParam,
-                             !(state.mobile && (row.when & GM_WINDOW_UNNAMED_IN_MOBILE)));
+            GmViewMakeRowWindow(view, row, (void*)row.createParam,
+                                !(state.mobile && (row.when & GM_WINDOW_UNNAMED_IN_MOBILE)));
     }
     GmViewUpdateProximity(view, false);
 }

@@ -2,6 +2,7 @@
 // gives a meaning. Its HUD rows stand in the order the view builds them:
 // the observer's own first, then the player's, then both.
 #include <iterator>
+#include <span>
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/Frame.h"
@@ -9,8 +10,9 @@
 #include "Engine/Text/Text.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Frames/UiFrames.h"
+#include "Ov/Char/Char.h"
+#include "Ov/Mission/MissionMsg.h"
 #include "Ov/Ui/Game/AgentText/GmAgentText.h"
-#include "Ov/Ui/Game/Perf/GmPerf.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 #include "Ov/Ui/UiClock.h"
 #include "Ov/Ui/UiPlace.h"
@@ -46,7 +48,7 @@ constexpr GmWindowRow Hud(u32 code, const char* codeName, const wchar* name, u32
 constexpr GmWindowRow Popup(u32 code, const char* codeName, const wchar* name, FrameProc proc = nullptr,
                             i32 layer = NO_LAYER) {
     return {GM_WINDOW_ROW_VERSION, code, codeName, name, GM_WINDOW_KIND_POPUP, proc, nullptr, NO_TITLE, layer, 0, 0,
-            nullptr, {}, nullptr};
+            nullptr, {}, nullptr, 0, 0};
 }
 
 // A floating dialog: title 0, key action 298, start-menu item 17 and window
@@ -66,7 +68,9 @@ constexpr GmWindowRow Dialog(u32 number, const char* codeName, const wchar* name
             createStyle,
             nullptr,
             {number, dialogStyle, flags, keyAction, startMenuItem, windowPref},
-            nullptr};
+            nullptr,
+            0,
+            0};
 }
 
 constexpr GmWindowRow StartMenuIcon(u32 item, const char* codeName) {
@@ -250,29 +254,19 @@ const GmWindowRow s_rows[] = {
 
 #undef CODE
 
-// The rows that window modules export; each takes the place of the table's
-// row of its code. A window that lands adds its row here.
-const GmWindowRow* const s_moduleRows[] = {
-    &g_gmPerfWindowRow,
-};
-
-// The rows in table order, each module row in place of the table's row of
-// its code; a refused module row leaves the table's row where it was.
+// The rows in table order, each registered row in place of the table's row
+// of its code; a refused row leaves the table's row where it was.
 struct Table {
     const GmWindowRow* rows[std::size(s_rows)] = {};
     const GmWindowRow* byCode[GM_WINDOW_OBSERVED_PARTY + 1] = {};
     u32 count = 0;
 
-    Table() {
+    void Build(std::span<const GmWindowRow* const> registered) {
+        *this = {};
         for (const GmWindowRow& own : s_rows) {
             const GmWindowRow* row = &own;
-            for (const GmWindowRow* module : s_moduleRows) {
-                if (module->code != own.code)
-                    continue;
-                if (module->version != GM_WINDOW_ROW_VERSION)
-                    LogMsgA(LOG_ERROR, "Window '%s' was built for row version %u, not %u: not used",
-                            module->codeName, module->version, GM_WINDOW_ROW_VERSION);
-                else
+            for (const GmWindowRow* module : registered) {
+                if (module->code == own.code && module->version == GM_WINDOW_ROW_VERSION)
                     row = module;
             }
             rows[count++] = row;
@@ -282,12 +276,25 @@ struct Table {
     }
 };
 
-const Table& Windows() {
-    static const Table s_table;
+Table& Windows() {
+    static Table s_table = [] {
+        Table table;
+        table.Build({});
+        return table;
+    }();
     return s_table;
 }
 
 }  // namespace
+
+void GmViewRegisterWindowRows(std::span<const GmWindowRow* const> rows) {
+    for (const GmWindowRow* row : rows) {
+        if (row->version != GM_WINDOW_ROW_VERSION)
+            LogMsgA(LOG_ERROR, "Window '%s' was built for row version %u, not %u: not used", row->codeName,
+                    row->version, GM_WINDOW_ROW_VERSION);
+    }
+    Windows().Build(rows);
+}
 
 u32 GmViewGetWindowRows(const GmWindowRow* const** rows) {
     *rows = Windows().rows;
@@ -313,14 +320,21 @@ FrameId GmViewMakeWindow(FrameId view, const GmWindowRow& row, u32 style, void* 
     return frame;
 }
 
+FrameId GmViewMakeRowWindow(FrameId view, const GmWindowRow& row, void* createParam, bool named) {
+    const u32 style = row.style | (MissionCliGetMapKind() == MISSION_MAP_OUTPOST ? row.outpostStyle : 0);
+    const FrameId frame = GmViewMakeWindow(view, row, style, createParam, named);
+    if (frame && row.agentMessage)
+        FrameSendMessage(frame, row.agentMessage, (const void*)(unsigned_ptr)CharCliAgentGetControlled(), nullptr);
+    return frame;
+}
+
 FrameId GmViewOpenWindow(FrameId view, u32 code, void* createParam) {
     const GmWindowRow* row = GmViewFindWindow(code);
     if (!row || !row->proc)
         return 0;
     if (const FrameId open = FrameGetChild(view, code))
         return open;
-    const FrameId frame =
-        GmViewMakeWindow(view, *row, row->style, createParam ? createParam : (void*)row->createParam, true);
+    const FrameId frame = GmViewMakeRowWindow(view, *row, createParam ? createParam : (void*)row->createParam, true);
     if (row->form)
         FrameApplyForm(view, row->form);
     return frame;

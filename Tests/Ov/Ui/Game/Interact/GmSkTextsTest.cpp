@@ -508,7 +508,7 @@ TEST_F(GmSkTexts, TheHotKeyChoosesATargetTheSkillCanTake) {
         if (c.selfTargetable)
             targets.insert({KIND, OWN});
         EXPECT_EQ(GmSkUseHotKey(OWN, 2), 1u);
-        EXPECT_EQ(FakeCalls().back(), "CharCliSkillUse 7 2 " + std::to_string(c.target) + " 0");
+        EXPECT_EQ(FakeCalls().back(), "70 9 1 " + std::to_string(c.target) + " 0");
         EXPECT_EQ(FakeAgentViewGet().manualTarget, c.manualAfter);
         FakeAgentViewGet().places[AUTO] = {};
     }
@@ -516,7 +516,7 @@ TEST_F(GmSkTexts, TheHotKeyChoosesATargetTheSkillCanTake) {
     // agent and a hot key past the bar use nothing.
     FakeCalls().clear();
     EXPECT_EQ(GmSkUseHotKey(OWN, 3), 1u);
-    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"CharCliSkillUse 7 3 0 0"});
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"70 1 1 0 0"});
     FakeCalls().clear();
     EXPECT_EQ(GmSkUseHotKey(OWN, 4), 0u);
     EXPECT_EQ(GmSkUseHotKey(OWN + 1, 2), 0u);
@@ -524,7 +524,7 @@ TEST_F(GmSkTexts, TheHotKeyChoosesATargetTheSkillCanTake) {
     EXPECT_EQ(GmSkUseHotKey(0, 2), 0u);
     FakeConstSkills()[FAKE_SKILL_SPELL].bytes[1] = 17;  // a kind no one can be tested against
     EXPECT_EQ(GmSkUseHotKey(OWN, 2), 1u);
-    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"CharCliSkillUse 7 2 20 0"});
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"70 9 1 20 0"});
 }
 
 TEST_F(GmSkTexts, TheCallKeyTurnsAUseIntoAnAnnouncement) {
@@ -540,7 +540,7 @@ TEST_F(GmSkTexts, TheCallKeyTurnsAUseIntoAnAnnouncement) {
     Input({OS_MSG_KEY_DOWN, 0, 0, CALL_KEY, 0, nullptr});
     EXPECT_EQ(GmChatIsCallKeyDown(), 1u);
     EXPECT_EQ(GmSkUseHotKey(OWN, 0), 1u);
-    EXPECT_EQ(FakeCalls().back(), "CharCliSkillUse 7 0 0 1");
+    EXPECT_EQ(FakeCalls().back(), "70 1 1 0 1");
     // Never while observing.
     FakeMissionCliGet().observer = true;
     EXPECT_EQ(GmChatIsCallKeyDown(), 0u);

@@ -15,6 +15,7 @@
 #include "Base/Rtl/RtlTime.h"
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCalls.h"
+#include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeCinematicCli.h"
 #include "Fakes/FakeDownload.h"
 #include "Fakes/FakeGrScene.h"
@@ -30,9 +31,13 @@
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
+#include "GmViewRows.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
 namespace {
+
+// As the program's start-up does, before any view is made.
+const bool s_rowsRegistered = (GmViewTestRegisterRows(), true);
 
 std::vector<std::string>& LogLines() {
     static std::vector<std::string> s_lines;
@@ -524,6 +529,55 @@ TEST_F(GmView, PerformanceDisplaysShareOneGraphAndOneTimer) {
     FrameDestroy(second);
     EXPECT_EQ(count("PerfGraphClose"), 1);
     ParamSetFlag(PARAM_FLAG_PERF, before);
+}
+
+// ---- The windows other modules register at start-up.
+
+TEST_F(GmView, TheSkillBarIsMadeFromItsRegisteredRow) {
+    ASSERT_TRUE(s_rowsRegistered);
+    EXPECT_EQ(GmViewFindWindow(GM_WINDOW_SKILL_BAR), &g_gmSkBarWindowRow);
+    FakeCharCliGet().controlledAgent = 5;
+    struct Case {
+        u32 mapKind;
+        const char* created;
+    };
+    for (const Case& c : {Case{MISSION_MAP_OUTPOST, "GmSkBarProc create 0xE000"},
+                          Case{MISSION_MAP_GAME, "GmSkBarProc create 0xC000"}}) {
+        SCOPED_TRACE(c.created);
+        FakeMissionCliGet().mapKind = c.mapKind;
+        FakeCalls().clear();
+        Create();
+        EXPECT_EQ(FrameFindChildByName(m_view, StrHashI(u"SkillBar")), Child(GM_WINDOW_SKILL_BAR));
+        // Told its agent right after it is made, before the next window.
+        const int created = IndexOf(FakeCalls(), c.created);
+        ASSERT_GE(created, 0);
+        ASSERT_LT(created + 1, (int)FakeCalls().size());
+        EXPECT_EQ(FakeCalls()[created + 1], "GmSkBarProc agent 5");
+        FrameDestroy(m_screen);
+        m_screen = m_view = 0;
+    }
+    FakeCharCliGet().controlledAgent = 0;
+}
+
+TEST_F(GmView, ARowOfAnotherVersionIsRefusedAndItsCodePassedOver) {
+    GmWindowRow old = g_gmSkBarWindowRow;
+    old.version = GM_WINDOW_ROW_VERSION - 1;
+    const GmWindowRow* const rows[] = {&g_gmPerfWindowRow, &old};
+    GmViewRegisterWindowRows(rows);
+    EXPECT_EQ(std::count_if(LogLines().begin(), LogLines().end(),
+                            [](const std::string& line) { return line.find("Window '") == 0; }),
+              1);
+    EXPECT_TRUE(Has(LogLines(), "Window 'GM_WINDOW_SKILL_BAR' was built for row version 1, not 2: not used"));
+    // The table's own row, without a window: the HUD has no bar.
+    const GmWindowRow* bar = GmViewFindWindow(GM_WINDOW_SKILL_BAR);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->proc, nullptr);
+    EXPECT_EQ(GmViewFindWindow(GM_WINDOW_PERF), &g_gmPerfWindowRow);
+    FakeCalls().clear();
+    Create();
+    EXPECT_EQ(Child(GM_WINDOW_SKILL_BAR), 0u);
+    EXPECT_EQ(IndexOf(FakeCalls(), "GmSkBarProc"), -1);
+    GmViewTestRegisterRows();
 }
 
 TEST_F(GmView, WithoutThePerfFlagThereIsNoPerformanceDisplay) {

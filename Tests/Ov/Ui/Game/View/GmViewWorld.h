@@ -38,6 +38,7 @@
 #include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/UiServices.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
+#include "Tests/Ov/Ui/Game/View/GmViewRows.h"
 #include "Tests/Tools/MapView/MapViewTestKit.h"
 #include "Tools/MapView/MapView.h"
 #include "Tools/ModelWrite/ModelWrite.h"
@@ -154,6 +155,7 @@ inline void GmWorldOnQuit(const EventInfo*, const void*) {
 }
 
 inline void GmWorldCreate(const EventInfo*, const void*) {
+    GmViewTestRegisterRows();
     EventRegisterHandler(EVENT_QUIT, GmWorldOnQuit, 0);
     // The simulation's tick runs before the frame system's, as the program's.
     GcPeerCreateBase(GmWorldOnTick, 1);
