@@ -2,8 +2,6 @@
 // numbers that grow with rank, and the line naming what scales it. Every
 // combination the type tables do not name is table data gone wrong: it shows
 // the placeholder and is logged, never trusted.
-#include <iterator>
-
 #include "Base/Rtl/RtlLog.h"
 #include "Ov/Const/Const.h"
 #include "Ov/Const/ConstTextId.h"

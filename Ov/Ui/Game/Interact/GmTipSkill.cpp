@@ -2,7 +2,6 @@
 // top right, and its description, which follows the agent's rank and the
 // concise-descriptions preference while it is open.
 #include <algorithm>
-#include <iterator>
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Controls/CtlDef.h"
