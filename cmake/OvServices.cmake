@@ -23,7 +23,7 @@ ov_service(GmView      REAL Ov::OvGmView Ov::OvGmCam                         FAK
 ov_service(GmObserve   STANDIN Ov::OvGmObserveStandIn)
 ov_service(GmGuild     STANDIN Ov::OvGmGuildStandIn)
 ov_service(GmAutoTourn STANDIN Ov::OvGmAutoTournStandIn)
-ov_service(GmInteract  STANDIN Ov::OvGmInteractStandIn                       FAKE OvFakeGmInteract)
+ov_service(GmInteract  REAL Ov::OvUiGameInteract                            FAKE OvFakeGmInteract)
 ov_service(GmApi       REAL Ov::OvUiGameControls                             FAKE OvFakeGmApi)
 ov_service(CharCli     REAL Ov::OvChar                                       FAKE OvFakeCharCli)
 ov_service(AccountCli  REAL Ov::OvAccountCli                                 FAKE OvFakeAccountCli)

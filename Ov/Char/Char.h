@@ -632,6 +632,9 @@ const wchar* CharCliTitleGetName2(u32 title);
 const Title* CharCliTitleGetRecord(u32 title);
 u32 CharCliTitleGetValue(u32 title);
 const TitleTrack* CharCliTitleTrackGetRecord(u32 index);
+// The points of the title's track, with the title's points per rank step in
+// *divisor; both 0 for a title or track the server has not described.
+u32 CharCliTitleGetRankPoints(u32 title, u32* divisor);
 // The track's name; with withMax, a coded text of the name and the track's
 // maximum, in brackets when bracket is set.
 const wchar* CharCliTitleTrackGetName(u32 index, u32 bracket, u32 withMax);

@@ -16,6 +16,9 @@ constexpr TextId TEXT_TITLE_DECIMAL = 33145;  // %num1%.%num2%
 constexpr TextId TEXT_TITLE_BRACKETS = 10;
 constexpr TextId TEXT_TITLE_PLAIN = 11;
 constexpr TextId TEXT_TITLE_TRACK_MAX = 33146;  // the name, then the maximum
+// Words of a title's definition: its track, and its points per rank step.
+constexpr u32 TITLE_WORD_TRACK = 2;
+constexpr u32 TITLE_WORD_RANK_DIVISOR = 7;
 
 const wchar* NotNull(const wchar* text) {
     return text ? text : u"";
@@ -116,6 +119,18 @@ const Title* CharCliTitleGetRecord(u32 title) {
 u32 CharCliTitleGetValue(u32 title) {
     const Title* record = CharCliDirectFind(&CharCliGetContext()->titles, title);
     return record ? record->data[1] : 0;
+}
+
+u32 CharCliTitleGetRankPoints(u32 title, u32* divisor) {
+    ASSERTMSG(divisor, "divisor");
+    *divisor = 0;
+    const Title* record = CharCliDirectFind(&CharCliGetContext()->titles, title);
+    const TitleTrack* track = record ? CharCliDirectFind(&CharCliGetContext()->titleTracks, record->data[TITLE_WORD_TRACK])
+                                     : nullptr;
+    if (!track)
+        return 0;
+    *divisor = record->data[TITLE_WORD_RANK_DIVISOR];
+    return track->max;
 }
 
 const TitleTrack* CharCliTitleTrackGetRecord(u32 index) {

@@ -27,7 +27,8 @@ struct Manifest {
             sorted[i] = read[i];
         std::sort(sorted, sorted + READ);
         // The search goes on from the last place: the ids and the list both
-        // ascend, which keeps the build's constant evaluation short.
+        // ascend, which keeps the build's constant evaluation short (and so
+        // does the sorted list's binary search below).
         u32 next = 1;
         for (u32 id : sorted) {
             if (id <= FIRST || id >= LAST)
@@ -45,19 +46,12 @@ struct Manifest {
             // Above the last synthetic id: the read ids already there move
             // down over the nearest synthetic one, and the last id stays.
             u32 k = next - 1;
-            while (k > 1 && IsRead(read, ids[k]))
+            while (k > 1 && std::binary_search(sorted, sorted + READ, ids[k]))
                 --k;
             for (; k < next - 1; ++k)
                 ids[k] = ids[k + 1];
             ids[next - 1] = id;
         }
-    }
-    template <u32 READ>
-    static constexpr bool IsRead(const u32 (&read)[READ], u32 id) {
-        for (u32 r : read)
-            if (r == id)
-                return true;
-        return false;
     }
 };
 
@@ -119,7 +113,9 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  122685, 143772, 143774, 143776, 144753, 158160, 158162, 164476, 164477,
                                  257172, 265556, 265557, 265559, 265562, 385001, 385002, 385003, 385004,
                                  385005, 385006, 385007, 385008, 385009, 385010, 385011, 385012, 385013,
-                                 385014, 385015, 385016, 385017, 385018, 385019, 385020,
+                                 385014, 385015, 385016, 385017, 385018, 385019, 385020, 385021, 385022,
+                                 385023, 385024, 385025, 385026, 385027, 385028, 385029, 385030, 385031,
+                                 385032,
                                  // The skill bars' art, their gamepad hint and the skill drag's cursors.
                                  8957, 9075, 89820, 134684, 143021, 143022, 143023, 143024, 382148,
                                  // The skill cards' stat icons, glows and capture rings.

@@ -1,10 +1,10 @@
 // Skill rules over the skill table (energy, scaling, bar conflicts) and the
 // getters of the effect, aura, glow, NPC marker, feat and streak tables.
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
 #include "Base/Os/OsErr.h"
-#include "Base/Rtl/RtlMath.h"
 #include "Ov/Const/Private/ConstSkillData.h"
 
 namespace {
@@ -29,9 +29,10 @@ const u32* ConstSkillGetEnergy(u32 index) {
 }
 
 i32 ConstSkillScale(u32 level, i32 valueAt0, i32 valueAt15) {
-    // 64-bit so that no level or value pair overflows before the conversion.
-    const i64 rise = ((i64)valueAt15 - valueAt0) * (i64)level;
-    const i64 value = (i64)MathRound((float)rise / 15.0f) + valueAt0;
+    // The rise in double and rounded in 64 bits: table values and ranks from
+    // the servers reach far past an int, their product past 64 bits.
+    const double rise = ((double)valueAt15 - valueAt0) * (double)level;
+    const i64 value = (i64)std::llround((float)rise / 15.0f) + valueAt0;
     if (value < 0)
         return 0;
     return value > INT32_MAX ? INT32_MAX : (i32)value;

@@ -3,7 +3,8 @@
 // GmSkillGetDescription logs "GmSkillGetDescription <skill> <low> <high>
 // <concise>" to FakeCalls and answers the skill's (concise) description text
 // formatted with the two ranks; ranks, allowed skills and the type name are
-// scripted; activation times and quarter seconds are the stand-ins' own. The
+// scripted; activation times and quarter seconds are the module's own (its
+// shared library OvUiGameInteractBase). The
 // skill and item tooltips are empty frames that keep their records.
 #pragma once
 

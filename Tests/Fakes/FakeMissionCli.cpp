@@ -64,6 +64,10 @@ void MissionCliResetChapterMasks() {
     ++FakeMissionCliGet().chapterMaskResets;
 }
 
+bool MissionCliGetObserveFlag() {
+    return FakeMissionCliGet().observeFlag;
+}
+
 u32 MissionCliGetPveChapterMask() {
     return FakeMissionCliGet().pveChapterMask;
 }

@@ -25,6 +25,7 @@ struct FakeMissionCli {
     // recorded in FakeCalls() ("mission connect map 0 kind 17 ...").
     bool connected = false;
     bool observer = false;
+    bool observeFlag = false;  // MissionCliGetObserveFlag
     bool travelPending = false;
     bool canReconnect = false;
     u32 reconnectResult = 1;

@@ -73,3 +73,26 @@ void FakeSkillTableInstall() {
         skills[row.id] = skill;
     }
 }
+
+u32 FakeSkillTableAddTyped(const FakeSkillTypedRow& row) {
+    auto& skills = FakeConstSkills();
+    u32 id = FAKE_SKILL_TYPED_FIRST;
+    while (skills.count(id))
+        ++id;
+    SkillData skill = {};
+    skill.id = id;
+    skill.player = 1;
+    skill.type = row.type;
+    skill.flags = row.flags;
+    skill.profession = row.profession;
+    skill.attribute = NO_ATTRIB;
+    skill.title = row.title;
+    skill.linkedSkill = SKILL_NONE;
+    skill.bytes[0] = row.comboState;
+    skill.values2[1] = row.attackCompat;
+    skill.nameText = 1000 + id;
+    skill.descriptionText = 2000 + id;
+    skill.shortDescriptionText = 3000 + id;
+    skills[id] = skill;
+    return id;
+}

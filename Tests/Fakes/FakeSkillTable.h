@@ -40,3 +40,19 @@ enum : u32 {
 
 // Fills FakeConstSkills() with the 20 skills (and clears the others).
 void FakeSkillTableInstall();
+
+// The rows the skill texts' tables read: a skill of a type with its flags,
+// its combo state and weapons (attacks), its profession and title (title
+// skills), put in FakeConstSkills() at the next id from
+// FAKE_SKILL_TYPED_FIRST on; its id. Its name and description texts are
+// those of FakeSkillTableInstall's skills (1000, 2000 and 3000 + id).
+constexpr u32 FAKE_SKILL_TYPED_FIRST = 100;
+struct FakeSkillTypedRow {
+    u32 type;
+    u32 flags = 0;
+    u8 comboState = 0;
+    u32 attackCompat = 0;
+    u8 profession = 0;
+    u8 title = (u8)CHAR_TITLE_NONE;
+};
+u32 FakeSkillTableAddTyped(const FakeSkillTypedRow& row);

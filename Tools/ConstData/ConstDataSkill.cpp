@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "Tools/ConstData/ConstData.h"
@@ -59,6 +60,7 @@ enum : u32 {
 constexpr u32 PROFESSIONS = 11;
 constexpr u32 NO_ATTRIB = 51;
 constexpr u32 NO_TITLE = 48;
+constexpr u32 SKILLS_NONE = 3436;  // no linked skill
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "OvConstData: Skills.txt: %s\n", what.c_str());
@@ -92,10 +94,33 @@ struct Skill {
     u32 profession = 0;
 };
 
+// A skill the description writes out whole (the demo's own), by the columns
+// of its "named.<id>" line.
+enum : u32 {
+    N_CHAPTER,
+    N_TYPE,
+    N_FLAGS,
+    N_PROFESSION,
+    N_ATTRIBUTE,
+    N_TITLE,
+    N_COMBO,
+    N_WEAPONS,
+    N_TARGET,
+    N_ENERGY,
+    N_ADRENALINE,
+    N_ACTIVATION_MS,
+    N_RECHARGE,
+    N_VALUE1,  // from, to
+    N_VALUE2 = N_VALUE1 + 2,
+    N_VALUE3 = N_VALUE2 + 2,
+    N_COLUMNS = N_VALUE3 + 2,
+};
+
 struct Skills {
     u32 count = 0;
     std::vector<Skill> rows;
     std::set<u32> fixedRows;  // skills whose profession the description gives
+    std::map<u32, std::vector<u32>> named;
 };
 
 Skills ChooseProfessions(const ConstDataDesc& desc) {
@@ -115,6 +140,14 @@ Skills ChooseProfessions(const ConstDataDesc& desc) {
             Fail("playerSkills: bad row");
         skills.rows[player[i]] = {1, player[i + 1]};
         skills.fixedRows.insert(player[i]);
+    }
+    for (u32 id : desc.U32s("namedSkills")) {
+        const std::vector<u32> row = desc.U32s("named." + std::to_string(id));
+        if (id >= skills.count || row.size() != N_COLUMNS || row[N_PROFESSION] >= PROFESSIONS)
+            Fail("named." + std::to_string(id) + ": bad row");
+        skills.named[id] = row;
+        skills.rows[id] = {1, row[N_PROFESSION]};
+        skills.fixedRows.insert(id);
     }
     for (u32 id : desc.U32s("nonPlayerSkills")) {
         if (id >= skills.count)
@@ -218,7 +251,32 @@ std::string WriteDecks(const ConstDataDesc& desc, const std::vector<Deck>& decks
 //----------------------------------------------------------------------------
 // Skills
 //----------------------------------------------------------------------------
+// A named skill: its columns, the filler's effects and the rest of its words
+// plain; its texts and icon from the named bases, in id order.
+std::string WriteNamed(const ConstDataDesc& desc, u32 id, const std::vector<u32>& n) {
+    const u32 index = id - desc.U32s("namedSkills")[0];
+    const u32 text = desc.U32("namedTextBase") + 3 * index;
+    std::vector<u32> effects(6, desc.U32("effects"));
+    effects[0] = ConstDataPick(T_SKILL, id, F_EFFECT, 0, desc.U32("effects") - 1);
+    std::string line = "    {" + std::to_string(id) + ", 1, " + std::to_string(n[N_CHAPTER]) + ", " +
+                       std::to_string(n[N_TYPE]) + ", " + Hex(n[N_FLAGS]) + ", {0, 0, 0}, ";
+    line += ConstDataList({0, n[N_WEAPONS]}) + ", " + std::to_string(n[N_PROFESSION]) + ", " +
+            std::to_string(n[N_ATTRIBUTE]) + ", " + std::to_string(n[N_TITLE]) + ", 0, " + std::to_string(SKILLS_NONE) +
+            ", ";
+    line += ConstDataList({n[N_COMBO], n[N_TARGET], 0, 1}) + ", " + std::to_string(n[N_ENERGY] << 8) + ", " +
+            std::to_string(n[N_ADRENALINE]) + ", ";
+    line += ConstDataFloat((float)n[N_ACTIVATION_MS] / 1000) + ", " + ConstDataFloat(0.75f) + ", ";
+    line += ConstDataList({n[N_VALUE3], n[N_VALUE3 + 1]}) + ", " + std::to_string(n[N_RECHARGE]) + ", {0, 0, 0}, ";
+    line += ConstDataList({n[N_VALUE1], n[N_VALUE1 + 1]}) + ", " + ConstDataList({n[N_VALUE2], n[N_VALUE2 + 1]}) + ", ";
+    line += "{240.f, 240.f}, " + ConstDataList(effects) + ", " + Hex(desc.U32("namedIconBase") + index) +
+            ", 0x00000000, 0x00000000, ";
+    line += std::to_string(text) + ", " + std::to_string(text + 1) + ", " + std::to_string(text + 2) + "},\n";
+    return line;
+}
+
 std::string WriteSkill(const ConstDataDesc& desc, const Skills& skills, u32 id) {
+    if (const auto named = skills.named.find(id); named != skills.named.end())
+        return WriteNamed(desc, id, named->second);
     const Skill& row = skills.rows[id];
     const bool plain = [&] {
         for (u32 plainId : desc.U32s("plainSkills"))

@@ -20,6 +20,11 @@ struct UiDataFile {
 // synthetic skill table's skills 1 to 20 (skill n: first + n - 1).
 constexpr u32 UI_DATA_SKILL_ICON_FIRST = 385001;
 constexpr u32 UI_DATA_SKILL_ICONS = 20;
+// The demo world's own skills' icons (Tools/ConstData/Skills.txt's named
+// skills 1001 to 1012, in order): an emblem on a ground in the colour of the
+// skill's kind, each from its row of UiDataSkillArt.cpp.
+constexpr u32 UI_DATA_DEMO_SKILL_ICON_FIRST = 385021;
+constexpr u32 UI_DATA_DEMO_SKILL_ICONS = 12;
 // The demo items' icons: a sword, a shield, a helm, a potion, a ring, a bow,
 // a scroll and a bag, each in the 52 x 57 corner of its 64 x 64 file that an
 // item slot shows.

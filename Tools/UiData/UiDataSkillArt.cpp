@@ -94,17 +94,47 @@ u32 IconGround(u32 skill) {
     return KIND_COLORS[1];
 }
 
-UiDataPicture SkillIcon(u32 skill) {
-    return Paint(64, 64, [skill](Canvas* c) {
-        const u32 ground = IconGround(skill);
+
+// The demo world's skills: the emblem and the ground of each, in skill order
+// (spells blue, hexes violet, stances and attacks ember, enchantments green,
+// signets gold, the title skill and the knack grey).
+struct DemoIcon {
+    u32 emblem;  // as Emblem() numbers them
+    u32 ground;
+};
+const DemoIcon DEMO_ICONS[UI_DATA_DEMO_SKILL_ICONS] = {
+    {1, 0xFF5A8AD8},        // Ember Lance: a flame
+    {4, KIND_COLORS[2]},    // Withering Touch: an eye
+    {2, 0xFFC8603A},        // Stone Stance: a shield
+    {5, KIND_COLORS[1]},    // Quickened Blood: a drop
+    {0, 0xFFC8603A},        // Lead Strike: a sword
+    {6, 0xFFC8603A},        // Follow Cut: crossed blades
+    {3, KIND_COLORS[0]},    // Signet of Embers: a star
+    {7, 0xFF5A8AD8},        // Hearth Song: a crescent
+    {3, KIND_COLORS[4]},    // Traveller's Mark: a star
+    {5, KIND_COLORS[4]},    // Second Wind: a drop
+    {2, KIND_COLORS[1]},    // Quiet Ward: a shield
+    {1, KIND_COLORS[2]},    // Scorching Ring: a flame
+};
+
+UiDataPicture Icon(u32 emblemKind, u32 ground) {
+    return Paint(64, 64, [=](Canvas* c) {
         c->FillGradient(Mix(ground, 0xFF000000, 0.25f), Mix(ground, 0xFF000000, 0.8f), RoundRect(0, 0, 64, 64, 0));
         // A lit disc behind the emblem, a darker rim.
         c->Fill(Mix(ground, 0xFFFFFFFF, 0.3f) & 0x70FFFFFF, Disc(30, 26, 22));
         c->Fill(0x60000000, Frame(1, 1, 63, 63, 2));
-        const Inside emblem = Emblem(skill * 3 + 1);
+        const Inside emblem = Emblem(emblemKind);
         c->Fill(0xA0000000, [&](float x, float y) { return emblem(x - 2, y - 2); });
         c->FillGradient(0xFFFFF6E0, Mix(ground, 0xFFFFFFFF, 0.45f), emblem);
     });
+}
+
+UiDataPicture SkillIcon(u32 skill) {
+    return Icon(skill * 3 + 1, IconGround(skill));
+}
+
+UiDataPicture DemoSkillIcon(u32 index) {
+    return Icon(DEMO_ICONS[index].emblem, DEMO_ICONS[index].ground);
 }
 
 UiDataPicture EmptySlot() {
@@ -328,6 +358,10 @@ const UiDataArt* UiDataSkillArt(u32* count) {
         ICON(1), ICON(2), ICON(3), ICON(4), ICON(5), ICON(6), ICON(7), ICON(8), ICON(9), ICON(10),
         ICON(11), ICON(12), ICON(13), ICON(14), ICON(15), ICON(16), ICON(17), ICON(18), ICON(19), ICON(20),
 #undef ICON
+#define DEMO_ICON(i) {UI_DATA_DEMO_SKILL_ICON_FIRST + (i), "demo world skill icon", [] { return DemoSkillIcon(i); }}
+        DEMO_ICON(0), DEMO_ICON(1), DEMO_ICON(2), DEMO_ICON(3), DEMO_ICON(4),  DEMO_ICON(5),
+        DEMO_ICON(6), DEMO_ICON(7), DEMO_ICON(8), DEMO_ICON(9), DEMO_ICON(10), DEMO_ICON(11),
+#undef DEMO_ICON
     };
     *count = (u32)std::size(ART);
     return ART;

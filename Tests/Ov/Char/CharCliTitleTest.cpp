@@ -85,6 +85,26 @@ TEST_F(CharCliTitleTest, DefineValueAndEnum) {
     EXPECT_EQ(CharCliTitleGetValue(3), 4u);
 }
 
+// A title's rank reads its track's points (word 2 names the track) and its
+// points per rank step (word 7); either missing gives 0 and 0.
+TEST_F(CharCliTitleTest, RankPointsOfATitle) {
+    Define(1, 5, u"second");  // track 3, 8 points per rank step
+    Define(2, 5, u"second");
+    CharCliOnTitleTrack(3, 0x100, 40, u"track");
+    u32 divisor = 99;
+    EXPECT_EQ(CharCliTitleGetRankPoints(1, &divisor), 40u);
+    EXPECT_EQ(divisor, 8u);
+    for (u32 title : {0u, 6u, 600u}) {
+        divisor = 99;
+        EXPECT_EQ(CharCliTitleGetRankPoints(title, &divisor), 0u) << title;
+        EXPECT_EQ(divisor, 0u);
+    }
+    const u32 words[9] = {101, 5, 4, 0, 0, 0, 0, 8, 0};  // track 4 was never described
+    CharCliOnTitleDefine(2, words, u"first", u"second");
+    EXPECT_EQ(CharCliTitleGetRankPoints(2, &divisor), 0u);
+    EXPECT_EQ(divisor, 0u);
+}
+
 TEST_F(CharCliTitleTest, IdsPastTheCapAreDropped) {
     const u32 words[9] = {};
     CharCliOnTitleDefine(CHARCLI_TABLE_LIMIT, words, u"a", u"b");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <vector>
@@ -38,6 +39,13 @@ TEST(ConstSkill, ScaleRunsTheLineThroughBothEnds) {
         {20, 10, 0, 0},    // below zero gives 0
         {3, -10, 20, 0},   // -10 + 6 is below zero
         {30, 0, 100, 200},
+        // Table values and ranks far past an int: held at its largest, or 0.
+        {15, 0, INT32_MAX, INT32_MAX},
+        {0xFFFFFFFF, 0, 100, INT32_MAX},
+        {0xFFFFFFFF, 100, 0, 0},
+        {15, INT32_MIN, INT32_MAX, INT32_MAX},
+        {0xFFFFFFFF, INT32_MIN, INT32_MAX, INT32_MAX},
+        {0xFFFFFFFF, INT32_MAX, INT32_MIN, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.at0 << " " << c.at15);

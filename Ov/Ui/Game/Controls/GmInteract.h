@@ -27,19 +27,47 @@ struct GmTipSkillRecord {
 };
 int GmTipSkillProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 
+// ---- Skill texts. Every text is a coded string of the text engine's scratch
+// buffers; a skill the table lacks, or a combination of type and flags no
+// text describes, gives the placeholder text 3 with a log line.
+
+// Ranks run from 0 to 15; the whole range of an attribute's skill is shown
+// from 0 to 12, of a title's from 0 to 15.
+constexpr u32 GM_SK_RANK_TOP = 12;
+constexpr u32 GM_SK_RANK_TOP_TITLE = 15;
+// One scaled number between two ranks, into buffer (emptied first): a single
+// value when both ranks give the same one, else the range (text 859); a
+// number that grows with rank is coloured (text 99100 around it).
+void GmSkFormatScaledValue(TGrowArray<wchar>* buffer, i32 valueFrom, i32 valueTo, u32 rankLow, u32 rankHigh);
 // The skill's coded description with its numbers for the ranks rankLow to
 // rankHigh (shown as ranges when they differ); the concise text when asked.
+// The type line leads, the line of the attribute or title that scales the
+// skill follows.
 CodedString GmSkillGetDescription(u32 skillId, u32 rankLow, u32 rankHigh, bool concise);
+// The description over the whole range of ranks, and at one rank, in the
+// texts the concise-descriptions preference asks for.
+CodedString GmSkGetRangeDescription(u32 skillId);
+CodedString GmSkGetRankDescription(u32 skillId, u32 rank);
 // The agent's rank in the attribute (or title) that scales the skill; 0
-// without one.
+// without one, for an agent that is neither the controlled character nor a
+// hero (title skills), and for a title without points per rank.
 u32 GmSkGetAttributeRank(u32 skillId, u32 agent);
 // The skill's activation time in seconds; 0 for an unknown skill.
 float GmSkGetActivationTime(u32 skillId);
-// seconds >= 0 in quarters: the whole seconds (text 4, text 1 below one
-// second) and then the quarter's fraction character.
+// seconds in quarters: the whole seconds (text 4, text 1 below one second)
+// and then the quarter's fraction character; any time above 0 shows at least
+// a quarter. 0, a negative or a non-finite time gives text 1.
 CodedString GmSkFormatQuarterSeconds(float seconds);
-// The name text of the skill's type.
+// The text id of the skill's type line: 1 when it has none, 3 when no text
+// fits. plain leaves out the elite, touch and half-range forms; without the
+// concise preference touch and half range are left out anyway (the full
+// description states them).
+TextId GmSkGetTypeTextId(u32 skillId, u32 plain);
+// The plain name text of the skill's type (GmSkGetTypeTextId with plain).
 TextId GmSkGetTypeName(u32 skillId);
+CodedString GmSkGetTypeText(u32 skillId);
+// The name of the attribute that scales the skill; text 1 without one.
+CodedString GmSkGetAttributeText(u32 skillId);
 
 // The item tooltips: an item of the item client, the same with a count, a
 // PvP item and a PvP unlock; their create records.

@@ -68,9 +68,11 @@ constexpr u32 START_MENU_ITEMS = 17;
 u32 StartMenuItemFromKey(u32 keyAction, u32* index);
 bool StartMenuItemIsUsable(u32 item);
 
-// ---- The skill bar: uses a hot key of the controlled character with a
-// target chosen for the skill; the character client's result (0 for an
-// empty slot).
+// ---- The skill bar: uses a hot key of the controlled character on the
+// first target the skill can take: the recent automatic target or else the
+// manual one, the character itself, then the other of the two (which becomes
+// the manual target). 1 when the character client was asked to use it, 0 for
+// an empty slot or another agent.
 u32 GmSkUseHotKey(u32 agent, u32 hotKey);
 
 // ---- Hero commander slots: the record of the next occupied slot from

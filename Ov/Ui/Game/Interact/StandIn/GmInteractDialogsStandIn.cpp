@@ -1,7 +1,6 @@
 // Stand-in for the windows the game view's key actions reach until they are
 // built: no dialog opens, there is no world map, no developer key or start
-// menu item takes a key, hot keys find nothing to use and no hero holds a
-// commander slot.
+// menu item takes a key and no hero holds a commander slot.
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 
 FrameId GmViewOpenDialog(FrameId, u32, u32, const void*) {
@@ -36,10 +35,6 @@ u32 StartMenuItemFromKey(u32, u32*) {
 
 bool StartMenuItemIsUsable(u32) {
     return false;
-}
-
-u32 GmSkUseHotKey(u32, u32) {
-    return 0;
 }
 
 const GmHeroCommander* GmHeroCommanderEnum(u32*) {
