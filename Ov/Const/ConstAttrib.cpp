@@ -18,10 +18,11 @@ struct Attrib {
 
 constexpr u32 NONE = CHAR_PROFESSION_NONE;
 
-// Name and description texts are the game's: ids 2067 + 2 x id and the one
-// after it.
+// Name and description texts: ids 99201 + 2 x id and the one after it, a
+// range of their own (the formats and chapter names lie below 2200).
+constexpr u32 ATTRIB_TEXT_BASE = 99201;
 constexpr Attrib Row(u32 profession, u32 id, u32 primary = 0) {
-    return {profession, id, 2067 + 2 * id, 2068 + 2 * id, primary};
+    return {profession, id, ATTRIB_TEXT_BASE + 2 * id, ATTRIB_TEXT_BASE + 1 + 2 * id, primary};
 }
 
 constexpr Attrib s_attrib[] = {

@@ -151,4 +151,22 @@ TEST_F(UiLanguageText, TheSharedTextIdsReadAsTheCodeMeansThem) {
     }
 }
 
+// Attribute names and descriptions keep clear of the shared ids, and of the
+// data set's other texts: attribute 0's name once read as a name with its tag.
+TEST_F(UiLanguageText, AttributeTextsHaveIdsOfTheirOwn) {
+    const u32 shared[] = {CONST_TEXT_ID_FALLBACK, CONST_TEXT_ID_EMPTY, CONST_TEXT_ID_LINE_BREAK,
+                          CONST_TEXT_ID_UNKNOWN, CONST_TEXT_ID_NUMBER, CONST_TEXT_ID_NEGATIVE,
+                          CONST_TEXT_ID_PARAGRAPH_BREAK, CONST_TEXT_ID_LITERAL, CONST_TEXT_ID_CHAT_LINE,
+                          CONST_TEXT_ID_CHAT_LINE_OBSERVED, CONST_TEXT_ID_NAME_WITH_SUFFIX, CONST_TEXT_ID_WIKI_NOTE};
+    for (u32 attrib = 0; attrib < CHAR_ATTRIBS; ++attrib) {
+        SCOPED_TRACE(attrib);
+        for (u32 id : {ConstAttribGetName(attrib), ConstAttribGetDescription(attrib)}) {
+            for (u32 other : shared)
+                EXPECT_NE(id, other);
+            // The chapter and campaign names sit below; the skill texts above.
+            EXPECT_TRUE(id > 99200 && id < 99303) << id;
+        }
+    }
+}
+
 }  // namespace
