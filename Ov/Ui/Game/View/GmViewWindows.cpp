@@ -328,6 +328,16 @@ FrameId GmViewMakeRowWindow(FrameId view, const GmWindowRow& row, void* createPa
     return frame;
 }
 
+void GmViewTellWindowsTheirAgent(FrameId view) {
+    const u32 agent = CharCliAgentGetControlled();
+    for (const GmWindowRow* row : Windows().rows) {
+        if (!row || !row->agentMessage)
+            continue;
+        if (const FrameId frame = FrameGetChild(view, row->code))
+            FrameSendMessage(frame, row->agentMessage, (const void*)(unsigned_ptr)agent, nullptr);
+    }
+}
+
 FrameId GmViewOpenWindow(FrameId view, u32 code, void* createParam) {
     const GmWindowRow* row = GmViewFindWindow(code);
     if (!row || !row->proc)

@@ -263,3 +263,7 @@ int GmViewKeyDown(FrameId view, const FrameMsgKey& key);
 int GmViewKeyUp(FrameId view, const FrameMsgKey& key);
 // Hands the agent views the highlight mask of view flags 0x4000 and 0x8000.
 void GmViewApplyHighlights();
+
+// The windows whose rows name an agent message hear the controlled character
+// again: the HUD is built before the player takes control of it.
+void GmViewTellWindowsTheirAgent(FrameId view);

@@ -559,6 +559,19 @@ TEST_F(GmView, TheSkillBarIsMadeFromItsRegisteredRow) {
     FakeCharCliGet().controlledAgent = 0;
 }
 
+// The HUD is built before the player controls a character: taking control
+// tells the bar its agent again.
+TEST_F(GmView, TakingControlTellsTheSkillBarItsAgent) {
+    FakeCharCliGet().controlledAgent = 0;
+    Create();
+    FakeCalls().clear();
+    FakeCharCliGet().controlledAgent = 7;
+    const u32 player = 2;
+    FrameBroadcastMessage(UI_MSG_CHAR_CONTROL_TAKEN, &player, nullptr);
+    EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), "GmSkBarProc agent 7"), 1);
+    FakeCharCliGet().controlledAgent = 0;
+}
+
 TEST_F(GmView, ARowOfAnotherVersionIsRefusedAndItsCodePassedOver) {
     GmWindowRow old = g_gmSkBarWindowRow;
     old.version = GM_WINDOW_ROW_VERSION - 1;
