@@ -90,6 +90,7 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     ResetForMap(view);
     ASSERTMSG(!FrameGetChild(view, GM_WINDOW_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewBuildHud(view);
+    s_view.toldAgent = CharCliAgentGetControlled();
     FrameApplyForm(view, u"GmView");
     GmViewRegisterKeys(view);
     GmViewRegisterUiMessages(view);
@@ -117,6 +118,7 @@ void OnDestroy() {
     GmWalkClear();
     GmCamReset();
     s_view.camPlaced = 0;
+    s_view.toldAgent = 0;
     AtReset();
     GmViewSceneClear();
     GmViewClearProximity();

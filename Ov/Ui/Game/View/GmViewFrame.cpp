@@ -98,6 +98,7 @@ void GmViewOnUpdate(const FrameMsgUpdate& update) {
     DownloadPoll();
     TextUpdate((u32)(update.raw * 1000 + 0.5f));
     NetGameClientFlush();
+    GmViewTellWindowsTheirAgent(view.frame);
     GmViewUpdateCamera(update.raw);
     if (view.fov != 0.0f && view.frame)
         GmViewApplyCamera();

@@ -108,8 +108,6 @@ int GmViewOnUiMessage(u32 msgId, const void* msg) {
             u32 player = 0;
             if (GmViewRead(msg, &player))
                 GmWalkSetPlayer(player);
-            if (GmViewGetState().frame)
-                GmViewTellWindowsTheirAgent(GmViewGetState().frame);
             return 1;
         }
         case UI_MSG_VIEW_AGENT:

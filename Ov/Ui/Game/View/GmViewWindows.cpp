@@ -330,6 +330,9 @@ FrameId GmViewMakeRowWindow(FrameId view, const GmWindowRow& row, void* createPa
 
 void GmViewTellWindowsTheirAgent(FrameId view) {
     const u32 agent = CharCliAgentGetControlled();
+    if (!view || agent == GmViewGetState().toldAgent)
+        return;
+    GmViewGetState().toldAgent = agent;
     for (const GmWindowRow* row : Windows().rows) {
         if (!row || !row->agentMessage)
             continue;

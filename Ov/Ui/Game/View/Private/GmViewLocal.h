@@ -56,6 +56,7 @@ struct GmViewState {
     Vec3 camPos = {};
     Vec3 camTarget = {};
     u32 camPlaced = 0;  // the camera has placed the view since it started over
+    u32 toldAgent = 0;  // the controlled character the windows were last told
     u32 postSettings = 0;
     float width = 0;
     float height = 0;
@@ -265,5 +266,5 @@ int GmViewKeyUp(FrameId view, const FrameMsgKey& key);
 void GmViewApplyHighlights();
 
 // The windows whose rows name an agent message hear the controlled character
-// again: the HUD is built before the player takes control of it.
+// again when it changes: the HUD is built before the player's agent is known.
 void GmViewTellWindowsTheirAgent(FrameId view);

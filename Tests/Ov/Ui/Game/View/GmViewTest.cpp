@@ -559,15 +559,18 @@ TEST_F(GmView, TheSkillBarIsMadeFromItsRegisteredRow) {
     FakeCharCliGet().controlledAgent = 0;
 }
 
-// The HUD is built before the player controls a character: taking control
-// tells the bar its agent again.
-TEST_F(GmView, TakingControlTellsTheSkillBarItsAgent) {
+// The HUD is built before the player's agent is known: the next frame after
+// it is (or after it changes) tells the bar, once.
+TEST_F(GmView, TheSkillBarHearsTheControlledCharacterOnceItIsKnown) {
     FakeCharCliGet().controlledAgent = 0;
     Create();
     FakeCalls().clear();
+    for (int frame = 0; frame < 2; ++frame)
+        Update(1.0f / 30);
+    EXPECT_EQ(IndexOf(FakeCalls(), "GmSkBarProc agent"), -1);
     FakeCharCliGet().controlledAgent = 7;
-    const u32 player = 2;
-    FrameBroadcastMessage(UI_MSG_CHAR_CONTROL_TAKEN, &player, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        Update(1.0f / 30);
     EXPECT_EQ(std::count(FakeCalls().begin(), FakeCalls().end(), "GmSkBarProc agent 7"), 1);
     FakeCharCliGet().controlledAgent = 0;
 }
