@@ -118,6 +118,8 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  385032,
                                  // The skill bars' art, their gamepad hint and the skill drag's cursors.
                                  8957, 9075, 89820, 134684, 143021, 143022, 143023, 143024, 382148,
+                                 // The key glyphs of the skill slots' key labels.
+                                 143032,
                                  // The skill cards' stat icons, glows and capture rings.
                                  9131, 85012, 155927, 155929, 155931,
                                  // The skill list menus' buttons, icons and glow.

@@ -17,10 +17,10 @@ namespace {
 constexpr u32 GLYPH_TEX_OP = 7;
 constexpr u32 GLYPH_FLAGS = 0x12;
 
-constexpr u32 KEY_GLYPH_ART = 143032;
-constexpr u32 KEY_GLYPH_ART_DIMS[2] = {128, 128};
-constexpr u32 KEY_GLYPH_CELL[2] = {24, 24};
-constexpr u32 KEY_GLYPHS = 22;
+constexpr u32 KEY_GLYPH_ART = UI_ART_KEY_GLYPHS;
+constexpr u32 KEY_GLYPH_ART_DIMS[2] = {UI_ART_KEY_GLYPHS_SIZE, UI_ART_KEY_GLYPHS_SIZE};
+constexpr u32 KEY_GLYPH_CELL[2] = {UI_ART_KEY_GLYPH_SIZE, UI_ART_KEY_GLYPH_SIZE};
+constexpr u32 KEY_GLYPHS = UI_ART_KEY_GLYPH_CELLS;
 constexpr u32 KEY_GLYPH_DIGIT_0 = 9;  // digits 1 to 9 are glyphs 0 to 8
 constexpr u32 KEY_GLYPH_F1 = 10;
 

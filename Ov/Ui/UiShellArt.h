@@ -27,6 +27,12 @@ enum : u32 {
     UI_ART_PAD_GLYPHS_HEIGHT = 512,
     UI_ART_PAD_GLYPH_SIZE = 64,
     UI_ART_PAD_GLYPH_CELLS = 32,
+    // The keyboard's key glyphs: 24-pixel cells, five to a row, the digits 1
+    // to 9, then 0, then F1 to F12.
+    UI_ART_KEY_GLYPHS = 143032,
+    UI_ART_KEY_GLYPHS_SIZE = 128,
+    UI_ART_KEY_GLYPH_SIZE = 24,
+    UI_ART_KEY_GLYPH_CELLS = 22,
 };
 // Defines every row of the table with the frame system, once per process.
 void UiDefineFonts();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Ov/Ui/Game/Controls/GmControls.h"
+#include "Ov/Ui/UiShellArt.h"
 #include "Tools/CtlGallery/Skin.h"
 #include "Tools/UiData/UiDataPaint.h"
 
@@ -300,6 +301,41 @@ UiDataPicture PadHint() {
     });
 }
 
+// The key glyphs: a dark cap with the key's digits in seven strokes, "F"
+// before the function keys' numbers.
+Inside Digit(u32 digit, float left, float top, float width, float height, float pen) {
+    // Segments a to g of a seven-stroke digit, bit 0 for a.
+    static const u8 SEGMENTS[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const float l = left, r = left + width, t = top, m = top + height / 2, b = top + height;
+    const Inside strokes[7] = {Stroke(l, t, r, t, pen), Stroke(r, t, r, m, pen), Stroke(r, m, r, b, pen),
+                               Stroke(l, b, r, b, pen), Stroke(l, m, l, b, pen), Stroke(l, t, l, m, pen),
+                               Stroke(l, m, r, m, pen)};
+    Inside shape = [](float, float) { return false; };
+    for (u32 s = 0; s < 7; ++s)
+        if (SEGMENTS[digit % 10] >> s & 1)
+            shape = Union(shape, strokes[s]);
+    return shape;
+}
+
+UiDataPicture KeyGlyphs() {
+    return Sheet(UI_ART_KEY_GLYPHS_SIZE, UI_ART_KEY_GLYPHS_SIZE, UI_ART_KEY_GLYPH_SIZE, UI_ART_KEY_GLYPH_SIZE,
+                 UI_ART_KEY_GLYPH_CELLS, [](Canvas* c, u32 glyph) {
+                     c->Fill(SKIN_COLOR_OUTLINE, RoundRect(1, 1, 23, 23, 4));
+                     c->Fill(0xE0303238, RoundRect(2, 2, 22, 22, 3));
+                     if (glyph < 10) {
+                         c->Fill(SKIN_COLOR_TEXT_BRIGHT, Digit((glyph + 1) % 10, 8, 6, 8, 12, 2));
+                         return;
+                     }
+                     const u32 number = glyph - 9;
+                     Inside mark = Union(Stroke(4, 7, 4, 17, 1.6f),
+                                         Union(Stroke(4, 7, 8, 7, 1.6f), Stroke(4, 12, 7, 12, 1.6f)));
+                     if (number >= 10)
+                         mark = Union(mark, Digit(1, 10, 7, 4, 10, 1.6f));
+                     mark = Union(mark, Digit(number % 10, number >= 10 ? 15 : 11, 7, 5, 10, 1.6f));
+                     c->Fill(SKIN_COLOR_TEXT_BRIGHT, mark);
+                 });
+}
+
 // The drag cursors: the arrow with a skill's square under it, and marks for
 // a drop that is taken (a green plus) or refused (a red bar across a ring).
 void PaintArrow(Canvas* c) {
@@ -350,6 +386,7 @@ const UiDataArt* UiDataSkillArt(u32* count) {
         {GM_CTL_ART_SKILL_BAR_UNLOCKED_HORZ, "skill bar, unlocked", [] { return SkillBarArt(true, false); }},
         {GM_CTL_ART_SKILL_BAR_UNLOCKED_VERT, "skill bar, unlocked, upright", [] { return SkillBarArt(true, true); }},
         {GM_CTL_ART_SKILL_BAR_PAD_HINT, "skill bar gamepad hint", PadHint},
+        {UI_ART_KEY_GLYPHS, "key glyphs", KeyGlyphs},
         {GM_CTL_ART_CURSOR_DRAG_SKILL, "cursor, dragging a skill", [] { return DragCursor(0); }},
         {GM_CTL_ART_CURSOR_DRAG_ACCEPTED, "cursor, skill drop taken", [] { return DragCursor(1); }},
         {GM_CTL_ART_CURSOR_DRAG_REFUSED, "cursor, skill drop refused", [] { return DragCursor(2); }},

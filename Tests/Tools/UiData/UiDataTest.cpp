@@ -56,6 +56,9 @@ TEST(UiData, PicturesDecodeAtTheirSizeWithEveryCellDrawn) {
         {UI_ART_GAMEPAD_CURSOR, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE, UI_ART_GAMEPAD_CURSOR_SIZE, 1},
         // The pad's sixteen buttons; the other cells are spare but the last.
         {UI_ART_PAD_GLYPHS, UI_ART_PAD_GLYPHS_WIDTH, UI_ART_PAD_GLYPHS_HEIGHT, UI_ART_PAD_GLYPH_SIZE, 16},
+        // The skill slots' key labels: the digits and F1 to F12.
+        {UI_ART_KEY_GLYPHS, UI_ART_KEY_GLYPHS_SIZE, UI_ART_KEY_GLYPHS_SIZE, UI_ART_KEY_GLYPH_SIZE,
+         UI_ART_KEY_GLYPH_CELLS},
     };
     const std::vector<UiDataFile> files = UiDataBuild();
     for (const auto& a : art) {

@@ -492,8 +492,9 @@ int SkillKeyProc(const FrameMsgHdr* hdr, const void* msg, void*) {
         case FRAME_MSG_MEASURE: {
             const auto& measure = *(const FrameMsgMeasure*)msg;
             if (measure.out) {
-                measure.out->x = measure.maxWidth > 0 ? std::fmin(KEY_SIZE, measure.maxWidth) : KEY_SIZE;
-                measure.out->y = measure.maxHeight > 0 ? std::fmin(KEY_SIZE, measure.maxHeight) : KEY_SIZE;
+                // At most half the icon, so that a small bar's labels leave its icons seen.
+                measure.out->x = measure.maxWidth > 0 ? std::fmin(KEY_SIZE, measure.maxWidth / 2) : KEY_SIZE;
+                measure.out->y = measure.maxHeight > 0 ? std::fmin(KEY_SIZE, measure.maxHeight / 2) : KEY_SIZE;
             }
             break;
         }

@@ -28,18 +28,20 @@ constexpr GmSkBarMode Mode(u32 art, float i0, float i1, float i2, float i3, u32 
                            float tipY, u32 mirror) {
     return {art, {64, 64}, {i0, i1, i2, i3}, tipFlags, tipAnchor, {tipX, tipY}, mirror};
 }
+// The tip opens toward the middle of the screen: below a bar docked at the
+// top, above one at the bottom (y grows upward), beside an upright one.
 const GmSkBarMode s_skillBarModes[SKILL_BAR_MODE_TYPES][SKILL_BAR_MODE_EDGES] = {
     {
-        Mode(GM_CTL_ART_SKILL_BAR_LOCKED_HORZ, 16, 11, 16, 7, 10, 3, 0, 18, 0),
+        Mode(GM_CTL_ART_SKILL_BAR_LOCKED_HORZ, 16, 11, 16, 7, 3, 10, 0, -18, 0),
         Mode(GM_CTL_ART_SKILL_BAR_LOCKED_VERT, 11, 16, 7, 16, 12, 10, 18, 0, 0),
         Mode(GM_CTL_ART_SKILL_BAR_LOCKED_VERT, 7, 16, 11, 16, 10, 12, -18, 0, 1),
-        Mode(GM_CTL_ART_SKILL_BAR_LOCKED_HORZ, 16, 7, 16, 11, 3, 10, 0, -18, 2),
+        Mode(GM_CTL_ART_SKILL_BAR_LOCKED_HORZ, 16, 7, 16, 11, 10, 3, 0, 18, 2),
     },
     {
-        Mode(GM_CTL_ART_SKILL_BAR_UNLOCKED_HORZ, 16, 11, 16, 7, 10, 3, 0, 18, 0),
+        Mode(GM_CTL_ART_SKILL_BAR_UNLOCKED_HORZ, 16, 11, 16, 7, 3, 10, 0, -18, 0),
         Mode(GM_CTL_ART_SKILL_BAR_UNLOCKED_VERT, 11, 16, 7, 16, 12, 10, 18, 0, 0),
         Mode(GM_CTL_ART_SKILL_BAR_UNLOCKED_VERT, 7, 16, 11, 16, 10, 12, -18, 0, 1),
-        Mode(GM_CTL_ART_SKILL_BAR_UNLOCKED_HORZ, 16, 7, 16, 11, 3, 10, 0, -18, 2),
+        Mode(GM_CTL_ART_SKILL_BAR_UNLOCKED_HORZ, 16, 7, 16, 11, 10, 3, 0, 18, 2),
     },
 };
 

@@ -91,6 +91,29 @@ TEST(GmSkBarLayout, TheBarDocksAtTheNearerEdge) {
     EXPECT_EQ(SkillBarGetMode(SKILL_BAR_MODE_LOCKED, SKILL_BAR_MODE_EDGE_BOTTOM).mirror, 2u);
 }
 
+// Wherever the bar docks, its tips open toward the middle of the screen,
+// clear of the bar (y grows upward).
+TEST(GmSkBarLayout, TheTipOpensAwayFromTheDockedEdge) {
+    const struct {
+        u32 edge;
+        u32 placement, anchor;
+        FramePoint towards;  // the sign of the offset
+    } cases[] = {
+        {SKILL_BAR_MODE_EDGE_BOTTOM, FRAME_TIP_TOP, FRAME_TIP_BOTTOM, {0, 1}},
+        {SKILL_BAR_MODE_EDGE_TOP, FRAME_TIP_BOTTOM, FRAME_TIP_TOP, {0, -1}},
+        {SKILL_BAR_MODE_EDGE_LEFT, FRAME_TIP_RIGHT, FRAME_TIP_LEFT, {1, 0}},
+        {SKILL_BAR_MODE_EDGE_RIGHT, FRAME_TIP_LEFT, FRAME_TIP_RIGHT, {-1, 0}},
+    };
+    for (u32 type : {SKILL_BAR_MODE_LOCKED, SKILL_BAR_MODE_UNLOCKED})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " edge " << c.edge);
+            const GmSkBarMode& mode = SkillBarGetMode(type, c.edge);
+            EXPECT_TRUE(mode.tipFlags & c.placement);
+            EXPECT_TRUE(mode.tipAnchor & c.anchor);
+            EXPECT_GT(mode.tipOffset.x * c.towards.x + mode.tipOffset.y * c.towards.y, 0);
+        }
+}
+
 // ---- The slots on a bar.
 
 // What the slots tell their images: "<hot key> <message> <value>".
