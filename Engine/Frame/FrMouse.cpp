@@ -25,6 +25,9 @@ enum : u32 {
     FLAG_REHOVER = 0x1,
     FLAG_HOVER_SUSPENDED = 0x2,
     FLAG_CURSOR_HIDDEN = 0x4,
+    // Not seen in the window since start or since it left: nothing is
+    // hovered at a point where the pointer is not.
+    FLAG_POINTER_AWAY = 0x8,
 };
 
 constexpr u32 X_BUTTON_KEY_BASE = (u32)OS_KEY_MOUSE_X1 - (u32)OS_BUTTON_X1;  // X buttons press OS keys
@@ -471,7 +474,10 @@ void OnRelative(const EventInfo* info, const void* data) {
 }
 
 void OnLeave(const EventInfo*, const void*) {
-    if (s_mode == FRAME_POINTER_MOUSE && s_focus)
+    if (s_mode != FRAME_POINTER_MOUSE)
+        return;
+    s_flags |= FLAG_POINTER_AWAY;
+    if (s_focus)
         SetFocus(nullptr);
 }
 
@@ -549,7 +555,7 @@ void FrameMouseInit() {
     s_mode = FRAME_POINTER_MOUSE;
     s_buttons = 0;
     s_last = {};
-    s_flags = 0;
+    s_flags = FLAG_POINTER_AWAY;
     s_nowMs = s_lastMouseMs = ExeTimeGetMs();
     s_drag = {};
     EventRegisterHandler(EVENT_BUTTON_DOWN, &OnButtonDown, 0);
@@ -703,7 +709,7 @@ void FrameMouseButtonUp(FramePoint point, u32 button) {
 }
 
 void FrameMouseMove(FramePoint point) {
-    s_flags &= ~FLAG_REHOVER;
+    s_flags &= ~(FLAG_REHOVER | FLAG_POINTER_AWAY);
     const MouseEvt evt = BuildEvent(point, EVENT_BUTTON_NONE, 0);
     s_last = evt;
     FrameCursorMouseMoved(point);
@@ -765,7 +771,7 @@ void FrameMouseDelta(FramePoint motion, u32 button) {
 }
 
 void FrameMouseUpdate() {
-    if (s_flags & FLAG_REHOVER)
+    if ((s_flags & (FLAG_REHOVER | FLAG_POINTER_AWAY)) == FLAG_REHOVER)
         FrameMouseMove(LastPoint());
     s_nowMs = ExeTimeGetMs();
 }

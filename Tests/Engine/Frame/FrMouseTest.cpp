@@ -197,6 +197,18 @@ TEST_F(FrMouse, HoverAndPressFollowTheFlagsTheDrawOrderAndModalFrames) {
     EXPECT_EQ(Take(), (Log{"C hover 0", "focus 0 <- C"}));
 }
 
+// A frame that shows where the pointer last was, once it has left the
+// window, is not hovered (nor shows its tip) until the pointer comes back.
+TEST_F(FrMouse, APointerThatLeftTheWindowHoversNothingUntilItReturns) {
+    Move(150, 150);
+    Input({OS_MSG_MOUSE_LEAVE, 0, 0, 0, 0, nullptr});
+    Make("A", 0, {100, 100, 300, 300}, ALL);
+    FrameMouseUpdate();
+    EXPECT_EQ(Take(), Log{});
+    Move(151, 150);
+    EXPECT_EQ(Take(), (Log{"A hover 1", "focus A <- 0", "A move (51,50) u1 s0"}));
+}
+
 TEST_F(FrMouse, DisabledFramesTakeNoHoverAndLoseTheirCaptures) {
     const FrameId a = Make("A", 0, {100, 100, 300, 300}, ALL);
     FrameEnable(a, false);

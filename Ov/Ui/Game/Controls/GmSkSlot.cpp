@@ -32,7 +32,8 @@ constexpr u32 DARKENER_STYLES = 0x80;
 constexpr u32 DARKENER_COLOR = 0xA0000000;
 constexpr u32 DARKENER_MATERIAL_FLAGS = 0x20003E0;
 constexpr i32 DARKENER_LAYER = 2;
-constexpr u32 SLOT_MOUSE_FLAGS = 8;
+// The slot is clicked, hovered (its highlight and tooltip) and dropped on.
+constexpr u32 SLOT_MOUSE_FLAGS = FRAME_MOUSE_LEFT | FRAME_MOUSE_DROP | FRAME_MOUSE_HOVER;
 constexpr u32 SLOT_GAMEPAD_FLAGS = 0x30;
 constexpr u32 PRIMARY_BUTTON = 0;
 constexpr u32 HINT_ELEMENT_FIRST = 6;

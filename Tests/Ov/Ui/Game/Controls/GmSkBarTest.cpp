@@ -235,6 +235,23 @@ protected:
     FrameId m_bar = 0;
 };
 
+// The real pointer: resting on a slot lights it and shows its skill's tip;
+// a press on it reaches it too.
+TEST_F(GmSkBar, ThePointerReachesTheSlots) {
+    FakeCharCliGet().hotKeySkills[{PLAYER, 2}] = FAKE_SKILL_HEX;
+    MakeBar(PLAYER, MISSION_MAP_OUTPOST);
+    Frame* slot = FrameFromId(Slot(2));
+    slot->rect.frameRect = slot->rect.clientRect = slot->rect.visibleRect = {100, 0, 150, 50};
+    slot->rect.link.Unlink();
+    Input({OS_MSG_MOUSE_MOVE, Cx(125), Cy(25), 0, 0, nullptr});
+    EXPECT_NE(std::find(ImageLog().begin(), ImageLog().end(), "2 hover 1"), ImageLog().end());
+    ASSERT_EQ(FakeGmSk().tips.size(), 1u);
+    EXPECT_EQ(FakeGmSk().tips[0].skillId, FAKE_SKILL_HEX);
+    i32 element = 0;
+    EXPECT_EQ(FrameHitTest({125, 25}, FRAME_MOUSE_LEFT, &element), slot);
+    EXPECT_EQ(FrameHitTest({125, 25}, FRAME_MOUSE_DROP, &element), slot);
+}
+
 TEST_F(GmSkBar, SettingTheSameAgentTwiceTellsTheSlotsOnce) {
     FakeCharCliGet().hotKeySkills[{PLAYER, 3}] = FAKE_SKILL_HEX;
     MakeBar(0, MISSION_MAP_GAME);
