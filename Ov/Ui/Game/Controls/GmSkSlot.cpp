@@ -324,6 +324,11 @@ void OnDrop(Slot& slot, const FrameDragEvent& drag) {
     SendValue(slot, GM_CTL_SKILL_IMAGE_MSG_SELECTED, 0);
 }
 
+void OpenDeckBuilder(const Slot& slot) {
+    const u32 agent = slot.agentId;
+    FrameBroadcastMessage(UI_MSG_DECK_BUILDER_OPEN, &agent, nullptr);
+}
+
 void BeginDrag(const Slot& slot, u32 button) {
     FramePoint dims = {};
     if (const FrameId image = FrameGetChild(slot.frameId, SKILL_SLOT_CHILD_IMAGE))
@@ -352,9 +357,10 @@ void OnClick(Slot& slot, const FrameMouseEvent& click) {
         CharCliSendAnnounce(9, slot.agentId);
         return;
     }
-    if (slot.styles & SKILL_SLOT_STYLE_DECK_BUILDER_BUTTON) {
-        const u32 agent = slot.agentId;
-        FrameBroadcastMessage(UI_MSG_DECK_BUILDER_OPEN, &agent, nullptr);
+    // In an outpost a press on a skill may be the start of its drag to
+    // another slot: the deck builder opens only if it ends where it began.
+    if ((slot.styles & SKILL_SLOT_STYLE_DECK_BUILDER_BUTTON) && !slot.skillId) {
+        OpenDeckBuilder(slot);
         return;
     }
     if (slot.styles & SKILL_SLOT_STYLE_USABLE) {
@@ -491,8 +497,13 @@ int SlotProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 const FrameDragEvent& drag = *(const FrameDragEvent*)msg;
                 if (drag.dragType == GM_SK_DRAG_SKILL && drag.result == GM_SK_DROP_REMOVE && slot.agentId)
                     CharCliSkillBarSetHotKey(slot.agentId, slot.hotKey, 0, 0);
+                // Released on itself: the press was the deck-builder button's click.
+                const bool clicked = (slot.styles & SKILL_SLOT_STYLE_DECK_BUILDER_BUTTON) &&
+                                     drag.result == GM_SK_DROP_REFUSED && FrameGetDragTarget() == slot.frameId;
                 FrameResetCursor(slot.frameId);
                 FrameDestroyDragFrame();
+                if (clicked)
+                    OpenDeckBuilder(slot);
                 return 0;
             }
             case FRAME_MSG_DRAG_MOVE: {

@@ -252,6 +252,57 @@ TEST_F(GmSkBar, ThePointerReachesTheSlots) {
     EXPECT_EQ(FrameHitTest({125, 25}, FRAME_MOUSE_DROP, &element), slot);
 }
 
+// The town's bar, whose slots are deck-builder buttons: with the real
+// pointer, a press on a skill dragged to another slot swaps them; a press
+// released where it began, or a click on an empty slot, opens the deck
+// builder instead.
+u32 s_deckBuilderAgent;
+int DeckBuilderProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == UI_MSG_DECK_BUILDER_OPEN && msg)
+        s_deckBuilderAgent = *(const u32*)msg;
+    return FrameDefProc(hdr, msg, out);
+}
+
+TEST_F(GmSkBar, InTheTownAPressDragsTheSkillOrOpensTheDeckBuilder) {
+    struct Case {
+        float pressX, releaseX;
+        std::vector<std::string> requests;
+        u32 deckBuilderAgent;
+    };
+    // Slot 1 spans 100-150, slot 4 250-300, slot 5 (empty) 300-350.
+    const Case cases[] = {
+        {125, 275, {"94 5 7 1 9 1"}, 0},
+        {125, 130, {}, PLAYER},
+        {325, 325, {}, PLAYER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressX);
+        FakeCharCliGet().hotKeySkills = {{{PLAYER, 1}, FAKE_SKILL_HEX}, {{PLAYER, 4}, FAKE_SKILL_SPELL}};
+        MakeBar(PLAYER, MISSION_MAP_OUTPOST,
+                SKILL_SLOT_STYLE_USABLE | SKILL_SLOT_STYLE_DECK_BUILDER_BUTTON | SKILL_BAR_STYLE_BACKGROUND);
+        for (u32 hotKey : {1u, 4u, 5u}) {
+            Frame* slot = FrameFromId(Slot(hotKey));
+            const float left = 50.0f * hotKey + 50;
+            slot->rect.frameRect = slot->rect.clientRect = slot->rect.visibleRect = {left, 0, left + 50, 50};
+            slot->rect.link.Unlink();
+        }
+        const FrameId listener = FrameCreate(0, 0, 99, DeckBuilderProc, nullptr, nullptr);
+        FrameRegisterMessage(listener, UI_MSG_DECK_BUILDER_OPEN);
+        s_deckBuilderAgent = 0;
+        Input({OS_MSG_MOUSE_MOVE, Cx(c.pressX), Cy(25), 0, 0, nullptr});
+        Input({OS_MSG_BUTTON_DOWN, Cx(c.pressX), Cy(25), OS_BUTTON_LEFT, 0, nullptr});
+        Input({OS_MSG_MOUSE_MOVE, Cx(c.releaseX), Cy(24), 0, 0, nullptr});
+        Input({OS_MSG_BUTTON_UP, Cx(c.releaseX), Cy(24), OS_BUTTON_LEFT, 0, nullptr});
+        EXPECT_FALSE(FrameIsDragging());
+        EXPECT_EQ(Requests(), c.requests);
+        EXPECT_EQ(s_deckBuilderAgent, c.deckBuilderAgent);
+        FrameDestroy(listener);
+        FrameDestroy(m_bar);
+        // Off the bar, for the next case's first move to be one.
+        Input({OS_MSG_MOUSE_MOVE, Cx(900), Cy(700), 0, 0, nullptr});
+    }
+}
+
 TEST_F(GmSkBar, SettingTheSameAgentTwiceTellsTheSlotsOnce) {
     FakeCharCliGet().hotKeySkills[{PLAYER, 3}] = FAKE_SKILL_HEX;
     MakeBar(0, MISSION_MAP_GAME);
