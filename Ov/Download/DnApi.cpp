@@ -104,8 +104,11 @@ u32 DownloadRequestFiles(u32 count, const u32* baseIds, u32 flags) {
     constexpr u32 cancelable = DOWNLOAD_FLAG_CANCELABLE | DOWNLOAD_FLAG_CANCELABLE_EXTRA;
     ASSERTMSG(!(flags & DOWNLOAD_FLAG_LOW_PRIORITY) || (flags & cancelable),
               "!(flags & DOWNLOAD_FLAG_LOW_PRIORITY) || (flags & DOWNLOAD_FLAG_CANCELABLE)");
-    ASSERTMSG(!(flags & DOWNLOAD_FLAG_LOW_PRIORITY) || !ITrackIsLoadingScreenActive(),
-              "!(flags & DOWNLOAD_FLAG_LOW_PRIORITY) || !ITrackIsLoadingScreenActive()");
+    // What the server sends as a map loads (a skill bar's icons) may ask
+    // for files at low priority; the map shows them at once, so they queue
+    // at the normal one.
+    if ((flags & DOWNLOAD_FLAG_LOW_PRIORITY) && ITrackIsLoadingScreenActive())
+        flags &= ~DOWNLOAD_FLAG_LOW_PRIORITY;
     if (s_state.api.paused && (flags & cancelable))
         return DOWNLOAD_SEQUENCE_NONE;
     u32 fcFlags = (flags & DOWNLOAD_FLAG_HIGH_PRIORITY) ? 2 : (flags & DOWNLOAD_FLAG_LOW_PRIORITY) ? 0 : 1;

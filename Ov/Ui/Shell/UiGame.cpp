@@ -226,6 +226,10 @@ void OnMapPrepare(FrameId game, const MissionUiMapPrepare* prepare) {
             *prepare->result = 0;
         return;
     }
+    // Through a gate the old map is still up, its agents' shadows and
+    // circles laid on its ground: they go before it does.
+    if (MapIsCreated())
+        AvClearAll();
     // A map file that does not load leaves a default map: the game goes on.
     MapCreate(prepare->mapFileName, 0, nullptr, 0);
     *prepare->result = 1;

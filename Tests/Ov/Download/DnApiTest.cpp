@@ -35,15 +35,20 @@ TEST_F(DnApiTest, FlagsMapToFileClientFlags) {
     }
 }
 
+// A low-priority request made while the loading screen shows queues at the
+// normal priority.
+TEST_F(DnApiTest, LowPriorityWaitsForTheLoadingScreen) {
+    DownloadTrackBegin(0, 1);
+    DownloadRequestFiles(2, IDS, DOWNLOAD_FLAG_LOW_PRIORITY | DOWNLOAD_FLAG_CANCELABLE);
+    EXPECT_EQ(TakeCalls(), Calls{"FcRequestFiles 7 8 / 0x1"});
+    DownloadTrackEnd();
+    DownloadRequestFiles(2, IDS, DOWNLOAD_FLAG_LOW_PRIORITY | DOWNLOAD_FLAG_CANCELABLE);
+    EXPECT_EQ(TakeCalls(), Calls{"FcRequestFiles 7 8 / 0"});
+}
+
 TEST_F(DnApiTest, MisusedFlagsAreFatal) {
     EXPECT_DEATH(DownloadRequestFiles(2, IDS, DOWNLOAD_FLAG_LOW_PRIORITY), "DOWNLOAD_FLAG_LOW_PRIORITY");
     EXPECT_DEATH(DownloadRequestFiles(0, IDS, 0), "count && DownloadIsEnabled\\(\\)");
-    EXPECT_DEATH(
-        {
-            DownloadTrackBegin(0, 1);
-            DownloadRequestFiles(2, IDS, DOWNLOAD_FLAG_LOW_PRIORITY | DOWNLOAD_FLAG_CANCELABLE);
-        },
-        "ITrackIsLoadingScreenActive");
     EXPECT_DEATH(DownloadSetMode(DOWNLOAD_MODES), "No valid case for switch variable 'mode'");
 }
 

@@ -252,20 +252,27 @@ TEST_F(UiGame, MapPreparationLoadsTheMapAndDrawsItOnce) {
         "SndUpdate",      "MapCreate Maps/Town",     "MapSetSoundsEnabled 1 1",
         "AgentSetWorldDims -64,-32 64,32", "AvResetAll", "MapComputeView record",
         "MapRenderFromCamera 1,2,3 4,5,6 up 0,0,-1 back buffer"};
+    // Through a gate, the map that is left still holds the agent views'
+    // shadows and circles: they go before it is replaced.
+    std::vector<std::string> changed = loaded;
+    changed.insert(changed.begin() + 1, "AvClearAll");
     struct Case {
         const char* what;
         bool withResult;
         u32 result;  // what the mission client reads back
         std::vector<std::string> calls;
+        u32 mapBefore;
     };
     const Case cases[] = {
         // A map file that does not load still leaves a (default) map.
-        {"the map loads", true, 1, loaded},
-        {"no word for the result", false, 7, {"SndUpdate"}},
+        {"the map loads", true, 1, loaded, 0},
+        {"no word for the result", false, 7, {"SndUpdate"}, 0},
+        {"a map replaces another", true, 1, changed, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeMapGet() = {};
+        FakeMapGet().created = c.mapBefore;
         FakeMapGet().rect = {-64, -32, 64, 32};
         FakeMapGet().viewEye = {1, 2, 3};
         FakeMapGet().viewTarget = {4, 5, 6};
