@@ -101,8 +101,8 @@ public:
         FrameRegisterMessage(frameId, FRAME_MSG_TICK);
         const UiCtlArtName art(UI_ART_DNSTAT_DOWNLOAD);
         const u32 blend = GR_TEXOP_BLEND;
-        CtlImgImage image{FrameGetArtMaterial(art.name, blend, 0), {ICON_SIZE, ICON_SIZE}, {0, 0},
-                          {ICON_SIZE, ICON_SIZE}};
+        // The whole art, drawn at its own size.
+        CtlImgImage image{FrameGetArtMaterial(art.name, blend, 0), {1, 1}, {0, 0}, {ICON_SIZE, ICON_SIZE}};
         const FrameId icon = FrameCreate(frameId, DOWNLOAD_STYLES, CHILD_DOWNLOAD, CtlImgProc, &image, nullptr);
         HandleClose(image.material);
         FrameShow(icon, false);
