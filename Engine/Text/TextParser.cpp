@@ -52,6 +52,8 @@ public:
     u32 m_firstKind = 0;
     u32 m_lastKind = 0;
     TextResolveFunc m_resolveFunc = nullptr;
+    // Set when a coded part that carries a key stays in the output.
+    bool* m_keyed = nullptr;
 
 private:
     // Null and the fault's text logged (strict: fatal) when the check fails.
@@ -151,7 +153,8 @@ const wchar* Walker::CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, Bo
     if (!data)
         return nullptr;
     u64 key = 0;
-    if (data < m_term && (*data & WORD_BIT_MORE)) {
+    const bool keyed = data < m_term && (*data & WORD_BIT_MORE);
+    if (keyed) {
         data = Value(data, &key);
         if (!data)
             return nullptr;
@@ -173,14 +176,24 @@ const wchar* Walker::CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, Bo
         m_out = out;
         if (!end)
             return nullptr;
+        // The rest of the output copies words this strict pass checked; only
+        // the filled run is new, and it must hold characters alone.
         m_out->Add(CONCAT_LITERAL);
+        const u32 runStart = m_out->Count();
         TextParserFill(m_decoded, params, end, m_out);
+        const wchar* run = m_out->Ptr() + runStart;
+        const wchar* runEnd = m_out->Term();
+        while (run < runEnd && *run >= STRING_CHAR_FIRST)
+            ++run;
+        ASSERTMSG(run == runEnd, "a filled run holds characters only");
         m_out->Add(TERM_INTERMEDIATE);
         if (state)
             state->replaced = true;
         return end;
     }
 
+    if (keyed && m_keyed)
+        *m_keyed = true;
     Emit(start, params);
     bool leaf = true;
     BodyState partState;
@@ -299,11 +312,12 @@ const wchar* CParser::Validate(const wchar* data, const wchar* term, bool strict
     return walker.Body(data, 0, nullptr, nullptr);
 }
 
-const wchar* CParser::CollectLeafIds(const wchar* data, const wchar* term, TGrowArray<u32>* ids) {
+const wchar* CParser::CollectLeafIds(const wchar* data, const wchar* term, TGrowArray<u32>* ids, bool* keyed) {
     TextContext* context = TextContextGet();
     PassScope scope(context, data, term);
     Walker walker(context, Pass::Collect, true, term);
     walker.m_ids = ids;
+    walker.m_keyed = keyed;
     return walker.Body(data, 0, nullptr, nullptr);
 }
 
@@ -318,7 +332,7 @@ void CParser::FindKey(const wchar* data, const wchar* term, u32 textId, u64* key
 }
 
 const wchar* CParser::Substitute(const wchar* data, const wchar* term, u32 textId, const wchar* decoded,
-                                 TGrowArray<wchar>* out, TGrowArray<u32>* ids) {
+                                 TGrowArray<wchar>* out, TGrowArray<u32>* ids, bool* keyed) {
     ASSERT(decoded && out && ids);
     TextContext* context = TextContextGet();
     PassScope scope(context, data, term);
@@ -329,6 +343,7 @@ const wchar* CParser::Substitute(const wchar* data, const wchar* term, u32 textI
     walker.m_decoded = decoded;
     walker.m_out = out;
     walker.m_ids = ids;
+    walker.m_keyed = keyed;
     return walker.Body(data, 0, nullptr, nullptr);
 }
 
