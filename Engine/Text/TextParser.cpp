@@ -70,7 +70,7 @@ private:
     const wchar* LiteralRun(const wchar* data);
     const wchar* CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, BodyState* state);
     const wchar* Params(const wchar* data, u32 depth, bool* leaf, BodyState* partState);
-    bool ParamsReady(const wchar* params, u32 depth);
+    const wchar* ParamsReady(const wchar* params, u32 depth, bool* ready);
 
     TextContext* m_context;
     Pass m_pass;
@@ -168,12 +168,13 @@ const wchar* Walker::CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, Bo
     if (m_pass == Pass::FindKey && matches)
         *m_key = key;
 
-    if (m_pass == Pass::Substitute && matches && ParamsReady(params, depth)) {
+    bool ready = false;
+    const wchar* readyEnd = nullptr;
+    if (m_pass == Pass::Substitute && matches)
+        readyEnd = ParamsReady(params, depth, &ready);
+    if (ready) {
         // The part becomes a literal holding its decoded string.
-        TGrowArray<wchar>* out = m_out;
-        m_out = nullptr;
-        const wchar* end = Params(params, depth, nullptr, nullptr);
-        m_out = out;
+        const wchar* end = readyEnd;
         if (!end)
             return nullptr;
         // The rest of the output copies words this strict pass checked; only
@@ -261,19 +262,21 @@ const wchar* Walker::Params(const wchar* data, u32 depth, bool* leaf, BodyState*
 }
 
 // Ready: none of its segments holds a coded part. Collecting their leaves
-// tells, and the collected ids are taken back out at once.
-bool Walker::ParamsReady(const wchar* params, u32 depth) {
+// tells, and the collected ids are taken back out at once; the position
+// behind the parameters comes back (null after a fault).
+const wchar* Walker::ParamsReady(const wchar* params, u32 depth, bool* ready) {
     const Pass pass = m_pass;
     TGrowArray<wchar>* out = m_out;
     const u32 count = m_ids->Count();
     m_pass = Pass::Collect;
     m_out = nullptr;
     bool leaf = true;
-    Params(params, depth, &leaf, nullptr);
+    const wchar* end = Params(params, depth, &leaf, nullptr);
     m_pass = pass;
     m_out = out;
     m_ids->Shrink(count);
-    return leaf;
+    *ready = leaf;
+    return end;
 }
 
 // Opens a pass on the context's debug record; the destructor closes it.
