@@ -25,15 +25,17 @@ TGrowArray<wchar>& SwapBuffers(TextDecodeRequest* request, TGrowArray<wchar>** s
 }
 
 // Requests the strings of the ids a parser pass collected. An id that
-// comes twice is asked for once: its string replaces every ready part
-// named by it in one pass.
+// comes again soon after is asked for once: its string replaces every ready
+// part named by it in one pass. Only the last few ids asked are looked at:
+// a string of many parts from outside stays linear.
 void RequestCollected(TextContext* context, TextDecodeRequest* request) {
+    constexpr u32 REPEAT_WINDOW = 16;
     TGrowArray<u32>& ids = context->decodeIdArray;
     u32 asked = 0;
     for (u32 index = 0; index < ids.Count(); ++index) {
         const u32 textId = ids[index];
         bool repeated = false;
-        for (u32 before = 0; before < asked && !repeated; ++before)
+        for (u32 before = asked > REPEAT_WINDOW ? asked - REPEAT_WINDOW : 0; before < asked && !repeated; ++before)
             repeated = ids[before] == textId;
         if (repeated)
             continue;
