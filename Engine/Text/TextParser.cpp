@@ -71,6 +71,7 @@ private:
     const wchar* CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, BodyState* state);
     const wchar* Params(const wchar* data, u32 depth, bool* leaf, BodyState* partState);
     const wchar* ParamsReady(const wchar* params, u32 depth, bool* ready);
+    const wchar* Replace(const wchar* params, const wchar* end, BodyState* state);
 
     TextContext* m_context;
     Pass m_pass;
@@ -168,29 +169,11 @@ const wchar* Walker::CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, Bo
     if (m_pass == Pass::FindKey && matches)
         *m_key = key;
 
-    bool ready = false;
-    const wchar* readyEnd = nullptr;
-    if (m_pass == Pass::Substitute && matches)
-        readyEnd = ParamsReady(params, depth, &ready);
-    if (ready) {
-        // The part becomes a literal holding its decoded string.
-        const wchar* end = readyEnd;
-        if (!end)
-            return nullptr;
-        // The rest of the output copies words this strict pass checked; only
-        // the filled run is new, and it must hold characters alone.
-        m_out->Add(CONCAT_LITERAL);
-        const u32 runStart = m_out->Count();
-        TextParserFill(m_decoded, params, end, m_out);
-        const wchar* run = m_out->Ptr() + runStart;
-        const wchar* runEnd = m_out->Term();
-        while (run < runEnd && *run >= STRING_CHAR_FIRST)
-            ++run;
-        ASSERTMSG(run == runEnd, "a filled run holds characters only");
-        m_out->Add(TERM_INTERMEDIATE);
-        if (state)
-            state->replaced = true;
-        return end;
+    if (m_pass == Pass::Substitute && matches) {
+        bool ready = false;
+        const wchar* end = ParamsReady(params, depth, &ready);
+        if (ready)
+            return Replace(params, end, state);
     }
 
     if (keyed && m_keyed)
@@ -276,6 +259,27 @@ const wchar* Walker::ParamsReady(const wchar* params, u32 depth, bool* ready) {
     m_out = out;
     m_ids->Shrink(count);
     *ready = leaf;
+    return end;
+}
+
+// The ready part whose parameters run from params to end becomes a literal
+// holding its decoded string. The rest of the output copies words this
+// strict pass checked; only the filled run is new, and it must hold
+// characters alone.
+const wchar* Walker::Replace(const wchar* params, const wchar* end, BodyState* state) {
+    if (!end)
+        return nullptr;
+    m_out->Add(CONCAT_LITERAL);
+    const u32 runStart = m_out->Count();
+    TextParserFill(m_decoded, params, end, m_out);
+    const wchar* run = m_out->Ptr() + runStart;
+    const wchar* runEnd = m_out->Term();
+    while (run < runEnd && *run >= STRING_CHAR_FIRST)
+        ++run;
+    ASSERTMSG(run == runEnd, "a filled run holds characters only");
+    m_out->Add(TERM_INTERMEDIATE);
+    if (state)
+        state->replaced = true;
     return end;
 }
 
