@@ -23,8 +23,7 @@ void FreeString(TextCacheString* string) {
 // The most recently used string stands at the end of the table's list.
 void Touch(TextCache* cache, TextCacheString* string) {
     string->lastUse = cache->time;
-    cache->table.Remove(string);
-    cache->table.Add(string);
+    cache->table.MoveToTail(string);
 }
 
 void StoreRecord(TextCache* cache, u32 language, u32 textId, const u8* record, u32 length) {

@@ -16,11 +16,6 @@ const wchar s_packedChars[32] = {
     u'[', u']', u'<', u'>', u'%', u'#', u'/', u':', u'-', u'\'', u'"', u' ', u',', u'.', u'!', u'\n',
 };
 
-void AssertValid(const TGrowArray<wchar>& buffer, const char* text) {
-    TGrowArray<wchar>& words = const_cast<TGrowArray<wchar>&>(buffer);
-    ASSERTMSG(CParser::Validate(words.Ptr(), words.Term(), true) == words.Term(), text);
-}
-
 TGrowArray<wchar>& SwapBuffers(TextDecodeRequest* request, TGrowArray<wchar>** source) {
     *source = &request->m_buffer[request->current];
     request->current ^= 1;
@@ -29,15 +24,29 @@ TGrowArray<wchar>& SwapBuffers(TextDecodeRequest* request, TGrowArray<wchar>** s
     return dest;
 }
 
-// Requests the strings of the ids a parser pass collected.
+// Requests the strings of the ids a parser pass collected. An id that
+// comes again soon after is asked for once: its string replaces every ready
+// part named by it in one pass. Only the last few ids asked are looked at:
+// a string of many parts from outside stays linear.
 void RequestCollected(TextContext* context, TextDecodeRequest* request) {
-    for (u32 textId : context->decodeIdArray) {
-        if (TextCacheRequest(context, request->language, textId, request))
+    constexpr u32 REPEAT_WINDOW = 16;
+    TGrowArray<u32>& ids = context->decodeIdArray;
+    u32 asked = 0;
+    for (u32 index = 0; index < ids.Count(); ++index) {
+        const u32 textId = ids[index];
+        bool repeated = false;
+        for (u32 before = asked > REPEAT_WINDOW ? asked - REPEAT_WINDOW : 0; before < asked && !repeated; ++before)
+            repeated = ids[before] == textId;
+        if (repeated)
+            continue;
+        if (TextCacheRequest(context, request->language, textId, request)) {
             ++request->m_pendingCount;
-        else
+            ids[asked++] = textId;
+        } else {
             request->failed = 1;
+        }
     }
-    context->decodeIdArray.Shrink(0);
+    ids.Shrink(0);
 }
 
 // A text with control characters other than the line feed is not shown.
@@ -159,14 +168,17 @@ void TextDecodeOnString(TextContext* context, TextDecodeRequest* request, u32 te
     TGrowArray<wchar>* source;
     TGrowArray<wchar>& dest = SwapBuffers(request, &source);
 
+    // Most coded strings carry no key: then none is looked for.
     u64 key = 0;
-    CParser::FindKey(source->Ptr(), source->Term(), textId, &key);
+    if (request->keyed)
+        CParser::FindKey(source->Ptr(), source->Term(), textId, &key);
     TextUnpackString(context, record, TextRecordLength(record), key);
 
     ASSERTMSG(!context->decodeIdArray.Count(), "!context->decodeIdArray.Count()");
+    bool keyed = false;
     CParser::Substitute(source->Ptr(), source->Term(), textId, context->stringText.Ptr(), &dest,
-                        &context->decodeIdArray);
-    AssertValid(dest, "CParser::Validate(destBuffer.Ptr(), destBuffer.Term(), true ) == destBuffer.Term()");
+                        &context->decodeIdArray, &keyed);
+    request->keyed = keyed;
     RequestCollected(context, request);
     Release(context, request);
 }
@@ -177,10 +189,15 @@ void TextDecodeAsync(const wchar* codedString, TextDecodeFunc resultFunc, void* 
     ASSERTMSG((codedString[0] & ~WORD_BIT_MORE) >= WORD_VALUE_BASE,
               "(codedString[0] & ~WORD_BIT_MORE) >= WORD_VALUE_BASE");
     const wchar* codedStringTerm = codedString + StrLen(codedString) + 1;
-    ASSERTMSG(CParser::Validate(codedString, codedStringTerm, true) == codedStringTerm,
-              "CParser::Validate(codedString, codedStringTerm, true ) == codedStringTerm");
-
     TextContext* context = TextContextGet();
+    // The strict pass that collects the leaves validates the words as well.
+    ASSERTMSG(!context->decodeIdArray.Count(), "!context->decodeIdArray.Count()");
+    bool keyed = false;
+    ASSERTMSG(CParser::CollectLeafIds(codedString, codedStringTerm, &context->decodeIdArray, &keyed) ==
+                  codedStringTerm,
+              "CParser::Validate(codedString, codedStringTerm, true ) == codedStringTerm");
+    ASSERTMSG(context->decodeIdArray.Count(), "context->decodeIdArray.Count()");
+
     TextDecodeState& state = context->decode;
     TextDecodeRequest* request = state.freeList.Head();
     if (!request)
@@ -197,14 +214,11 @@ void TextDecodeAsync(const wchar* codedString, TextDecodeFunc resultFunc, void* 
     request->current = 0;
     TGrowArray<wchar>& buffer = request->m_buffer[0];
     buffer.Shrink(0);
-    // A copy of the words validated above: the first buffer, like each one
-    // after it, is checked once, when it is written.
+    // A copy of the words validated above. Each buffer after it is written by
+    // a strict substitution pass, which checks its source as it copies it.
     buffer.Append(codedString, (u32)(codedStringTerm - codedString));
     request->m_pendingCount = 1;
-
-    ASSERTMSG(!context->decodeIdArray.Count(), "!context->decodeIdArray.Count()");
-    CParser::CollectLeafIds(buffer.Ptr(), buffer.Term(), &context->decodeIdArray);
-    ASSERTMSG(context->decodeIdArray.Count(), "context->decodeIdArray.Count()");
+    request->keyed = keyed;
     RequestCollected(context, request);
 
     TextUpdate(0);

@@ -52,6 +52,8 @@ public:
     u32 m_firstKind = 0;
     u32 m_lastKind = 0;
     TextResolveFunc m_resolveFunc = nullptr;
+    // Set when a coded part that carries a key stays in the output.
+    bool* m_keyed = nullptr;
 
 private:
     // Null and the fault's text logged (strict: fatal) when the check fails.
@@ -68,7 +70,8 @@ private:
     const wchar* LiteralRun(const wchar* data);
     const wchar* CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, BodyState* state);
     const wchar* Params(const wchar* data, u32 depth, bool* leaf, BodyState* partState);
-    bool ParamsReady(const wchar* params, u32 depth);
+    const wchar* ParamsReady(const wchar* params, u32 depth, bool* ready);
+    const wchar* Replace(const wchar* params, const wchar* end, BodyState* state);
 
     TextContext* m_context;
     Pass m_pass;
@@ -151,7 +154,8 @@ const wchar* Walker::CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, Bo
     if (!data)
         return nullptr;
     u64 key = 0;
-    if (data < m_term && (*data & WORD_BIT_MORE)) {
+    const bool keyed = data < m_term && (*data & WORD_BIT_MORE);
+    if (keyed) {
         data = Value(data, &key);
         if (!data)
             return nullptr;
@@ -165,22 +169,15 @@ const wchar* Walker::CodedPart(const wchar* data, u32 depth, bool* ownerLeaf, Bo
     if (m_pass == Pass::FindKey && matches)
         *m_key = key;
 
-    if (m_pass == Pass::Substitute && matches && ParamsReady(params, depth)) {
-        // The part becomes a literal holding its decoded string.
-        TGrowArray<wchar>* out = m_out;
-        m_out = nullptr;
-        const wchar* end = Params(params, depth, nullptr, nullptr);
-        m_out = out;
-        if (!end)
-            return nullptr;
-        m_out->Add(CONCAT_LITERAL);
-        TextParserFill(m_decoded, params, end, m_out);
-        m_out->Add(TERM_INTERMEDIATE);
-        if (state)
-            state->replaced = true;
-        return end;
+    if (m_pass == Pass::Substitute && matches) {
+        bool ready = false;
+        const wchar* end = ParamsReady(params, depth, &ready);
+        if (ready)
+            return Replace(params, end, state);
     }
 
+    if (keyed && m_keyed)
+        *m_keyed = true;
     Emit(start, params);
     bool leaf = true;
     BodyState partState;
@@ -248,19 +245,42 @@ const wchar* Walker::Params(const wchar* data, u32 depth, bool* leaf, BodyState*
 }
 
 // Ready: none of its segments holds a coded part. Collecting their leaves
-// tells, and the collected ids are taken back out at once.
-bool Walker::ParamsReady(const wchar* params, u32 depth) {
+// tells, and the collected ids are taken back out at once; the position
+// behind the parameters comes back (null after a fault).
+const wchar* Walker::ParamsReady(const wchar* params, u32 depth, bool* ready) {
     const Pass pass = m_pass;
     TGrowArray<wchar>* out = m_out;
     const u32 count = m_ids->Count();
     m_pass = Pass::Collect;
     m_out = nullptr;
     bool leaf = true;
-    Params(params, depth, &leaf, nullptr);
+    const wchar* end = Params(params, depth, &leaf, nullptr);
     m_pass = pass;
     m_out = out;
     m_ids->Shrink(count);
-    return leaf;
+    *ready = leaf;
+    return end;
+}
+
+// The ready part whose parameters run from params to end becomes a literal
+// holding its decoded string. The rest of the output copies words this
+// strict pass checked; only the filled run is new, and it must hold
+// characters alone.
+const wchar* Walker::Replace(const wchar* params, const wchar* end, BodyState* state) {
+    if (!end)
+        return nullptr;
+    m_out->Add(CONCAT_LITERAL);
+    const u32 runStart = m_out->Count();
+    TextParserFill(m_decoded, params, end, m_out);
+    const wchar* run = m_out->Ptr() + runStart;
+    const wchar* runEnd = m_out->Term();
+    while (run < runEnd && *run >= STRING_CHAR_FIRST)
+        ++run;
+    ASSERTMSG(run == runEnd, "a filled run holds characters only");
+    m_out->Add(TERM_INTERMEDIATE);
+    if (state)
+        state->replaced = true;
+    return end;
 }
 
 // Opens a pass on the context's debug record; the destructor closes it.
@@ -299,11 +319,12 @@ const wchar* CParser::Validate(const wchar* data, const wchar* term, bool strict
     return walker.Body(data, 0, nullptr, nullptr);
 }
 
-const wchar* CParser::CollectLeafIds(const wchar* data, const wchar* term, TGrowArray<u32>* ids) {
+const wchar* CParser::CollectLeafIds(const wchar* data, const wchar* term, TGrowArray<u32>* ids, bool* keyed) {
     TextContext* context = TextContextGet();
     PassScope scope(context, data, term);
     Walker walker(context, Pass::Collect, true, term);
     walker.m_ids = ids;
+    walker.m_keyed = keyed;
     return walker.Body(data, 0, nullptr, nullptr);
 }
 
@@ -318,7 +339,7 @@ void CParser::FindKey(const wchar* data, const wchar* term, u32 textId, u64* key
 }
 
 const wchar* CParser::Substitute(const wchar* data, const wchar* term, u32 textId, const wchar* decoded,
-                                 TGrowArray<wchar>* out, TGrowArray<u32>* ids) {
+                                 TGrowArray<wchar>* out, TGrowArray<u32>* ids, bool* keyed) {
     ASSERT(decoded && out && ids);
     TextContext* context = TextContextGet();
     PassScope scope(context, data, term);
@@ -329,6 +350,7 @@ const wchar* CParser::Substitute(const wchar* data, const wchar* term, u32 textI
     walker.m_decoded = decoded;
     walker.m_out = out;
     walker.m_ids = ids;
+    walker.m_keyed = keyed;
     return walker.Body(data, 0, nullptr, nullptr);
 }
 

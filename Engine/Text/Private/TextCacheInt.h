@@ -121,6 +121,7 @@ struct TextDecodeRequest {
     u32 m_pendingCount = 0;
     u32 playerSex = 0;
     u32 failed = 0;  // a string could not be had: the text comes out empty
+    bool keyed = false;  // a coded part of the current buffer carries a key
     THashLink<TextDecodeRequest> m_hashLink;
     TLink<TextDecodeRequest> listLink;
 };

@@ -109,16 +109,19 @@ class CParser {
 public:
     // The position behind the body's end; valid when it equals term.
     static const wchar* Validate(const wchar* data, const wchar* term, bool strict);
-    // Appends the text ids of the leaf coded parts.
-    static const wchar* CollectLeafIds(const wchar* data, const wchar* term, TGrowArray<u32>* ids);
+    // Appends the text ids of the leaf coded parts. *keyed (when given)
+    // becomes true if a coded part carries a key, and stays otherwise.
+    static const wchar* CollectLeafIds(const wchar* data, const wchar* term, TGrowArray<u32>* ids,
+                                       bool* keyed = nullptr);
     // Stores the key of each coded part named textId (0 without a key); the
     // last one wins, and *key stays when none matches.
     static void FindKey(const wchar* data, const wchar* term, u32 textId, u64* key);
     // Copies the body into out, replacing each ready part named textId by a
     // literal holding decoded with its placeholders filled; appends the ids of
-    // parts that became ready.
+    // parts that became ready; *keyed (when given) as CollectLeafIds tells
+    // it of the parts that out keeps.
     static const wchar* Substitute(const wchar* data, const wchar* term, u32 textId, const wchar* decoded,
-                                   TGrowArray<wchar>* out, TGrowArray<u32>* ids);
+                                   TGrowArray<wchar>* out, TGrowArray<u32>* ids, bool* keyed = nullptr);
     // Copies the body into out, turning parameters of kinds firstKind to
     // lastKind into the segments or literals that resolveFunc gives. Lenient:
     // null when the input is malformed.

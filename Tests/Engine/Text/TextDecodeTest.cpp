@@ -356,6 +356,32 @@ TEST_F(TextDecodeTest, EncipheredStringsUseTheKeyOfTheirCodedString) {
     EXPECT_EQ(Texts(), (TextList{u"secret plain", u"secret packed"}));
 }
 
+// A text id named by several parts, at one depth or at several, fills each
+// of them; an enciphered part keeps its key while its parameters decode.
+TEST_F(TextDecodeTest, SharedIdsAndKeyedPartsWithParametersDecodeWhole) {
+    constexpr u64 KEY = 0x0123456789ABCDEFull;
+    Put(FILE_EN, {StringRecordPacked(u"zero"), StringRecordPacked(u"Ann"), StringRecordPacked(u"%str1% and %str2%"),
+                  StringRecordPacked(u"(%str1%)")});
+    Put(FILE_EN + 1, {StringRecordEncipher(StringRecordPacked(u"secret %str1%"), KEY), StringRecordPacked(u""),
+                      StringRecordPacked(u""), StringRecordPacked(u"")});
+    TextDecodeAsync(TextFormat(2, TEXT_PARAM_CODED1, TextFromId(1), TEXT_PARAM_CODED2,
+                               TextFormat(3, TEXT_PARAM_CODED1, TextFromId(1), TEXT_PARAM_END), TEXT_PARAM_END),
+                    OnText, A);
+    TextDecodeAsync(TextFormat(2, TEXT_PARAM_CODED1, TextFormat(3, TEXT_PARAM_CODED1, TextFromId(1), TEXT_PARAM_END),
+                               TEXT_PARAM_CODED2, TextFromId(3), TEXT_PARAM_END),
+                    OnText, A);
+    TGrowArray<wchar> keyed;
+    TextWriteValue(&keyed, PER_FILE);
+    TextWriteValue(&keyed, KEY);
+    keyed.Add((wchar)(WORD_VALUE_BASE + TEXT_PARAM_CODED1));
+    TextWriteValue(&keyed, 3);
+    keyed.Add(TERM_INTERMEDIATE);
+    keyed.Add(TERM_FINAL);
+    TextDecodeAsync(keyed.Ptr(), OnText, A);
+    TextUpdate(16);
+    EXPECT_EQ(Texts(), (TextList{u"Ann and (Ann)", u"(Ann) and ()", u"secret ()"}));
+}
+
 TEST(TextUnpack, RecordsGiveTheirText) {
     TextTestContext scope;
     TextContext* context = TextContextGet();
