@@ -76,9 +76,11 @@ FramePoint s_mousePos;
 FrameId s_dragFrame;
 FramePoint s_dragHotSpot;
 
+// Never destroyed: a frame system taken down at exit, after the statics, still
+// finds the files it must close.
 HASH_DECLARE(ArtFile, CHashKeyStrPtrI, link) & ArtFiles() {
-    static HASH_DECLARE(ArtFile, CHashKeyStrPtrI, link) s_table;
-    return s_table;
+    static auto* s_table = new HASH_DECLARE(ArtFile, CHashKeyStrPtrI, link);
+    return *s_table;
 }
 
 bool IsShown() {

@@ -1,15 +1,14 @@
-// The table of the game frame's screens and of the game view's windows. A
-// new screen adds its row here, in the order of the screen ids, and its
-// library to OvMainScreens.
+// The table of the game frame's screens, handed over with the game view's
+// windows (MainWindows.h). A new screen adds its row here, in the order of
+// the screen ids, and its library to OvMainScreens.
 #include <iterator>
 
 #include "Ov/Main/Main.h"
+#include "Ov/Main/MainWindows.h"
 #include "Ov/Ui/Account/UiAccount.h"
 #include "Ov/Ui/Char/UiChar.h"
 #include "Ov/Ui/Dialog/UiDialog.h"
 #include "Ov/Ui/Game/CharCreate/UiCharCreate.h"
-#include "Ov/Ui/Game/Controls/GmControls.h"
-#include "Ov/Ui/Game/Perf/GmPerf.h"
 #include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/Loading/UiLoading.h"
 #include "Ov/Ui/Pregame/UiPregame.h"
@@ -32,18 +31,11 @@ const UiScreenRow* const s_screens[] = {
 };
 static_assert(std::size(s_screens) == UI_SCREENS, "one row per screen");
 
-// The game view's windows that other modules build; a window that lands adds
-// its row here, and its library to OvMainScreens.
-const GmWindowRow* const s_windowRows[] = {
-    &g_gmPerfWindowRow,
-    &g_gmSkBarWindowRow,
-};
-
 }  // namespace
 
 void MainScreensStaticInit() {
     static const UiScreenRegistry s_registry("Screen", UI_SCREEN_VERSION, s_screens);
     UiScreensSet(&s_registry);
-    GmViewRegisterWindowRows(s_windowRows);
+    GmViewRegisterWindowRows(MainWindowRows());
     UiErrorSetAuthDialog(ActDlgAuthProc);
 }

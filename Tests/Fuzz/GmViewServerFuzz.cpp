@@ -2,10 +2,15 @@
 // decoder, into the agent simulation and the character client: creates,
 // moves, teleports, facings and the control of a player's agent, in pieces
 // where the input says, between frames of the game camera and walking under
-// any keys, clicks, stick and camera input. Nothing asserts, every view the
-// camera hands out is finite and so is every number of the movement
-// requests walking sends. Each input is a map of its own; the camera
-// outlives it, as it outlives a map in the program.
+// any keys, clicks, stick and camera input; and the skill bars' messages
+// (bars and their slots, flags, the current skill, recharges, adrenaline,
+// pending uses, heroes joining with a bar) under the calls the bars' slots
+// make on the player's and the heroes' bars (edits, uses, a hero's toggle,
+// use and cancel), every slot read back as a bar reads it. Nothing asserts,
+// every view the camera hands out is finite and so is every number of the
+// movement requests walking sends, and skills are used on a game map only.
+// Each input is a map of its own; the camera outlives it, as it outlives a
+// map in the program.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -49,6 +54,8 @@ void GmViewServerFuzzStaticInit() {
 namespace {
 
 constexpr float WORLD = 4096;
+// The hot keys of a skill bar.
+constexpr u32 HOTKEYS = 8;
 
 // The float words of the movement requests (bit i: word i): the direction
 // move's point and motion, the point moves' and the position report's. (The
@@ -61,6 +68,12 @@ u32 FloatWords(u32 msgId) {
     case 72: return 0x6;
     default: return 0;
     }
+}
+
+// The skill uses, the player's (70, 39) and a hero's (28, 29): the server
+// takes them on a game map only.
+bool IsSkillUse(u32 msgId) {
+    return msgId == 70 || msgId == 39 || msgId == 28 || msgId == 29;
 }
 
 struct Reader : FuzzReader {
@@ -211,6 +224,78 @@ void WalkCommand(Reader& r) {
     }
 }
 
+// The skill bars' step bytes: the top of the range, which the other steps'
+// seeds leave alone.
+constexpr u32 BAR_STEPS = 224;
+
+// The agent of a bar a slot would hold: the player's, a hero's or any small
+// id; never 0, which no slot holds.
+u32 BarAgent(Reader& r) {
+    const u32 pick = r.Byte();
+    if (pick % 4 == 0 && CharCliAgentGetControlled())
+        return CharCliAgentGetControlled();
+    if (pick % 4 == 1) {
+        u32 iterator = 0;
+        for (u32 n = pick >> 2 & 3;; --n) {
+            const HeroActive* hero = CharCliHeroEnum(&iterator);
+            if (!hero || !hero->agent)
+                break;
+            if (!n)
+                return hero->agent;
+        }
+    }
+    return 1 + pick % 8;
+}
+
+// Every slot of the bars the input can name, read as a bar's slots read them.
+void ReadBars() {
+    u32 agents[12] = {CharCliAgentGetControlled()};
+    u32 count = 1;
+    u32 iterator = 0;
+    while (const HeroActive* hero = CharCliHeroEnum(&iterator)) {
+        if (count == 4 || !hero->agent)
+            break;
+        agents[count++] = hero->agent;
+    }
+    for (u32 id = 1; id <= 8; ++id)
+        agents[count++] = id;
+    for (u32 i = 0; i < count; ++i) {
+        const u32 agent = agents[i];
+        if (!agent)
+            continue;
+        CharCliHeroFindByAgent(agent);
+        for (u32 hotKey = 0; hotKey < HOTKEYS; ++hotKey) {
+            u32 skill = 0, copy = 0;
+            CharCliSkillBarGetHotKey(agent, hotKey, &skill, &copy);
+            CharCliSkillBarGetRecharge(agent, hotKey);
+            CharCliSkillBarGetHotKeyData(agent, hotKey);
+            CharCliSkillBarTestHotKeyFlag(agent, hotKey);
+            CharCliSkillBarIsHotKeyPending(agent, hotKey);
+            CharCliSkillBarIsHotKeyActive(agent, hotKey);
+        }
+    }
+}
+
+// A call of a bar's slot on its agent's bar.
+void BarCall(Reader& r, u32 step) {
+    const u32 agent = BarAgent(r);
+    const u32 hotKey = r.Byte() % HOTKEYS;
+    switch (step % 8) {
+    case 0: {
+        // A skill of the demo's bars or any id, a small copy.
+        const u32 pick = r.Read(2);
+        CharCliSkillBarSetHotKey(agent, hotKey, pick & 0x8000 ? pick : 1001 + pick % 12, r.Byte() % 3);
+        break;
+    }
+    case 1: CharCliSkillBarSwapHotKeys(agent, hotKey, r.Byte() % HOTKEYS); break;
+    case 2: CharCliSkillUse(agent, hotKey, r.Byte() % 8, (u8)r.Byte()); break;
+    case 3: CharCliSkillBarSendHotKey(agent, hotKey); break;
+    case 4: CharCliHeroSkillUse(agent, hotKey, r.Byte() % 8); break;
+    case 5: CharCliHeroSkillCancel(agent, hotKey); break;
+    default: ReadBars(); break;
+    }
+}
+
 // The simulation's context has no slot procedure to take it down: as in the
 // program, it lives to the end, held here past the property context's.
 void* s_agentContext = nullptr;
@@ -228,6 +313,8 @@ extern "C" void __wrap__Z11MsgConnSendP7MsgConnjPKv(MsgConn* conn, u32 bytes, co
         if ((floats & (1u << i)) && !std::isfinite(std::bit_cast<float>(words[i])))
             __builtin_trap();
     }
+    if (IsSkillUse(words[0]) && FakeMissionCliGet().mapKind != MISSION_MAP_GAME)
+        __builtin_trap();
     __real__Z11MsgConnSendP7MsgConnjPKv(conn, bytes, record);
 }
 
@@ -272,7 +359,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bool refused = false;
     for (u32 steps = 0; r.More() && steps < 400; ++steps) {
-        switch (r.Byte() % 14) {
+        const u32 step = r.Byte();
+        if (step >= BAR_STEPS) {
+            BarCall(r, step);
+            s_views.TakeCalls();
+            continue;
+        }
+        switch (step % 14) {
         case 0:
         case 1:
         case 2:
@@ -307,6 +400,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s_views.TakeCalls();
     }
     Frame(0.016f);
+    ReadBars();
 
     GmWalkClear();
     GmCamReset();

@@ -6,11 +6,14 @@
 // changed, recharges of any length, endless ones too, adrenaline, pending
 // uses, a hero's disabled skills) to the player's bar and a hero's, over bars
 // the input fills, with clicks and drops on their slots on a game map or in
-// an outpost. Nothing asserts and the view's camera stays finite.
+// an outpost, a hero's hot key toggled, used or cancelled as its slot's state
+// says. Nothing asserts and the view's camera stays finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "Base/Os/OsInit.h"
 #include "Engine/Event/Event.h"
@@ -68,9 +71,18 @@ constexpr u32 RECORDS_MAX = 64;
 constexpr u32 CONTROLLED = 5;
 constexpr u32 HERO = 9;
 
+// Whether the hero toggle key is held, as the frame that answers says.
+u32 s_toggleHeld;
+int ToggleProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == UI_MSG_HERO_SKILL_TOGGLE_HELD && out)
+        *(u32*)out = s_toggleHeld;
+    return FrameDefProc(hdr, msg, out);
+}
+
 // The bars' state in the character client, from one record's words: a hot
 // key of the player's or the hero's bar gets a skill of any id (the table's
-// or not), a copy, a recharge (0x7FFFFFFF held), adrenaline, and its flags.
+// or not), a copy, a recharge (0x7FFFFFFF held), adrenaline, and its flags
+// (disabled, pending, activated, the skill known); and the toggle key held.
 void FillHotKey(const u32 words[6]) {
     FakeCharCli& fake = FakeCharCliGet();
     const std::pair<u32, u32> key = {words[0] & 1 ? HERO : CONTROLLED, words[0] >> 1 & 7};
@@ -82,14 +94,17 @@ void FillHotKey(const u32 words[6]) {
     fake.hotKeyCopies[key] = words[2] % 4;
     fake.recharges[key] = words[3] & 0x1000 ? CHAR_RECHARGE_LEFT_HELD : words[3] % 20000;
     fake.adrenaline[key] = words[4];
-    for (auto* set : {&fake.disabledHotKeys, &fake.pendingHotKeys}) {
-        if (words[5] & (set == &fake.disabledHotKeys ? 1 : 2))
+    const std::pair<std::set<std::pair<u32, u32>>*, u32> flags[] = {
+        {&fake.disabledHotKeys, 1}, {&fake.pendingHotKeys, 2}, {&fake.activeHotKeys, 8}};
+    for (const auto& [set, bit] : flags) {
+        if (words[5] & bit)
             set->insert(key);
         else
             set->erase(key);
     }
     if (words[5] & 4)
         fake.knownSkills[skill] = words[5] >> 8 & 3;
+    s_toggleHeld = words[5] >> 4 & 1;
 }
 
 // A click, a drag over and a drop on a slot of one of the bars.
@@ -149,6 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        FrameCreate(screen, SKILL_SLOT_STYLE_USABLE | SKILL_BAR_STYLE_BACKGROUND, 2, GmSkBarProc,
                                    nullptr, nullptr)};
     FrameSendMessage(bars[1], SKILL_BAR_MSG_SET_AGENT, (const void*)(uintptr_t)HERO, nullptr);
+    s_toggleHeld = 0;
+    FrameRegisterMessage(FrameCreate(screen, 0, 3, ToggleProc, nullptr, nullptr), UI_MSG_HERO_SKILL_TOGGLE_HELD);
     for (u32 n = 0; n < RECORDS_MAX && size >= RECORD_BYTES; ++n, data += RECORD_BYTES, size -= RECORD_BYTES) {
         const u8 selector = data[0];
         u32 words[6];

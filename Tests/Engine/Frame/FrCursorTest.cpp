@@ -3,6 +3,7 @@
 // the software cursor's hot spot, the drag frame, and the picture the
 // gamepad cursor mirrors.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "Fakes/FakeGrDevice.h"
@@ -165,6 +166,29 @@ TEST_F(FrCursor, TheDragFrameFollowsThePointer) {
     EXPECT_DEATH(FrameCreateDragFrame(0, &Proc<0>, nullptr, {1, 1}, {0, 0}), "frameProc && !s_dragFrame");
     FrameDestroyDragFrame();
     EXPECT_FALSE(FrameIsValid(drag));
+}
+
+// A frame system taken down by an exit handler, as the fuzz targets take
+// theirs down, runs after the statics made since the handler was registered
+// are gone: the cursors' art files loaded since must still be closed.
+u32 s_liveAtStart;
+void TakeDownAtExit() {
+    FrameFreeRoot();
+    FrameIdReleasePending();
+    std::_Exit(FakeGrScene().liveObjects == s_liveAtStart ? 0 : 1);
+}
+
+TEST_F(FrCursor, ArtFilesLoadedAfterAnExitHandlerAreClosedWhenItTakesTheFramesDown) {
+    const auto loadThenExit = [this] {
+        s_liveAtStart = FakeGrScene().liveObjects;
+        Start(GR_CAPS_HARDWARE_CURSOR);
+        std::atexit(TakeDownAtExit);
+        const u32 hot[2] = {0, 0};
+        FrameSetCursorArt(m_frame, u"Hand.tga", hot);
+        FrameResetCursor(m_frame);
+        std::exit(0);
+    };
+    EXPECT_EXIT(loadThenExit(), ::testing::ExitedWithCode(0), "");
 }
 
 // The gamepad cursor's child shows the mouse cursor's picture, except that of

@@ -13,23 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "Base/Rtl/RtlFile.h"
 #include "Ov/Char/Char.h"
+#include "Tests/Tools/ServerPeer/ServerPeerTownMap.h"
 #include "Tests/Tools/ServerPeer/ServerPeerWalkClient.h"
 #include "Tests/Tools/MapWrite/TownFootprints.h"
-#include "Tools/MapWrite/MapWrite.h"
 
 namespace {
 
 using namespace GcScenario;
 
 constexpr u32 TOWN = 1;
-constexpr u32 TOWN_FILE = 0x20001;
 constexpr AgentId PLAYER_AGENT = 1;
 constexpr u32 CONNECT_STEP_MS = 10;
 constexpr u32 STEP_MS = 50;
 constexpr float HELD = 768;  // the distance a held key asks for, as the walking module does
-constexpr const char* ARCHIVE = "/data/Ov.dat";
 // The walkable ground ends this far inside the map's rectangle.
 constexpr float EDGE = 6000;
 // How far the client's agent may be from where the server has her within a
@@ -37,30 +34,6 @@ constexpr float EDGE = 6000;
 constexpr float IN_STEP = 1 + SERVER_PEER_PLAYER_SPEED * 0.005f;
 // The body the footprints keep clear is the one the server gives her.
 static_assert(TOWN_BODY_RADIUS == SERVER_PEER_PLAYER_RADIUS);
-
-// The game screen's part in the load: the map from the archive, the agents'
-// world sized to it.
-void Prepare(const MissionUiMapPrepare& prepare) {
-    MapCreate(prepare.mapFileName, 0, nullptr, 0);
-    MapRect rect;
-    MapGetRect(&rect);
-    AgentSetWorldDims({rect.x0, rect.y0, rect.x1, rect.y1});
-}
-
-// The archive holds the town as the writer writes it; the server's map is
-// loaded from it on this thread, whose property context is the peer's, the
-// client's later on its own context.
-void UseTownArchive() {
-    MapWriteDesc town;
-    std::string error;
-    CHECK(MapWriteBuiltIn("TownSquare.txt", &town, &error));
-    CHECK(MapWriteArchive(ARCHIVE, TOWN_FILE, MapWriteBuild(town), &error));
-    GcPeerUseEmptyArchive();
-    wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(TOWN_FILE, name);
-    MapCreate(name, 0, nullptr, 0);
-    CHECK(MapIsCreated());
-}
 
 u32 Moves() {
     std::lock_guard<std::mutex> lock(s_lock);
@@ -223,9 +196,9 @@ void WithTheMap(ServerPeerScript* script) {
 }
 
 TEST(ServerPeerWalkTown, HeldKeysStopAtWallsAndClicksGoRoundAsTheServerWalksThem) {
-    ServerPeerWalkClient::s_prepare = Prepare;
+    ServerPeerWalkClient::s_prepare = ServerPeerTownMap::Prepare;
     EXPECT_SCENARIO_CHILD(300, GcPeerRunOnWorld(ServerPeerWalkClient::Create, WalksOnTheTown, ServerPeerWalkClient::End,
-                                                UseTownArchive, nullptr, {}, WithTheMap));
+                                                ServerPeerTownMap::UseTownArchive, nullptr, {}, WithTheMap));
 }
 
 }  // namespace
