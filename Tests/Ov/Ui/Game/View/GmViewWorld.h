@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/View/Gm.h"
+#include "Ov/Ui/Loading/UiLoading.h"
 #include "Ov/Ui/UiLanguage.h"
 #include "Ov/Ui/UiServices.h"
 #include "Ov/Ui/UiShellArt.h"
@@ -88,10 +90,15 @@ inline void GmWorldPutFile(HArchive archive, u32 fileId, const std::vector<u8>& 
 }
 
 // What the program's data set gives the UI: its forms, tuning, art and
-// glyphs, and the string files of language 0.
+// glyphs, and the string files of language 0. The loading screen's pictures,
+// which no game view shows, are left out: they are half the bytes, and
+// every scenario writes its archive anew.
 inline void GmWorldPutUiFiles(HArchive archive) {
-    for (const UiDataFile& file : UiDataShared())
-        GmWorldPutFile(archive, file.fileId, file.bytes);
+    const std::set<u32> loading(std::begin(LD_PICTURE_FILE_IDS), std::end(LD_PICTURE_FILE_IDS));
+    for (const UiDataFile& file : UiDataShared()) {
+        if (!loading.count(file.fileId))
+            GmWorldPutFile(archive, file.fileId, file.bytes);
+    }
     DataSetOptions strings;
     DataSetAddStringFiles(&strings);
     std::set<u32> english;
