@@ -4,18 +4,14 @@
 // system, the game screen's part of the map load (the real map, its size for
 // the agents, fresh agent views) and its game view, made when the world is
 // ready, with the real camera, walking, agent views, composites, mission,
-// character and cinematic clients, and the UI started as the program starts
-// it, with real text. The archive holds the town square as the map writer
-// writes it, with the townsfolk's figure and the composite set, and the UI
-// data set's files with the demo's English texts.
+// character and cinematic clients. The archive holds the town square as the
+// map writer writes it, with the townsfolk's figure and the composite set.
 // The peer and the client run on stepped clocks that move together, a frame
 // to a step; a picture is read back at the end of the next frame pass.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +20,6 @@
 #include "Base/Rtl/RtlHandle.h"
 #include "Engine/Agent/Agent.h"
 #include "Engine/Frame/Frame.h"
-#include "Engine/Frame/FrameText.h"
 #include "Engine/Frame/FrameTree.h"
 #include "Engine/Gr/Gles3/Gles3.h"
 #include "Engine/Gr/Gr.h"
@@ -36,22 +31,15 @@
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Ov/Composite/Api/Composite.h"
-#include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/GcPeerWorld.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/View/Gm.h"
-#include "Ov/Ui/Loading/UiLoading.h"
-#include "Ov/Ui/UiLanguage.h"
 #include "Ov/Ui/UiServices.h"
-#include "Ov/Ui/UiShellArt.h"
-#include "Ov/Ui/UiTuning.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
 #include "Tests/Ov/Ui/Game/View/GmViewRows.h"
 #include "Tests/Tools/MapView/MapViewTestKit.h"
-#include "Tests/Tools/UiData/UiDataShared.h"
-#include "Tools/DataSet/DataSet.h"
 #include "Tools/MapView/MapView.h"
 #include "Tools/ModelWrite/ModelWrite.h"
 #include "Tools/ModelWrite/ModelWriteCompositeSet.h"
@@ -80,57 +68,10 @@ inline GmWorldState& GmWorld() {
     return s_state;
 }
 
-inline void GmWorldPutFile(HArchive archive, u32 fileId, const std::vector<u8>& bytes) {
-    HFile out = FileOpenIdEx(archive, fileId, 0, FILE_OPEN_WRITE, nullptr);
-    CHECK(out);
-    if (!out)
-        return;
-    FileWrite(out, bytes.data(), (u32)bytes.size());
-    HandleClose(out);
-}
-
-// What the program's data set gives the UI: its forms, tuning, art and
-// glyphs, and the string files of language 0. The loading screen's pictures,
-// which no game view shows, are left out: they are half the bytes, and
-// every scenario writes its archive anew.
-inline void GmWorldPutUiFiles(HArchive archive) {
-    const std::set<u32> loading(std::begin(LD_PICTURE_FILE_IDS), std::end(LD_PICTURE_FILE_IDS));
-    for (const UiDataFile& file : UiDataShared()) {
-        if (!loading.count(file.fileId))
-            GmWorldPutFile(archive, file.fileId, file.bytes);
-    }
-    DataSetOptions strings;
-    DataSetAddStringFiles(&strings);
-    std::set<u32> english;
-    for (u32 index = 0; index < CONST_TEXT_FILES; ++index)
-        english.insert(ConstTextGetFileIds(0)[index].fileId);
-    for (size_t i = 0; i < strings.extraBaseIds.size(); ++i)
-        if (english.count(strings.extraBaseIds[i]))
-            GmWorldPutFile(archive, strings.extraBaseIds[i], strings.extraContents[i]);
-}
-
-// The UI's start as the program's (UiCreate) once the frame system is up:
-// the texts, fonts and styles the windows write with, the tuning and the
-// forms they are laid out by.
-inline void GmWorldStartUi() {
-    UiLanguageInitText();
-    UiDefineFonts();
-    for (u32 i = 0; i < CONST_TEXT_STYLES; ++i) {
-        const ConstTextStyle* row = ConstTxtStyleGet(i);
-        const u32 color = 0xFF000000u | (u32)row->red << 16 | (u32)row->green << 8 | row->blue;
-        FrameDefineTextStyle(row->id, row->font, row->flags, color, nullptr);
-    }
-    wchar name[FILE_ID_PATH_CHARS];
-    FileIdToPath(UI_TUNING_FILE_ID, name);
-    UiLoadTuning(name);
-    FileIdToPath(UI_FORM_FILE_ID, name);
-    FrameLoadFormFile(name);
-}
-
-// The town square, the figure, the composite set and the UI's files in an
-// archive of the test's folder, opened as the default archive (on the
+// The town square, the figure, the composite set and what more writes in
+// an archive of the test's folder, opened as the default archive (on the
 // default property context, before the event context is made).
-inline void GmWorldUseArchive() {
+inline void GmWorldWriteArchive(void (*more)(HArchive archive)) {
     const std::string path = std::string(std::getenv("OV_TEST_ROOT")) + "/GmViewWorld.dat";
     std::string error;
     if (!mapviewtest::WriteTownSquare(path, &error)) {
@@ -148,12 +89,17 @@ inline void GmWorldUseArchive() {
         if (!file.expanded.empty())
             CHECK(ModelWriteStream(archive, file.fileId, MODEL_STREAM_EXPANDED, file.expanded));
     }
-    GmWorldPutUiFiles(archive);
+    if (more)
+        more(archive);
     FileArchiveSetCommit(archive, 1);
     HandleClose(archive);
     CHECK(WaitUntil([&] { return FileUnlocked(path); }));
     CHECK(GmWorld().source.Open(path.c_str(), "small", &error));
     CHECK(GmWorld().source.AddFigure());
+}
+
+inline void GmWorldUseArchive() {
+    GmWorldWriteArchive(nullptr);
 }
 
 // The game screen's part: the map load while the mission client asks, and
@@ -235,7 +181,6 @@ inline void GmWorldCreate(const EventInfo*, const void*) {
     FrameSystemSetSteppedFrames(true);
     // The frame system keeps the device as its default.
     HandleClose(device);
-    GmWorldStartUi();
     const u32 size[2] = {GM_WORLD_WIDTH, GM_WORLD_HEIGHT};
     EventTestDispatch(EVENT_SIZE, sizeof(size), size);
     // Every material is in before its first draw, so that a picture does not

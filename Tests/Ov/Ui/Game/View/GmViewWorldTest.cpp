@@ -1,5 +1,6 @@
 // The game view of the program on llvmpipe against the loopback game server
-// playing the demo world, on the stepped clock (GmViewWorld.h): the arrival;
+// playing the demo world, on the stepped clock (GmViewWorld.h), the UI
+// started as the program starts it (GmViewWorldUi.h): the arrival;
 // the character walking forward for 2 s with the camera swung behind it;
 // the eye pulled in by a house wall and lifted on the hill, the character
 // placed there by the server's start; first person, the character faded;
@@ -18,7 +19,7 @@
 
 #include "Base/Os/GoldenPicture.h"
 #include "Engine/Map/Map.h"
-#include "GmViewWorld.h"
+#include "GmViewWorldUi.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Engine/Frame/FrameInput.h"
@@ -327,13 +328,17 @@ void LockedBar() {
     CheckGoldenPart(GmWorldCapture(), BAR_PART, "SkillBarLocked.ppm");
 }
 
+// A scenario with the UI started as the program starts it.
+void RunWithUi(void (*scenario)(), void (*edit)(DemoWorld*) = nullptr) {
+    GcPeerRunOnWorld(GmWorldCreateWithUi, scenario, GmWorldEnd, GmWorldUseArchiveWithUi, edit);
+}
+
 TEST(GmViewWorld, InTheTownTheBarIsUnlockedAndAHoverShowsASkillsTooltip) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, SkillWindows, GmWorldEnd, GmWorldUseArchive));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(SkillWindows));
 }
 
 TEST(GmViewWorld, OnAGameMapTheBarIsLocked) {
-    EXPECT_SCENARIO_CHILD(240,
-                          GcPeerRunOnWorld(GmWorldCreate, LockedBar, GmWorldEnd, GmWorldUseArchive, TownAsGameMap));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(LockedBar, TownAsGameMap));
 }
 
 TEST(GmViewWorld, TheArrivalCinematicFilmsFromAboveTheGround) {
@@ -341,27 +346,25 @@ TEST(GmViewWorld, TheArrivalCinematicFilmsFromAboveTheGround) {
 }
 
 TEST(GmViewWorld, ArrivalShowsTheCharacterOnTheGroundWithTheCameraBehind) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, Arrival, GmWorldEnd, GmWorldUseArchive));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(Arrival));
 }
 
 TEST(GmViewWorld, WalkingForwardMovesWithTheServerAndSwingsTheCameraBehind) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, WalkForward, GmWorldEnd, GmWorldUseArchive));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(WalkForward));
 }
 
 // In front of the house at (0, 2120), facing south (192).
 TEST(GmViewWorld, AHouseWallPullsTheEyeIn) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, BackToTheWall, GmWorldEnd, GmWorldUseArchive,
-                                                StartAt<0, 1850, 192>));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(BackToTheWall, StartAt<0, 1850, 192>));
 }
 
 // On the hill's slope south-west of its top at (3800, 3800), facing the square.
 TEST(GmViewWorld, TheHillLiftsTheEye) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, OnTheHill, GmWorldEnd, GmWorldUseArchive,
-                                                StartAt<2700, 2700, 160>));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(OnTheHill, StartAt<2700, 2700, 160>));
 }
 
 TEST(GmViewWorld, FirstPersonFadesTheCharacter) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, FirstPerson, GmWorldEnd, GmWorldUseArchive));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(FirstPerson));
 }
 
 }  // namespace
