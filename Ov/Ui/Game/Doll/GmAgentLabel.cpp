@@ -229,8 +229,17 @@ private:
         const FrameId child = Child(GM_AGENT_LABEL_CHILD_NAME);
         if ((m_flags & FLAG_FROZEN) || !child)
             return;
-        if (const CodedString name = Name(); name && *name)
-            CtlTextMlSetCoded(child, name);
+        const CodedString name = Name();
+        if (!name || !*name)
+            return;
+        // An agent's name is the server's: one that is no coded text would
+        // stop the text engine.
+        if (!TextValidateCoded(name)) {
+            LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmAgentLabel: agent %u's name is not a coded text",
+                             m_agent);
+            return;
+        }
+        CtlTextMlSetCoded(child, name);
     }
     void UpdateProfession() {
         if (m_flags & FLAG_FROZEN)

@@ -161,6 +161,23 @@ TEST_F(GmAgentLabelTest, LabelsOfAPlayerAHeroAHenchmanAGadgetAnItemAndNobody) {
     }
 }
 
+// A name the server sent as plain characters is no coded text: the label
+// keeps the name it had, and the profession still shows.
+TEST_F(GmAgentLabelTest, ANameThatIsNoCodedTextIsNotShown) {
+    const FrameId label = Make(0);
+    FakeCharCliGet().agentNames[HERO] = u"Aldric Vane";
+    Send(label, GM_AGENT_LABEL_MSG_SET_AGENT, HERO);
+    EXPECT_EQ(Name(label), EMPTY);
+    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(15));
+
+    FakeCharCliGet().agentNames[HERO] = u"\x100Hero";
+    Send(label, GM_AGENT_LABEL_MSG_SET_AGENT, HERO);
+    FakeCharCliGet().agentNames[HERO] = u"Renamed";
+    const NameMsg name = {HERO, u"Renamed"};
+    Broadcast(UI_MSG_CHAR_AGENT_NAME, &name);
+    EXPECT_EQ(Name(label), u"\x100Hero");
+}
+
 TEST_F(GmAgentLabelTest, StylesLeaveOutTheLevelTheNameOrAllButTheLevel) {
     struct Case {
         u32 styles;

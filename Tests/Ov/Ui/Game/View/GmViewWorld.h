@@ -68,10 +68,10 @@ inline GmWorldState& GmWorld() {
     return s_state;
 }
 
-// The town square, the figure and the composite set in an archive of the
-// test's folder, opened as the default archive (on the default property
-// context, before the event context is made).
-inline void GmWorldUseArchive() {
+// The town square, the figure, the composite set and what more writes in
+// an archive of the test's folder, opened as the default archive (on the
+// default property context, before the event context is made).
+inline void GmWorldWriteArchive(void (*more)(HArchive archive)) {
     const std::string path = std::string(std::getenv("OV_TEST_ROOT")) + "/GmViewWorld.dat";
     std::string error;
     if (!mapviewtest::WriteTownSquare(path, &error)) {
@@ -89,11 +89,17 @@ inline void GmWorldUseArchive() {
         if (!file.expanded.empty())
             CHECK(ModelWriteStream(archive, file.fileId, MODEL_STREAM_EXPANDED, file.expanded));
     }
+    if (more)
+        more(archive);
     FileArchiveSetCommit(archive, 1);
     HandleClose(archive);
     CHECK(WaitUntil([&] { return FileUnlocked(path); }));
     CHECK(GmWorld().source.Open(path.c_str(), "small", &error));
     CHECK(GmWorld().source.AddFigure());
+}
+
+inline void GmWorldUseArchive() {
+    GmWorldWriteArchive(nullptr);
 }
 
 // The game screen's part: the map load while the mission client asks, and

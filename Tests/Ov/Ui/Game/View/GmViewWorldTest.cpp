@@ -1,24 +1,30 @@
 // The game view of the program on llvmpipe against the loopback game server
-// playing the demo world, on the stepped clock (GmViewWorld.h): the arrival;
+// playing the demo world, on the stepped clock (GmViewWorld.h), the UI
+// started as the program starts it (GmViewWorldUi.h): the arrival;
 // the character walking forward for 2 s with the camera swung behind it;
 // the eye pulled in by a house wall and lifted on the hill, the character
-// placed there by the server's start; and first person, the character
-// faded. Each is held against a golden picture; OV_WRITE_GOLDEN=1 writes
-// them anew.
+// placed there by the server's start; first person, the character faded;
+// the skill bar at the view's foot, unlocked in the town and locked on a
+// game map, a skill's tooltip under the pointer, and hero 1's bar as the
+// commanders embed it. Each is held against a golden picture;
+// OV_WRITE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Base/Os/GoldenPicture.h"
 #include "Engine/Map/Map.h"
-#include "GmViewWorld.h"
+#include "GmViewWorldUi.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
+#include "Engine/Frame/FrameInput.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
 #include "TestPaths.h"
 
@@ -62,6 +68,14 @@ unsigned WhiteBelowHorizon(const std::vector<u32>& pixels) {
     return white;
 }
 
+void CheckGoldenRgb(const std::vector<std::uint8_t>& rgb, u32 width, u32 height, const char* name) {
+    std::string why;
+    if (!GoldenPictureMatches(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, rgb, width, height, TOLERANCE, 0, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        CHECK(!"the picture is the golden one");
+    }
+}
+
 // Against Golden/<name> beside the tests.
 void CheckGolden(const std::vector<u32>& pixels, const char* name) {
     const unsigned white = WhiteBelowHorizon(pixels);
@@ -69,12 +83,7 @@ void CheckGolden(const std::vector<u32>& pixels, const char* name) {
         std::fprintf(stderr, "%s: %u pure white pixels below the horizon\n", name, white);
         CHECK(!"no model's stand-in shape is drawn");
     }
-    std::string why;
-    if (!GoldenPictureMatches(OvTestSourcePath(OV_GOLDEN_DIR) + "/" + name, mapviewtest::Rgb(pixels),
-                              GM_WORLD_WIDTH, GM_WORLD_HEIGHT, TOLERANCE, 0, &why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        CHECK(!"the picture is the golden one");
-    }
+    CheckGoldenRgb(mapviewtest::Rgb(pixels), GM_WORLD_WIDTH, GM_WORLD_HEIGHT, name);
 }
 
 void Rest() {
@@ -226,32 +235,136 @@ void ArrivalCinematic() {
     CHECK(!Logged(u"gave no camera"));
 }
 
+// Hero 1's bar as the commanders embed it, in the view.
+constexpr AgentId HERO_AGENT = 64;
+constexpr u32 CODE_HERO_BAR = 200;
+// The parts of the screen they show in, from the top-left corner: the
+// view's bar at the foot, its tooltip above it and the hero's bar standing
+// at the right edge.
+struct Part {
+    u32 x, y, width, height;
+};
+constexpr Part BAR_PART = {400, 570, 480, 100};
+constexpr Part TIP_PART = {400, 490, 480, 180};
+constexpr Part HERO_BAR_PART = {1180, 120, 96, 464};
+// The slot the pointer rests on: skill 1002, whose numbers grow with rank.
+constexpr u32 TIP_HOT_KEY = 1;
+constexpr u32 TIP_WITHIN_MS = 1000;
+
+// The part of the screen against Golden/<name>.
+void CheckGoldenPart(const std::vector<u32>& pixels, const Part& part, const char* name) {
+    const std::vector<std::uint8_t> screen = mapviewtest::Rgb(pixels);
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve((size_t)part.width * part.height * 3);
+    for (u32 y = part.y; y < part.y + part.height; ++y) {
+        const auto row = screen.begin() + ((ptrdiff_t)y * GM_WORLD_WIDTH + part.x) * 3;
+        rgb.insert(rgb.end(), row, row + (ptrdiff_t)part.width * 3);
+    }
+    CheckGoldenRgb(rgb, part.width, part.height, name);
+}
+
+// The tip shows as the root's last child.
+FrameId TipFrame() {
+    return FrameGetChild(0, (u32)-1);
+}
+
+// The middle of a slot of the view's bar, as the pointer's place.
+FramePoint BarSlotMiddle(u32 hotKey) {
+    FramePoint point{};
+    OnContext([&] {
+        const FrameId bar = FrameGetChild(GmWorld().view, GM_WINDOW_SKILL_BAR);
+        CHECK(bar);
+        const FrameRect r = FrameGetFrameRect(FrameGetChild(bar, hotKey));
+        point = {(r.left + r.right) / 2 / GM_WORLD_WIDTH, (r.bottom + r.top) / 2 / GM_WORLD_HEIGHT};
+    });
+    return point;
+}
+
+// In the town, an outpost: the view's bar unlocked, hero 1's bar beside
+// it; then the pointer enters the window onto slot 2, and the
+// skill's tooltip shows above the bar.
+void SkillWindows() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    OnContext([] {
+        const FrameId bar = FrameCreate(GmWorld().view, SKILL_SLOT_STYLE_USABLE | SKILL_BAR_STYLE_BACKGROUND,
+                                        CODE_HERO_BAR, GmSkBarProc, nullptr, nullptr);
+        FramePlace(bar, {GM_WORLD_WIDTH - 80.0f, 160}, {52, 416});
+        FrameSendMessage(bar, SKILL_BAR_MSG_SET_AGENT, (const void*)(unsigned_ptr)HERO_AGENT, nullptr);
+    });
+    Rest();
+    const std::vector<u32> windows = GmWorldCapture();
+    CheckGoldenPart(windows, BAR_PART, "SkillBarUnlocked.ppm");
+    CheckGoldenPart(windows, HERO_BAR_PART, "HeroBar.ppm");
+    // Before the pointer has entered the window, nothing is hovered.
+    FrameId tip = 0;
+    OnContext([&] { tip = TipFrame(); });
+    CHECK(!tip);
+    const FramePoint slot = BarSlotMiddle(TIP_HOT_KEY);
+    OnContext([&] { FrameMouseMove(slot); });
+    for (u32 ms = 0; ms < TIP_WITHIN_MS && !tip; ms += GM_WORLD_STEP_MS) {
+        StepPeerClocks(GM_WORLD_STEP_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+        OnContext([&] { tip = TipFrame(); });
+    }
+    CHECK(tip);
+    Rest();
+    CheckGoldenPart(GmWorldCapture(), TIP_PART, "SkillTooltip.ppm");
+}
+
+// The town taken for a game map: a bar made there is locked.
+void TownAsGameMap(DemoWorld* world) {
+    for (DemoWorldMap& map : world->maps) {
+        if (map.id == GM_WORLD_TOWN)
+            map.kind = 1;
+    }
+}
+
+void LockedBar() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    Rest();
+    CheckGoldenPart(GmWorldCapture(), BAR_PART, "SkillBarLocked.ppm");
+}
+
+// A scenario with the UI started as the program starts it.
+void RunWithUi(void (*scenario)(), void (*edit)(DemoWorld*) = nullptr) {
+    GcPeerRunOnWorld(GmWorldCreateWithUi, scenario, GmWorldEnd, GmWorldUseArchiveWithUi, edit);
+}
+
+TEST(GmViewWorld, InTheTownTheBarIsUnlockedAndAHoverShowsASkillsTooltip) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(SkillWindows));
+}
+
+TEST(GmViewWorld, OnAGameMapTheBarIsLocked) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(LockedBar, TownAsGameMap));
+}
+
 TEST(GmViewWorld, TheArrivalCinematicFilmsFromAboveTheGround) {
     EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, ArrivalCinematic, GmWorldEnd, GmWorldUseArchive));
 }
 
 TEST(GmViewWorld, ArrivalShowsTheCharacterOnTheGroundWithTheCameraBehind) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, Arrival, GmWorldEnd, GmWorldUseArchive));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(Arrival));
 }
 
 TEST(GmViewWorld, WalkingForwardMovesWithTheServerAndSwingsTheCameraBehind) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, WalkForward, GmWorldEnd, GmWorldUseArchive));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(WalkForward));
 }
 
 // In front of the house at (0, 2120), facing south (192).
 TEST(GmViewWorld, AHouseWallPullsTheEyeIn) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, BackToTheWall, GmWorldEnd, GmWorldUseArchive,
-                                                StartAt<0, 1850, 192>));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(BackToTheWall, StartAt<0, 1850, 192>));
 }
 
 // On the hill's slope south-west of its top at (3800, 3800), facing the square.
 TEST(GmViewWorld, TheHillLiftsTheEye) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, OnTheHill, GmWorldEnd, GmWorldUseArchive,
-                                                StartAt<2700, 2700, 160>));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(OnTheHill, StartAt<2700, 2700, 160>));
 }
 
 TEST(GmViewWorld, FirstPersonFadesTheCharacter) {
-    EXPECT_SCENARIO_CHILD(240, GcPeerRunOnWorld(GmWorldCreate, FirstPerson, GmWorldEnd, GmWorldUseArchive));
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(FirstPerson));
 }
 
 }  // namespace
