@@ -170,8 +170,9 @@ struct ServerPeerScript {
         findPath;
     std::function<std::vector<DemoWorldPoint>(DemoWorldPoint from, u32 plane, DemoWorldPoint delta)> walkStraight;
     std::function<bool(DemoWorldPoint point)> onMap;
-    // Makes the road's ground (its map's file id) the map under those three
-    // before they are asked; without it they ask the map as it is.
+    // Asks for the road's ground (its map's file id) as the map under those
+    // three, without waiting: until it is loaded they answer as without a
+    // map. Without it they ask the map as it is.
     std::function<void(u32 groundFile)> useGround;
     // Told the road's milestones: "ready map <id>" at a client's ready, and
     // "ticks <n>" after every eighth tick sent (2 s of the road's clock).

@@ -114,6 +114,9 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
     if (m_ready)
         return out;
     m_ready = true;
+    // Its ground loads while the client is still arriving.
+    if (m_knobs.useGround)
+        m_knobs.useGround(m_map.fileId);
     m_readyAt = m_lastTickAt = m_now = now;
     m_nextTickAt = now + SERVER_PEER_TICK_MS;
     if (m_knobs.silenceMs) {

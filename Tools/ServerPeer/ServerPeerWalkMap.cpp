@@ -8,9 +8,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "Base/Rtl/RtlFile.h"
 #include "Base/Rtl/RtlHandle.h"
@@ -27,6 +29,10 @@ constexpr u32 PATH_POINTS = 16;
 // query at a time.
 std::mutex s_mapLock;
 
+// Under the map's lock: the map the queries may ask. While another ground
+// is wanted or loading, they answer as without a map.
+bool MapServes();
+
 std::vector<DemoWorldPoint> Points(const MapPoint* points, u32 count) {
     std::vector<DemoWorldPoint> path;
     for (u32 i = 0; i < std::min(count, PATH_POINTS); ++i)
@@ -36,7 +42,7 @@ std::vector<DemoWorldPoint> Points(const MapPoint* points, u32 count) {
 
 std::vector<DemoWorldPoint> FindPath(DemoWorldPoint from, u32 plane, DemoWorldPoint to, u32 toPlane) {
     std::lock_guard<std::mutex> lock(s_mapLock);
-    if (!MapIsCreated())
+    if (!MapServes())
         return {to};
     const MapPoint mapFrom = {from.x, from.y, plane, 0};
     const MapPoint mapTo = {to.x, to.y, toPlane, 0};
@@ -51,7 +57,7 @@ constexpr u32 WALK_SLIDES = 0;
 
 std::vector<DemoWorldPoint> WalkStraight(DemoWorldPoint from, u32 plane, DemoWorldPoint delta) {
     std::lock_guard<std::mutex> lock(s_mapLock);
-    if (!MapIsCreated())
+    if (!MapServes())
         return {{from.x + delta.x, from.y + delta.y}};
     const MapPoint mapFrom = {from.x, from.y, plane, 0};
     const float motion[2] = {delta.x, delta.y};
@@ -63,7 +69,7 @@ std::vector<DemoWorldPoint> WalkStraight(DemoWorldPoint from, u32 plane, DemoWor
 
 bool OnMap(DemoWorldPoint point) {
     std::lock_guard<std::mutex> lock(s_mapLock);
-    if (!MapIsCreated())
+    if (!MapServes())
         return true;
     MapRect rect;
     MapGetRect(&rect);
@@ -76,27 +82,59 @@ struct Grounds {
     HArchive archive = nullptr;
     std::set<u32> held;  // ground files expanded in the archive
     u32 loaded = 0;      // the ground that is the map (0: none)
+    u32 wanted = 0;      // the ground the roads asked for last
+    u32 tried = 0;       // the ground the loader loaded last, held or not
+    bool loading = false;
+    bool stop = false;
+    std::condition_variable changed;
+    std::thread loader;
 };
 Grounds* s_grounds;
 
-// Under the map's lock.
-void LoadGround(u32 ground) {
-    if (!s_grounds || ground == s_grounds->loaded)
-        return;
+// The loader's map is not looked at while it loads.
+bool MapServes() {
+    if (s_grounds && (s_grounds->loading || s_grounds->wanted != s_grounds->loaded))
+        return false;
+    return MapIsCreated();
+}
+
+// Loads the ground as the map, while no query looks at it; the ground that
+// is the map after (0: none).
+u32 LoadGround(u32 ground) {
     if (MapIsCreated())
         MapDestroy();
-    s_grounds->loaded = 0;
     if (!s_grounds->held.count(ground))
-        return;
+        return 0;
     wchar name[FILE_ID_PATH_CHARS];
     FileIdToPath(ground, name);
     MapCreate(name, 0, nullptr, 0);
-    s_grounds->loaded = ground;
+    return ground;
 }
 
+// A road asks on a network thread, which must not wait on the archive's
+// reads: the loader's own thread loads the ground.
 void UseGround(u32 ground) {
     std::lock_guard<std::mutex> lock(s_mapLock);
-    LoadGround(ground);
+    if (!s_grounds || ground == s_grounds->wanted)
+        return;
+    s_grounds->wanted = ground;
+    s_grounds->changed.notify_one();
+}
+
+void LoaderMain(Grounds* grounds) {
+    std::unique_lock<std::mutex> lock(s_mapLock);
+    for (;;) {
+        grounds->changed.wait(lock, [&] { return grounds->stop || grounds->wanted != grounds->tried; });
+        if (grounds->stop)
+            return;
+        const u32 ground = grounds->tried = grounds->wanted;
+        grounds->loading = true;
+        lock.unlock();
+        const u32 loaded = LoadGround(ground);
+        lock.lock();
+        grounds->loaded = loaded;
+        grounds->loading = false;
+    }
 }
 
 }  // namespace
@@ -162,17 +200,27 @@ bool ServerPeerUseDataSet(ServerPeerScript* script, const std::string& folder, s
         }
         s_grounds->held.insert(map.fileId);
     }
-    if (script->world && !script->world->maps.empty())
-        LoadGround(script->world->maps[0].fileId);
+    if (script->world && !script->world->maps.empty()) {
+        s_grounds->wanted = s_grounds->tried = script->world->maps[0].fileId;
+        s_grounds->loaded = LoadGround(s_grounds->wanted);
+    }
+    s_grounds->loader = std::thread(LoaderMain, s_grounds);
     ServerPeerUseMap(script);
     script->useGround = UseGround;
     return true;
 }
 
 void ServerPeerDropDataSet() {
-    std::lock_guard<std::mutex> lock(s_mapLock);
+    std::unique_lock<std::mutex> lock(s_mapLock);
     if (!s_grounds)
         return;
+    if (s_grounds->loader.joinable()) {
+        s_grounds->stop = true;
+        s_grounds->changed.notify_one();
+        lock.unlock();
+        s_grounds->loader.join();
+        lock.lock();
+    }
     if (s_grounds->loaded)
         MapDestroy();
     if (s_grounds->archive) {
