@@ -8,6 +8,7 @@
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Ov/AgentView/Api/AgentView.h"
 
 namespace {
 
@@ -196,6 +197,10 @@ void CharCliOnProfession(u32 agent, u32 primary, u32 secondary, u32 flags) {
         return;
     }
     CharCliProfessionOnSet(agent, primary, secondary, flags);
+    // The agent's view keeps them too: the windows that name an agent read
+    // its professions there. Creation's agent may be 0, which has no view.
+    if (agent)
+        AvCharSetProfessions(agent, primary, secondary);
     if (CharCliAttribHasState(agent))
         CharCliAttribRefresh(agent);
 }

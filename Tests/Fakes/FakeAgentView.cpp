@@ -163,6 +163,12 @@ u32 AvCharGetLevel(u32 agent) {
     return FakeAgentViewChar(agent).level;
 }
 
+void AvCharSetProfessions(u32 agent, u32 primary, u32 secondary) {
+    FakeCharView& view = FakeAgentViewGet().chars[agent];
+    view.primary = primary;
+    view.secondary = secondary;
+}
+
 void AvCharGetProfessions(u32 agent, u32* primary, u32* secondary) {
     *primary = FakeAgentViewChar(agent).primary;
     *secondary = FakeAgentViewChar(agent).secondary;

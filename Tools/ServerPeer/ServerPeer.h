@@ -274,10 +274,12 @@ public:
     bool NpcPoint(u32 agent, u32 time, DemoWorldPoint* point) const;
     // The NPC's segments so far, oldest first.
     const std::vector<ServerPeerSegment>* NpcSegments(u32 agent) const;
-    // The character the road plays: its id, its professions and the bars
-    // the player arranged before (of any character; those of this one are
-    // taken, the world's serve where none is kept).
-    void UseCharacter(const u8 id[16], u32 primary, u32 secondary, const std::vector<DemoStateBar>& kept);
+    // The character the road plays: its id, its professions, its level (0
+    // for none told) and the bars the player arranged before (of any
+    // character; those of this one are taken, the world's serve where none
+    // is kept).
+    void UseCharacter(const u8 id[16], u32 primary, u32 secondary, u32 level,
+                      const std::vector<DemoStateBar>& kept);
     // Whether a bar edit was taken since the last call; then Bars() are this
     // character's bars, its own and its heroes', to keep.
     bool BarsChanged();
@@ -415,7 +417,7 @@ private:
     // The skills as they went so far: the bars (the player's, then its
     // heroes'), the activations and recharges under way by the peer's clock.
     u8 m_characterId[16] = {};
-    u32 m_primary = 0, m_secondary = 0;
+    u32 m_primary = 0, m_secondary = 0, m_level = 0;
     std::vector<Bar> m_bars;
     bool m_barsChanged = false;
     struct SkillTimer {

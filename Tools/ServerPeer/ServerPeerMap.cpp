@@ -69,6 +69,8 @@ void ServerPeer::StartRoad(Session* session) {
     // The professions of the world's character in the list's place (it wraps
     // round), as the demo summary gives them.
     u32 primary = 0, secondary = 0;
+    // Its level, as the character list shows it.
+    u32 level = 0;
     // The character whose bars the road keeps: the one the connection names,
     // else the first, whose name it plays under then.
     u8 characterId[16] = {};
@@ -87,6 +89,7 @@ void ServerPeer::StartRoad(Session* session) {
         if (!MissionCliUnpackCharSummary((u32)bytes.size(), bytes.data(), &summary, nullptr))
             continue;
         appearance = summary.appearance;
+        level = summary.level;
         if (!m_script.world->characters.empty()) {
             const DemoWorldCharacter& look = m_script.world->characters[n % m_script.world->characters.size()];
             primary = look.profession;
@@ -102,7 +105,7 @@ void ServerPeer::StartRoad(Session* session) {
     session->road =
         std::make_unique<ServerPeerRoad>(m_script.world, *map, m_script, name, address, appearance, std::move(worn));
     std::memcpy(session->characterId, characterId, 16);
-    session->road->UseCharacter(characterId, primary, secondary, m_script.bars);
+    session->road->UseCharacter(characterId, primary, secondary, level, m_script.bars);
     m_seen.roadMaps.push_back(map->id);
     SendMsgs(session, session->road->Start(TimeGetFileTime()));
 }

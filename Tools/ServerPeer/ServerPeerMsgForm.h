@@ -25,6 +25,7 @@ enum : u32 {
     SERVER_PEER_S2C_AGENT_SPEED = 0x2B,
     SERVER_PEER_S2C_AGENT_TELEPORT = 0x2C,
     SERVER_PEER_S2C_PLAYER_JOIN = 89,
+    SERVER_PEER_S2C_AGENT_EVENT = 159,
     SERVER_PEER_S2C_CHAPTERS = 0x17C,
     SERVER_PEER_S2C_TUNING = 0x185,
     SERVER_PEER_S2C_MAP_READY = 0x18E,
@@ -78,6 +79,11 @@ inline ServerPeerMsg ServerPeerAgentCreate(u32 agent, u32 classId, u32 kind, u32
                            bits(facing.x), bits(facing.y), SERVER_PEER_FACING_KIND, bits(maxSpeed), bits(1.0f),
                            bits(radius), 0, bits(radius), 0, 0, time, 0, bits(0.0f), bits(0.0f), bits(0.0f),
                            bits(0.0f), 0, 0, bits(0.0f), bits(0.0f), 0});
+}
+
+// An agent event of a kind with its value (159).
+inline ServerPeerMsg ServerPeerAgentEvent(u32 kind, u32 agent, u32 value) {
+    return ServerPeerMake({SERVER_PEER_S2C_AGENT_EVENT, kind, agent, value});
 }
 
 // The description of an NPC class (86): the character client shows an NPC

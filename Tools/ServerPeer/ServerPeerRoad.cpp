@@ -88,7 +88,7 @@ ServerPeerRoad::ServerPeerRoad(std::shared_ptr<const DemoWorld> world, const Dem
     m_storageGold = m_world->storageGold;
     // The world's bars until the peer names the character.
     const u8 noCharacter[16] = {};
-    UseCharacter(noCharacter, 0, 0, {});
+    UseCharacter(noCharacter, 0, 0, 0, {});
 }
 
 std::vector<ServerPeerMsg> ServerPeerRoad::Start(u64 fileTime) {

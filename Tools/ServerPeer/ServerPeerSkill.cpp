@@ -54,6 +54,9 @@ constexpr float HERO_BACK = 60.0f;
 constexpr float HERO_SPEED = 200.0f;
 constexpr float HERO_RADIUS = 24.0f;
 constexpr u32 HERO_AI_MODE = 1;
+// Agent events that set an agent's level: the second also a hero's.
+constexpr u32 EVENT_LEVEL = 36;
+constexpr u32 EVENT_HERO_LEVEL = 37;
 // A recharge of this many seconds never ends.
 constexpr u32 RECHARGE_ENDLESS = 0x7FFFFFFF;
 // The player's energy, in points: a float property (kind 52) tells a cost
@@ -88,10 +91,12 @@ u32 ActivationMs(const SkillData& skill) {
 
 }  // namespace
 
-void ServerPeerRoad::UseCharacter(const u8 id[16], u32 primary, u32 secondary, const std::vector<DemoStateBar>& kept) {
+void ServerPeerRoad::UseCharacter(const u8 id[16], u32 primary, u32 secondary, u32 level,
+                                  const std::vector<DemoStateBar>& kept) {
     std::memcpy(m_characterId, id, sizeof(m_characterId));
     m_primary = primary;
     m_secondary = secondary;
+    m_level = level;
     m_bars.clear();
     const DemoWorld& world = *m_world;
     if (world.hasSkillBar)
@@ -171,8 +176,14 @@ void ServerPeerRoad::HeroAgents(std::vector<u32>* described, std::vector<ServerP
                                    m_map.spawn.y - facing.y * HERO_BACK + facing.x * side};
         out->push_back(ServerPeerAgentCreate(hero.agent, hero.classId, SERVER_PEER_AGENT_KIND, 0, at, facing,
                                              HERO_SPEED, HERO_RADIUS, m_serverTime));
+        // The client takes an agent's name as a coded text: the hero
+        // table's name text.
+        if (hero.hero >= CHAR_HEROES) {
+            LogMsgA(LOG_PERF, "ServerPeer: hero %u is past the hero table; its agent has no name", hero.hero);
+            continue;
+        }
         ServerPeerMsg name = Msg({S2C_AGENT_NAME, hero.agent});
-        name.args.push_back(ServerPeerHold(&name, hero.name));
+        name.args.push_back(ServerPeerHold(&name, ServerPeerCodedText(ConstHeroGetClientData(hero.hero)->nameText)));
         out->push_back(std::move(name));
     }
 }
@@ -188,6 +199,8 @@ void ServerPeerRoad::Skills(std::vector<ServerPeerMsg>* out) const {
         return;
     const u32 player = m_map.playerAgent;
     out->push_back(Msg({S2C_PROFESSION, player, m_primary, m_secondary, 0}));
+    if (m_level)
+        out->push_back(ServerPeerAgentEvent(EVENT_LEVEL, player, m_level));
     for (const DemoWorldHero& hero : world.heroes)
         out->push_back(Msg({S2C_PROFESSION, hero.agent, hero.profession, hero.secondary, 0}));
     if (!world.attributes.empty()) {
@@ -217,6 +230,7 @@ void ServerPeerRoad::Skills(std::vector<ServerPeerMsg>* out) const {
         data.args.insert(data.args.end(), {0, 0});
         out->push_back(std::move(data));
         out->push_back(Msg({S2C_HERO_ACTIVATE, hero.hero, hero.agent, 0, HERO_AI_MODE}));
+        out->push_back(ServerPeerAgentEvent(EVENT_HERO_LEVEL, hero.agent, hero.level));
     }
     for (const Bar& bar : m_bars)
         out->push_back(BarMsg(bar, 1));

@@ -14,7 +14,6 @@ namespace {
 // Server messages of the scene.
 enum : u32 {
     S2C_AGENT_GAUGE = 157,
-    S2C_AGENT_EVENT = 159,
     S2C_AGENT_EVENT_SOURCED = 160,
     S2C_AGENT_FLOAT_VALUED = 163,
     S2C_CIN_START_TRACK = 0x100,
@@ -100,10 +99,6 @@ void Phase(u32 phase, const std::vector<u8>& bytes, std::vector<ServerPeerMsg>* 
     }
 }
 
-ServerPeerMsg Event(u32 kind, u32 agent, u32 value) {
-    return ServerPeerMake({S2C_AGENT_EVENT, kind, agent, value});
-}
-
 ServerPeerMsg Sourced(u32 kind, u32 agent, u32 source, u32 value) {
     return ServerPeerMake({S2C_AGENT_EVENT_SOURCED, kind, agent, source, value});
 }
@@ -147,7 +142,7 @@ void ServerPeerRoad::SceneReady(std::vector<ServerPeerMsg>* out) {
         const float length = std::max(std::sqrt(dx * dx + dy * dy), 1.0f);
         out->push_back(ServerPeerAgentCreate(archer.agent, archer.classId, SERVER_PEER_AGENT_KIND, 0, archer.at,
                                              {dx / length, dy / length}, ARCHER_SPEED, archer.radius, t));
-        out->push_back(Event(EVENT_HEALTH_MAX, archer.agent, HEALTH_MAX));
+        out->push_back(ServerPeerAgentEvent(EVENT_HEALTH_MAX, archer.agent, HEALTH_MAX));
         out->push_back(Gauge(archer.agent, 1.0f));
         m_shooters.push_back({&archer, 1.0f, m_readyAt + archer.afterMs});
     }
@@ -213,12 +208,12 @@ void ServerPeerRoad::Land(const Arrow& arrow, std::vector<ServerPeerMsg>* out) {
     foe->health -= archer.damage;
     if (foe->health <= 0.0f)
         foe->health = 1.0f;
-    out->push_back(Event(EVENT_IMPACT, archer.foe, 0));
-    out->push_back(Event(EVENT_RECOIL, archer.foe, 0));
-    out->push_back(Event(EVENT_HOLD_SOURCE, archer.foe, archer.agent));
+    out->push_back(ServerPeerAgentEvent(EVENT_IMPACT, archer.foe, 0));
+    out->push_back(ServerPeerAgentEvent(EVENT_RECOIL, archer.foe, 0));
+    out->push_back(ServerPeerAgentEvent(EVENT_HOLD_SOURCE, archer.foe, archer.agent));
     out->push_back(ServerPeerMake({S2C_AGENT_FLOAT_VALUED, VALUE_DAMAGE, archer.foe, 0, ServerPeerBits(-archer.damage)}));
     out->push_back(Gauge(archer.foe, foe->health));
-    out->push_back(Event(EVENT_ATTACK_STOP, archer.agent, 0));
+    out->push_back(ServerPeerAgentEvent(EVENT_ATTACK_STOP, archer.agent, 0));
     char line[64];
     std::snprintf(line, sizeof(line), "arrow %u hits %u, health %.2f", archer.agent, archer.foe,
                   double(foe->health));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CharCliContext.h"
+#include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakeNetGameClient.h"
 #include "FrUiMsgLog.h"
@@ -268,9 +269,13 @@ TEST_F(CharCliAttribTest, ShownListFollowsProfessionsAndChapters) {
                                     }));
     CharCliGetContext()->playerControlledChar = nullptr;
 
-    // A profession message for an agent without attributes only stores it.
-    CharCliOnProfession(AGENT + 1, WARRIOR, 0, 0);
+    // A profession message for an agent without attributes only stores it,
+    // and tells the agent's view, which the windows that name it read.
+    CharCliOnProfession(AGENT + 1, WARRIOR, RANGER, 0);
     EXPECT_EQ(CharCliProfessionGetPrimary(AGENT + 1), WARRIOR);
+    u32 primary = 0, secondary = 0;
+    AvCharGetProfessions(AGENT + 1, &primary, &secondary);
+    EXPECT_EQ((std::vector<u32>{primary, secondary}), (std::vector<u32>{WARRIOR, RANGER}));
 }
 
 TEST_F(CharCliAttribTest, BrokenServerMessagesAreDropped) {

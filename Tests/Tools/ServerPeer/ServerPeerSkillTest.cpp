@@ -20,6 +20,9 @@ namespace peer_skill {
 
 const u8 ADDRESS[24] = {2, 0, 0x1F, 0x90, 127, 0, 0, 1};
 constexpr u32 PLAYER = 1, HERO = 64, READY_AT = 1000;
+// The character's level, which the character list gives the road; the
+// hero's is the world's.
+constexpr u32 PLAYER_LEVEL = 17, HERO_LEVEL = 20;
 
 u32 Bits(float value) {
     return std::bit_cast<u32>(value);
@@ -71,7 +74,7 @@ struct Road {
         road = std::make_unique<ServerPeerRoad>(world, *DemoWorldFindMap(*world, mapId), ServerPeerScript{},
                                                 u"Aria Quill", ADDRESS);
         const u8 id[16] = {7};
-        road->UseCharacter(id, 3, 5, {});
+        road->UseCharacter(id, 3, 5, PLAYER_LEVEL, {});
         road->Ready(READY_AT);
         road->TakeLines();
     }
@@ -112,14 +115,14 @@ TEST(ServerPeerSkill, TheTableHasTheSkillsTheTestsUse) {
     ASSERT_NE(QUICK, 0u);
 }
 
-// The player's professions, attributes, known skills and bar, the hero's
-// agent, party row, data and bar, in the map's start.
+// The player's professions, level, attributes, known skills and bar, the
+// hero's agent, party row, data, level and bar, in the map's start.
 TEST(ServerPeerSkill, SkillsAndHeroesAtTheStart) {
     Road town(1);
     auto world = town.world;
     ServerPeerRoad road(world, *DemoWorldFindMap(*world, 1), ServerPeerScript{}, u"Aria Quill", ADDRESS);
     const u8 id[16] = {7};
-    road.UseCharacter(id, 3, 5, {});
+    road.UseCharacter(id, 3, 5, PLAYER_LEVEL, {});
     const std::vector<ServerPeerMsg> msgs = road.Ready(0);
     std::vector<const ServerPeerMsg*> of[0x200];
     for (const ServerPeerMsg& msg : msgs)
@@ -138,8 +141,12 @@ TEST(ServerPeerSkill, SkillsAndHeroesAtTheStart) {
     ASSERT_NE(hero, of[0x20].end());
     EXPECT_EQ((*hero)->Word(2), 0x20000006u);
     EXPECT_LT(std::hypot((*hero)->Float(5), (*hero)->Float(6)), 200.0f);
+    // Its name is the hero table's name text, coded as the client takes an
+    // agent's name.
     ASSERT_EQ(of[155].size(), 1u);
-    EXPECT_EQ(std::u16string((const char16_t*)of[155][0]->args[2]), u"Aldric Vane");
+    EXPECT_EQ(of[155][0]->Word(1), HERO);
+    EXPECT_EQ(std::u16string((const char16_t*)of[155][0]->args[2]),
+              ServerPeerCodedText(ConstHeroGetClientData(1)->nameText));
     ASSERT_EQ(of[0x1C2].size(), 1u);
     EXPECT_EQ((std::vector<u32>{of[0x1C2][0]->Word(1), of[0x1C2][0]->Word(3), of[0x1C2][0]->Word(4)}),
               (std::vector<u32>{4, HERO, 1}));
@@ -147,6 +154,14 @@ TEST(ServerPeerSkill, SkillsAndHeroesAtTheStart) {
     EXPECT_EQ(Held(*of[115][0], 7), (std::vector<u32>{SLOW, QUICK}));
     ASSERT_EQ(of[114].size(), 1u);
     EXPECT_EQ((std::vector<u32>{of[114][0]->Word(1), of[114][0]->Word(2)}), (std::vector<u32>{1, HERO}));
+    // The levels as agent events: the player's, and the hero's of the kind
+    // that sets a hero's level too, which only an active hero takes.
+    ASSERT_EQ(of[159].size(), 2u);
+    EXPECT_EQ((std::vector<u32>{of[159][0]->Word(1), of[159][0]->Word(2), of[159][0]->Word(3)}),
+              (std::vector<u32>{36, PLAYER, PLAYER_LEVEL}));
+    EXPECT_EQ((std::vector<u32>{of[159][1]->Word(1), of[159][1]->Word(2), of[159][1]->Word(3)}),
+              (std::vector<u32>{37, HERO, HERO_LEVEL}));
+    EXPECT_GT(of[159][1], of[114][0]);
     // Both bars, loaded afresh: a skill that stands twice is its second copy.
     ASSERT_EQ(of[218].size(), 2u);
     EXPECT_EQ(of[218][0]->Word(1), PLAYER);
@@ -156,6 +171,28 @@ TEST(ServerPeerSkill, SkillsAndHeroesAtTheStart) {
     EXPECT_EQ(of[218][1]->Word(1), HERO);
     // All of it before the map ready.
     EXPECT_EQ(msgs.back().Id(), 0x18Eu);
+}
+
+// Without a character's level the player's goes untold; a hero past the
+// hero table, whose name text the road cannot look up, stands unnamed.
+TEST(ServerPeerSkill, NoLevelOrNameToTell) {
+    Road town(1);
+    auto world = town.world;
+    world->heroes[0].hero = CHAR_HEROES;
+    ServerPeerRoad road(world, *DemoWorldFindMap(*world, 1), ServerPeerScript{}, u"Aria Quill", ADDRESS);
+    const u8 id[16] = {7};
+    road.UseCharacter(id, 3, 5, 0, {});
+    std::vector<std::vector<u32>> events;
+    u32 names = 0, heroAgents = 0;
+    for (const ServerPeerMsg& msg : road.Ready(0)) {
+        if (msg.Id() == 159)
+            events.push_back({msg.Word(1), msg.Word(2), msg.Word(3)});
+        names += msg.Id() == 155;
+        heroAgents += msg.Id() == 0x20 && msg.Word(1) == HERO;
+    }
+    EXPECT_EQ(events, (std::vector<std::vector<u32>>{{37, HERO, HERO_LEVEL}}));
+    EXPECT_EQ(names, 0u);
+    EXPECT_EQ(heroAgents, 1u);
 }
 
 // On the game map a use is answered as the table times it: the energy, the
@@ -288,7 +325,7 @@ TEST(ServerPeerSkill, KeptBarsOfTheCharacter) {
     DemoStateBar others{{8}, 0, {QUICK, QUICK, 0, 0, 0, 0, 0, 0}, {0, 1}};
     DemoStateBar past{{7}, 0, {QUICK, CONST_SKILLS, 0, 0, 0, 0, 0, 0}, {}};
     const u8 id[16] = {7};
-    town.road->UseCharacter(id, 3, 5, {others, mine, past});
+    town.road->UseCharacter(id, 3, 5, PLAYER_LEVEL, {others, mine, past});
     const std::vector<DemoStateBar> bars = town.road->Bars();
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[0].skills[0], SLOW);

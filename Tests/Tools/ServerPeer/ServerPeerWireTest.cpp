@@ -312,11 +312,11 @@ const std::vector<u32> DRESS = {0x161, 0x161, 0x161, 0x161, 0x161, 110};
 // the figures of NPCs described before them, in the harbour described first.
 const std::vector<u32> HEROES_TOWN = {0x20, 155, 0x20, 155};
 const std::vector<u32> HEROES_HARBOUR = {86, 0x20, 155, 86, 0x20, 155};
-// The skills after the dress: the professions of the player and its heroes,
-// its attributes, its eight known skills, each hero's data and activation,
-// and the three bars.
-const std::vector<u32> SKILL_START = {183, 183, 183, 55,  58,  220, 220, 220, 220, 220, 220,
-                                 220, 220, 115, 114, 115, 114, 218, 218, 218};
+// The skills after the dress: the player's professions and level, its
+// heroes' professions, its attributes, its eight known skills, each hero's
+// data, activation and level, and the three bars.
+const std::vector<u32> SKILL_START = {183, 159, 183, 183, 55,  58,  220, 220, 220, 220, 220, 220, 220,
+                                      220, 115, 114, 159, 115, 114, 159, 218, 218, 218};
 // A map of the committed world as the road opens it: the map, its
 // information, then its manifest (the phases of composites and files, each
 // with its bytes, and the start).
@@ -402,6 +402,12 @@ TEST_F(ServerPeerWire, RoadInOrder) {
         EXPECT_EQ(words, (std::vector<u32>{1, 0, 0, 116, 113, 112, 114, 115, 0, 0}));
         const std::vector<u8> hat = client->At(equip - 5);
         EXPECT_EQ((std::vector<u32>{RawClient::Word(hat, 1), RawClient::Word(hat, 2)}), (std::vector<u32>{116, 44}));
+        // {id, kind, agent, value} after the player's professions: the level
+        // the character list shows the knight with.
+        const std::vector<u8> level = client->At(equip + 2);
+        EXPECT_EQ((std::vector<u32>{RawClient::Word(level, 0), RawClient::Word(level, 1), RawClient::Word(level, 2),
+                                    RawClient::Word(level, 3)}),
+                  (std::vector<u32>{159, 36, 1, 20}));
     }
     // The ticks come with the steps: none at 249 ms, one at 250, four more by 1250.
     EXPECT_TRUE(StepAndReceive(249).empty());

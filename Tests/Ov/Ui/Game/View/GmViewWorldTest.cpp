@@ -5,8 +5,9 @@
 // the eye pulled in by a house wall and lifted on the hill, the character
 // placed there by the server's start; first person, the character faded;
 // the skill bar at the view's foot, unlocked in the town and locked on a
-// game map, a skill's tooltip under the pointer, and hero 1's bar as the
-// commanders embed it. Each is held against a golden picture;
+// game map, a skill's tooltip under the pointer, hero 1's bar as the
+// commanders embed it, and the labels of hero 1 and of the character as the
+// party windows embed them. Each is held against a golden picture;
 // OV_WRITE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
@@ -24,7 +25,9 @@
 #include "Ov/Cinematic/CinematicCli.h"
 #include "Engine/Frame/FrameInput.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
+#include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
+#include "Ov/Ui/Game/Doll/GmDoll.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
 #include "TestPaths.h"
 
@@ -247,6 +250,14 @@ struct Part {
 constexpr Part BAR_PART = {400, 570, 480, 100};
 constexpr Part TIP_PART = {400, 490, 480, 180};
 constexpr Part HERO_BAR_PART = {1180, 120, 96, 464};
+// The party's labels as its windows embed them, one above the other over
+// the grass beyond the character: the character's, by its player number,
+// and hero 1's, by its agent; with their texts' font flags.
+constexpr u32 CODE_LABEL_FIRST = 201;
+constexpr u32 LABEL_FONT_FLAGS = 0x10;
+constexpr FramePoint LABEL_AT = {460, 450}, LABEL_SIZE = {260, 22};
+constexpr float LABEL_ROW = 26;
+constexpr Part LABELS_PART = {452, 244, 276, 56};
 // The slot the pointer rests on: skill 1002, whose numbers grow with rank.
 constexpr u32 TIP_HOT_KEY = 1;
 constexpr u32 TIP_WITHIN_MS = 1000;
@@ -292,11 +303,25 @@ void SkillWindows() {
                                         CODE_HERO_BAR, GmSkBarProc, nullptr, nullptr);
         FramePlace(bar, {GM_WORLD_WIDTH - 80.0f, 160}, {52, 416});
         FrameSendMessage(bar, SKILL_BAR_MSG_SET_AGENT, (const void*)(unsigned_ptr)HERO_AGENT, nullptr);
+        const u32 player = AvCharGetPlayerId(GM_WORLD_PLAYER_AGENT);
+        CHECK(player);
+        const struct {
+            u32 msgId, id;
+        } labels[] = {{GM_AGENT_LABEL_MSG_SET_PLAYER, player}, {GM_AGENT_LABEL_MSG_SET_AGENT, HERO_AGENT}};
+        for (u32 i = 0; i < std::size(labels); ++i) {
+            const FrameId label = FrameCreate(GmWorld().view, FRAME_STYLE_RELAYOUT_PARENT, CODE_LABEL_FIRST + i,
+                                              GmAgentLabelProc, nullptr, nullptr);
+            FramePlace(label, {LABEL_AT.x, LABEL_AT.y - LABEL_ROW * (float)i}, LABEL_SIZE);
+            FrameSendMessage(label, GM_AGENT_LABEL_MSG_SET_FONT_FLAGS, (const void*)(unsigned_ptr)LABEL_FONT_FLAGS,
+                             nullptr);
+            FrameSendMessage(label, labels[i].msgId, (const void*)(unsigned_ptr)labels[i].id, nullptr);
+        }
     });
     Rest();
     const std::vector<u32> windows = GmWorldCapture();
     CheckGoldenPart(windows, BAR_PART, "SkillBarUnlocked.ppm");
     CheckGoldenPart(windows, HERO_BAR_PART, "HeroBar.ppm");
+    CheckGoldenPart(windows, LABELS_PART, "PartyLabels.ppm");
     // Before the pointer has entered the window, nothing is hovered.
     FrameId tip = 0;
     OnContext([&] { tip = TipFrame(); });
