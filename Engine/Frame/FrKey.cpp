@@ -609,6 +609,15 @@ int FrameEnumOsKeys(u32 key, u32* enumIndex, u32* osKey) {
     return 0;
 }
 
+bool FrameIsActionHeld(u32 action) {
+    u32 index = 0, osKey = 0;
+    while (FrameEnumOsKeys(action, &index, &osKey)) {
+        if (FrameIsKeyDown(osKey))
+            return true;
+    }
+    return false;
+}
+
 void FrameSetHotkey(FrameId frameId, const wchar* encodedHotkey) {
     ASSERTMSG(frameId, "frameId");
     ASSERTMSG(encodedHotkey, "encodedHotkey");

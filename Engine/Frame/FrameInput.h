@@ -205,6 +205,8 @@ bool FrameIsKeyDown(u32 key);
 bool FrameIsKeyToggled(u32 key);
 // Every OS key bound to key, in OS key order: start with *enumIndex 0; 0 at the end.
 int FrameEnumOsKeys(u32 key, u32* enumIndex, u32* osKey);
+// Whether any OS key bound to the key action is held.
+bool FrameIsActionHeld(u32 action);
 u32 FrameGetKeyModifiers();
 u32 FrameGetImeMode();
 // The routing of one OS key press (repeat: OS_KEY_REPEAT or 0) and release;

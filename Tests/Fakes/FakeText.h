@@ -41,6 +41,11 @@ struct FakeTextState {
 };
 
 FakeTextState& FakeText();
+// What TextFromId(textId) gives: u"\x100" and the id in decimal.
+inline std::u16string FakeTextId(u32 textId) {
+    const std::string digits = std::to_string(textId);
+    return u"\x100" + std::u16string(digits.begin(), digits.end());
+}
 void FakeTextReset();
 // Completes pending request index with text.
 void FakeTextDeliver(std::size_t index, const wchar* text);

@@ -10,6 +10,7 @@
 #include "Ov/Const/Const.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteract.h"
 #include "Ov/Ui/Game/Controls/GmInteractCore.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr u32 KEY_ACTION_CALL = 148;
-constexpr u32 HOT_KEYS = 8;
 constexpr u32 TITLE_RANK_TOP = 15;
 constexpr u32 TITLE_RANK_SCALE = 30;
 
@@ -120,15 +120,11 @@ u32 GmSkIsSkillAllowed(u32 skillId) {
 u32 GmChatIsCallKeyDown() {
     if (MissionCliIsObserver())
         return 0;
-    u32 index = 0, osKey = 0;
-    while (FrameEnumOsKeys(KEY_ACTION_CALL, &index, &osKey))
-        if (FrameIsKeyDown(osKey))
-            return 1;
-    return 0;
+    return FrameIsActionHeld(KEY_ACTION_CALL) ? 1 : 0;
 }
 
 u32 GmSkUseHotKey(u32 agent, u32 hotKey) {
-    if (!agent || hotKey >= HOT_KEYS || agent != CharCliAgentGetControlled()) {
+    if (!agent || hotKey >= GM_SKILL_BAR_HOTKEYS || agent != CharCliAgentGetControlled()) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmSk: hot key %u of agent %u, who is not controlled", hotKey,
                          agent);
         return 0;

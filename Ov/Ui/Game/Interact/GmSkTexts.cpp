@@ -40,13 +40,14 @@ constexpr u32 COMPAT_HALF_RANGE = 2;
 constexpr u32 COMPAT_TOUCH = 64;
 constexpr u32 TITLE_OWN_TEXT = 40;
 
-// A type's texts: plain and elite, and the half-range and touch forms (0
-// where the table never holds the combination).
-struct TypeRow {
-    u32 type;
+// A row's texts: plain and elite, and the half-range and touch forms (0
+// where the table never holds the combination), for a skill type or the
+// weapons an attack takes.
+struct FormRow {
+    u32 key;
     TextId normal, elite, half, eliteHalf, touch, eliteTouch;
 };
-const TypeRow TYPE_ROWS[] = {
+const FormRow TYPE_ROWS[] = {
     {1, 34036, 0, 0, 0, 0, 0},
     {2, 931, 0, 0, 0, 0, 0},
     {3, 956, 957, 0, 0, 0, 0},
@@ -76,11 +77,7 @@ const TypeRow TYPE_ROWS[] = {
 constexpr TextId TYPE_SECOND_NORMAL = 92313, TYPE_SECOND_ELITE = 92312;
 
 // Attack skills by the weapons they take: combo state 0 (185 with any).
-struct AttackRow {
-    u32 compat;
-    TextId normal, elite, half, eliteHalf, touch, eliteTouch;
-};
-const AttackRow ATTACK_ROWS[] = {
+const FormRow ATTACK_ROWS[] = {
     {255, 911, 912, 0, 0, 0, 0},
     {1, 913, 914, 0, 0, 0, 0},
     {COMPAT_HALF_RANGE, 915, 916, 64883, 71973, 0, 0},
@@ -99,8 +96,7 @@ bool ConcisePreferred() {
 }
 
 // The form of a row the flags ask for; 0 when the row lacks it.
-template <typename Row>
-TextId PickForm(const Row& row, u32 flags) {
+TextId PickForm(const FormRow& row, u32 flags) {
     const bool elite = flags & FLAG_ELITE;
     if ((flags & FLAG_HALF_RANGE) && (flags & FLAG_TOUCH))
         return 0;
@@ -126,8 +122,8 @@ TextId TypeTableText(const SkillData& skill, u32 flags) {
         if ((skill.flags & FLAG_SECOND_TYPE_TEXT) && !(flags & FLAG_HALF_RANGE))
             return (flags & FLAG_ELITE) ? TYPE_SECOND_ELITE : TYPE_SECOND_NORMAL;
     }
-    for (const TypeRow& row : TYPE_ROWS)
-        if (row.type == skill.type) {
+    for (const FormRow& row : TYPE_ROWS)
+        if (row.key == skill.type) {
             const TextId text = PickForm(row, flags);
             return text ? text : Unfit(skill, flags);
         }
@@ -155,8 +151,8 @@ TextId AttackTableText(const SkillData& skill, u32 flags) {
         !(flags & (FLAG_HALF_RANGE | FLAG_TOUCH)))
         return COMBO_TEXTS[combo - 1][elite ? 1 : 0];
     if (combo == 0 || (compat == COMPAT_MELEE && combo <= ATTACK_COMBO_STATES))
-        for (const AttackRow& row : ATTACK_ROWS)
-            if (row.compat == compat) {
+        for (const FormRow& row : ATTACK_ROWS)
+            if (row.key == compat) {
                 const TextId text = PickForm(row, flags);
                 return text ? text : Unfit(skill, flags);
             }

@@ -287,16 +287,6 @@ void RequestTurnAround() {
     s_walk.turnAroundTime = NowStamp();
 }
 
-// Whether any OS key bound to the action is held.
-u32 ActionHeld(u32 action) {
-    u32 index = 0, osKey = 0;
-    while (FrameEnumOsKeys(action, &index, &osKey)) {
-        if (FrameIsKeyDown(osKey))
-            return 1;
-    }
-    return 0;
-}
-
 // ---- The update's steps.
 
 void UpdateMouseHold(const Vec2& position, u32 now) {
@@ -541,7 +531,7 @@ void GmWalkKeyUp(u32 keyAction, u32* handled) {
     for (const auto& pair : PAIRS) {
         if (pair.action == keyAction) {
             s_walk.keys[pair.key] = 0;
-            s_walk.keys[pair.partnerKey] = ActionHeld(pair.partnerAction);
+            s_walk.keys[pair.partnerKey] = FrameIsActionHeld(pair.partnerAction) ? 1 : 0;
             *handled = 1;
             return;
         }

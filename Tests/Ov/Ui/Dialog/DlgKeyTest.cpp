@@ -112,10 +112,6 @@ protected:
 };
 
 // The fake text engine's spelling of a text id.
-std::u16string Id(u32 id) {
-    const std::string digits = std::to_string(id);
-    return u"\x100" + std::u16string(digits.begin(), digits.end());
-}
 // The name of a key or action as the fake text engine codes it.
 std::u16string Name(u32 code) {
     return ConstKeyGetName(code);
@@ -132,7 +128,7 @@ TEST_F(DlgKey, OpensOnTheFirstActionWithItsKeysAndNothingToUndo) {
     for (u32 action = CONST_KEY_FIRST; action < CONST_KEY_TERM; ++action)
         EXPECT_TRUE(CtlFrameListGetItemFrameId(Actions(), action)) << action;
     EXPECT_EQ(Keys(), std::vector<u32>{KEY_SPACE});
-    EXPECT_EQ(Captured(), Id(1));
+    EXPECT_EQ(Captured(), FakeTextId(1));
     for (const u32 code : {DLG_KEY_CHILD_BIND, DLG_KEY_CHILD_UNBIND, DLG_KEY_CHILD_RESTORE, DLG_KEY_CHILD_UNDO})
         EXPECT_FALSE(Enabled(code)) << code;
 }
@@ -141,7 +137,7 @@ TEST_F(DlgKey, BindingAKeyOfAnotherActionMovesIt) {
     Open();
     Choose(ACTION_FIRST);
     Press(KEY_A);
-    EXPECT_TRUE(Has(Captured(), Id(164))) << "what A does now";
+    EXPECT_TRUE(Has(Captured(), FakeTextId(164))) << "what A does now";
     EXPECT_TRUE(Has(Captured(), Name(ACTION_LEFT)));
     EXPECT_TRUE(Enabled(DLG_KEY_CHILD_BIND));
 
@@ -149,7 +145,7 @@ TEST_F(DlgKey, BindingAKeyOfAnotherActionMovesIt) {
     EXPECT_EQ(Stored()[KEY_A], ACTION_FIRST) << "saved at once";
     EXPECT_EQ(Keys(), (std::vector<u32>{KEY_SPACE, KEY_A}));
     EXPECT_FALSE(Enabled(DLG_KEY_CHILD_BIND)) << "the key is spent";
-    EXPECT_EQ(Captured(), Id(1));
+    EXPECT_EQ(Captured(), FakeTextId(1));
     EXPECT_EQ(Box(), u"");
     EXPECT_TRUE(Enabled(DLG_KEY_CHILD_RESTORE));
     EXPECT_TRUE(Enabled(DLG_KEY_CHILD_UNDO));
@@ -199,7 +195,7 @@ TEST_F(DlgKey, UnbindingLeavesTheKeyToItself) {
     EXPECT_EQ(Stored()[KEY_A], KEY_A);
     EXPECT_EQ(Keys(), std::vector<u32>{29});
     Press(KEY_A);
-    EXPECT_TRUE(Has(Captured(), Id(165))) << "A is unbound";
+    EXPECT_TRUE(Has(Captured(), FakeTextId(165))) << "A is unbound";
 }
 
 TEST_F(DlgKey, RestoreThenUndoReturnsToTheTableOfTheOpening) {
@@ -273,7 +269,7 @@ TEST_F(DlgKey, AKeyWhoseNameIsStillOnItsWayCountsAsShown) {
     FakeTextDeliverAll();
     EXPECT_EQ(Box(), u"");
     EXPECT_FALSE(Enabled(DLG_KEY_CHILD_BIND));
-    EXPECT_EQ(Captured(), Id(1));
+    EXPECT_EQ(Captured(), FakeTextId(1));
 }
 
 TEST_F(DlgKey, AStoredCodeThatNamesNothingShowsAsUnbound) {
@@ -285,7 +281,7 @@ TEST_F(DlgKey, AStoredCodeThatNamesNothingShowsAsUnbound) {
     Open();
     for (const u32 key : {KEY_A, KEY_F5}) {
         Press(key);
-        EXPECT_TRUE(Has(Captured(), Id(165))) << key;
+        EXPECT_TRUE(Has(Captured(), FakeTextId(165))) << key;
     }
     Click(DLG_KEY_CHILD_BIND);
     EXPECT_EQ(Stored()[KEY_F5], ACTION_FIRST);

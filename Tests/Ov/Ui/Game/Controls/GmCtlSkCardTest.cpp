@@ -31,10 +31,6 @@ namespace {
 constexpr u32 USER = 77;
 constexpr PrefId PREF_CONCISE = 50;
 
-std::u16string Id(u32 textId) {
-    const std::string digits = std::to_string(textId);
-    return u"\x100" + std::u16string(digits.begin(), digits.end());
-}
 
 class GmCtlSk : public frtest::FrInput {
 protected:
@@ -91,8 +87,8 @@ protected:
 
 TEST_F(GmCtlSk, ACardWithoutASkillShowsTextOneAndNoStats) {
     const FrameId card = Card();
-    EXPECT_EQ(Name(card), Id(1));
-    EXPECT_EQ(Description(card), Id(1));
+    EXPECT_EQ(Name(card), FakeTextId(1));
+    EXPECT_EQ(Description(card), FakeTextId(1));
     for (u32 code = GM_SK_CARD_CHILD_STAT_COST; code <= GM_SK_CARD_CHILD_STAT_UPKEEP; ++code)
         EXPECT_EQ(FrameGetChild(card, code), 0u) << code;
     EXPECT_FALSE(FrameIsShown(FrameGetChild(card, GM_SK_CARD_CHILD_TAG)));
@@ -100,7 +96,7 @@ TEST_F(GmCtlSk, ACardWithoutASkillShowsTextOneAndNoStats) {
     Send(card, GM_SK_CARD_MSG_SET_SKILL, FAKE_SKILL_SPELL);
     EXPECT_NE(FrameGetChild(card, GM_SK_CARD_CHILD_STAT_COST), 0u);
     Send(card, GM_SK_CARD_MSG_SET_SKILL, 0);
-    EXPECT_EQ(Name(card), Id(1));
+    EXPECT_EQ(Name(card), FakeTextId(1));
     for (u32 code = GM_SK_CARD_CHILD_STAT_COST; code <= GM_SK_CARD_CHILD_STAT_UPKEEP; ++code)
         EXPECT_EQ(FrameGetChild(card, code), 0u) << code;
     FrameDestroy(card);
@@ -126,7 +122,7 @@ TEST_F(GmCtlSk, TheCardsStatIconsFollowTheSkill) {
         EXPECT_EQ(Stat(card, u"SkillStat2") != 0, c.stat2);
         EXPECT_EQ(Stat(card, u"SkillStat3") != 0, c.stat3);
         EXPECT_EQ(Stat(card, u"SkillStat4") != 0, c.stat4);
-        EXPECT_EQ(Name(card), Id(ConstSkillGet(c.skill)->nameText));
+        EXPECT_EQ(Name(card), FakeTextId(ConstSkillGet(c.skill)->nameText));
     }
     // Each stat holds its kind's icon and value.
     Send(card, GM_SK_CARD_MSG_SET_SKILL, FAKE_SKILL_SPELL_ELITE);
@@ -164,7 +160,7 @@ TEST_F(GmCtlSk, OnlyTheTagBitsOfTheFlagsRewriteTheTexts) {
         if (s.shown) {
             TGrowArray<wchar> text;
             CtlTextGetCoded(tag, &text);
-            EXPECT_EQ(std::u16string(text.Ptr()), Id(s.text));
+            EXPECT_EQ(std::u16string(text.Ptr()), FakeTextId(s.text));
         }
     }
     FrameDestroy(card);
@@ -187,11 +183,11 @@ TEST_F(GmCtlSk, TheDescriptionTakesTheUsersRankOrTheWholeRange) {
         ASSERT_FALSE(FakeCalls().empty());
         EXPECT_EQ(FakeCalls().back(), s.call);
     }
-    EXPECT_EQ(Description(card), Id(ConstSkillGet(FAKE_SKILL_TITLE)->descriptionText) + u"[1:7][2:7]");
+    EXPECT_EQ(Description(card), FakeTextId(ConstSkillGet(FAKE_SKILL_TITLE)->descriptionText) + u"[1:7][2:7]");
     // The concise flag's change reaches the card and picks the concise text.
     PrefSetFlag(PREF_CONCISE, 1);
     EXPECT_EQ(FakeCalls().back(), "GmSkillGetDescription 17 7 7 1");
-    EXPECT_EQ(Description(card), Id(ConstSkillGet(FAKE_SKILL_TITLE)->shortDescriptionText) + u"[1:7][2:7]");
+    EXPECT_EQ(Description(card), FakeTextId(ConstSkillGet(FAKE_SKILL_TITLE)->shortDescriptionText) + u"[1:7][2:7]");
     FrameDestroy(card);
 }
 

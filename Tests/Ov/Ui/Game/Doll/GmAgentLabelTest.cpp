@@ -26,19 +26,15 @@ constexpr u32 VIEW_CHAR = 219, VIEW_GADGET = 512, VIEW_ITEM = 1024;
 constexpr u32 PLAYER = 4, PLAYER_AGENT = 40, HERO = 64, HENCHMAN = 70, GADGET = 80, ITEM_AGENT = 90, ITEM = 7;
 
 // The fake text engine's coded forms: "\x100<id>" and "[kind:value]" a parameter.
-std::u16string Id(u32 id) {
-    const std::string digits = std::to_string(id);
-    return u"\x100" + std::u16string(digits.begin(), digits.end());
-}
 std::u16string Num(u32 value) {
     const std::string digits = "[1:" + std::to_string(value) + "]";
     return std::u16string(digits.begin(), digits.end());
 }
 std::u16string Abbrev(u32 slot, u32 profession) {
-    return u"[1" + std::u16string(1, (char16_t)(u'0' + slot)) + u":" + Id(ConstCharGetProfessionAbbrev(profession)) +
+    return u"[1" + std::u16string(1, (char16_t)(u'0' + slot)) + u":" + FakeTextId(ConstCharGetProfessionAbbrev(profession)) +
            u"]";
 }
-const std::u16string EMPTY = Id(1);
+const std::u16string EMPTY = FakeTextId(1);
 
 // UI_MSG_CHAR_AGENT_NAME's record: the agent, then its new name.
 struct NameMsg {
@@ -109,23 +105,23 @@ TEST_F(GmAgentLabelTest, ProfessionTextsForEveryMixOfProfessionsAndLevel) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {3, 5, 20, Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5) + Num(20)},
-        {3, 5, -1, Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5)},
-        {0, 5, 7, Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 0) + Abbrev(1, 5) + Num(7)},
-        {10, 0, 0, Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 10) + Num(0)},
-        {2, 0, -1, Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2)},
-        {0, 0, 20, Id(GM_AGENT_TEXT_LEVEL) + Num(20)},
+        {3, 5, 20, FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5) + Num(20)},
+        {3, 5, -1, FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5)},
+        {0, 5, 7, FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 0) + Abbrev(1, 5) + Num(7)},
+        {10, 0, 0, FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 10) + Num(0)},
+        {2, 0, -1, FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2)},
+        {0, 0, 20, FakeTextId(GM_AGENT_TEXT_LEVEL) + Num(20)},
         {0, 0, -1, EMPTY},
         // Professions past the table come from the server: they read as unknown.
-        {CHAR_PROFESSIONS, 0, 3, Id(GM_AGENT_TEXT_PROFESSION) + u"[10:" + Id(3) + u"]" + Num(3)},
-        {1, 0xFFFF, -1, Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 1) + u"[11:" + Id(3) + u"]"},
+        {CHAR_PROFESSIONS, 0, 3, FakeTextId(GM_AGENT_TEXT_PROFESSION) + u"[10:" + FakeTextId(3) + u"]" + Num(3)},
+        {1, 0xFFFF, -1, FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 1) + u"[11:" + FakeTextId(3) + u"]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::u16string(GmAgentProfessionText(c.primary, c.secondary, c.level)), c.expected)
             << c.primary << "/" << c.secondary << " level " << c.level;
     EXPECT_EQ(std::u16string(GmAgentGetProfessionText(PLAYER_AGENT, true)),
-              Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5) + Num(20));
-    EXPECT_EQ(std::u16string(GmAgentGetProfessionText(HERO, false)), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2));
+              FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5) + Num(20));
+    EXPECT_EQ(std::u16string(GmAgentGetProfessionText(HERO, false)), FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2));
 }
 
 TEST_F(GmAgentLabelTest, LabelsOfAPlayerAHeroAHenchmanAGadgetAnItemAndNobody) {
@@ -134,14 +130,14 @@ TEST_F(GmAgentLabelTest, LabelsOfAPlayerAHeroAHenchmanAGadgetAnItemAndNobody) {
         u32 msgId, id;
         std::u16string profession, name;
     };
-    const std::u16string player = Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5) + Num(20);
+    const std::u16string player = FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5) + Num(20);
     const Case cases[] = {
         {"player", GM_AGENT_LABEL_MSG_SET_PLAYER, PLAYER, player, u"\x100Player"},
         {"player's agent", GM_AGENT_LABEL_MSG_SET_AGENT, PLAYER_AGENT, player, u"\x100PlayerAgent"},
-        {"hero", GM_AGENT_LABEL_MSG_SET_AGENT, HERO, Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(15),
+        {"hero", GM_AGENT_LABEL_MSG_SET_AGENT, HERO, FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(15),
          u"\x100Hero"},
         {"henchman", GM_AGENT_LABEL_MSG_SET_AGENT, HENCHMAN,
-         Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 4) + Abbrev(1, 1) + Num(10), u"\x100Henchman"},
+         FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 4) + Abbrev(1, 1) + Num(10), u"\x100Henchman"},
         {"gadget", GM_AGENT_LABEL_MSG_SET_AGENT, GADGET, EMPTY, u"\x100Gate"},
         {"item", GM_AGENT_LABEL_MSG_SET_AGENT, ITEM_AGENT, EMPTY, u"\x100Sword"},
         {"agent 0", GM_AGENT_LABEL_MSG_SET_AGENT, 0, EMPTY, EMPTY},
@@ -168,7 +164,7 @@ TEST_F(GmAgentLabelTest, ANameThatIsNoCodedTextIsNotShown) {
     FakeCharCliGet().agentNames[HERO] = u"Aldric Vane";
     Send(label, GM_AGENT_LABEL_MSG_SET_AGENT, HERO);
     EXPECT_EQ(Name(label), EMPTY);
-    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(15));
+    EXPECT_EQ(Profession(label), FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(15));
 
     FakeCharCliGet().agentNames[HERO] = u"\x100Hero";
     Send(label, GM_AGENT_LABEL_MSG_SET_AGENT, HERO);
@@ -184,11 +180,11 @@ TEST_F(GmAgentLabelTest, StylesLeaveOutTheLevelTheNameOrAllButTheLevel) {
         std::u16string profession, name;
     };
     const Case cases[] = {
-        {GM_AGENT_LABEL_STYLE_NO_LEVEL, Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5),
+        {GM_AGENT_LABEL_STYLE_NO_LEVEL, FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5),
          u"\x100PlayerAgent"},
-        {GM_AGENT_LABEL_STYLE_LEVEL_ONLY, Id(4) + Num(20), u"\x100PlayerAgent"},
+        {GM_AGENT_LABEL_STYLE_LEVEL_ONLY, FakeTextId(4) + Num(20), u"\x100PlayerAgent"},
         {GM_AGENT_LABEL_STYLE_LEVEL_ONLY | GM_AGENT_LABEL_STYLE_NO_LEVEL, EMPTY, u"\x100PlayerAgent"},
-        {GM_AGENT_LABEL_STYLE_NO_NAME, Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5) + Num(20),
+        {GM_AGENT_LABEL_STYLE_NO_NAME, FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 3) + Abbrev(1, 5) + Num(20),
          u"(none)"},
     };
     for (const Case& c : cases) {
@@ -208,7 +204,7 @@ TEST_F(GmAgentLabelTest, TheCharacterStyleNamesAnAgentWithoutAViewButNeverAnothe
     EXPECT_EQ(Name(plain), EMPTY);
     EXPECT_EQ(Profession(plain), EMPTY);
     EXPECT_EQ(Name(character), u"\x100Henchman");
-    EXPECT_EQ(Profession(character), Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 4) + Abbrev(1, 1) + Num(10));
+    EXPECT_EQ(Profession(character), FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 4) + Abbrev(1, 1) + Num(10));
     // A gadget stays a gadget: the character client is never asked for it.
     FakeCharCliGet().agentNames[GADGET] = u"\x100NotThis";
     Send(character, GM_AGENT_LABEL_MSG_SET_AGENT, GADGET);
@@ -229,13 +225,13 @@ TEST_F(GmAgentLabelTest, UiMessagesRefreshOnlyTheirAgentsTexts) {
     FakeAgentViewGet().chars[HERO].level = 16;
     const AvCharLevelMsg level = {HERO, 16};
     Broadcast(AV_UI_MSG_CHAR_LEVEL, &level);
-    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(16));
-    EXPECT_EQ(Profession(nameless), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(16));
+    EXPECT_EQ(Profession(label), FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(16));
+    EXPECT_EQ(Profession(nameless), FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(16));
 
     FakeAgentViewGet().chars[HERO].secondary = 6;
     const AvCharProfessionsMsg professions = {HERO, 2, 6};
     Broadcast(AV_UI_MSG_CHAR_PROFESSIONS, &professions);
-    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 2) + Abbrev(1, 6) + Num(16));
+    EXPECT_EQ(Profession(label), FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 2) + Abbrev(1, 6) + Num(16));
 
     // A level or profession change leaves the name; a name change the profession.
     FakeCharCliGet().agentNames[HERO] = u"\x100Renamed";
@@ -245,13 +241,13 @@ TEST_F(GmAgentLabelTest, UiMessagesRefreshOnlyTheirAgentsTexts) {
     const NameMsg name = {HERO, u"\x100Renamed"};
     Broadcast(UI_MSG_CHAR_AGENT_NAME, &name);
     EXPECT_EQ(Name(label), u"\x100Renamed");
-    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 2) + Abbrev(1, 6) + Num(16));
+    EXPECT_EQ(Profession(label), FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 2) + Abbrev(1, 6) + Num(16));
 
     // A view made anew refreshes both.
     FakeCharCliGet().agentNames[HERO] = u"\x100Again";
     Broadcast(AV_UI_MSG_CHAR_CREATED, (const void*)(unsigned_ptr)HERO);
     EXPECT_EQ(Name(label), u"\x100Again");
-    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 2) + Abbrev(1, 6) + Num(17));
+    EXPECT_EQ(Profession(label), FakeTextId(GM_AGENT_TEXT_PROFESSIONS) + Abbrev(0, 2) + Abbrev(1, 6) + Num(17));
 
     EXPECT_EQ(Name(other), henchman);
     EXPECT_EQ(Profession(other), henchmanProfession);
@@ -269,11 +265,11 @@ TEST_F(GmAgentLabelTest, AFrozenLabelKeepsItsTextsUntilItThaws) {
     Broadcast(AV_UI_MSG_CHAR_LEVEL, &level);
     Broadcast(UI_MSG_CHAR_AGENT_NAME, &name);
     Broadcast(AV_UI_MSG_CHAR_CREATED, (const void*)(unsigned_ptr)HERO);
-    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(15));
+    EXPECT_EQ(Profession(label), FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(15));
     EXPECT_EQ(Name(label), u"\x100Hero");
     // Thawing twice refreshes once; a thawed label follows again.
     Send(label, GM_AGENT_LABEL_MSG_SET_LIVE, 1);
-    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(30));
+    EXPECT_EQ(Profession(label), FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 2) + Num(30));
     EXPECT_EQ(Name(label), u"\x100Renamed");
     FakeCharCliGet().agentNames[HERO] = u"\x100Later";
     Send(label, GM_AGENT_LABEL_MSG_SET_LIVE, 1);
@@ -298,8 +294,8 @@ TEST_F(GmAgentLabelTest, TheOwnersNameAndProfessionsReachTheirTexts) {
         FrameSendMessage(l, GM_AGENT_LABEL_MSG_SET_PROFESSIONS, &professions, nullptr);
     }
     EXPECT_EQ(Name(label), u"\x100Set");
-    EXPECT_EQ(Profession(label), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 1) + Num(3));
-    EXPECT_EQ(Profession(nameless), Id(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 1) + Num(3));
+    EXPECT_EQ(Profession(label), FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 1) + Num(3));
+    EXPECT_EQ(Profession(nameless), FakeTextId(GM_AGENT_TEXT_PROFESSION) + Abbrev(0, 1) + Num(3));
     FrameSendMessage(label, GM_AGENT_LABEL_MSG_SET_NAME, nullptr, nullptr);
     EXPECT_EQ(Name(label), EMPTY);
 }

@@ -37,10 +37,6 @@ std::u16string Coded(FrameId frame) {
     CtlTextMlGetCoded(frame, &text);
     return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
 }
-std::u16string Id(u32 textId) {
-    const std::string digits = std::to_string(textId);
-    return u"\x100" + std::u16string(digits.begin(), digits.end());
-}
 
 class GmTipSkill : public frtest::FrInput {
 protected:
@@ -121,7 +117,7 @@ TEST_F(GmTipSkill, EachSkillShowsTheStatsItHas) {
         const FrameId tip = Tip({c.skill, 0, GM_TIP_SKILL_POWER_RANGE, 0, 0});
         EXPECT_EQ(Stats(tip), c.stats);
         const SkillData* skill = ConstSkillGet(c.skill);
-        EXPECT_EQ(Coded(FrameGetChild(tip, NAME)), Id(skill ? skill->nameText : 3));
+        EXPECT_EQ(Coded(FrameGetChild(tip, NAME)), FakeTextId(skill ? skill->nameText : 3));
         EXPECT_EQ(Coded(FrameGetChild(tip, DESCRIPTION)), std::u16string(GmSkGetRangeDescription(c.skill)));
         // The tooltip never takes the pointer.
         for (u32 code : c.stats)
@@ -227,7 +223,7 @@ TEST_F(GmTipSkill, TheHeroHintsNameTheKeyOfTheHeroSkillAction) {
     };
     const std::u16string plain = GmSkGetRangeDescription(FAKE_SKILL_SPELL);
     const auto hint = [&](u32 hintText, const std::u16string& key) {
-        return plain + Id(7) + Id(hintText) + u"[10:" + key + u"]";
+        return plain + FakeTextId(7) + FakeTextId(hintText) + u"[10:" + key + u"]";
     };
     // No key bound: the action names itself.
     constexpr u32 KEY = 40;
