@@ -59,6 +59,12 @@ const HeroActive* CharCliHeroEnum(u32* iterator) {
     return *iterator < heroes.size() ? &heroes[(*iterator)++] : nullptr;
 }
 
+u32 CharCliScoreEnum(u32* iterator) {
+    ASSERT(iterator);
+    const std::vector<u32>& rows = FakeCharCliGet().scoreRows;
+    return *iterator < rows.size() ? rows[(*iterator)++] : 0;
+}
+
 const HeroActive* CharCliHeroFindByAgent(u32 agent) {
     for (const HeroActive& hero : FakeCharCliGet().heroes) {
         if (agent && hero.agent == agent)

@@ -34,6 +34,7 @@ struct FakeCharCli {
     std::map<u32, u32> playerAgents;              // CharCliPlayerGetAgent by player id; others 0
     std::map<u32, MapPoint> markers;              // CharCliMarkerGet's points by marker id; others undefined
     std::vector<HeroActive> heroes;               // CharCliHeroEnum order; FindByAgent searches them
+    std::vector<u32> scoreRows;                   // CharCliScoreEnum's rows in order
     std::map<std::pair<u32, u32>, AttribRecord> attribs;  // by {agent, attribute}; others give null
     std::map<u32, std::pair<u32, u32>> professions;  // {primary, secondary} by agent; others have none
     // The quest and map bit sets the queries hand out; CharCliMapTestBitsAlt

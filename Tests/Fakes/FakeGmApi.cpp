@@ -116,3 +116,19 @@ const GmWindowRow g_gmSkBarWindowRow = [] {
     row.agentMessage = SKILL_BAR_MSG_SET_AGENT;
     return row;
 }();
+
+FakeGmStartMenu& FakeGmApiStartMenu() {
+    static FakeGmStartMenu s_menu;
+    return s_menu;
+}
+
+u32 StartMenuItemFromKey(u32 keyAction, u32* index) {
+    const auto found = FakeGmApiStartMenu().items.find(keyAction);
+    if (found == FakeGmApiStartMenu().items.end() || *index >= found->second.size())
+        return START_MENU_ITEMS;
+    return found->second[(*index)++];
+}
+
+bool StartMenuItemIsUsable(u32 item) {
+    return FakeGmApiStartMenu().usable.count(item) != 0;
+}

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
@@ -22,3 +23,12 @@ std::map<u32, u32>& FakeGmApiMapLocationType();
 // accept; no other.
 std::set<u32>& FakeGmApiOwnPartyAgents();
 std::set<u32>& FakeGmApiOwnPartyPlayers();
+
+// The start menu's items as the game view's keys meet them: the items of each
+// key action in table order (StartMenuItemFromKey) and the usable ones.
+// Reset it with FakeGmApiStartMenu() = {}.
+struct FakeGmStartMenu {
+    std::map<u32, std::vector<u32>> items;
+    std::set<u32> usable;
+};
+FakeGmStartMenu& FakeGmApiStartMenu();

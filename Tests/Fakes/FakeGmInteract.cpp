@@ -193,17 +193,6 @@ u32 GmViewDevKey(FrameId, u32 key, u32) {
     return FakeGmDialogsGet().devKeys.count(key) ? 1 : 0;
 }
 
-u32 StartMenuItemFromKey(u32 keyAction, u32* index) {
-    const auto found = FakeGmDialogsGet().startMenuItems.find(keyAction);
-    if (found == FakeGmDialogsGet().startMenuItems.end() || *index >= found->second.size())
-        return START_MENU_ITEMS;
-    return found->second[(*index)++];
-}
-
-bool StartMenuItemIsUsable(u32 item) {
-    return FakeGmDialogsGet().usableItems.count(item) != 0;
-}
-
 u32 GmSkUseHotKey(u32 agent, u32 hotKey) {
     Note("GmSkUseHotKey " + std::to_string(agent) + " " + std::to_string(hotKey));
     return 0;
@@ -225,4 +214,25 @@ const GmHeroCommander* GmHeroCommanderGetBySlot(u32 slot) {
     if (slot >= GM_CONTEXT_HEROES || !FakeGmDialogsGet().commanders[slot].heroId)
         return nullptr;
     return &FakeGmDialogsGet().commanders[slot];
+}
+
+const GmHeroCommander* GmHeroCommanderFind(u32 heroId) {
+    for (const GmHeroCommander& record : FakeGmDialogsGet().commanders) {
+        if (heroId && record.heroId == heroId)
+            return &record;
+    }
+    return nullptr;
+}
+
+const GmHeroCommander* GmHeroCommanderAdd(u32 heroId) {
+    Note("GmHeroCommanderAdd " + std::to_string(heroId));
+    return GmHeroCommanderFind(heroId);
+}
+
+void GmHeroCommanderRemove(u32 heroId) {
+    Note("GmHeroCommanderRemove " + std::to_string(heroId));
+}
+
+void GmHeroCommanderSync() {
+    Note("GmHeroCommanderSync");
 }

@@ -82,3 +82,22 @@ void GmCamSetStickDir(const Vec2& direction) {
 
 // The fake view builds no windows: what the program registers is not kept.
 void GmViewRegisterWindowRows(std::span<const GmWindowRow* const>) {}
+
+std::map<u32, GmWindowRow>& FakeGmViewRows() {
+    static std::map<u32, GmWindowRow> s_rows;
+    return s_rows;
+}
+
+const GmWindowRow* GmViewFindWindow(u32 code) {
+    const auto found = FakeGmViewRows().find(code);
+    return found == FakeGmViewRows().end() ? nullptr : &found->second;
+}
+
+GmContext& FakeGmContext() {
+    static GmContext s_record;
+    return s_record;
+}
+
+GmContext* GmContextGet() {
+    return &FakeGmContext();
+}

@@ -6,6 +6,8 @@
 // literal "Skill 345 ranks 0-12 concise" (or "full").
 #pragma once
 
+#include <map>
+
 #include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/View/Gm.h"
@@ -26,3 +28,9 @@ FakeGmCam& FakeGmCamGet();
 
 // Whether a context exists (between GmContextCreate and GmContextDestroy).
 bool FakeGmContextExists();
+
+// The window rows GmViewFindWindow answers, by code (GmViewFindDialog is not
+// faked); other codes have none. GmContextGet hands out one record, which the
+// tests reset with FakeGmContext() = {}.
+std::map<u32, GmWindowRow>& FakeGmViewRows();
+GmContext& FakeGmContext();

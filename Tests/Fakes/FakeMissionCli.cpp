@@ -194,6 +194,10 @@ bool MissionCliIsCampaign5() {
     return FakeMissionCliGet().campaign5;
 }
 
+u32 MissionCliGetMapFlags() {
+    return FakeMissionCliGet().mapFlags;
+}
+
 bool MissionCliIsMapCampaign5() {
     return FakeMissionCliGet().mapCampaign5;
 }

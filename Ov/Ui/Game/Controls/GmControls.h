@@ -10,6 +10,47 @@
 #include "Engine/Text/Text.h"
 
 // ---------------------------------------------------------------------------
+// Start menu items
+// ---------------------------------------------------------------------------
+// The start menu's fixed items, as the start-menu bar, its pop-up menu, the
+// desktop icons and the game view's keys share them. Every call takes an item
+// below START_MENU_ITEMS; another is a broken caller.
+constexpr u32 START_MENU_ITEMS = 17;
+// The party search, usable only while the player belongs to a party.
+constexpr u32 START_MENU_ITEM_PARTY_SEARCH = 14;
+// The preference that keeps the item's desktop icon; the items 10 and 11
+// share one, and so do 13 and 14.
+u32 StartMenuItemGetWindowPref(u32 item);
+// The item's name (the skills item has a name of its own on the fifth
+// campaign's maps).
+CodedString StartMenuItemGetText(u32 item);
+// Whether the pop-up menu lists the item here, whether it is enabled, and
+// both (the game view runs only usable items).
+bool StartMenuItemIsListed(u32 item);
+bool StartMenuItemIsEnabled(u32 item);
+bool StartMenuItemIsUsable(u32 item);
+// The item's key action and the first OS key bound to it (KEYS, 117, for
+// none); either out may be null.
+void StartMenuItemGetKey(u32 item, u32* keyAction, u32* osKey);
+// The next item, in table order, whose key action is keyAction; *index
+// counts the matches taken and moves past the one returned. START_MENU_ITEMS
+// when there is none.
+u32 StartMenuItemFromKey(u32 keyAction, u32* index);
+// Desktop icons are the game view's children at GM_WINDOW_START_MENU_ICON_FIRST
+// + item, made with the procedure of that code's window row (nothing while
+// it has none) and the item as create parameter. Shown unless the player
+// removed it.
+bool StartMenuIconIsShown(u32 item);
+// Replaces the frame at childCode with the item's icon, placed as its
+// preference says.
+void StartMenuIconCreate(u32 item, FrameId parent, u32 childCode);
+// The same at a drop point (from the parent's bottom-left), anchored to the
+// nearest edges or centred, and stored in the preference.
+void StartMenuIconMove(u32 item, FrameId parent, u32 childCode, FramePoint point);
+// Destroys the icon and stores it as removed.
+void StartMenuIconRemove(u32 item, FrameId parent, u32 childCode);
+
+// ---------------------------------------------------------------------------
 // Badge list
 // ---------------------------------------------------------------------------
 // GmCtlBadgeListProc: up to CHAR_BADGES mode icons in a row, 64 x 64 each and

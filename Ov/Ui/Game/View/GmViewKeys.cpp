@@ -18,6 +18,7 @@
 #include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 #include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"

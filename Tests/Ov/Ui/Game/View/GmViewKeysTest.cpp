@@ -16,6 +16,7 @@
 #include "Fakes/FakeChat.h"
 #include "Fakes/FakeCinematicCli.h"
 #include "Fakes/FakeDownload.h"
+#include "Fakes/FakeGmApi.h"
 #include "Fakes/FakeGmInteract.h"
 #include "Fakes/FakeMap.h"
 #include "Fakes/FakeMissionCli.h"
@@ -93,6 +94,7 @@ protected:
         FakePartyCliGet() = {};
         FakeChatGet() = {};
         FakeGmDialogsGet() = {};
+        FakeGmApiStartMenu() = {};
         FakeNetGameClientGet() = {};
         FakeCinematicCliPlaying() = false;
         FakeCalls().clear();
@@ -425,10 +427,10 @@ TEST_F(GmViewKeys, TheChecksBeforeTheTableSwallowOrTakeTheKey) {
     EXPECT_TRUE(Quiet());
     FakeCinematicCliPlaying() = false;
     // A start menu key passes only while one of its items can be used.
-    FakeGmDialogsGet().startMenuItems[GM_KEY_ATTRIBUTES] = {1, 4};
+    FakeGmApiStartMenu().items[GM_KEY_ATTRIBUTES] = {1, 4};
     Press(GM_KEY_ATTRIBUTES);
     EXPECT_TRUE(Quiet());
-    FakeGmDialogsGet().usableItems = {4};
+    FakeGmApiStartMenu().usable = {4};
     Press(GM_KEY_ATTRIBUTES);
     EXPECT_EQ(FakeGmDialogsGet().calls, std::vector<std::string>{"GmViewToggleDialog 8"});
     // A covering world map lets only its own keys through.
