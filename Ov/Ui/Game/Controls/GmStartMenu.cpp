@@ -14,7 +14,7 @@
 #include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
-#include "Ov/Ui/Game/View/Gm.h"
+#include "Ov/Ui/Game/Controls/GmWindow.h"
 
 namespace {
 

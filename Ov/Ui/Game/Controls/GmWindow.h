@@ -163,6 +163,11 @@ constexpr GmWindowRow GmWindowHudRow(u32 code, const char* codeName, const wchar
             style, createParam, {}, nullptr, 0, 0};
 }
 
+// The row of a child code, or of a floating dialog, in the game view's table
+// (the view keeps it); null for a code no row has.
+const GmWindowRow* GmViewFindWindow(u32 code);
+const GmWindowRow* GmViewFindDialog(u32 dialog);
+
 // ---- One window life cycle.
 // A window class derives from GmWindow and its procedure is
 // GmWindowProc<Class>: the view opens it with its create parameter, it is

@@ -51,9 +51,8 @@ bool GmViewDestroyChild(FrameId view, u32 code);
 void GmViewRegisterWindowRows(std::span<const GmWindowRow* const> rows);
 // The rows in table order (the HUD's in its build order); their count.
 u32 GmViewGetWindowRows(const GmWindowRow* const** rows);
-// The row of a child code, or of a floating dialog; null for a code no row has.
-const GmWindowRow* GmViewFindWindow(u32 code);
-const GmWindowRow* GmViewFindDialog(u32 dialog);
+// The row of a child code or of a floating dialog: GmViewFindWindow,
+// GmViewFindDialog (GmWindow.h).
 // Makes the row's window with its procedure, title and layer, named unless
 // told otherwise; 0 for a row whose window is not built.
 FrameId GmViewMakeWindow(FrameId view, const GmWindowRow& row, u32 style, void* createParam, bool named);
