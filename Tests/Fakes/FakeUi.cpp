@@ -1,6 +1,7 @@
 #include "Fakes/FakeUi.h"
 #include "Ov/Ui/Controls/UiTip.h"
 #include "Ov/Ui/UiAccountFeature.h"
+#include "Ov/Ui/UiClock.h"
 #include "Ov/Ui/UiIcon.h"
 #include "Ov/Ui/UiInput.h"
 #include "Ov/Ui/UiPlace.h"
@@ -160,4 +161,14 @@ HGrTexture UiIconGetPvpItem(u32, u32) {
 }
 HGrTexture UiIconGetUnlock(u32) {
     return nullptr;
+}
+
+// The clock and the frame queue are plain frames: the game view's window
+// table names them, and no test of the fake shows one.
+int UiClockProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
+}
+
+int UiFrameQueueProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    return FrameDefProc(hdr, msg, out);
 }
