@@ -140,7 +140,8 @@ struct ServerPeerScript {
     // client's ready (0x91) gets the map's start (the server time, tuning,
     // chapter masks, the player's agent and the NPCs, teams and scores, map
     // ready 0x18E), then a tick (0x1E) every SERVER_PEER_TICK_MS with the
-    // NPCs' walks. The play answer names the first map of the world.
+    // NPCs' walks, and the map's events at their times after the ready. The
+    // play answer names the first map of the world.
     std::shared_ptr<const DemoWorld> world;
     // Ticks run on Step() alone, not on real time (the tests' clock).
     bool steppedClock = false;
