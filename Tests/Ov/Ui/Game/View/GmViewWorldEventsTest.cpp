@@ -24,8 +24,6 @@ namespace gm_world_events {
 
 using namespace GcScenario;
 
-// The hero pool's report of a hero's AI mode {the hero's active record}.
-constexpr u32 UI_MSG_HERO_AI_MODE = 0x1000003A;
 constexpr u32 ERROR_CHANNEL = 7;
 constexpr u32 SHOWN_DEAD = 0x10;  // of the agent view's shown status
 constexpr u32 HERO_AGENT = 64;  // hero 1's
@@ -127,7 +125,7 @@ std::vector<Heard> HeardOf(u32 msgId) {
 void EachActionReachesTheUi() {
     OnContext([] {
         const FrameId listener = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 2, ListenProc, nullptr, u"Listener");
-        for (u32 msgId : {(u32)UI_MSG_CHAR_PROGRESS, (u32)UI_MSG_COMM_LINE, UI_MSG_HERO_AI_MODE, (u32)ITEM_UI_GOLD,
+        for (u32 msgId : {(u32)UI_MSG_CHAR_PROGRESS, (u32)UI_MSG_COMM_LINE, (u32)UI_MSG_HERO_AI_MODE, (u32)ITEM_UI_GOLD,
                           (u32)ITEM_UI_ITEM_CHANGED, (u32)AV_UI_MSG_CHAR_DYING_DONE, (u32)AV_UI_MSG_CHAR_RESURRECTED})
             FrameRegisterMessage(listener, msgId);
     });
