@@ -424,6 +424,7 @@ enum : u32 {
     UI_MSG_CHAR_VENDOR_REPLY = 0x100000B5,      // CharVendorReply
     UI_MSG_CHAR_VENDOR_RESULT = 0x100000B6,     // {a, b}
     UI_MSG_CHAR_HERO_OFFERS = 0x100000B7,       // CharHeroOffersMsg
+    UI_MSG_HERO_AI_MODE = 0x1000003A,           // const HeroActive*: its new mode
     UI_MSG_CHAR_VENDOR_CLOSE = 0x100000BB,      // {value}
     UI_MSG_CHAR_VENDOR_UNLOCK = 0x100000BC,     // {15, a, b}
     UI_MSG_CHAR_VENDOR_BALANCE = 0x100000BD,    // {a, b}

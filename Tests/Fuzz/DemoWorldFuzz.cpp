@@ -1,6 +1,6 @@
 // The demo world file as the loopback game server reads it: any bytes are
 // parsed, and a world that is taken keeps every count within its limit and
-// every value the road computes with in its range.
+// every value the road computes with or sends at an event in its range.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +78,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         for (const DemoWorldBar& bar : map.bars) {
             if (bar.id >= DEMO_WORLD_BARS_MAX || !std::isfinite(bar.rate) || !(bar.fraction >= 0 && bar.fraction <= 1))
+                __builtin_trap();
+        }
+        // The events the road times and sends: times in range, a repeat that
+        // cannot flood, and each action's words what its message carries.
+        if (map.events.size() > DEMO_WORLD_EVENTS_MAX)
+            __builtin_trap();
+        for (const DemoWorldEvent& event : map.events) {
+            const u32 a = event.values[0], b = event.values[1];
+            bool ok = event.afterMs <= DEMO_WORLD_EVENT_MS_MAX && event.everyMs <= DEMO_WORLD_EVENT_MS_MAX &&
+                      (!event.everyMs || event.everyMs >= DEMO_WORLD_EVENT_EVERY_MIN);
+            switch (event.action) {
+                case DEMO_WORLD_ACTION_EFFECT: ok &= a < DEMO_WORLD_EFFECT_KINDS && b <= DEMO_WORLD_EFFECT_STEPS; break;
+                case DEMO_WORLD_ACTION_ERROR:
+                    ok &= !event.text.empty() && event.text.size() <= DEMO_WORLD_EVENT_TEXT_MAX;
+                    for (const char16_t c : event.text)
+                        ok &= c >= u'\n';
+                    break;
+                case DEMO_WORLD_ACTION_DEFEAT:
+                case DEMO_WORLD_ACTION_REVIVE: break;
+                case DEMO_WORLD_ACTION_HERO_MODE: ok &= DemoWorldFindHero(world, a) && b < DEMO_WORLD_HERO_MODES; break;
+                case DEMO_WORLD_ACTION_GOLD: ok &= world.inventory != 0; break;
+                case DEMO_WORLD_ACTION_QUANTITY: {
+                    bool placed = false;
+                    for (const DemoWorldPlace& place : world.places)
+                        placed |= place.item == a;
+                    ok &= placed && b && b <= 0xFFFF;
+                    break;
+                }
+                default: ok = false; break;
+            }
+            if (!ok)
                 __builtin_trap();
         }
     }

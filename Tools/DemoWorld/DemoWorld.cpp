@@ -233,7 +233,7 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
             return skills;
         static const char* const s_mapKeys[] = {"npc",      "team",   "score",  "partner", "clock",     "bar",
                                                 "manifest", "versions", "archer", "chest",   "cinematic", "shot",
-                                                "gate"};
+                                                "gate",     "event"};
         if (std::find(std::begin(s_mapKeys), std::end(s_mapKeys), key) == std::end(s_mapKeys))
             return Fail(error, where + "unknown key \"" + key + "\"");
         if (!map)
@@ -254,6 +254,8 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
             map->teams.push_back(team);
         } else if (key == "gate") {
             return ParseGate(f, map);
+        } else if (key == "event") {
+            return ParseEvent(f, parsed, map);
         } else if (key == "partner") {
             return ParsePartner(f, parsed, map);
         } else if (key == "clock") {

@@ -119,6 +119,20 @@
 //       fov TRACK MS DEGREES   the field of view
 //       fade TRACK MS LENGTH   the screen fades in over LENGTH ms
 //       hold TRACK MS      nothing happens, but the track lasts till then
+//   event = after 5000 [every 10000] effect 2 0.4
+//     what the server does after ms from the map's ready (the client's
+//     0x91), and again every so many ms when every is given; the action and
+//     its words, one of:
+//       effect KIND STRENGTH  a screen effect: kind 0 to 8, strength 0 to 1
+//                             in fifths (0 fades the effects out)
+//       error "TEXT"          the red error text (chat channel 7)
+//       defeat                the player's agent falls
+//       revive                the player's agent is revived
+//       heromode HERO MODE    a hero's AI mode (0 to 2); the hero line
+//                             comes before
+//       gold AMOUNT           the character's gold becomes that amount
+//       quantity ITEM N       the stack's quantity becomes N (1 to 65535);
+//                             the item's place line comes before
 #pragma once
 
 #include <string>
@@ -159,6 +173,14 @@ constexpr u32 DEMO_WORLD_HERO_LIMIT = 38;        // hero numbers are below it
 constexpr u32 DEMO_WORLD_LEVEL_MAX = 255;
 constexpr u32 DEMO_WORLD_HERO_NAME_MAX = 19;
 constexpr u32 DEMO_WORLD_GATES_MAX = 8;          // per map
+// The timed events of a map.
+constexpr u32 DEMO_WORLD_EVENTS_MAX = 64;         // per map
+constexpr u32 DEMO_WORLD_EVENT_MS_MAX = 3600000;  // an hour: after and every
+constexpr u32 DEMO_WORLD_EVENT_EVERY_MIN = 100;   // ms; a shorter one floods the client
+constexpr u32 DEMO_WORLD_EVENT_TEXT_MAX = 200;
+constexpr u32 DEMO_WORLD_EFFECT_KINDS = 9;
+constexpr u32 DEMO_WORLD_EFFECT_STEPS = 5;        // strength is told in fifths
+constexpr u32 DEMO_WORLD_HERO_MODES = 3;
 // Texts of the belongings, in characters without the terminator.
 constexpr u32 DEMO_WORLD_HENCHMAN_NAME_MAX = 19;
 constexpr u32 DEMO_WORLD_ENTRY_NAME_MAX = 31;
@@ -405,6 +427,29 @@ struct DemoWorldCinematic {
     std::vector<u8> script;
 };
 
+// What the server does at an event. One row of the action table a kind
+// (DemoWorldEvents.cpp); the loopback server sends each by its own table.
+enum : u32 {
+    DEMO_WORLD_ACTION_EFFECT,     // values: kind, strength in fifths
+    DEMO_WORLD_ACTION_ERROR,      // text
+    DEMO_WORLD_ACTION_DEFEAT,
+    DEMO_WORLD_ACTION_REVIVE,
+    DEMO_WORLD_ACTION_HERO_MODE,  // values: hero, mode
+    DEMO_WORLD_ACTION_GOLD,       // values: amount
+    DEMO_WORLD_ACTION_QUANTITY,   // values: item, quantity
+    DEMO_WORLD_ACTIONS
+};
+
+struct DemoWorldEvent {
+    u32 afterMs;       // from the map's ready
+    u32 everyMs = 0;   // 0: once
+    u32 action;        // DEMO_WORLD_ACTION_*
+    u32 values[2] = {};  // the action's numbers in the line's order
+    std::u16string text;
+};
+// The action's name as a line gives it.
+const char* DemoWorldActionName(u32 action);
+
 struct DemoWorldMap {
     u32 id;
     u32 fileId;
@@ -431,6 +476,7 @@ struct DemoWorldMap {
     bool hasCinematic = false;
     DemoWorldCinematic cinematic{};
     std::vector<DemoWorldGate> gates;
+    std::vector<DemoWorldEvent> events;  // in the order of their lines
 };
 
 struct DemoWorld {

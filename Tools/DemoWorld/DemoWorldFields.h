@@ -161,6 +161,10 @@ bool ParseGate(Fields& f, DemoWorldMap* map);
 // The checks that need the whole world: the maps the gates lead to.
 bool CheckGates(const DemoWorld& world, std::string* error);
 
+// A map's timed event (DemoWorldEvents.cpp): its time and its action's
+// words, the heroes and placed items it names described above it.
+bool ParseEvent(Fields& f, const DemoWorld& world, DemoWorldMap* map);
+
 // A map's lines of the scene: its manifest and versions, archers, chests,
 // the cinematic and its shots (DemoWorldScene.cpp); *known is false for a
 // key of none of them.

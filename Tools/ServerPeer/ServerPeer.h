@@ -140,7 +140,8 @@ struct ServerPeerScript {
     // client's ready (0x91) gets the map's start (the server time, tuning,
     // chapter masks, the player's agent and the NPCs, teams and scores, map
     // ready 0x18E), then a tick (0x1E) every SERVER_PEER_TICK_MS with the
-    // NPCs' walks. The play answer names the first map of the world.
+    // NPCs' walks, and the map's events at their times after the ready. The
+    // play answer names the first map of the world.
     std::shared_ptr<const DemoWorld> world;
     // Ticks run on Step() alone, not on real time (the tests' clock).
     bool steppedClock = false;
@@ -366,6 +367,13 @@ private:
     u64 SkillsNextDue() const;
     // The gates the player walked into by that server time.
     void GateTick(u32 time, std::vector<ServerPeerMsg>* out);
+    // The map's timed events (ServerPeerEvents.cpp): timed from the ready,
+    // what falls due by now in the order of their times (a repeating one
+    // timed again), and when the next falls due (~0 for never).
+    void ScheduleEvents();
+    void EventsDue(u64 now, std::vector<ServerPeerMsg>* out);
+    u64 EventsNextDue() const;
+    void Fire(const DemoWorldEvent& event, std::vector<ServerPeerMsg>* out);
     struct Bar {
         u32 agent;
         u32 hero;  // 0: the player's own
@@ -429,10 +437,13 @@ private:
     void Schedule(const SkillTimer& timer);
     u64 m_now = 0;  // the peer time of the request being answered
     std::vector<bool> m_inGate;  // whether the player stood in each gate at the last tick
+    std::vector<u64> m_eventsDue;  // each event's next time; ~0 once done
 };
 
 // The coded string of a text id, as the server names a localised text.
 std::u16string ServerPeerCodedText(u32 textId);
+// The coded string that shows a text as it stands.
+std::u16string ServerPeerLiteralText(const std::u16string& text);
 // Message ids of the belongings, the party, the tournaments and trades.
 enum : u32 {
     SERVER_PEER_C2S_TRADE_OPEN = 0,  // the client's answer to a partner's request
@@ -453,6 +464,7 @@ enum : u32 {
     SERVER_PEER_S2C_TRADE_GOLD = 3,
     SERVER_PEER_S2C_TRADE_ITEM = 4,
     SERVER_PEER_S2C_TRADE_END = 9,
+    SERVER_PEER_S2C_ITEM_QUANTITY = 0x139,
     SERVER_PEER_S2C_ITEM_PLACE = 0x13E,
     SERVER_PEER_S2C_BAG_CREATE = 0x13F,
     SERVER_PEER_S2C_GOLD = 0x140,
@@ -462,6 +474,7 @@ enum : u32 {
     SERVER_PEER_S2C_SET_WRITE = 0x147,
     SERVER_PEER_S2C_SET_SELECT = 0x148,
     SERVER_PEER_S2C_ITEM_MOVE = 0x14B,
+    SERVER_PEER_S2C_GOLD_SUB = 0x14F,
     SERVER_PEER_S2C_ITEM_FULL = 0x161,
     SERVER_PEER_S2C_TOURN_BEGIN = 0x16F,
     SERVER_PEER_S2C_TOURN_END = 0x170,

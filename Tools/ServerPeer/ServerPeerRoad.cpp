@@ -182,6 +182,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Ready(u64 now) {
                            spawn.y <= gate.high.y);
     out.push_back(Msg({SERVER_PEER_S2C_MAP_READY}));
     SceneReady(&out);
+    ScheduleEvents();
     return out;
 }
 
@@ -229,7 +230,7 @@ u64 ServerPeerRoad::NextDue() const {
         due = std::min(due, m_readyAt + m_knobs.disconnectAfterMs);
     if (m_map.hasPartner && !m_tradeAsked)
         due = std::min(due, m_readyAt + m_map.partner.afterMs);
-    return std::min(due, SkillsNextDue());
+    return std::min({due, SkillsNextDue(), EventsNextDue()});
 }
 
 bool ServerPeerRoad::DisconnectDue(u64 now) {
@@ -258,6 +259,7 @@ std::vector<ServerPeerMsg> ServerPeerRoad::Advance(u64 now) {
         out.push_back(Msg({SERVER_PEER_S2C_TRADE_ASK, m_map.partner.agent}));
     }
     SkillsDue(now, &out);
+    EventsDue(now, &out);
     return out;
 }
 

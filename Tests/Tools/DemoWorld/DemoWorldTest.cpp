@@ -871,4 +871,105 @@ TEST(DemoWorld, CommittedWorldWalksOpenGround) {
     EXPECT_GE(town.npcs.size(), 3u);
 }
 
+// What the events name is described above them: a hero, an item in a bag.
+const std::string EVENT_WORLD =
+    "inventory = 1\n"
+    "bag = type 1 index 0 id 10 slots 20\n"
+    "item = id 101 type 27 file 385101 flags 0 quantity 5 name 100701\n"
+    "item = id 102 type 27 file 385101 flags 0 quantity 1 name 100701\n"
+    "place = item 101 bag 10 slot 0\n"
+    "hero = 2 party 4 agent 65 class 0x20000007 profession 6 secondary 0 level 20 name S bar 1001\n" + MAP;
+
+// Each action with its words, and the times: after the ready, and again
+// every so many ms.
+TEST(DemoWorld, Events) {
+    const std::string text = EVENT_WORLD +
+                             "event = after 0 effect 8 0.4\n"
+                             "event = after 1500 every 250 error \"Not [here] \\\\ now\"\n"
+                             "event = after 0x10 defeat\n"
+                             "event = after 3600000 every 3600000 revive\n"
+                             "event = after 5 heromode 2 2\n"
+                             "event = after 6 gold 4294967295\n"
+                             "event = after 7 quantity 101 65535\n"
+                             "event = after 8 effect 0 0\n"
+                             "event = after 9 effect 1 1\n";
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(text, &world, &error)) << error;
+    const std::vector<DemoWorldEvent>& events = world.maps[0].events;
+    ASSERT_EQ(events.size(), 9u);
+    struct Expected {
+        u32 after, every, action, value0, value1;
+    };
+    const Expected expected[] = {
+        {0, 0, DEMO_WORLD_ACTION_EFFECT, 8, 2},
+        {1500, 250, DEMO_WORLD_ACTION_ERROR, 0, 0},
+        {16, 0, DEMO_WORLD_ACTION_DEFEAT, 0, 0},
+        {3600000, 3600000, DEMO_WORLD_ACTION_REVIVE, 0, 0},
+        {5, 0, DEMO_WORLD_ACTION_HERO_MODE, 2, 2},
+        {6, 0, DEMO_WORLD_ACTION_GOLD, 0xFFFFFFFF, 0},
+        {7, 0, DEMO_WORLD_ACTION_QUANTITY, 101, 65535},
+        {8, 0, DEMO_WORLD_ACTION_EFFECT, 0, 0},
+        {9, 0, DEMO_WORLD_ACTION_EFFECT, 1, 5},
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Expected& e = expected[i];
+        EXPECT_EQ((std::vector<u32>{events[i].afterMs, events[i].everyMs, events[i].action, events[i].values[0],
+                                    events[i].values[1]}),
+                  (std::vector<u32>{e.after, e.every, e.action, e.value0, e.value1}))
+            << "event " << i;
+    }
+    EXPECT_EQ(events[1].text, u"Not [here] \\\\ now");
+    EXPECT_STREQ(DemoWorldActionName(events[4].action), "heromode");
+    EXPECT_STREQ(DemoWorldActionName(DEMO_WORLD_ACTIONS), "");
+}
+
+TEST(DemoWorld, RefusedEvents) {
+    const std::string w = EVENT_WORLD;
+    const std::string line = "line " + std::to_string(std::count(w.begin(), w.end(), '\n') + 1) + ": ";
+    ExpectRefused({
+        {"event = after 0 defeat\n" + MAP, "line 1: a event line before any map line"},
+        {w + "event = after 0 dance\n", line + "unknown action \"dance\""},
+        {w + "event = after 0\n", line + "no action"},
+        {w + "event = 0 defeat\n", line + "expected \"after\", not \"0\""},
+        {w + "event = after -1 defeat\n", line + "the time is not a number from 0 to 3600000"},
+        {w + "event = after 3600001 defeat\n", line + "the time is not a number from 0 to 3600000"},
+        {w + "event = after 99999999999999999999 defeat\n", line + "the time is not a number from 0 to 3600000"},
+        {w + "event = after 0 every 99 defeat\n", line + "the repeat time is below 100 ms"},
+        {w + "event = after 0 every -5 defeat\n", line + "the repeat time is not a number from 0 to 3600000"},
+        {w + "event = after 0 every defeat\n", line + "the repeat time is not a number from 0 to 3600000"},
+        {w + "event = after 0 defeat now\n", line + "unknown field \"now\""},
+        {w + "event = after 0 effect 9 0.2\n", line + "the effect kind is not a number from 0 to 8"},
+        {w + "event = after 0 effect 2\n", line + "no strength"},
+        {w + "event = after 0 effect 2 1.2\n", line + "the strength is not a number from 0 to 1"},
+        {w + "event = after 0 effect 2 0.5\n", line + "the strength is not a multiple of 0.2"},
+        {w + "event = after 0 effect 2 nan\n", line + "the strength is not a number from 0 to 1"},
+        {w + "event = after 0 error\n", line + "no error text"},
+        {w + "event = after 0 error \"\"\n", line + "the error text is empty"},
+        {w + "event = after 0 error \"a\tb\"\n", line + "a control character in the value"},
+        {w + "event = after 0 error \"" + std::string(201, 'x') + "\"\n",
+         line + "the error text is longer than 200 characters"},
+        {w + "event = after 0 heromode 2\n", line + "no AI mode"},
+        {w + "event = after 0 heromode 2 3\n", line + "the AI mode is not a number from 0 to 2"},
+        {w + "event = after 0 heromode 1 0\n", line + "hero 1 has no hero line above"},
+        {w + "event = after 0 gold -1\n", line + "the gold is not a number from 0 to 4294967295"},
+        {w + "event = after 0 gold 4294967296\n", line + "the gold is not a number from 0 to 4294967295"},
+        {MAP + "event = after 0 gold 5\n", "line 2: the gold action needs an inventory line above"},
+        {w + "event = after 0 quantity 102 2\n", line + "item 102 is placed in no bag above"},
+        {w + "event = after 0 quantity 7 2\n", line + "item 7 is placed in no bag above"},
+        {w + "event = after 0 quantity 101 0\n", line + "the quantity is 0"},
+        {w + "event = after 0 quantity 101 65536\n", line + "the quantity is not a number from 0 to 65535"},
+        {w + "event = after 0 quantity 101\n", line + "no quantity"},
+    });
+    // A map holds a few dozen events at most.
+    std::string many = MAP;
+    for (u32 i = 0; i < DEMO_WORLD_EVENTS_MAX; ++i)
+        many += "event = after 0 defeat\n";
+    DemoWorld world;
+    std::string error;
+    EXPECT_TRUE(DemoWorldParse(many, &world, &error)) << error;
+    EXPECT_FALSE(DemoWorldParse(many + "event = after 0 defeat\n", &world, &error));
+    EXPECT_EQ(error, "line " + std::to_string(DEMO_WORLD_EVENTS_MAX + 2) + ": more than 64 events on the map");
+}
+
 }  // namespace

@@ -686,4 +686,30 @@ TEST(ServerPeerSummary, CharactersFromTheWorld) {
     }
 }
 
+// A step that spans several events sends them in the order of their times,
+// a repeating one as often as it fell due and the earlier line first at one
+// time; the road then waits for the next.
+TEST(ServerPeerRoad, EventsFallDueInTheOrderOfTheirTimes) {
+    Road road("map = 1 file 0x20001 spawn 0 0 facing 0 district 1 agent 5\n"
+              "event = after 700 every 300 defeat\n"
+              "event = after 1000 revive\n");
+    road.road->Ready(0);
+    EXPECT_EQ(road.road->NextDue(), 250u);  // the first tick
+    const auto flags = [](const std::vector<ServerPeerMsg>& msgs) {
+        std::vector<u32> words;
+        for (const ServerPeerMsg& msg : msgs) {
+            if (msg.Id() == 240) {
+                EXPECT_EQ(msg.Word(1), 5u);
+                words.push_back(msg.Word(2));
+            }
+        }
+        return words;
+    };
+    EXPECT_TRUE(flags(road.road->Advance(699)).empty());
+    EXPECT_EQ(road.road->NextDue(), 700u);
+    EXPECT_EQ(flags(road.road->Advance(1300)), (std::vector<u32>{0x10, 0x10, 0, 0x10}));
+    EXPECT_EQ(road.road->NextDue(), 1500u);  // a tick before the next defeat at 1600
+    EXPECT_EQ(flags(road.road->Advance(1600)), (std::vector<u32>{0x10}));
+}
+
 }  // namespace

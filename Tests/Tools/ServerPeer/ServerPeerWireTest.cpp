@@ -11,6 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <functional>
 #include <memory>
@@ -225,10 +227,21 @@ protected:
         RegisterTestChannel();
     }
 
-    void Start(ServerPeerScript script, bool stepped = true) {
+    // The committed world, or a copy of it with these lines under the town's
+    // map line.
+    void Start(ServerPeerScript script, bool stepped = true, const std::string& townLines = "") {
         auto world = std::make_shared<DemoWorld>();
         std::string error;
-        ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) << error;
+        if (townLines.empty()) {
+            ASSERT_TRUE(DemoWorldRead(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", world.get(), &error)) << error;
+        } else {
+            std::ifstream file(OV_SOURCE_DIR "/Tools/DemoWorld/DemoWorld.txt", std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const size_t town = text.find("\nmap = 1 ");
+            ASSERT_NE(town, std::string::npos);
+            text.insert(text.find('\n', town + 1) + 1, townLines);
+            ASSERT_TRUE(DemoWorldParse(text, world.get(), &error)) << error;
+        }
         script.world = world;
         script.steppedClock = stepped;
         peer = std::make_unique<ServerPeer>(script);
@@ -696,6 +709,92 @@ TEST_F(ServerPeerWire, TradeWithThePartner) {
     EXPECT_EQ(tradeIds, (std::vector<u32>{C2S_TRADE_OPEN, C2S_TRADE_OPEN, C2S_TRADE_OPEN, C2S_TRADE_OFFER,
                                           C2S_TRADE_SUBMIT, C2S_TRADE_ACCEPT, C2S_TRADE_CANCEL, C2S_TRADE_OPEN}));
     EXPECT_EQ(peer->Seen().tradeRequests[3].fields, "u32 104, u8 2");
+}
+
+// Each action of an event line reaches the client as its message, in the
+// step its time after the ready falls in; a repeating one again each time.
+TEST_F(ServerPeerWire, TimedEvents) {
+    const std::string longText(200, 'x');
+    Start({}, true,
+          "event = after 1000 effect 2 0.4\n"
+          "event = after 1250 every 1000 effect 0 0\n"
+          "event = after 1500 error \"Not [here]\"\n"
+          "event = after 1750 error \"" + longText + "\"\n"
+          "event = after 2000 defeat\n"
+          "event = after 2500 revive\n"
+          "event = after 3000 heromode 2 1\n"
+          "event = after 3500 gold 999\n"
+          "event = after 4000 gold 5000\n"
+          "event = after 4500 quantity 101 7\n");
+    Connect(1, 1);
+    Received(MAP_OPEN.size());
+    client->Send(C2S_READY);
+    Received(MAP_OPEN.size() + TOWN_START);
+    const std::vector<u32> actionIds = {93, 94, 98, 107, 240, 0x139, 0x140, 0x14F};
+    struct Seen {
+        u32 ms;
+        std::vector<u8> record;
+    };
+    std::vector<Seen> seen;
+    for (u32 ms = 250; ms <= 5000; ms += 250) {
+        const size_t before = client->Count();
+        StepAndReceive(250);
+        for (size_t i = before; i < client->Count(); ++i) {
+            const std::vector<u8> r = client->At(i);
+            if (std::count(actionIds.begin(), actionIds.end(), RawClient::Word(r, 0)))
+                seen.push_back({ms, r});
+        }
+    }
+    // The literal text's coded form: the literal template (8), its first
+    // literal parameter, the characters with brackets escaped, the run's end.
+    const std::u16string coded = u"\x108\x107Not \\[here\\]\x01";
+    const std::u16string longCoded = u"\x108\x107" + std::u16string(200, u'x') + u"\x01";
+    struct Expected {
+        u32 ms;
+        std::vector<u32> words;
+        std::u16string text;  // a fragment's
+    };
+    const Expected expected[] = {
+        {1000, {107, 2, 2}, {}},  // strength 0.4 in fifths, kind 2
+        {1250, {107, 0, 0}, {}},
+        {1500, {93}, coded},
+        {1500, {94, 0, 7}, {}},  // the controlled player, the error channel
+        {1750, {93}, longCoded.substr(0, 121)},
+        {1750, {93}, longCoded.substr(121)},
+        {1750, {94, 0, 7}, {}},
+        {2000, {240, 1, 0x10}, {}},  // the player's agent dead
+        {2250, {107, 0, 0}, {}},
+        {2500, {240, 1, 0}, {}},
+        {3000, {98, 65, 1}, {}},  // hero 2's agent
+        {3250, {107, 0, 0}, {}},
+        {3500, {0x14F, 1, 1250 - 999}, {}},
+        {4000, {0x140, 1, 5000 - 999}, {}},
+        {4250, {107, 0, 0}, {}},
+        {4500, {0x139, 101, 7}, {}},
+    };
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Expected& e = expected[i];
+        EXPECT_EQ(seen[i].ms, e.ms) << "message " << i;
+        if (e.text.empty()) {
+            std::vector<u32> words;
+            for (size_t w = 0; w < e.words.size(); ++w)
+                words.push_back(RawClient::Word(seen[i].record, w));
+            EXPECT_EQ(words, e.words) << "message " << i;
+        } else {
+            EXPECT_EQ(RawClient::Word(seen[i].record, 0), 93u);
+            const char16_t* text = (const char16_t*)(seen[i].record.data() + 4);
+            EXPECT_EQ(std::u16string(text), e.text) << "message " << i;
+        }
+    }
+    std::vector<std::string> lines;
+    for (const std::string& line : peer->Seen().sceneLines) {
+        if (line.rfind("event ", 0) == 0)
+            lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], "event effect at 1000 ms");
+    EXPECT_EQ(lines[12], "event quantity at 4500 ms");
 }
 
 }  // namespace
