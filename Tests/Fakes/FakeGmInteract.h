@@ -49,17 +49,11 @@ FakeGmCore& FakeGmCoreGet();
 
 // ---- The windows the game view's key actions reach
 // (Ov/Ui/Game/Controls/GmInteractDialogs.h). Each call goes to calls:
-// "GmViewToggleDialog 8", "GmViewOpenDialog 17 1",
-// "GmViewCloseInteractionDialogs", "GmViewToggleParty", "GmViewOpenExitPrompt",
-// "GmViewToggleWorldMap", "GmViewShowWorldMap 0", "GmViewRegisterDevKeys",
-// "GmSkUseHotKey 5 3". Dialogs open as empty frames at their codes when
-// openDialogs is set; the world map's state, the developer keys taken, the
-// start menu items of each key action with the usable ones, and the heroes
-// of the commander slots (a hero id 0 leaves a slot free) are scripted.
+// "GmViewRegisterDevKeys", "GmSkUseHotKey 5 3". The developer keys taken,
+// the start menu items of each key action with the usable ones, and the
+// heroes of the commander slots (a hero id 0 leaves a slot free) are scripted.
 struct FakeGmDialogs {
     std::vector<std::string> calls;
-    bool openDialogs = false;
-    u32 worldMapState = GM_WORLD_MAP_ABSENT;
     std::set<u32> devKeys;
     std::map<u32, std::vector<u32>> startMenuItems;  // key action -> items in table order
     std::set<u32> usableItems;
