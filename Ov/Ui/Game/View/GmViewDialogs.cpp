@@ -14,6 +14,7 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Party/PartyCli.h"
+#include "Ov/Ui/UiGameFrame.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
@@ -50,10 +51,6 @@ constexpr u32 WORLD_MAP_STYLE = 160;
 constexpr float WORLD_MAP_FADE_SECONDS = 0.3f;
 constexpr i32 WORLD_MAP_TIMER = 1;
 constexpr u32 WORLD_MAP_MSG_SHOW = 85;
-
-// The start menu's broadcasts.
-constexpr u32 UI_MSG_START_MENU_ITEM_3 = 0x10000171;
-constexpr u32 UI_MSG_START_MENU_ITEM_12 = 0x10000172;
 
 // The dialogs a page of the mobile menu stands for.
 struct MobilePage {
@@ -261,7 +258,7 @@ u32 GmViewRunStartMenuItem(FrameId view, u32 item) {
         case 0: StartMenuDialog(view, DLG_INV_AGGREGATE, 5); break;
         case 1: GmViewToggleDialog(view, DLG_ATTRIBUTES, nullptr); break;
         case 2: StartMenuDialog(view, DLG_DECK_BUILDER, 15); break;
-        case 3: FrameBroadcastMessage(UI_MSG_START_MENU_ITEM_3, nullptr, nullptr); break;
+        case 3: FrameBroadcastMessage(UI_MSG_EXIT_MENU, nullptr, nullptr); break;
         case 4: StartMenuDialog(view, DLG_FRIENDS, 1); break;
         case 5: StartMenuDialog(view, DLG_GUILD, 2); break;
         case 6: StartMenuDialog(view, DLG_HELP_GUIDE, 3); break;
@@ -270,7 +267,7 @@ u32 GmViewRunStartMenuItem(FrameId view, u32 item) {
         case 9: StartMenuDialog(view, DLG_MAP_WINDOW, 8); break;
         case 10: StartMenuDialog(view, DLG_OBSERVE_SELECT, 9); break;
         case 11: GmViewOpenExitPrompt(view); break;
-        case 12: FrameBroadcastMessage(UI_MSG_START_MENU_ITEM_12, nullptr, nullptr); break;
+        case 12: FrameBroadcastMessage(UI_MSG_OPTIONS, nullptr, nullptr); break;
         case 13: GmViewToggleParty(view); break;
         case 14: StartMenuDialog(view, DLG_PARTY_SEARCH, 11); break;
         case 15: StartMenuDialog(view, DLG_QUEST, 13); break;

@@ -44,14 +44,8 @@ void GmViewRestoreWindow(FrameId frame, u32 optionA, u32 optionB, u32 windowPref
 }
 
 void GmViewSaveWindow(FrameId frame, u32 windowPref) {
-    if (GmViewIsMobileMode())
-        return;
-    FramePosition position;
-    FrameGetPosition(frame, &position);
-    const PrefPlacement placement = {position.anchorFlags, {position.x1, position.y1, position.x2, position.y2}};
-    PrefWindow window;
-    PrefPlacementToWindow(windowPref, placement, &window);
-    PrefSetWindow(windowPref, window);
+    if (!GmViewIsMobileMode())
+        UiCtlPlaceSaveWindow(frame, windowPref);
 }
 
 void GmViewRegisterSavedWindowMessages(FrameId view) {

@@ -26,6 +26,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
+#include "Ov/Ui/UiGameFrame.h"
 #include "Engine/Dialog/Dialog.h"
 #include "Tests/Ov/Ui/UiFrameDeliver.h"
 
@@ -49,7 +50,7 @@ std::vector<u32>& Broadcasts() {
     return s_ids;
 }
 int ProbeProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
-    if (hdr->msgId == 0x10000171 || hdr->msgId == 0x10000172) {
+    if (hdr->msgId == UI_MSG_EXIT_MENU || hdr->msgId == UI_MSG_OPTIONS) {
         Broadcasts().push_back(hdr->msgId);
         return 1;
     }
@@ -99,8 +100,8 @@ protected:
         FrameLayoutPass();
         FrameSubclass(m_view, UiFrameDeliverProc, 0);
         const FrameId probe = FrameCreate(m_screen, 0, 2, ProbeProc, nullptr, nullptr);
-        FrameRegisterMessage(probe, 0x10000171);
-        FrameRegisterMessage(probe, 0x10000172);
+        FrameRegisterMessage(probe, UI_MSG_EXIT_MENU);
+        FrameRegisterMessage(probe, UI_MSG_OPTIONS);
     }
     void Destroy() {
         if (m_screen)
@@ -324,7 +325,7 @@ TEST_F(GmViewDialogs, StartMenuItemsRunWhenUsable) {
             EXPECT_TRUE(FrameGetChild(m_view, code)) << item;
         }
     }
-    EXPECT_EQ(Broadcasts(), (std::vector<u32>{0x10000171, 0x10000172}));
+    EXPECT_EQ(Broadcasts(), (std::vector<u32>{UI_MSG_EXIT_MENU, UI_MSG_OPTIONS}));
     // The exit prompt asks with its two answers.
     const FrameId prompt = FrameGetChild(m_view, GM_WINDOW_EXIT_PROMPT);
     EXPECT_TRUE(FrameHasClass(prompt, UiCtlMsgBoxProc));
