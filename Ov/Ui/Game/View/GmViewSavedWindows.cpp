@@ -35,11 +35,18 @@ void GmViewRestoreWindow(FrameId frame, u32 optionA, u32 optionB, u32 windowPref
     PrefPlacement placement;
     PrefWindowToPlacement(window, &placement);
     FramePosition position;
-    position.anchorFlags = placement.flags;
-    position.x1 = placement.number[0];
-    position.y1 = placement.number[1];
-    position.x2 = placement.number[2];
-    position.y2 = placement.number[3];
+    // A record that holds no place leaves the frame where its form puts it:
+    // one never saved, and one read back from the account's blob, which
+    // keeps no bit for "no place" and gives zeros.
+    const bool placed = !(placement.flags & FRAME_ANCHOR_AUTO) &&
+                        (placement.number[0] || placement.number[1] || placement.number[2] || placement.number[3]);
+    if (placed) {
+        position.anchorFlags = placement.flags;
+        position.x1 = placement.number[0];
+        position.y1 = placement.number[1];
+        position.x2 = placement.number[2];
+        position.y2 = placement.number[3];
+    }
     FrameSetPosition(frame, &position);
 }
 

@@ -252,6 +252,21 @@ TEST_F(GmViewDialogs, TheChromeSaysWhenAMovedDialogIsSavedAndOtherFramesAreLeftA
     EXPECT_EQ(saved, (std::vector<float>{75, 13, 95, 11}));
 }
 
+TEST_F(GmViewDialogs, ARecordWithoutAPlaceLeavesTheDialogWhereItsFormPutsIt) {
+    Create();
+    // As the account's blob gives a record back: no bit for "no place", and zeros.
+    for (const PrefWindow& record : {PrefWindow{0, {0, 0, 0, 0}}, PrefWindow{PREF_WINDOW_OPEN, {0, 0, 0, 0}},
+                                     PrefWindow{PREF_WINDOW_NO_PLACEMENT, {0, 0, 0, 0}}}) {
+        PrefSetWindow(61, record);
+        const FrameId friends = GmViewOpenDialog(m_view, DLG_FRIENDS, 1, (const void*)1);
+        EXPECT_TRUE(Position(friends).anchorFlags & FRAME_ANCHOR_AUTO) << record.flags;
+    }
+    // A saved place is taken, also one at the parent's corner.
+    PrefSetWindow(61, PrefWindow{PREF_WINDOW_H_FIRST | PREF_WINDOW_V_SECOND, {0, 0, 300, 200}});
+    const FrameId friends = GmViewOpenDialog(m_view, DLG_FRIENDS, 1, (const void*)1);
+    EXPECT_FALSE(Position(friends).anchorFlags & FRAME_ANCHOR_AUTO);
+}
+
 TEST_F(GmViewDialogs, AModuleRowReplacesItsEmptyBodyAndTheOthersKeepTheirs) {
     GmWindowRow friends = *GmViewFindDialog(DLG_FRIENDS);
     friends.proc = BuiltProc;
