@@ -137,54 +137,6 @@ void Note(const std::string& line) {
 
 }  // namespace
 
-FrameId GmViewOpenDialog(FrameId view, u32 dialog, u32 shown, const void*) {
-    Note("GmViewOpenDialog " + std::to_string(dialog) + " " + std::to_string(shown));
-    const u32 code = GmWindowDialogCode(dialog);
-    FrameId frame = FrameGetChild(view, code);
-    if (!shown) {
-        if (frame)
-            FrameDestroy(frame);
-        return 0;
-    }
-    if (!frame && FakeGmDialogsGet().openDialogs)
-        frame = FrameCreate(view, 0, code, FrameDefProc, nullptr, nullptr);
-    return frame;
-}
-
-void GmViewToggleDialog(FrameId view, u32 dialog, const void*) {
-    Note("GmViewToggleDialog " + std::to_string(dialog));
-    if (const FrameId frame = FrameGetChild(view, GmWindowDialogCode(dialog)))
-        FrameDestroy(frame);
-    else if (FakeGmDialogsGet().openDialogs)
-        FrameCreate(view, 0, GmWindowDialogCode(dialog), FrameDefProc, nullptr, nullptr);
-}
-
-void GmViewCloseInteractionDialogs(FrameId) {
-    Note("GmViewCloseInteractionDialogs");
-}
-
-void GmViewToggleParty(FrameId) {
-    Note("GmViewToggleParty");
-}
-
-void GmViewOpenExitPrompt(FrameId) {
-    Note("GmViewOpenExitPrompt");
-}
-
-u32 GmViewGetWorldMapState(FrameId) {
-    return FakeGmDialogsGet().worldMapState;
-}
-
-void GmViewToggleWorldMap(FrameId) {
-    Note("GmViewToggleWorldMap");
-}
-
-void GmViewShowWorldMap(FrameId, u32 shown) {
-    Note("GmViewShowWorldMap " + std::to_string(shown));
-    if (!shown)
-        FakeGmDialogsGet().worldMapState = GM_WORLD_MAP_OPENING;
-}
-
 void GmViewRegisterDevKeys(FrameId) {
     Note("GmViewRegisterDevKeys");
 }

@@ -49,18 +49,12 @@ FakeGmCore& FakeGmCoreGet();
 
 // ---- The windows the game view's key actions reach
 // (Ov/Ui/Game/Controls/GmInteractDialogs.h). Each call goes to calls:
-// "GmViewToggleDialog 8", "GmViewOpenDialog 17 1",
-// "GmViewCloseInteractionDialogs", "GmViewToggleParty", "GmViewOpenExitPrompt",
-// "GmViewToggleWorldMap", "GmViewShowWorldMap 0", "GmViewRegisterDevKeys",
-// "GmSkUseHotKey 5 3", "GmHeroCommanderAdd 7", "GmHeroCommanderRemove 7",
-// "GmHeroCommanderSync". Dialogs open as empty frames at their codes when
-// openDialogs is set; the world map's state, the developer keys taken and
-// the heroes of the commander slots (a hero id 0 leaves a slot free; Find and
-// Add answer from them) are scripted.
+// "GmViewRegisterDevKeys", "GmSkUseHotKey 5 3", "GmHeroCommanderAdd 7",
+// "GmHeroCommanderRemove 7", "GmHeroCommanderSync". The developer keys taken
+// and the heroes of the commander slots (a hero id 0 leaves a slot free; Find
+// and Add answer from them) are scripted.
 struct FakeGmDialogs {
     std::vector<std::string> calls;
-    bool openDialogs = false;
-    u32 worldMapState = GM_WORLD_MAP_ABSENT;
     std::set<u32> devKeys;
     GmHeroCommander commanders[GM_CONTEXT_HEROES] = {};
 };

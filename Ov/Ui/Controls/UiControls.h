@@ -952,6 +952,8 @@ FrameRect UiCtlPlaceHandleRect(const FrameRect& rect, u32 handle);
 // The handle of the rect under a point: a size handle, else FRAME_NC_CAPTION
 // inside the rect, else 0.
 u32 UiCtlPlaceHitHandle(const FrameRect& rect, FramePoint point);
+// Writes where the frame now is into its window preference.
+void UiCtlPlaceSaveWindow(FrameId frame, u32 pref);
 
 // UiCtlStatProc: a name on the left and a framed value on the right.
 enum : u32 {

@@ -202,14 +202,7 @@ private:
         m_waitingForClientPosition = true;
         FrameRegisterMessage(m_frameId, FRAME_MSG_TICK);
     }
-    void SaveTarget(FrameId target) const {
-        FramePosition position;
-        FrameGetPosition(target, &position);
-        const PrefPlacement placement = {position.anchorFlags, {position.x1, position.y1, position.x2, position.y2}};
-        PrefWindow window;
-        PrefPlacementToWindow(m_pref, placement, &window);
-        PrefSetWindow(m_pref, window);
-    }
+    void SaveTarget(FrameId target) const { UiCtlPlaceSaveWindow(target, m_pref); }
     void DrawOutline(FrameId target, const FrameRect& own) const {
         FramePoint ownPos, targetPos, targetSize;
         FrameGetPlacement(m_frameId, &ownPos, nullptr, nullptr, nullptr);
@@ -241,6 +234,15 @@ private:
 };
 
 }  // namespace
+
+void UiCtlPlaceSaveWindow(FrameId frame, u32 pref) {
+    FramePosition position;
+    FrameGetPosition(frame, &position);
+    const PrefPlacement placement = {position.anchorFlags, {position.x1, position.y1, position.x2, position.y2}};
+    PrefWindow window;
+    PrefPlacementToWindow(pref, placement, &window);
+    PrefSetWindow(pref, window);
+}
 
 FrameRect UiCtlPlaceHandleRect(const FrameRect& r, u32 handle) {
     const float cx = (r.left + r.right) / 2, cy = (r.bottom + r.top) / 2;

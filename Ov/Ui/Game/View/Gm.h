@@ -66,6 +66,88 @@ FrameId GmViewOpenWindow(FrameId view, u32 code, void* createParam);
 // The rows' clears, when the view starts a map.
 void GmViewClearWindows();
 
+// ---- Floating dialogs: dialog n lives at child code GmWindowDialogCode(n),
+// its row in the window table (GmViewFindDialog); at most one of each.
+enum : u32 {
+    DLG_AGENT_COMMANDERS = 7,  // dialogs 0 .. 6 are the agent commanders
+    DLG_ATTRIBUTES = 8,
+    DLG_DECK_BUILDER = 10,
+    DLG_FRIENDS = 13,
+    DLG_GUILD = 14,
+    DLG_HELP_GUIDE = 16,
+    DLG_INVENTORY = 17,
+    DLG_INV_AGGREGATE = 19,
+    DLG_INV_AUXILIARY = 20,
+    DLG_INV_EQUIP_SET = 21,
+    DLG_MAP_WINDOW = 23,
+    DLG_NPC_INTERACT = 25,
+    DLG_OBSERVE_SELECT = 26,
+    DLG_PARTY_CONTEXT_MENU = 28,
+    DLG_PARTY_MINIONS = 29,
+    DLG_PARTY_SEARCH = 30,
+    DLG_PVP_ITEM_CREATE = 39,
+    DLG_QUEST = 40,
+    DLG_SALVAGE = 41,
+    DLG_SCORE_CHART = 42,
+    DLG_SELECT_MISSION = 43,
+    DLG_TEMPLATE_FIRST = 47,  // .. 53, the template kinds 0 .. 6 (GmViewTemplateDialog)
+    DLG_TEMPLATES_MANAGE = 51,
+    DLG_TRADE = 54,
+    DLG_VENDOR = 55,
+    DLG_VENDOR_INTERACT = 56,
+};
+// The one place dialogs are made and destroyed. shown 0 closes it (0 is
+// returned). An open one is activated, or with an argument made anew with
+// it; a new one is made by its row's procedure (an empty body in the
+// dialog's chrome while its window is not built), titled, given its hotkey
+// hint and put where its window preference keeps it. A dialog whose row
+// keeps its open state in a window preference records shown there.
+FrameId GmViewOpenDialog(FrameId view, u32 dialog, u32 shown, const void* argument);
+// Opens the dialog when it is closed, else closes it; in mobile mode a
+// dialog with a page of the mobile menu toggles that page instead.
+void GmViewToggleDialog(FrameId view, u32 dialog, const void* argument);
+// Closes the NPC interaction, the party context menu and the vendor's page.
+void GmViewCloseInteractionDialogs(FrameId view);
+// shown 0 destroys the mobile menu (child 92); else an open one is
+// activated, a missing one made on that page.
+void GmViewShowMobileMenu(FrameId view, u32 shown, u32 page);
+// Runs start menu item 0 .. 16 when the start menu says it can be used; 1
+// when it ran.
+u32 GmViewRunStartMenuItem(FrameId view, u32 item);
+// The dialog of a template kind 0 .. 6; another kind is a broken caller.
+u32 GmViewTemplateDialog(u32 kind);
+// The party window (child 100): shown 1 opens it when there is a party.
+void GmViewShowPartyWindow(FrameId view, u32 shown);
+// The start menu's party command.
+void GmViewToggleParty(FrameId view);
+// The prompt that asks whether to leave the game (child 98).
+void GmViewOpenExitPrompt(FrameId view);
+// The procedure of the mobile menu button (child 94).
+int GmViewMobileMenuButtonProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---- The world map (child 146): it fades in, and once it covers the view
+// the HUD under it hides.
+enum : u32 {
+    GM_WORLD_MAP_SHOWN = 0,
+    GM_WORLD_MAP_OPENING = 1,  // also while it fades out
+    GM_WORLD_MAP_COVERING = 2,  // it covers the view; the HUD under it is hidden
+    GM_WORLD_MAP_ABSENT = 3,
+};
+u32 GmViewGetWorldMapState(FrameId view);
+void GmViewToggleWorldMap(FrameId view);
+void GmViewShowWorldMap(FrameId view, u32 shown);
+
+// ---- Saved windows: positions in window preferences (0 .. 104), outside
+// mobile mode only.
+// Puts the frame where the preference keeps it.
+void GmViewRestoreWindow(FrameId frame, u32 optionA, u32 optionB, u32 windowPref);
+// Stores the frame's position in the preference.
+void GmViewSaveWindow(FrameId frame, u32 windowPref);
+// Places the customisable HUD window of that entry of the active table (29
+// while playing, 9 while observing) from its preference, and hides it by
+// show type 3 when the player hid it.
+void GmViewRestoreHudWindow(FrameId view, u32 index);
+
 // ---- Pointer, selection and item commands.
 // UI_MSG_GAME_SELECT {flags, agent} selects an agent, UI_MSG_GAME_SELECT_PLAYER
 // {flags, player} the player's character; any window selects an agent this way.

@@ -9,6 +9,7 @@
 #include "Engine/Frame/FrameDraw.h"
 #include "Engine/Frame/FrameInput.h"
 #include "Engine/Frame/FrameLayout.h"
+#include "Engine/Frame/FrameTimer.h"
 #include "Engine/Gr/Gr.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
@@ -90,14 +91,17 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     ResetForMap(view);
     ASSERTMSG(!FrameGetChild(view, GM_WINDOW_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewBuildHud(view);
+    GmViewReopenDialogs(view);
     s_view.toldAgent = CharCliAgentGetControlled();
     FrameApplyForm(view, u"GmView");
+    GmViewRestoreHudWindows(view);
     GmViewRegisterKeys(view);
     GmViewRegisterUiMessages(view);
     GmViewRegisterItemMessages(view);
+    GmViewRegisterSavedWindowMessages(view);
     FrameRegisterMessage(view, UI_MSG_CUSTOMIZE_COLLECT);
     GmViewPointerReset();
-    for (u32 msgId : {FRAME_MSG_UPDATE, FRAME_MSG_TICK, FRAME_MSG_PREPARE, FRAME_MSG_GAMEPAD_ACTIVE})
+    for (u32 msgId : {FRAME_MSG_UPDATE, FRAME_MSG_TICK, FRAME_MSG_PREPARE, FRAME_MSG_GAMEPAD_ACTIVE, FRAME_MSG_KEY_REMAP})
         FrameRegisterMessage(view, msgId);
     FrameSetMouseFlags(view, MOUSE_FLAGS, 0);
     if (createFlags & GM_VIEW_CREATE_CINEMATIC) {
@@ -272,6 +276,13 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             if (msg && GmViewOnItemNotify(view, *(const FrameMsgNotify*)msg))
                 return 1;
             break;
+        case FRAME_MSG_TIMER:
+            if (msg && GmViewOnDialogTimer(view, *(const FrameMsgTimer*)msg))
+                return 1;
+            break;
+        case FRAME_MSG_KEY_REMAP:
+            GmViewRetitleDialogs(view);
+            break;
         case FRAME_MSG_CURSOR_SHOW:
             if (msg && !*(const u32*)msg)
                 s_view.flags |= GM_VIEW_FLAG_CURSOR_MOVED;
@@ -280,7 +291,8 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             GmViewCollectCustomizable(view, (UiCustomizeCollect*)msg);
             return 1;
         default:
-            if (GmViewOnUiMessage(hdr->msgId, msg) || GmViewOnItemUiMessage(view, hdr->msgId, msg))
+            if (GmViewOnUiMessage(hdr->msgId, msg) || GmViewOnItemUiMessage(view, hdr->msgId, msg) ||
+                GmViewOnSavedWindowMessage(view, hdr->msgId, msg))
                 return 1;
             break;
     }

@@ -28,6 +28,14 @@ constexpr CustomizableWindow OBSERVING_WINDOWS[] = {
     {114, 0, 24}, {116, 0, 27}, {122, 1, 29}, {123, 0, 34},
 };
 static_assert(std::size(PLAYING_WINDOWS) == 29 && std::size(OBSERVING_WINDOWS) == 9);
+// Entry flags that keep a window shown whatever its preference says.
+constexpr u32 ALWAYS_SHOWN_FLAGS = 0x5;
+
+std::span<const CustomizableWindow> ActiveWindows() {
+    if (GmViewGetState().observing)
+        return OBSERVING_WINDOWS;
+    return PLAYING_WINDOWS;
+}
 
 bool RowApplies(const GmWindowRow& row, const GmViewState& view) {
     if (row.kind != GM_WINDOW_KIND_HUD || !row.proc)
@@ -57,13 +65,36 @@ void GmViewBuildHud(FrameId view) {
     GmViewUpdateProximity(view, false);
 }
 
+void GmViewRestoreHudWindow(FrameId view, u32 index) {
+    const std::span<const CustomizableWindow> windows = ActiveWindows();
+    ASSERTMSG(index < windows.size(), "customizeIndex < create.codeCount");
+    const CustomizableWindow& entry = windows[index];
+    const FrameId child = FrameGetChild(view, entry.code);
+    if (!child)
+        return;
+    GmViewRestoreWindow(child, 1, 1, entry.pref);
+    const bool shown = (entry.flags & ALWAYS_SHOWN_FLAGS) || PrefGetWindowVisible(entry.pref);
+    GmViewSetVisibility(view, entry.code, shown ? 1 : 0, GM_SHOW_TYPE_PLAYER);
+}
+
+void GmViewRestoreHudWindows(FrameId view) {
+    for (u32 index = 0; index < ActiveWindows().size(); ++index)
+        GmViewRestoreHudWindow(view, index);
+}
+
+u32 GmViewFindHudWindow(u32 pref) {
+    const std::span<const CustomizableWindow> windows = ActiveWindows();
+    for (u32 index = 0; index < windows.size(); ++index) {
+        if (windows[index].pref == pref)
+            return index;
+    }
+    return GM_VIEW_NO_HUD_WINDOW;
+}
+
 void GmViewCollectCustomizable(FrameId view, UiCustomizeCollect* collect) {
     if (!collect)
         return;
     collect->frame = view;
-    const bool observing = GmViewGetState().observing;
-    const std::span<const CustomizableWindow> windows =
-        observing ? std::span<const CustomizableWindow>(OBSERVING_WINDOWS) : PLAYING_WINDOWS;
-    for (const CustomizableWindow& window : windows)
+    for (const CustomizableWindow& window : ActiveWindows())
         UiCustomizeAddWindow(collect, view, window.code, window.flags, window.pref);
 }

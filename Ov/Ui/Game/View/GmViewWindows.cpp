@@ -129,7 +129,7 @@ const GmWindowRow s_rows[] = {
     Hud(CODE(GM_WINDOW_SKILL_MONITOR), u"SkillMonitor", 0, nullptr, 746, 1,
         GM_WINDOW_ALWAYS | GM_WINDOW_UNNAMED_IN_MOBILE),
     Hud(CODE(GM_WINDOW_TOUCH_STRIP), nullptr, 0, nullptr, NO_TITLE, 8, GM_WINDOW_ALWAYS | GM_WINDOW_MOBILE_ONLY),
-    Hud(CODE(GM_WINDOW_MOBILE_MENU_BUTTON), nullptr, 0, nullptr, NO_TITLE, 8,
+    Hud(CODE(GM_WINDOW_MOBILE_MENU_BUTTON), nullptr, 0, GmViewMobileMenuButtonProc, NO_TITLE, 8,
         GM_WINDOW_ALWAYS | GM_WINDOW_MOBILE_ONLY),
     Hud(CODE(GM_WINDOW_START_MENU_BAR), u"StartMenuBar", 0x20, nullptr, 749, 8,
         GM_WINDOW_ALWAYS | GM_WINDOW_NOT_MOBILE),

@@ -99,6 +99,28 @@ void GmViewBuildHud(FrameId view);
 // windows of the current table (playing or observing).
 struct UiCustomizeCollect;
 void GmViewCollectCustomizable(FrameId view, UiCustomizeCollect* collect);
+// Creation's restore of every customisable HUD window of the active table,
+// and the entry whose window preference that is (GM_VIEW_NO_HUD_WINDOW: none).
+void GmViewRestoreHudWindows(FrameId view);
+constexpr u32 GM_VIEW_NO_HUD_WINDOW = 0xFFFFFFFF;
+u32 GmViewFindHudWindow(u32 pref);
+
+// ---- Floating dialogs (GmViewDialogs.cpp) and the saved windows
+// (GmViewSavedWindows.cpp).
+// The party window's place outside mobile mode.
+constexpr u32 GM_VIEW_PARTY_WINDOW_PREF = 75;
+// Creation's reopening of the dialogs whose preferences say open.
+void GmViewReopenDialogs(FrameId view);
+// A dialog's title and the hotkey hint of its key action's first OS key.
+void GmViewApplyDialogLook(FrameId frame, const GmWindowRow& row);
+// The key bindings changed: every open dialog gets its title and hint again.
+void GmViewRetitleDialogs(FrameId view);
+// The view's timers the dialogs own (the world map's); 1 when it was one.
+struct FrameMsgTimer;
+int GmViewOnDialogTimer(FrameId view, const FrameMsgTimer& timer);
+// UI messages UI_MSG_WINDOW_MOVED and PREF_UI_MSG_WINDOW; 1 when it was one.
+void GmViewRegisterSavedWindowMessages(FrameId view);
+int GmViewOnSavedWindowMessage(FrameId view, u32 msgId, const void* msg);
 
 // The per-frame work and the view transform (GmViewFrame.cpp).
 void GmViewOnUpdate(const FrameMsgUpdate& update);

@@ -122,7 +122,7 @@ protected:
                        UI_MSG_HERO_COMMANDER_TOGGLE, UI_MSG_PET_COMMANDER_TOGGLE})
             FrameRegisterMessage(m_probe, id);
         FakeCalls().clear();
-        FakeGmDialogsGet().calls.clear();
+        Mark();
         Received().clear();
     }
     void Destroy() {
@@ -146,14 +146,37 @@ protected:
             FrameBroadcast(FRAME_MSG_TICK, &tick, nullptr);
         }
     }
+    // The view's windows the keys open and close: its open dialogs, the
+    // mobile menu, the exit prompt, the party window and the world map's state.
+    std::string Windows() const {
+        std::string shape;
+        for (u32 code = GM_WINDOW_DIALOG_FIRST; code <= GM_WINDOW_WORLD_MAP; ++code) {
+            if (FrameGetChild(m_view, code))
+                shape += std::to_string(code) + " ";
+        }
+        return shape + "map " + std::to_string(GmViewGetWorldMapState(m_view));
+    }
+    // Forgets the calls and the windows' changes so far.
+    void Mark() {
+        FakeGmDialogsGet().calls.clear();
+        m_windows = Windows();
+    }
+    bool Open(u32 dialog) const { return FrameGetChild(m_view, GmWindowDialogCode(dialog)) != 0; }
+    // Covers the view with the world map, as its fade's timer does.
+    void CoverWithWorldMap() {
+        GmViewShowWorldMap(m_view, 1);
+        const FrameMsgTimer timer = {1, 0.3f};
+        UiFrameDeliver(m_view, FRAME_MSG_TIMER, &timer, nullptr);
+        ASSERT_EQ(GmViewGetWorldMapState(m_view), GM_WORLD_MAP_COVERING);
+    }
     // Whether anything reached the agent views' targets, the character
-    // client, the dialogs or the HUD.
-    static bool Quiet() {
+    // client, the view's windows or the HUD since the mark.
+    bool Quiet() const {
         for (const std::string& line : FakeCalls()) {
             if (line.rfind("AvTarget", 0) == 0 || line.rfind("AvSetTarget", 0) == 0 || line.rfind("Char", 0) == 0)
                 return false;
         }
-        return FakeGmDialogsGet().calls.empty() && Received().empty();
+        return FakeGmDialogsGet().calls.empty() && Windows() == m_windows && Received().empty();
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -162,6 +185,7 @@ protected:
     FrameId m_screen = 0;
     FrameId m_view = 0;
     FrameId m_probe = 0;
+    std::string m_windows;
 };
 
 TEST_F(GmViewKeys, PlayingKeysReachTheViewOnlyWhilePlayingAndTheOthersAlways) {
@@ -177,13 +201,14 @@ TEST_F(GmViewKeys, PlayingKeysReachTheViewOnlyWhilePlayingAndTheOthersAlways) {
         SCOPED_TRACE(observer);
         FakeMissionCliGet().observer = observer;
         Create();
+        GmViewOpenDialog(m_view, DLG_NPC_INTERACT, 1, nullptr);
         FrameSetFocus(0);
         for (u32 osKey : {10u, 11u, 12u}) {
             FrameKeyDown(osKey, 0);
             FrameKeyUp(osKey);
         }
         EXPECT_EQ(Has(FakeCalls(), "CharCliSendMsg40"), !observer);
-        EXPECT_EQ(Has(FakeGmDialogsGet().calls, "GmViewCloseInteractionDialogs"), !observer);
+        EXPECT_EQ(!Open(DLG_NPC_INTERACT), !observer);
         EXPECT_TRUE(Has(FakeCalls(), "AvTargetNearest 0x2008"));
         Destroy();
     }
@@ -269,15 +294,14 @@ TEST_F(GmViewKeys, TargetRowsChooseClearAndFallBackInTheirOrder) {
 }
 
 TEST_F(GmViewKeys, PadCancelTakesTheFirstOfItsChainOnly) {
-    FakeGmDialogsGet().openDialogs = true;
     Create();
     // An open world map closes alone: the target and the dialogs stay.
     GmViewOpenDialog(m_view, DLG_QUEST, 1, 0);
     FakeAgentViewGet().manualTarget = FOE;
-    FakeGmDialogsGet().worldMapState = GM_WORLD_MAP_SHOWN;
-    FakeGmDialogsGet().calls.clear();
+    GmViewShowWorldMap(m_view, 1);
+    ASSERT_EQ(GmViewGetWorldMapState(m_view), GM_WORLD_MAP_SHOWN);
     Press(GM_KEY_PAD_CANCEL);
-    EXPECT_EQ(FakeGmDialogsGet().calls, std::vector<std::string>{"GmViewShowWorldMap 0"});
+    EXPECT_EQ(GmViewGetWorldMapState(m_view), GM_WORLD_MAP_OPENING);
     EXPECT_EQ(FakeAgentViewGet().manualTarget, FOE);
     EXPECT_TRUE(FrameGetChild(m_view, GmWindowDialogCode(DLG_QUEST)));
     // Then the target and its cycle.
@@ -432,26 +456,30 @@ TEST_F(GmViewKeys, TheChecksBeforeTheTableSwallowOrTakeTheKey) {
     EXPECT_TRUE(Quiet());
     FakeGmApiStartMenu().usable = {4};
     Press(GM_KEY_ATTRIBUTES);
-    EXPECT_EQ(FakeGmDialogsGet().calls, std::vector<std::string>{"GmViewToggleDialog 8"});
-    // A covering world map lets only its own keys through.
-    FakeGmDialogsGet().calls.clear();
-    FakeGmDialogsGet().worldMapState = GM_WORLD_MAP_COVERING;
+    EXPECT_TRUE(Open(DLG_ATTRIBUTES));
+    // A covering world map lets only its own keys through: each of them
+    // takes it away.
+    CoverWithWorldMap();
+    Mark();
     EXPECT_EQ(Press(GM_KEY_FOE_FIRST), 1);
     EXPECT_EQ(Press(GM_WALK_KEY_FORWARD), 1);
     EXPECT_TRUE(Quiet());
-    Press(GM_KEY_WORLD_MAP);
-    Press(GM_KEY_PAD_CANCEL);
-    EXPECT_EQ(FakeGmDialogsGet().calls, (std::vector<std::string>{"GmViewToggleWorldMap", "GmViewShowWorldMap 0"}));
+    for (u32 key : {GM_KEY_WORLD_MAP, GM_KEY_PAD_CANCEL}) {
+        GmViewDestroyChild(m_view, GM_WINDOW_WORLD_MAP);
+        CoverWithWorldMap();
+        Press(key);
+        EXPECT_EQ(GmViewGetWorldMapState(m_view), GM_WORLD_MAP_OPENING) << key;
+    }
     // Walking takes its keys first and closes the interaction dialogs.
-    FakeGmDialogsGet().worldMapState = GM_WORLD_MAP_ABSENT;
-    FakeGmDialogsGet().calls.clear();
+    GmViewDestroyChild(m_view, GM_WINDOW_WORLD_MAP);
+    GmViewOpenDialog(m_view, DLG_NPC_INTERACT, 1, nullptr);
     EXPECT_EQ(Press(GM_WALK_KEY_FORWARD), 1);
-    EXPECT_EQ(FakeGmDialogsGet().calls, std::vector<std::string>{"GmViewCloseInteractionDialogs"});
+    EXPECT_FALSE(Open(DLG_NPC_INTERACT));
     Release(GM_WALK_KEY_FORWARD);
     // A game master's developer key is offered first.
     FakeMissionCliGet().gameMaster = true;
     FakeGmDialogsGet().devKeys = {GM_KEY_FOE_FIRST};
-    FakeGmDialogsGet().calls.clear();
+    Mark();
     EXPECT_EQ(Press(GM_KEY_FOE_FIRST), 1);
     EXPECT_TRUE(Quiet());
     // The developer camera takes the raw keys it knows; walking gets none.
@@ -512,28 +540,44 @@ TEST_F(GmViewKeys, TemplateKeysOfPvpKindsNeedAPvpCharacter) {
 }
 
 TEST_F(GmViewKeys, DialogRowsToggleTheirDialogs) {
+    FakePartyCliGet().playerPartyId = 3;
     Create();
-    const std::pair<u32, const char*> cases[] = {
-        {GM_KEY_ATTRIBUTES, "GmViewToggleDialog 8"},      {GM_KEY_INVENTORY, "GmViewToggleDialog 17"},
-        {GM_KEY_INVENTORY_PAD, "GmViewToggleDialog 17"},  {GM_KEY_INV_AGGREGATE, "GmViewToggleDialog 19"},
-        {GM_KEY_QUEST, "GmViewToggleDialog 40"},          {GM_KEY_DECK_BUILDER, "GmViewToggleDialog 10"},
-        {GM_KEY_MAP_WINDOW, "GmViewToggleDialog 23"},     {GM_KEY_FRIENDS, "GmViewToggleDialog 13"},
-        {GM_KEY_GUILD, "GmViewToggleDialog 14"},          {GM_KEY_SCORE_CHART, "GmViewToggleDialog 42"},
-        {GM_KEY_HELP_GUIDE, "GmViewToggleDialog 16"},     {GM_KEY_PARTY_MINIONS, "GmViewToggleDialog 29"},
-        {GM_KEY_OBSERVE, "GmViewToggleDialog 26"},        {GM_KEY_PARTY, "GmViewToggleParty"},
-        {GM_KEY_BAG_1 + 2, "GmViewOpenDialog 17 1"},
+    // The key and the child it opens, and closes when it toggles.
+    const struct {
+        u32 key;
+        u32 code;
+        bool toggles;
+    } cases[] = {
+        {GM_KEY_ATTRIBUTES, GmWindowDialogCode(DLG_ATTRIBUTES), true},
+        {GM_KEY_INVENTORY, GmWindowDialogCode(DLG_INVENTORY), true},
+        {GM_KEY_INVENTORY_PAD, GmWindowDialogCode(DLG_INVENTORY), true},
+        {GM_KEY_INV_AGGREGATE, GmWindowDialogCode(DLG_INV_AGGREGATE), true},
+        {GM_KEY_QUEST, GmWindowDialogCode(DLG_QUEST), true},
+        {GM_KEY_DECK_BUILDER, GmWindowDialogCode(DLG_DECK_BUILDER), true},
+        {GM_KEY_MAP_WINDOW, GmWindowDialogCode(DLG_MAP_WINDOW), true},
+        {GM_KEY_FRIENDS, GmWindowDialogCode(DLG_FRIENDS), true},
+        {GM_KEY_GUILD, GmWindowDialogCode(DLG_GUILD), true},
+        {GM_KEY_SCORE_CHART, GmWindowDialogCode(DLG_SCORE_CHART), true},
+        {GM_KEY_HELP_GUIDE, GmWindowDialogCode(DLG_HELP_GUIDE), true},
+        {GM_KEY_PARTY_MINIONS, GmWindowDialogCode(DLG_PARTY_MINIONS), true},
+        {GM_KEY_OBSERVE, GmWindowDialogCode(DLG_OBSERVE_SELECT), true},
+        {GM_KEY_PARTY, GM_WINDOW_PARTY_MAIN, true},
+        {GM_KEY_BAG_1 + 2, GmWindowDialogCode(DLG_INVENTORY), false},
     };
-    for (const auto& [key, call] : cases) {
-        FakeGmDialogsGet().calls.clear();
-        Press(key);
-        EXPECT_EQ(FakeGmDialogsGet().calls, std::vector<std::string>{call}) << key;
+    for (const auto& c : cases) {
+        Mark();
+        Press(c.key);
+        EXPECT_TRUE(FrameGetChild(m_view, c.code)) << c.key;
+        Press(c.key);
+        EXPECT_EQ(FrameGetChild(m_view, c.code) == 0, c.toggles) << c.key;
+        GmViewDestroyChild(m_view, c.code);
     }
     // No bag opens on a campaign-5 map, and 218 needs a PvP character in an outpost.
     FakeMissionCliGet().mapCampaign5 = true;
-    FakeGmDialogsGet().calls.clear();
+    Mark();
     Press(GM_KEY_BAG_1);
     Press(GM_KEY_PVP_ITEMS);
-    EXPECT_TRUE(FakeGmDialogsGet().calls.empty());
+    EXPECT_TRUE(Quiet());
 }
 
 TEST_F(GmViewKeys, CameraKeysLookBackFreeLookAndZoomByNotches) {

@@ -508,35 +508,39 @@ TEST_F(GmViewPointer, ASkillOrItemDroppedOnAnItemLyingThereIsUsedOnIt) {
 }
 
 TEST_F(GmViewPointer, TheStickWalksOrTurnsTheCameraButNotDuringACinematic) {
+    const auto interacting = [&] { return FrameGetChild(m_view, GmWindowDialogCode(DLG_NPC_INTERACT)) != 0; };
     FrameMsgGamepadStick stick = {0, 1, 0.5f, 0};
+    GmViewOpenDialog(m_view, DLG_NPC_INTERACT, 1, nullptr);
     Send(FRAME_MSG_GAMEPAD_STICK, &stick);
-    EXPECT_EQ(Count("GmViewCloseInteractionDialogs"), 1u);
+    EXPECT_FALSE(interacting());
+    GmViewOpenDialog(m_view, DLG_NPC_INTERACT, 1, nullptr);
     stick.binding = 2;
     Send(FRAME_MSG_GAMEPAD_STICK, &stick);
     FakeCinematicCliPlaying() = true;
     stick.binding = 1;
     Send(FRAME_MSG_GAMEPAD_STICK, &stick);
-    EXPECT_EQ(Count("GmViewCloseInteractionDialogs"), 1u);
+    EXPECT_TRUE(interacting());
 }
 
 TEST_F(GmViewPointer, KitsAskWhereTheItemCouldBeLostAndDeclineWhatTheyCannotTake) {
     FakeItemCliItems()[ITEM] = {};
     FakeItemCliDescriptions()[ITEM] = u"\x100Sword";
     constexpr u32 KIT = 70;
+    const u32 SALVAGE = GmWindowDialogCode(DLG_SALVAGE);
     const struct {
         const char* label;
         u32 kindCode;
         u32 flags;
         u32 kitKind;
-        const char* call;  // the answer sent at once, or the dialog opened
-        u32 box;           // the prompt's code, or 0
+        const char* call;  // the answer sent at once, or null
+        u32 box;           // the prompt's code, or the salvage dialog's, or 0
     } cases[] = {
         {"no formula", 1498, 0, 3, "ItemCliSendSignal78", 0},
-        {"no formula but salvageable", 1498, 0x10000, 0, "GmViewOpenDialog 41 1", 0},
+        {"no formula but salvageable", 1498, 0x10000, 0, nullptr, SALVAGE},
         {"identify", 5, 0, 3, "ItemCliSendSignal7A", 0},
         {"identify asks", 5, 0x20000, 3, nullptr, 110},
         {"salvage asks", 5, 0x800000, 0, nullptr, 111},
-        {"salvage dialog", 5, 0x400000, 0, "GmViewOpenDialog 41 1", 0},
+        {"salvage dialog", 5, 0x400000, 0, nullptr, SALVAGE},
         {"salvage at once", 5, 0, 0, "ItemCliSendSignal7A", 0},
     };
     for (const auto& c : cases) {
@@ -553,7 +557,9 @@ TEST_F(GmViewPointer, KitsAskWhereTheItemCouldBeLostAndDeclineWhatTheyCannotTake
             EXPECT_TRUE(Has(c.call));
         }
         EXPECT_EQ(FrameGetChild(m_view, c.box) != 0, c.box != 0);
-        if (c.box) {
+        if (c.box == SALVAGE) {
+            FrameDestroy(FrameGetChild(m_view, c.box));
+        } else if (c.box) {
             const FrameMsgNotify yes = {FrameGetChild(m_view, c.box), c.box, DLG_MSG_NOTIFY_OPTION_A, 0, nullptr};
             Send(FRAME_MSG_CHILD_NOTIFY, &yes);
             EXPECT_TRUE(Has(c.box == 110 ? "ItemCliSendSignal7A" : "ItemCliSendSignal79"));

@@ -353,6 +353,19 @@ void LockedBar() {
     CheckGoldenPart(GmWorldCapture(), BAR_PART, "SkillBarLocked.ppm");
 }
 
+// The friends list opened by its key's dialog command: a window in its
+// chrome at its place in the form, with its title and hotkey hint.
+constexpr Part DIALOG_PART = {16, 112, 320, 456};
+
+void ADialog() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    OnContext([] { CHECK(GmViewOpenDialog(GmWorld().view, DLG_FRIENDS, 1, nullptr)); });
+    Rest();
+    CheckGoldenPart(GmWorldCapture(), DIALOG_PART, "Dialog.ppm");
+}
+
 // A scenario with the UI started as the program starts it.
 void RunWithUi(void (*scenario)(), void (*edit)(DemoWorld*) = nullptr) {
     GcPeerRunOnWorld(GmWorldCreateWithUi, scenario, GmWorldEnd, GmWorldUseArchiveWithUi, edit);
@@ -360,6 +373,10 @@ void RunWithUi(void (*scenario)(), void (*edit)(DemoWorld*) = nullptr) {
 
 TEST(GmViewWorld, InTheTownTheBarIsUnlockedAndAHoverShowsASkillsTooltip) {
     EXPECT_SCENARIO_CHILD(240, RunWithUi(SkillWindows));
+}
+
+TEST(GmViewWorld, AFloatingDialogOpensInItsChrome) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(ADialog));
 }
 
 TEST(GmViewWorld, OnAGameMapTheBarIsLocked) {
