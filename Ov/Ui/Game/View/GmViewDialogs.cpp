@@ -16,6 +16,7 @@
 #include "Ov/Party/PartyCli.h"
 #include "Ov/Ui/UiGameFrame.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 

@@ -15,6 +15,7 @@
 #include "Fakes/FakeCalls.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeDownload.h"
+#include "Fakes/FakeGmApi.h"
 #include "Fakes/FakeGmInteract.h"
 #include "Fakes/FakeMap.h"
 #include "Fakes/FakeMissionCli.h"
@@ -78,7 +79,7 @@ protected:
         FakePartyCliGet() = {};
         FakeGmDialogsGet() = {};
         for (u32 item = 0; item < START_MENU_ITEMS; ++item)
-            FakeGmDialogsGet().usableItems.insert(item);
+            FakeGmApiStartMenu().usable.insert(item);
         FakeCalls().clear();
         Broadcasts().clear();
         s_builtOpened = 0;
@@ -214,7 +215,7 @@ TEST_F(GmViewDialogs, EveryRowOpensRebuildsSavesClosesAndReopensFromItsPreferenc
     EXPECT_EQ(Position(Dialog(DLG_FRIENDS)).x1, 20.0f + (float)DLG_FRIENDS);
     // Of those with a start-menu item, only the usable ones.
     Destroy();
-    FakeGmDialogsGet().usableItems = {4};
+    FakeGmApiStartMenu().usable = {4};
     Create();
     EXPECT_EQ(OpenDialogs(), (std::set<u32>{DLG_FRIENDS, DLG_PARTY_MINIONS}));
 }
@@ -332,9 +333,9 @@ TEST_F(GmViewDialogs, StartMenuItemsRunWhenUsable) {
         {16, GmWindowDialogCode(DLG_SCORE_CHART)},
     };
     for (const auto& [item, code] : items) {
-        FakeGmDialogsGet().usableItems = {};
+        FakeGmApiStartMenu().usable = {};
         EXPECT_EQ(GmViewRunStartMenuItem(m_view, item), 0u) << item;
-        FakeGmDialogsGet().usableItems = {item};
+        FakeGmApiStartMenu().usable = {item};
         EXPECT_EQ(GmViewRunStartMenuItem(m_view, item), 1u) << item;
         if (code) {
             EXPECT_TRUE(FrameGetChild(m_view, code)) << item;
