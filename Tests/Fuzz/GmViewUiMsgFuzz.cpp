@@ -101,6 +101,13 @@ constexpr u32 RECORD_MESSAGES[] = {UI_MSG_COMM_LINE, UI_MSG_CHAR_AGENT_DIALOG_TE
                                    UI_MSG_GUILD_INVITE_ADDED, PARTY_UI_NOTICE};
 const wchar* const TEXTS[] = {nullptr, u"", u"x", u"\x0100\x0105", u"\x0100\x0105\x0102\x0107" u"abc\x0001"};
 constexpr u32 MESSAGES = sizeof(UI_MESSAGES) / sizeof(UI_MESSAGES[0]);
+// Selectors from here to the records' name ids no row has.
+constexpr u8 UNKNOWN_FIRST = 0xC0;
+constexpr u32 RECORD_BYTES = 1 + 24;
+constexpr u32 RECORDS_MAX = 64;
+constexpr u32 CONTROLLED = 5;
+constexpr u32 HERO = 9;
+
 // The message ids whose payload is a word in the pointer.
 bool WordInPointer(u32 id) {
     return id == AV_UI_MSG_CHAR_DESTROYED || id == UI_MSG_VIEW_AGENT || id == UI_MSG_CHAR_BUFF_TARGET_REMOVE ||
@@ -146,11 +153,6 @@ void SendRecord(u32 which, const u32 words[6], bool null) {
         }
     }
 }
-
-constexpr u32 RECORD_BYTES = 1 + 24;
-constexpr u32 RECORDS_MAX = 64;
-constexpr u32 CONTROLLED = 5;
-constexpr u32 HERO = 9;
 
 // Whether the hero toggle key is held, as the frame that answers says.
 u32 s_toggleHeld;
@@ -277,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         // Unknown ids reach the view too and must be left alone.
-        const u32 id = selector < MESSAGES * 8 ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
+        const u32 id = selector < UNKNOWN_FIRST ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
         if (id == UI_MSG_CHAR_BUFF_TARGET_ADD) {
             // The buff record lives in the message's own words.
             const struct {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <type_traits>
 
 #include "Base/Rtl/RtlLog.h"
 #include "Engine/Frame/Frame.h"
@@ -159,18 +159,27 @@ const GmViewUiMsgRow CAMERA_ROWS[] = {
 };
 
 // Every concern's rows in one list by id; an id twice is a broken table.
+// The list outlives the program's static destructors: a view torn down at
+// exit still looks its messages up.
+constexpr u32 UI_MSG_ROWS_MAX = 128;
 struct UiMsgTable {
-    std::vector<GmViewUiMsgRow> rows;
+    GmViewUiMsgRow rows[UI_MSG_ROWS_MAX] = {};
+    u32 count = 0;
     UiMsgTable() {
         for (std::span<const GmViewUiMsgRow> part :
-             {GmViewUiMsgCameraRows(), GmViewUiMsgFxRows(), GmViewUiMsgTextRows(), GmViewUiMsgStateRows()})
-            rows.insert(rows.end(), part.begin(), part.end());
-        std::sort(rows.begin(), rows.end(),
+             {GmViewUiMsgCameraRows(), GmViewUiMsgFxRows(), GmViewUiMsgTextRows(), GmViewUiMsgStateRows()}) {
+            ASSERTMSG(count + part.size() <= UI_MSG_ROWS_MAX, "count + part.size() <= UI_MSG_ROWS_MAX");
+            for (const GmViewUiMsgRow& row : part)
+                rows[count++] = row;
+        }
+        std::sort(rows, rows + count,
                   [](const GmViewUiMsgRow& a, const GmViewUiMsgRow& b) { return a.msgId < b.msgId; });
-        for (size_t i = 1; i < rows.size(); ++i)
+        for (u32 i = 1; i < count; ++i)
             ASSERTMSG(rows[i - 1].msgId != rows[i].msgId, "a UI message has one row");
     }
+    std::span<const GmViewUiMsgRow> All() const { return {rows, count}; }
 };
+static_assert(std::is_trivially_destructible_v<UiMsgTable>);
 
 const UiMsgTable& UiMsgRows() {
     static const UiMsgTable s_table;
@@ -184,11 +193,11 @@ std::span<const GmViewUiMsgRow> GmViewUiMsgCameraRows() {
 }
 
 std::span<const GmViewUiMsgRow> GmViewUiMsgRows() {
-    return UiMsgRows().rows;
+    return UiMsgRows().All();
 }
 
 void GmViewRegisterUiMessages(FrameId view) {
-    for (const GmViewUiMsgRow& row : UiMsgRows().rows)
+    for (const GmViewUiMsgRow& row : UiMsgRows().All())
         FrameRegisterMessage(view, row.msgId);
 }
 
@@ -196,7 +205,7 @@ int GmViewOnUiMessage(u32 msgId, const void* msg, void* out) {
     const FrameId view = GmViewGetState().frame;
     if (msgId == FRAME_MSG_TIMER)
         return msg ? GmViewOnTimer(view, *(const FrameMsgTimer*)msg) : 0;
-    const std::vector<GmViewUiMsgRow>& rows = UiMsgRows().rows;
+    const std::span<const GmViewUiMsgRow> rows = UiMsgRows().All();
     const auto row = std::lower_bound(rows.begin(), rows.end(), msgId,
                                       [](const GmViewUiMsgRow& r, u32 id) { return r.msgId < id; });
     if (row == rows.end() || row->msgId != msgId)

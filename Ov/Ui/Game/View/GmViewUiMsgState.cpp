@@ -2,12 +2,19 @@
 // them the trade button and the gamepad prompt), the hover agent, examine
 // mode, the flag preferences it follows, its key bindings, the district
 // selector's district and the item client's signals.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "Base/Rtl/RtlLog.h"
+#include "Base/Rtl/RtlStr.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Frame/FrameInput.h"
 #include "Ov/AgentView/Api/AgentView.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Friend/Friend.h"
+#include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Party/PartyCli.h"
@@ -15,6 +22,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
+#include "Ov/Ui/Game/Controls/GmInteractCore.h"
 #include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"
@@ -136,10 +144,66 @@ void OnDistrict(FrameId view, u32, const void* msg, void*) {
     GmViewSendToChild(view, GM_WINDOW_DISTRICT, UI_DISTRICT_MSG_SET, &record);
 }
 
+// The text of a fixed-size field that the server may have filled to the end.
+template <size_t N>
+std::u16string PersonField(const wchar (&chars)[N]) {
+    return std::u16string(chars, std::find(chars, chars + N, u'\0'));
+}
+
+// A friend came online (type 1: it was offline and now has a status) or
+// went offline (type 0: it had a status, not the unknown one, and now none).
+void OnFriendChanged(FrameId, u32, const void* msg, void*) {
+    FriendChangedMsg changed{};
+    if (!GmViewRead(msg, &changed))
+        return;
+    if (!changed.record) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: a friend's change without its record: dropped");
+        return;
+    }
+    const FriendRecord& record = *changed.record;
+    if (record.category != FRIEND_CATEGORY_FRIEND)
+        return;
+    const bool present = record.status != FRIEND_STATUS_OFFLINE;
+    u32 type;
+    if (changed.oldStatus == FRIEND_STATUS_OFFLINE && present)
+        type = 1;
+    else if (changed.oldStatus != FRIEND_STATUS_OFFLINE && changed.oldStatus != FRIEND_STATUS_UNKNOWN && !present)
+        type = 0;
+    else
+        return;
+    PersonNotifyFriend(type, PersonField(record.friendName).c_str(), PersonField(record.characterName).c_str());
+}
+
+// The guild client names the member by its record's first field; its value 3
+// is the member's online word, the message's the one before.
+static_assert(offsetof(GuildCliMember, name) == 0, "a member's name leads its record");
+void OnGuildMemberUpdated(FrameId, u32, const void* msg, void*) {
+    GuildCliUiMemberUpdated updated{};
+    if (!GmViewRead(msg, &updated))
+        return;
+    if (!updated.name) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: a guild member's change without its record: dropped");
+        return;
+    }
+    const GuildCliMember& member = *(const GuildCliMember*)updated.name;
+    const std::u16string name = PersonField(member.name);
+    const std::u16string character = PersonField(member.charName);
+    const wchar* own = MissionCliGetPlayerCharName();
+    if (own && StrCmp(character.c_str(), own) == 0)
+        return;
+    const bool online = member.value3 != 0;
+    const bool wasOnline = updated.previousValue3 != 0;
+    if (online == wasOnline)
+        return;
+    PersonNotifyGuildMember(online ? 1 : 0, name.c_str(), character.c_str());
+}
+
 void Ignored(FrameId, u32, const void*, void*) {}
 
 const GmViewUiMsgRow STATE_ROWS[] = {
     {AV_UI_TARGETS, OnTargets},
+    {UI_MSG_FRIEND_CHANGED, OnFriendChanged},
+    {UI_MSG_GUILD_MEMBER_UPDATED, OnGuildMemberUpdated},
     {UI_MSG_CHAR_HALTED, OnHalted},
     {MISSION_UI_PLAYER_FLAGS, OnPlayerFlags},
     {MISSION_UI_DISTRICT, OnDistrict},

@@ -33,6 +33,7 @@
 #include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/Friend/Friend.h"
 #include "Ov/Gadget/GadgetCli.h"
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Pref/Pref.h"
@@ -518,6 +519,58 @@ TEST_F(GmViewUiMsg, FlagPreferencesTurnTheViewsFlagsAndOptions) {
     EXPECT_EQ(FakeAgentViewGet().hover, OTHER);
     Broadcast(UI_MSG_AGENT_HOVER, nullptr);
     EXPECT_EQ(GmViewGetState().flags & GM_VIEW_FLAG_AGENT_HOVERED, 0u);
+}
+
+// A friend or a guild member who comes online or goes offline is told to
+// the person notifications; other changes, ignored people and the player's
+// own character are not.
+TEST_F(GmViewUiMsg, FriendsAndGuildMembersComingAndGoingAreTold) {
+    const struct {
+        u32 category, oldStatus, status;
+        const char* told;
+    } friends[] = {
+        {FRIEND_CATEGORY_FRIEND, FRIEND_STATUS_OFFLINE, FRIEND_STATUS_ONLINE, "PersonNotifyFriend 1 Ana Anaxa"},
+        {FRIEND_CATEGORY_FRIEND, FRIEND_STATUS_AWAY, FRIEND_STATUS_OFFLINE, "PersonNotifyFriend 0 Ana Anaxa"},
+        {FRIEND_CATEGORY_FRIEND, FRIEND_STATUS_UNKNOWN, FRIEND_STATUS_OFFLINE, nullptr},
+        {FRIEND_CATEGORY_FRIEND, FRIEND_STATUS_ONLINE, FRIEND_STATUS_BUSY, nullptr},
+        {FRIEND_CATEGORY_IGNORED, FRIEND_STATUS_OFFLINE, FRIEND_STATUS_ONLINE, nullptr},
+    };
+    for (const auto& c : friends) {
+        FakeCalls().clear();
+        FriendRecord record = {};
+        record.category = c.category;
+        record.status = c.status;
+        std::u16string(u"Ana").copy(record.friendName, FRIEND_NAME_CHARS);
+        std::u16string(u"Anaxa").copy(record.characterName, FRIEND_NAME_CHARS);
+        const FriendChangedMsg changed = {&record, c.category, c.oldStatus};
+        Broadcast(UI_MSG_FRIEND_CHANGED, &changed);
+        EXPECT_EQ(FakeCalls(), c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}) << c.oldStatus;
+    }
+    FakeMissionCliGet().charName = u"Me";
+    const struct {
+        const char16_t* character;
+        u32 was, now;
+        const char* told;
+    } members[] = {
+        {u"Bren", 0, 1, "PersonNotifyGuildMember 1 Bren Brenna"},
+        {u"Bren", 1, 0, "PersonNotifyGuildMember 0 Bren Brenna"},
+        {u"Bren", 1, 1, nullptr},
+        {u"Me", 0, 1, nullptr},
+    };
+    for (const auto& c : members) {
+        FakeCalls().clear();
+        GuildCliMember member = {};
+        std::u16string(u"Bren").copy(member.name, GUILD_CHAR_NAME_CHARS);
+        std::u16string(c.character == std::u16string(u"Me") ? u"Me" : u"Brenna").copy(member.charName,
+                                                                                      GUILD_CHAR_NAME_CHARS);
+        member.value3 = c.now;
+        const GuildCliUiMemberUpdated updated = {member.name, 0, c.was};
+        Broadcast(UI_MSG_GUILD_MEMBER_UPDATED, &updated);
+        EXPECT_EQ(FakeCalls(), c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}) << c.was;
+    }
+    const FriendChangedMsg none = {nullptr, 0, 0};
+    Broadcast(UI_MSG_FRIEND_CHANGED, &none);
+    EXPECT_TRUE(Logged("a friend's change without its record"));
 }
 
 }  // namespace uimsgtest
