@@ -393,7 +393,8 @@ enum : u32 {
     UI_MSG_CHAR_VIEW_TEXT = 0x10000028,         // payload: the text
     UI_MSG_CHAR_AGENT_NAME = 0x1000001E,        // {agent}
     UI_MSG_CHAR_CONTROL_TAKEN = 0x10000021,     // {player}: the player now controls that character
-    UI_MSG_CHAR_AGENT_EVENT_48 = 0x10000025,
+    UI_MSG_CHAR_SKILL_CANCELED = 0x10000023,    // {agent, skill}; not sent yet
+    UI_MSG_CHAR_AGENT_EVENT_48 = 0x10000025,    // {agent, skill}: the agent used the skill
     UI_MSG_CHAR_BUNDLE_TAKEN = 0x10000031,
     UI_MSG_CHAR_BUNDLE_DROPPED = 0x10000032,
     UI_MSG_CHAR_HALTED = 0x1000004F,

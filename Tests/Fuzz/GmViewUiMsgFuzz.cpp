@@ -10,8 +10,8 @@
 // says; and the view's texts and effects: error texts, NPC speech, heroes'
 // modes, guild invitations, party notices and searches with texts well
 // formed or not and fields filled to their ends, screen effects of any kind,
-// targets, hover, preferences, hint popups, examine mode and the ignored
-// ids, null records among them. Nothing asserts and the view's camera stays
+// targets, hover, preferences, hint popups, examine mode, the skill log and
+// the ignored ids, null records among them. Nothing asserts and the view's camera stays
 // finite.
 #include <cmath>
 #include <cstddef>
@@ -93,7 +93,12 @@ constexpr u32 UI_MESSAGES[] = {AV_UI_MSG_CHAR_DESTROYED,
                                PARTY_UI_QUEUE_NOTICE,
                                UI_MSG_PARTY_ACTION_2,
                                UI_MSG_CHAT_FORWARD,
-                               PARTY_UI_SEARCH_INCOMING};
+                               PARTY_UI_SEARCH_INCOMING,
+                               UI_MSG_CHAR_SKILL_CANCELED,
+                               AV_UI_MSG_CHAR_SKILL_DONE,
+                               UI_MSG_CHAR_AGENT_EVENT_48,
+                               AV_UI_MSG_CHAR_SKILL_STOPPED,
+                               AV_UI_MSG_CHAR_SKILL_STARTED};
 // The view's messages whose records hold texts and pointers: their senders
 // fill them, so the fuzzer chooses among well-formed and broken texts and
 // records instead of handing them raw words.
@@ -252,6 +257,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        FrameCreate(screen, SKILL_SLOT_STYLE_USABLE | SKILL_BAR_STYLE_BACKGROUND, 2, GmSkBarProc,
                                    nullptr, nullptr)};
     FrameSendMessage(bars[1], SKILL_BAR_MSG_SET_AGENT, (const void*)(uintptr_t)HERO, nullptr);
+    // The developer's skill log hears the skills' messages.
+    if (size > 1 && (data[1] & 2))
+        GmViewToggleSkillLog(view);
     s_toggleHeld = 0;
     FrameRegisterMessage(FrameCreate(screen, 0, 3, ToggleProc, nullptr, nullptr), UI_MSG_HERO_SKILL_TOGGLE_HELD);
     for (u32 n = 0; n < RECORDS_MAX && size >= RECORD_BYTES; ++n, data += RECORD_BYTES, size -= RECORD_BYTES) {

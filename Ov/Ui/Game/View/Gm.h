@@ -92,6 +92,10 @@ constexpr u32 GM_CHAT_MSG_FORWARDED = 90;
 // proximity list's choice {agent}.
 constexpr u32 UI_MSG_AGENT_HOVER = 0x1000018C;
 constexpr u32 UI_MSG_PROXIMITY_PROMPT = 0x10000146;
+// The developer's skill log: while on, the skills every agent cancels,
+// finishes, uses, has interrupted or warms up are written to chat channel 5.
+// Flips it; whether it is on now.
+bool GmViewToggleSkillLog(FrameId view);
 // The party window's action button of kind 2; nothing answers it yet.
 constexpr u32 UI_MSG_PARTY_ACTION_2 = 0x100001A7;
 // The compass's commander toggles and the skill templates' window.

@@ -197,8 +197,23 @@ std::span<const GmViewUiMsgRow> GmViewUiMsgRows() {
 }
 
 void GmViewRegisterUiMessages(FrameId view) {
-    for (const GmViewUiMsgRow& row : UiMsgRows().All())
-        FrameRegisterMessage(view, row.msgId);
+    for (const GmViewUiMsgRow& row : UiMsgRows().All()) {
+        if (row.msgId < GM_VIEW_SKILL_LOG_FIRST || row.msgId > GM_VIEW_SKILL_LOG_LAST)
+            FrameRegisterMessage(view, row.msgId);
+    }
+}
+
+bool GmViewToggleSkillLog(FrameId view) {
+    GmViewState& state = GmViewGetState();
+    state.flags ^= GM_VIEW_FLAG_SKILL_LOG;
+    const bool on = (state.flags & GM_VIEW_FLAG_SKILL_LOG) != 0;
+    for (u32 id = GM_VIEW_SKILL_LOG_FIRST; id <= GM_VIEW_SKILL_LOG_LAST; ++id) {
+        if (on)
+            FrameRegisterMessage(view, id);
+        else
+            FrameUnregisterMessage(view, id);
+    }
+    return on;
 }
 
 int GmViewOnUiMessage(u32 msgId, const void* msg, void* out) {

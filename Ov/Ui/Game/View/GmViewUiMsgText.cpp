@@ -12,6 +12,8 @@
 #include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Comm/CommMsg.h"
+#include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Const/Const.h"
 #include "Ov/Const/ConstTextId.h"
 #include "Ov/Gadget/GadgetCli.h"
 #include "Ov/Guild/Cli/GuildCli.h"
@@ -116,6 +118,28 @@ void OnHeroMode(FrameId, u32, const void* msg, void*) {
                                         TextFromId(TEXT_HERO_MODES[hero->aiMode]), TEXT_PARAM_END));
 }
 
+// The skill log: "<agent> used <skill>", by the message.
+const wchar* const SKILL_LOG_PHRASES[] = {u" canceled ", u" executed ", u" used ", u" was interrupted while using ",
+                                          u" is warming up "};
+constexpr u32 CHANNEL_SKILL_LOG = 5;
+
+void OnSkillLog(FrameId, u32 msgId, const void* msg, void*) {
+    u32 words[2] = {};
+    if (!(GmViewGetState().flags & GM_VIEW_FLAG_SKILL_LOG) || !GmViewRead(msg, &words))
+        return;
+    const SkillData* skill = ConstSkillGet(words[1]);
+    if (!skill) {
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: skill %u is unknown: not logged", words[1]);
+        return;
+    }
+    const wchar* name = CharCliAgentGetName(words[0]);
+    CodedString line = name && *name ? TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, name, TEXT_PARAM_END)
+                                     : TextFromId(TEXT_NO_NAME);
+    line = TextConcat(line, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1,
+                                       SKILL_LOG_PHRASES[msgId - GM_VIEW_SKILL_LOG_FIRST], TEXT_PARAM_END));
+    ShowInChat(CHANNEL_SKILL_LOG, TextConcat(line, TextFromId(skill->nameText)));
+}
+
 void OnGuildInvite(FrameId, u32, const void* msg, void*) {
     GuildCliUiInvite added{};
     if (!GmViewRead(msg, &added) || !added.invite || added.invite->kind >= GUILD_INVITE_KINDS) {
@@ -202,6 +226,11 @@ void OnHintPopup(FrameId view, u32 msgId, const void* msg, void*) {
 
 const GmViewUiMsgRow TEXT_ROWS[] = {
     {UI_MSG_CHAR_AGENT_DIALOG_TEXT, OnNpcSpeech},
+    {UI_MSG_CHAR_SKILL_CANCELED, OnSkillLog},
+    {AV_UI_MSG_CHAR_SKILL_DONE, OnSkillLog},
+    {UI_MSG_CHAR_AGENT_EVENT_48, OnSkillLog},
+    {AV_UI_MSG_CHAR_SKILL_STOPPED, OnSkillLog},
+    {AV_UI_MSG_CHAR_SKILL_STARTED, OnSkillLog},
     {UI_MSG_HERO_AI_MODE, OnHeroMode},
     {UI_MSG_COMM_LINE, OnCommLine},
     {UI_MSG_CHAT_FORWARD,

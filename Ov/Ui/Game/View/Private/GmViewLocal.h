@@ -148,10 +148,14 @@ std::span<const GmViewUiMsgRow> GmViewUiMsgRows();
 // The view's error text (code 4) with the coded text, faded out by timer 0.
 void GmViewShowErrorText(FrameId view, const wchar* codedText);
 int GmViewOnTimer(FrameId view, const FrameMsgTimer& timer);
-// View flag 0x8: a game master's examine mode.
+// View flag 0x4: the developer's skill log; 0x8: a game master's examine mode.
 enum : u32 {
+    GM_VIEW_FLAG_SKILL_LOG = 0x4,
     GM_VIEW_FLAG_EXAMINE = 0x8,
 };
+// The skill log's messages are the view's only while the log is on.
+constexpr u32 GM_VIEW_SKILL_LOG_FIRST = 0x10000023;
+constexpr u32 GM_VIEW_SKILL_LOG_LAST = 0x10000027;
 
 // ---- Pointer, selection and item commands (GmViewPointer.cpp,
 // GmViewItemCmd.cpp).

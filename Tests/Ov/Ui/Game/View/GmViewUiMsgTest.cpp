@@ -573,4 +573,26 @@ TEST_F(GmViewUiMsg, FriendsAndGuildMembersComingAndGoingAreTold) {
     EXPECT_TRUE(Logged("a friend's change without its record"));
 }
 
+// The developer's skill log hears the skills' messages only while it is on:
+// the agent's name, what befell the skill, then the skill's name.
+TEST_F(GmViewUiMsg, TheSkillLogWritesWhatAgentsDoWithSkillsWhileItIsOn) {
+    FakeCharCliGet().agentNames[OTHER] = u"Koss";
+    const u32 started[4] = {OTHER, 1, 0, 0};
+    Broadcast(AV_UI_MSG_CHAR_SKILL_STARTED, started);
+    EXPECT_TRUE(Chat().empty());
+    EXPECT_TRUE(GmViewToggleSkillLog(m_view));
+    Broadcast(AV_UI_MSG_CHAR_SKILL_STARTED, started);
+    const u32 used[2] = {99, 1};
+    Broadcast(UI_MSG_CHAR_AGENT_EVENT_48, used);
+    const u32 unknown[2] = {OTHER, 0xFFFFFF};
+    Broadcast(AV_UI_MSG_CHAR_SKILL_DONE, unknown);
+    EXPECT_FALSE(GmViewToggleSkillLog(m_view));
+    Broadcast(AV_UI_MSG_CHAR_SKILL_STARTED, started);
+    const std::vector<std::string> chat = Chat();
+    ASSERT_EQ(chat.size(), 2u);
+    EXPECT_EQ(chat[0].rfind("5 #8[7:Koss]#8[7: is warming up ]#", 0), 0u) << chat[0];
+    EXPECT_EQ(chat[1].rfind("5 #3#8[7: used ]#", 0), 0u) << chat[1];
+    EXPECT_TRUE(Logged("skill 16777215 is unknown"));
+}
+
 }  // namespace uimsgtest
