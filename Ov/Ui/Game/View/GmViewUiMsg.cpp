@@ -17,6 +17,10 @@
 
 namespace {
 
+// The skill log's messages are the view's only while the log is on.
+constexpr u32 SKILL_LOG_FIRST = UI_MSG_CHAR_SKILL_CANCELED;
+constexpr u32 SKILL_LOG_LAST = AV_UI_MSG_CHAR_SKILL_STARTED;
+
 // The shake weakens with the distance from the followed agent.
 constexpr float JITTER_FALLOFF = 0.0032f;
 
@@ -198,7 +202,7 @@ std::span<const GmViewUiMsgRow> GmViewUiMsgRows() {
 
 void GmViewRegisterUiMessages(FrameId view) {
     for (const GmViewUiMsgRow& row : UiMsgRows().All()) {
-        if (row.msgId < GM_VIEW_SKILL_LOG_FIRST || row.msgId > GM_VIEW_SKILL_LOG_LAST)
+        if (row.msgId < SKILL_LOG_FIRST || row.msgId > SKILL_LOG_LAST)
             FrameRegisterMessage(view, row.msgId);
     }
 }
@@ -207,7 +211,7 @@ bool GmViewToggleSkillLog(FrameId view) {
     GmViewState& state = GmViewGetState();
     state.flags ^= GM_VIEW_FLAG_SKILL_LOG;
     const bool on = (state.flags & GM_VIEW_FLAG_SKILL_LOG) != 0;
-    for (u32 id = GM_VIEW_SKILL_LOG_FIRST; id <= GM_VIEW_SKILL_LOG_LAST; ++id) {
+    for (u32 id = SKILL_LOG_FIRST; id <= SKILL_LOG_LAST; ++id) {
         if (on)
             FrameRegisterMessage(view, id);
         else

@@ -119,8 +119,16 @@ void OnHeroMode(FrameId, u32, const void* msg, void*) {
 }
 
 // The skill log: "<agent> used <skill>", by the message.
-const wchar* const SKILL_LOG_PHRASES[] = {u" canceled ", u" executed ", u" used ", u" was interrupted while using ",
-                                          u" is warming up "};
+const struct {
+    u32 msgId;
+    const wchar* phrase;
+} SKILL_LOG_PHRASES[] = {
+    {UI_MSG_CHAR_SKILL_CANCELED, u" canceled "},
+    {AV_UI_MSG_CHAR_SKILL_DONE, u" executed "},
+    {UI_MSG_CHAR_AGENT_EVENT_48, u" used "},
+    {AV_UI_MSG_CHAR_SKILL_STOPPED, u" was interrupted while using "},
+    {AV_UI_MSG_CHAR_SKILL_STARTED, u" is warming up "},
+};
 constexpr u32 CHANNEL_SKILL_LOG = 5;
 
 void OnSkillLog(FrameId, u32 msgId, const void* msg, void*) {
@@ -135,8 +143,12 @@ void OnSkillLog(FrameId, u32 msgId, const void* msg, void*) {
     const wchar* name = CharCliAgentGetName(words[0]);
     CodedString line = name && *name ? TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, name, TEXT_PARAM_END)
                                      : TextFromId(TEXT_NO_NAME);
-    line = TextConcat(line, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1,
-                                       SKILL_LOG_PHRASES[msgId - GM_VIEW_SKILL_LOG_FIRST], TEXT_PARAM_END));
+    const wchar* phrase = u" ";
+    for (const auto& row : SKILL_LOG_PHRASES) {
+        if (row.msgId == msgId)
+            phrase = row.phrase;
+    }
+    line = TextConcat(line, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, phrase, TEXT_PARAM_END));
     ShowInChat(CHANNEL_SKILL_LOG, TextConcat(line, TextFromId(skill->nameText)));
 }
 

@@ -153,9 +153,6 @@ enum : u32 {
     GM_VIEW_FLAG_SKILL_LOG = 0x4,
     GM_VIEW_FLAG_EXAMINE = 0x8,
 };
-// The skill log's messages are the view's only while the log is on.
-constexpr u32 GM_VIEW_SKILL_LOG_FIRST = 0x10000023;
-constexpr u32 GM_VIEW_SKILL_LOG_LAST = 0x10000027;
 
 // ---- Pointer, selection and item commands (GmViewPointer.cpp,
 // GmViewItemCmd.cpp).
