@@ -98,7 +98,8 @@ constexpr u32 UI_MESSAGES[] = {AV_UI_MSG_CHAR_DESTROYED,
                                AV_UI_MSG_CHAR_SKILL_DONE,
                                UI_MSG_CHAR_AGENT_EVENT_48,
                                AV_UI_MSG_CHAR_SKILL_STOPPED,
-                               AV_UI_MSG_CHAR_SKILL_STARTED};
+                               AV_UI_MSG_CHAR_SKILL_STARTED,
+                               UI_MSG_CHAR_HINT_CLOSE};
 // The view's messages whose records hold texts and pointers: their senders
 // fill them, so the fuzzer chooses among well-formed and broken texts and
 // records instead of handing them raw words.

@@ -20,6 +20,7 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Party/PartyCli.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/UiPlace.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
 namespace {
@@ -99,6 +100,33 @@ void OnNpcSpeech(FrameId view, u32, const void* msg, void*) {
     if (!FrameGetChild(view, code))
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: NPC speech without its dialogue queue: dropped");
     // The queue's dialogue line window is not built yet: nothing to queue.
+}
+
+// The hint queue (code 107), unless the player hid it; a missing one drops
+// the hint with one line.
+FrameId HintQueue(FrameId view) {
+    if (!view || (GmViewGetState().visibility[GM_WINDOW_HINT] & (1u << GM_SHOW_TYPE_PLAYER)))
+        return 0;
+    const FrameId queue = FrameGetChild(view, GM_WINDOW_HINT);
+    if (!queue)
+        LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: a hint without its hint queue: dropped");
+    return queue;
+}
+
+void OnHint(FrameId view, u32, const void* msg, void*) {
+    UiMsgHint hint{};
+    // A new hint goes to the queue as a hint entry window, which is not
+    // built yet: the queue is only looked for.
+    if (GmViewRead(msg, &hint))
+        HintQueue(view);
+}
+
+void OnHintClose(FrameId view, u32, const void* msg, void*) {
+    u32 hintId = 0;
+    if (!GmViewRead(msg, &hintId))
+        return;
+    if (const FrameId queue = HintQueue(view))
+        FrameSendMessage(queue, UI_FRAME_QUEUE_MSG_REMOVE, (const void*)(unsigned_ptr)hintId, nullptr);
 }
 
 void OnHeroMode(FrameId, u32, const void* msg, void*) {
@@ -252,6 +280,8 @@ const GmViewUiMsgRow TEXT_ROWS[] = {
      }},
     {GADGET_UI_AGENT_TEXT, OnGadgetText},
     {UI_MSG_GUILD_INVITE_ADDED, OnGuildInvite},
+    {UI_MSG_CHAR_HINT, OnHint},
+    {UI_MSG_CHAR_HINT_CLOSE, OnHintClose},
     {PARTY_UI_NOTICE, OnPartyNotice},
     {PARTY_UI_SEARCH_INCOMING, OnPartySearch},
     {UI_MSG_PROMOTION_ENDED, OnHintPopup},

@@ -38,6 +38,7 @@
 #include "Ov/Guild/Cli/GuildCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/UiPlace.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
@@ -593,6 +594,34 @@ TEST_F(GmViewUiMsg, TheSkillLogWritesWhatAgentsDoWithSkillsWhileItIsOn) {
     EXPECT_EQ(chat[0].rfind("5 #8[7:Koss]#8[7: is warming up ]#", 0), 0u) << chat[0];
     EXPECT_EQ(chat[1].rfind("5 #3#8[7: used ]#", 0), 0u) << chat[1];
     EXPECT_TRUE(Logged("skill 16777215 is unknown"));
+}
+
+// The hint queue takes hints back when the server closes them; a hint for
+// a queue the player hid is nobody's, one for a missing queue is dropped
+// with a log line.
+TEST_F(GmViewUiMsg, HintsReachTheHintQueueUnlessThePlayerHidIt) {
+    const FrameId queue = Child(GM_WINDOW_HINT);
+    ASSERT_NE(queue, 0u);
+    const UiPlaceItem item = {0, 42, FrameDefProc, nullptr};
+    FrameSendMessage(queue, UI_FRAME_QUEUE_MSG_ADD, &item, nullptr);
+    const FrameId entry = FrameGetChild(queue, 42);
+    ASSERT_NE(entry, 0u);
+    ASSERT_TRUE(FrameIsShown(entry));
+    GmViewSetVisibility(m_view, GM_WINDOW_HINT, 0, GM_SHOW_TYPE_PLAYER);
+    const u32 hintId = 42;
+    Broadcast(UI_MSG_CHAR_HINT_CLOSE, &hintId);
+    EXPECT_TRUE(FrameIsShown(entry));
+    GmViewSetVisibility(m_view, GM_WINDOW_HINT, 1, GM_SHOW_TYPE_PLAYER);
+    Broadcast(UI_MSG_CHAR_HINT_CLOSE, &hintId);
+    EXPECT_FALSE(FrameIsValid(entry) && FrameIsShown(entry));
+
+    const UiMsgHint hint = {7, {}, {}, 0, 0};
+    Broadcast(UI_MSG_CHAR_HINT, &hint);
+    EXPECT_FALSE(Logged("hint queue"));
+    FrameDestroy(queue);
+    Broadcast(UI_MSG_CHAR_HINT, &hint);
+    Broadcast(UI_MSG_CHAR_HINT_CLOSE, &hintId);
+    EXPECT_TRUE(Logged("a hint without its hint queue"));
 }
 
 }  // namespace uimsgtest
