@@ -4,7 +4,7 @@
 // the view as the frame system hands them: through its procedure and its one
 // table of rows. Against it, a std::unordered_map of the same ids calling the
 // same rows' handlers directly, without the frame system. The view runs on
-// the graphics fake with the clients' fakes.
+// the graphics fake with the clients' fakes; the runs are interleaved.
 #include <benchmark/benchmark.h>
 
 #include <unordered_map>
@@ -146,7 +146,12 @@ int main(int argc, char** argv) {
     const FrameId root = FrameCreate(0, 0, 1, FrameDefProc, nullptr, nullptr);
     s_view = FrameCreate(root, FRAME_STYLE_FILL_PARENT, CONTROL_GAME_VIEW, GmViewProc, nullptr, nullptr);
     ClearLogs();
-    const int result = BenchRatioMain(argc, argv, BenchRatioReporter({"Map"}));
+    // The two runs take turns, so that a busy machine slows both alike;
+    // the command line may still say otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    const int result = BenchRatioMain((int)args.size(), args.data(), BenchRatioReporter({"Map"}));
     FrameDestroy(root);
     FrameSystemShutdown();
     PropContextSet(nullptr);
