@@ -25,6 +25,7 @@
 #include "Fakes/FakeGmInteract.h"
 #include "Fakes/FakeMap.h"
 #include "Fakes/FakeMissionCli.h"
+#include "Fakes/FakePartyCli.h"
 #include "Fakes/FakePostProc.h"
 #include "Fakes/FakeText.h"
 #include "FrInputFixture.h"
@@ -93,6 +94,17 @@ int TradeProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }
 
+// A window that keeps the messages it gets: "<msg> <first word of the record>".
+std::vector<std::string>& Got() {
+    static std::vector<std::string> s_got;
+    return s_got;
+}
+int RecorderProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == 85 || hdr->msgId == 90)
+        Got().push_back(std::to_string(hdr->msgId) + " " + std::to_string(msg ? *(const u32*)msg : 0));
+    return FrameDefProc(hdr, msg, out);
+}
+
 class GmViewUiMsg : public frtest::FrInput {
 protected:
     void SetUp() override {
@@ -111,6 +123,8 @@ protected:
         FakePostProcReset();
         PostProcInit(0);
         Heard().clear();
+        Got().clear();
+        FakePartyCliGet() = {};
         LogLines().clear();
         LogAddHandler(OnLog);
         for (u32 style = 0; style <= 8; ++style)
@@ -622,6 +636,36 @@ TEST_F(GmViewUiMsg, HintsReachTheHintQueueUnlessThePlayerHidIt) {
     Broadcast(UI_MSG_CHAR_HINT, &hint);
     Broadcast(UI_MSG_CHAR_HINT_CLOSE, &hintId);
     EXPECT_TRUE(Logged("a hint without its hint queue"));
+}
+
+// What the view hands on: the district to the district selector, the
+// friends' and guilds' lines to the chat window, a party's request to join
+// to the chat log (its name as long as its field); NPC speech without its
+// queue is dropped with a log line.
+TEST_F(GmViewUiMsg, MessagesForOtherWindowsAreHandedOn) {
+    FrameCreate(m_view, 0, GM_WINDOW_DISTRICT, RecorderProc, nullptr, nullptr);
+    FrameCreate(m_view, 0, GM_WINDOW_CHAT, RecorderProc, nullptr, nullptr);
+    FakeMissionCliGet().map = 148;
+    const u32 district = 3;
+    Broadcast(MISSION_UI_DISTRICT, &district);
+    const u32 line[2] = {12, 0};
+    Broadcast(UI_MSG_CHAT_FORWARD, line);
+    EXPECT_EQ(Got(), (std::vector<std::string>{"85 148", "90 12"}));
+
+    PartySearchEntry entry = {};
+    std::fill(std::begin(entry.name), std::end(entry.name), u'Z');
+    FakePartyCliGet().search[4] = entry;
+    for (u32 index : {4u, 5u})
+        Broadcast(PARTY_UI_SEARCH_INCOMING, &index);
+    EXPECT_EQ(Chat(), (std::vector<std::string>{"10 #57793[7:" + std::string(PARTY_NAME_CHARS, 'Z') + "]"}));
+    EXPECT_TRUE(Logged("party search entry 5 is unknown"));
+
+    GmViewDestroyChild(m_view, GM_WINDOW_NPC_DIALOGUE_1);
+    const std::u16string text = TextFromId(6000);
+    const CharAgentDialogTextMsg speech = {OTHER, text.c_str(), text.c_str(), 0, 1};
+    Broadcast(UI_MSG_CHAR_AGENT_DIALOG_TEXT, &speech);
+    EXPECT_TRUE(Logged("NPC speech without its dialogue queue"));
+    EXPECT_TRUE(Heard().empty());
 }
 
 }  // namespace uimsgtest
