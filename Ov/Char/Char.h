@@ -393,7 +393,8 @@ enum : u32 {
     UI_MSG_CHAR_VIEW_TEXT = 0x10000028,         // payload: the text
     UI_MSG_CHAR_AGENT_NAME = 0x1000001E,        // {agent}
     UI_MSG_CHAR_CONTROL_TAKEN = 0x10000021,     // {player}: the player now controls that character
-    UI_MSG_CHAR_AGENT_EVENT_48 = 0x10000025,
+    UI_MSG_CHAR_SKILL_CANCELED = 0x10000023,    // {agent, skill}; not sent yet
+    UI_MSG_CHAR_AGENT_EVENT_48 = 0x10000025,    // {agent, skill}: the agent used the skill
     UI_MSG_CHAR_BUNDLE_TAKEN = 0x10000031,
     UI_MSG_CHAR_BUNDLE_DROPPED = 0x10000032,
     UI_MSG_CHAR_HALTED = 0x1000004F,
@@ -445,7 +446,8 @@ enum : u32 {
     UI_MSG_CHAR_AGENT_NOTICE3 = 0x10000043,     // 3 to 5: no payload
     UI_MSG_CHAR_AGENT_NOTICE4 = 0x10000044,
     UI_MSG_CHAR_AGENT_NOTICE5 = 0x10000045,
-    UI_MSG_CHAR_PROGRESS = 0x10000034,          // CharProgressMsg
+    UI_MSG_CHAR_SCREEN_EFFECT = 0x10000034,     // CharScreenEffectMsg
+    UI_MSG_HERO_AI_MODE = 0x1000003A,           // const HeroActive*: its new mode
     UI_MSG_CHAR_COMPASS_LIST = 0x1000009E,      // CharCompassListMsg
     UI_MSG_CHAR_COMPASS_PAIR = 0x1000009F,      // {value1, value2}
     UI_MSG_CHAR_REWARD_NOTICE = 0x10000158,     // CharRewardNoticeMsg
@@ -458,11 +460,14 @@ enum : u32 {
     UI_MSG_CHAR_DECK_MODE = 0x10000061,          // payload: the value
 };
 
+// A dialogue line's create argument {agent, name, text, ms (0: from the
+// text's length)}, then the server's word that picks the line's queue.
 struct CharAgentDialogTextMsg {
     u32 agent;
     const wchar* name;
-    u32 style;
     const wchar* text;
+    u32 ms;
+    u32 which;
 };
 
 struct CharAgentTextMsg {
@@ -481,9 +486,10 @@ struct CharFloatPairMsg {
     u32 words[4];
 };
 
-struct CharProgressMsg {
-    u32 value;
-    float fraction;  // n / 5
+// A screen effect of the kind (0 .. 8) at the strength (0 ends the effects).
+struct CharScreenEffectMsg {
+    u32 kind;
+    float strength;  // n / 5
 };
 
 struct CharCompassListMsg {

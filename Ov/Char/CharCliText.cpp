@@ -256,7 +256,7 @@ void CharCliOnNoteListClear() {
 // --- Texts and values shown as they come ---
 
 void CharCliOnAgentDialogText(u32 agent, const wchar* name, u32 style, const wchar* text) {
-    CharAgentDialogTextMsg msg{agent, name, style, text};
+    CharAgentDialogTextMsg msg{agent, name, text, 0, style};
     FrameBroadcastMessage(UI_MSG_CHAR_AGENT_DIALOG_TEXT, &msg, nullptr);
 }
 
@@ -336,8 +336,8 @@ void CharCliOnFilePreload(u32 fileId) {
 }
 
 void CharCliOnProgressValue(u32 n, u32 value) {
-    CharProgressMsg msg{value, (float)n / 5.0f};
-    FrameBroadcastMessage(UI_MSG_CHAR_PROGRESS, &msg, nullptr);
+    CharScreenEffectMsg msg{value, (float)n / 5.0f};
+    FrameBroadcastMessage(UI_MSG_CHAR_SCREEN_EFFECT, &msg, nullptr);
 }
 
 void CharCliOnCompassList(u32 kind, u32 value, u32 count, const i32* knots) {

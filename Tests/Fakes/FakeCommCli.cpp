@@ -9,6 +9,10 @@ void CommCliDisplayCodedText(u32 commType, const wchar* codedText) {
     FakeCommCliGet().lines.push_back({commType, codedText ? codedText : u""});
 }
 
+void CommCliSend(const wchar* text, u32 agentId) {
+    FakeCommCliGet().sent.push_back({agentId, text ? text : u""});
+}
+
 u32 CommGetNoticeTextId(u32 type) {
     return FAKE_COMM_NOTICE_TEXT_BASE + type;
 }

@@ -14,6 +14,7 @@ struct FakeCommCli {
         std::u16string codedText;  // up to its end
     };
     std::vector<Line> lines;
+    std::vector<Line> sent;  // CommCliSend's lines, the agent in commType's place
 };
 // CommClearTextCache goes to FakeCalls ("CommClearTextCache").
 // CommGetNoticeTextId gives this base plus the notice type, so that a test

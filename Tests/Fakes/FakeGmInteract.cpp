@@ -188,3 +188,24 @@ void GmHeroCommanderRemove(u32 heroId) {
 void GmHeroCommanderSync() {
     Note("GmHeroCommanderSync");
 }
+
+namespace {
+
+std::string PersonName(const wchar* name) {
+    std::string out;
+    for (; name && *name; ++name)
+        out += *name < 0x80 ? (char)*name : '?';
+    return out;
+}
+
+}  // namespace
+
+void PersonNotifyFriend(u32 type, const wchar* name, const wchar* characterName) {
+    FakeCalls().push_back("PersonNotifyFriend " + std::to_string(type) + " " + PersonName(name) + " " +
+                          PersonName(characterName));
+}
+
+void PersonNotifyGuildMember(u32 type, const wchar* name, const wchar* characterName) {
+    FakeCalls().push_back("PersonNotifyGuildMember " + std::to_string(type) + " " + PersonName(name) + " " +
+                          PersonName(characterName));
+}

@@ -38,7 +38,9 @@ std::map<u32, u32>& FakeGmAgentInventories();
 // GM_WORLD_ACTION_NONE) and whether the call key is held are scripted; every
 // call goes to FakeCalls: "GmCoreActionDoWorldAction <action> <agent>
 // <noCall>", "GmGoldDlgOpen <code> <title> <prompt>", "GmSplitDlgOpen <code>
-// <title> <prompt> <item>", "GmItemMove <item> <quantity> <bag> <slot>".
+// <title> <prompt> <item>", "GmItemMove <item> <quantity> <bag> <slot>",
+// "PersonNotifyFriend <type> <name> <character>", "PersonNotifyGuildMember
+// <type> <name> <character>".
 
 struct FakeGmCore {
     std::map<u32, u32> worldActions;

@@ -101,6 +101,11 @@ void PartyCliRemoveMinion(u32 party, u32 agent) {
     FakeCalls().push_back("PartyCliRemoveMinion " + std::to_string(party) + " " + std::to_string(agent));
 }
 
+const PartySearchEntry* PartyCliSearchGet(u32 entryIndex) {
+    const auto found = FakePartyCliGet().search.find(entryIndex);
+    return found == FakePartyCliGet().search.end() ? nullptr : &found->second;
+}
+
 u32 PartyCliGetPlayerPartyId() {
     return FakePartyCliGet().playerPartyId;
 }

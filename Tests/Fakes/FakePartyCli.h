@@ -26,6 +26,7 @@ struct FakePartyCli {
     std::map<u32, std::vector<u32>> minions;
     std::map<u32, std::vector<PartyMember>> members;
     std::vector<PartyPlayer> marked;
+    std::map<u32, PartySearchEntry> search;  // PartyCliSearchGet by entry index; others null
 };
 // The script every call reads; reset it with FakePartyCliGet() = {}. The
 // members found are rows of their own (position 0). The party messages are

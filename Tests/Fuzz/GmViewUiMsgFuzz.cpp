@@ -7,7 +7,12 @@
 // uses, a hero's disabled skills) to the player's bar and a hero's, over bars
 // the input fills, with clicks and drops on their slots on a game map or in
 // an outpost, a hero's hot key toggled, used or cancelled as its slot's state
-// says. Nothing asserts and the view's camera stays finite.
+// says; and the view's texts and effects: error texts, NPC speech, heroes'
+// modes, guild invitations, party notices and searches with texts well
+// formed or not and fields filled to their ends, screen effects of any kind,
+// targets, hover, preferences, hint popups, examine mode, the skill log and
+// the ignored ids, null records among them. Nothing asserts and the view's camera stays
+// finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,12 +26,20 @@
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCharCli.h"
 #include "Fakes/FakeMissionCli.h"
+#include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeSkillTable.h"
 #include "Fuzz/FuzzFrames.h"
 #include "Fuzz/FuzzInit.h"
 #include "Ov/AgentView/Api/AgentView.h"
+#include "Ov/Account/Cli/AccountCli.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Gadget/GadgetCli.h"
+#include "Ov/Guild/Cli/GuildCli.h"
+#include "Ov/Item/ItemCli.h"
+#include "Ov/Mission/MissionMsg.h"
+#include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/View/Gm.h"
@@ -59,17 +72,93 @@ constexpr u32 UI_MESSAGES[] = {AV_UI_MSG_CHAR_DESTROYED,
                                UI_MSG_RECHARGE,
                                UI_MSG_SKILL_BAR,
                                UI_MSG_DECK_BUILDER_AGENT,
-                               UI_MSG_HINT_ELEMENT};
+                               UI_MSG_HINT_ELEMENT,
+                               UI_MSG_CHAR_SCREEN_EFFECT,
+                               AV_UI_MSG_CHAR_SHAKE,
+                               AV_UI_TARGETS,
+                               PREF_UI_MSG_FLAG,
+                               UI_MSG_PROMOTION_ENDED,
+                               UI_MSG_PROMOTION_STARTED,
+                               UI_MSG_PROMOTION_WARNING,
+                               UI_MSG_EXAMINE_TOGGLE,
+                               UI_MSG_EXAMINE_TARGET,
+                               UI_MSG_AGENT_HOVER,
+                               UI_MSG_PROXIMITY_PROMPT,
+                               UI_MSG_CHAR_HALTED,
+                               MISSION_UI_PLAYER_FLAGS,
+                               MISSION_UI_DISTRICT,
+                               GADGET_UI_AGENT_TEXT,
+                               ITEM_UI_SIGNAL_FE,
+                               ITEM_UI_SIGNAL_FF,
+                               PARTY_UI_QUEUE_NOTICE,
+                               UI_MSG_PARTY_ACTION_2,
+                               UI_MSG_CHAT_FORWARD,
+                               PARTY_UI_SEARCH_INCOMING,
+                               UI_MSG_CHAR_SKILL_CANCELED,
+                               AV_UI_MSG_CHAR_SKILL_DONE,
+                               UI_MSG_CHAR_AGENT_EVENT_48,
+                               AV_UI_MSG_CHAR_SKILL_STOPPED,
+                               AV_UI_MSG_CHAR_SKILL_STARTED,
+                               UI_MSG_CHAR_HINT_CLOSE};
+// The view's messages whose records hold texts and pointers: their senders
+// fill them, so the fuzzer chooses among well-formed and broken texts and
+// records instead of handing them raw words.
+constexpr u32 RECORD_MESSAGES[] = {UI_MSG_COMM_LINE, UI_MSG_CHAR_AGENT_DIALOG_TEXT, UI_MSG_HERO_AI_MODE,
+                                   UI_MSG_GUILD_INVITE_ADDED, PARTY_UI_NOTICE};
+const wchar* const TEXTS[] = {nullptr, u"", u"x", u"\x0100\x0105", u"\x0100\x0105\x0102\x0107" u"abc\x0001"};
 constexpr u32 MESSAGES = sizeof(UI_MESSAGES) / sizeof(UI_MESSAGES[0]);
-// The message ids whose payload is a word in the pointer.
-bool WordInPointer(u32 id) {
-    return id == AV_UI_MSG_CHAR_DESTROYED || id == UI_MSG_VIEW_AGENT || id == UI_MSG_CHAR_BUFF_TARGET_REMOVE;
-}
-
+// Selectors from here to the records' name ids no row has.
+constexpr u8 UNKNOWN_FIRST = 0xC0;
 constexpr u32 RECORD_BYTES = 1 + 24;
 constexpr u32 RECORDS_MAX = 64;
 constexpr u32 CONTROLLED = 5;
 constexpr u32 HERO = 9;
+
+// The message ids whose payload is a word in the pointer.
+bool WordInPointer(u32 id) {
+    return id == AV_UI_MSG_CHAR_DESTROYED || id == UI_MSG_VIEW_AGENT || id == UI_MSG_CHAR_BUFF_TARGET_REMOVE ||
+           id == UI_MSG_AGENT_HOVER;
+}
+
+const wchar* Text(u32 word) {
+    return TEXTS[word % (sizeof(TEXTS) / sizeof(TEXTS[0]))];
+}
+
+// One of the view's record messages, its record built from the words.
+void SendRecord(u32 which, const u32 words[6], bool null) {
+    const u32 id = RECORD_MESSAGES[which % (sizeof(RECORD_MESSAGES) / sizeof(RECORD_MESSAGES[0]))];
+    switch (id) {
+        case UI_MSG_COMM_LINE: {
+            const CommLineMsg line = {words[0] % 2 ? 7 : words[0] % 16, Text(words[1])};
+            FrameBroadcastMessage(id, null ? nullptr : &line, nullptr);
+            break;
+        }
+        case UI_MSG_CHAR_AGENT_DIALOG_TEXT: {
+            const CharAgentDialogTextMsg line = {words[0], Text(words[1]), Text(words[2]), words[3], words[4] % 3};
+            FrameBroadcastMessage(id, null ? nullptr : &line, nullptr);
+            break;
+        }
+        case UI_MSG_HERO_AI_MODE: {
+            const HeroActive hero = {words[0], words[1] % 2 ? CONTROLLED : words[1], 0, words[2] % 5, {}, 0};
+            FrameBroadcastMessage(id, null ? nullptr : &hero, nullptr);
+            break;
+        }
+        case UI_MSG_GUILD_INVITE_ADDED: {
+            // Names without their ends, as a server may fill the fields.
+            GuildCliInvite invite;
+            std::memset(&invite, 0x41 + words[0] % 26, sizeof(invite));
+            invite.kind = words[1] % 5;
+            const GuildCliUiInvite added = {words[2] % 4 ? &invite : nullptr};
+            FrameBroadcastMessage(id, null ? nullptr : &added, nullptr);
+            break;
+        }
+        default: {
+            const PartyUiResult notice = {words[0], Text(words[1])};
+            FrameBroadcastMessage(id, null ? nullptr : &notice, nullptr);
+            break;
+        }
+    }
+}
 
 // Whether the hero toggle key is held, as the frame that answers says.
 u32 s_toggleHeld;
@@ -157,6 +246,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeCharCliGet().heroes.push_back({1, HERO, 0, 0, {}, 0});
     FakeAgentViewGet().viewAgent = CONTROLLED;
     FakeAgentViewGet().places[CONTROLLED] = {};
+    FakeMissionCliGet().gameMaster = size > 1 && (data[1] & 1);
+    // A search entry whose name fills its field to the end.
+    PartySearchEntry entry;
+    std::memset(&entry, 0x42, sizeof(entry));
+    FakePartyCliGet().search[1] = entry;
     const FrameId screen = FrameCreate(0, 0, 1, FrameDefProc, nullptr, nullptr);
     const FrameId view = FrameCreate(screen, 0, CONTROL_GAME_VIEW, GmViewProc, nullptr, nullptr);
     // The player's bar as the view makes it, and a hero's as a commander does.
@@ -164,6 +258,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        FrameCreate(screen, SKILL_SLOT_STYLE_USABLE | SKILL_BAR_STYLE_BACKGROUND, 2, GmSkBarProc,
                                    nullptr, nullptr)};
     FrameSendMessage(bars[1], SKILL_BAR_MSG_SET_AGENT, (const void*)(uintptr_t)HERO, nullptr);
+    // The developer's skill log hears the skills' messages.
+    if (size > 1 && (data[1] & 2))
+        GmViewToggleSkillLog(view);
     s_toggleHeld = 0;
     FrameRegisterMessage(FrameCreate(screen, 0, 3, ToggleProc, nullptr, nullptr), UI_MSG_HERO_SKILL_TOGGLE_HELD);
     for (u32 n = 0; n < RECORDS_MAX && size >= RECORD_BYTES; ++n, data += RECORD_BYTES, size -= RECORD_BYTES) {
@@ -179,6 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 PointAtSlot(bars[selector & 1], words);
             continue;
         }
+        if (selector >= 0xD8 && selector < 0xE0) {
+            SendRecord(words[5], words, selector & 1);
+            continue;
+        }
         if (selector >= 0xF0) {
             float seconds = 0;
             std::memcpy(&seconds, &words[0], sizeof(seconds));
@@ -187,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         // Unknown ids reach the view too and must be left alone.
-        const u32 id = selector < MESSAGES * 8 ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
+        const u32 id = selector < UNKNOWN_FIRST ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
         if (id == UI_MSG_CHAR_BUFF_TARGET_ADD) {
             // The buff record lives in the message's own words.
             const struct {
@@ -210,6 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeAgentViewGet() = {};
     FakeCharCliGet() = {};
     FakeMissionCliGet() = {};
+    FakePartyCliGet() = {};
     FuzzFramesEndInput();
     return 0;
 }

@@ -352,7 +352,7 @@ TEST_F(CharCliUiTest, NoticesRewardsAndPreloads) {
                fr_test::UiLogHead(UI_MSG_CHAR_REWARD_NOTICE) + " 1 [4 7 9 8] 1 2",
                fr_test::UiLogHead(UI_MSG_CHAR_REWARD_LIST) + " 2 2 [1 2 3 4 0 0 0 0] \"won\"",
                fr_test::UiLogHead(UI_MSG_CHAR_REWARD_LIST) + " 2 0 [] \"again\"",
-               fr_test::UiLogHead(UI_MSG_CHAR_PROGRESS) + " 9 f0.4"}));
+               fr_test::UiLogHead(UI_MSG_CHAR_SCREEN_EFFECT) + " 9 f0.4"}));
 
     FakeDownloadGet() = {};
     CharCliOnFilePreload(30);

@@ -125,11 +125,11 @@ inline std::string Format(u32 msgId, const void* msg) {
             return head + " " + std::to_string(m->kind) + " " + std::to_string(m->count) + " " +
                    Words(m->records, m->count ? 8 : 0) + " " + Text(m->text);
         }
-        case UI_MSG_CHAR_PROGRESS: {
-            const auto* m = (const CharProgressMsg*)msg;
+        case UI_MSG_CHAR_SCREEN_EFFECT: {
+            const auto* m = (const CharScreenEffectMsg*)msg;
             char fraction[16];
-            std::snprintf(fraction, sizeof(fraction), "%g", m->fraction);
-            return head + " " + std::to_string(m->value) + " f" + fraction;
+            std::snprintf(fraction, sizeof(fraction), "%g", m->strength);
+            return head + " " + std::to_string(m->kind) + " f" + fraction;
         }
         default: return fr_test::UiLogWords(msgId, msg, 2);
     }
@@ -186,7 +186,7 @@ protected:
             UI_MSG_CHAR_AGENT_NOTICE3 + 2,
             UI_MSG_CHAR_REWARD_NOTICE,
             UI_MSG_CHAR_REWARD_LIST,
-            UI_MSG_CHAR_PROGRESS,
+            UI_MSG_CHAR_SCREEN_EFFECT,
             UI_MSG_CHAR_PLAYER_LINK,
         };
         fr_test::UiLogStart(IDS, arrsize(IDS), Format);

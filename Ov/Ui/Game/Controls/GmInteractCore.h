@@ -27,3 +27,8 @@ void GmSplitDlgOpen(FrameId parent, u32 code, TextId title, TextId prompt, u32 i
 // Moves quantity of the item into a bag slot, equipping where the slot asks
 // for it.
 void GmItemMove(u32 item, u32 quantity, u32 bag, u32 slot);
+
+// The person notifications: a friend or a guild member came online (type 1)
+// or went offline (type 0), by the name and the character's name.
+void PersonNotifyFriend(u32 type, const wchar* name, const wchar* characterName);
+void PersonNotifyGuildMember(u32 type, const wchar* name, const wchar* characterName);

@@ -162,6 +162,23 @@ struct UiMsgGameSelect {
     u32 flags;
     u32 agent;  // the player for UI_MSG_GAME_SELECT_PLAYER
 };
+// The chat's game-master commands: the current target examined, examine
+// mode switched; and the lines the friends, guild and party search windows
+// hand the chat window (it takes them as its message 90).
+constexpr u32 UI_MSG_EXAMINE_TARGET = 0x10000198;
+constexpr u32 UI_MSG_EXAMINE_TOGGLE = 0x10000199;
+constexpr u32 UI_MSG_CHAT_FORWARD = 0x10000092;
+constexpr u32 GM_CHAT_MSG_FORWARDED = 90;
+// An agent under the pointer {agent, 0 for none}; the gamepad prompt of the
+// proximity list's choice {agent}.
+constexpr u32 UI_MSG_AGENT_HOVER = 0x1000018C;
+constexpr u32 UI_MSG_PROXIMITY_PROMPT = 0x10000146;
+// The developer's skill log: while on, the skills every agent cancels,
+// finishes, uses, has interrupted or warms up are written to chat channel 5.
+// Flips it; whether it is on now.
+bool GmViewToggleSkillLog(FrameId view);
+// The party window's action button of kind 2; nothing answers it yet.
+constexpr u32 UI_MSG_PARTY_ACTION_2 = 0x100001A7;
 // The compass's commander toggles and the skill templates' window.
 constexpr u32 UI_MSG_HERO_COMMANDER_TOGGLE = 0x100001A0;  // {hero}
 constexpr u32 UI_MSG_PET_COMMANDER_TOGGLE = 0x100001B7;   // {agent}

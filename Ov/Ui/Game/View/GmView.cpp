@@ -291,7 +291,7 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             GmViewCollectCustomizable(view, (UiCustomizeCollect*)msg);
             return 1;
         default:
-            if (GmViewOnUiMessage(hdr->msgId, msg) || GmViewOnItemUiMessage(view, hdr->msgId, msg) ||
+            if (GmViewOnUiMessage(hdr->msgId, msg, out) || GmViewOnItemUiMessage(view, hdr->msgId, msg) ||
                 GmViewOnSavedWindowMessage(view, hdr->msgId, msg))
                 return 1;
             break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <span>
 
 #include "Base/Rtl/RtlArray.h"
 #include "Base/Rtl/RtlLog.h"
@@ -10,6 +11,7 @@
 #include "Engine/Frame/FrameInput.h"
 #include "Engine/Frame/FrameLayout.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Engine/Frame/FrameTimer.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/View/Gm.h"
 
@@ -150,10 +152,29 @@ bool GmViewRead(const void* msg, T* out) {
     return true;
 }
 
-// The UI messages the view turns into camera and walking calls
-// (GmViewUiMsg.cpp); 1 when the id is one of them.
+// The client modules' UI messages the view handles (GmViewUiMsg*.cpp, one
+// file a concern, each with its rows); 1 when the id is one of them. The
+// view's timer 0 (the error text's fade) arrives here too.
 void GmViewRegisterUiMessages(FrameId view);
-int GmViewOnUiMessage(u32 msgId, const void* msg);
+int GmViewOnUiMessage(u32 msgId, const void* msg, void* out);
+struct GmViewUiMsgRow {
+    u32 msgId;
+    void (*handler)(FrameId view, u32 msgId, const void* msg, void* out);
+};
+std::span<const GmViewUiMsgRow> GmViewUiMsgCameraRows();  // GmViewUiMsg.cpp
+std::span<const GmViewUiMsgRow> GmViewUiMsgFxRows();      // GmViewUiMsgFx.cpp
+std::span<const GmViewUiMsgRow> GmViewUiMsgTextRows();    // GmViewUiMsgText.cpp
+std::span<const GmViewUiMsgRow> GmViewUiMsgStateRows();   // GmViewUiMsgState.cpp
+// All of them by id, as the view dispatches them.
+std::span<const GmViewUiMsgRow> GmViewUiMsgRows();
+// The view's error text (code 4) with the coded text, faded out by timer 0.
+void GmViewShowErrorText(FrameId view, const wchar* codedText);
+int GmViewOnTimer(FrameId view, const FrameMsgTimer& timer);
+// View flag 0x4: the developer's skill log; 0x8: a game master's examine mode.
+enum : u32 {
+    GM_VIEW_FLAG_SKILL_LOG = 0x4,
+    GM_VIEW_FLAG_EXAMINE = 0x8,
+};
 
 // ---- Pointer, selection and item commands (GmViewPointer.cpp,
 // GmViewItemCmd.cpp).

@@ -20,6 +20,7 @@
 
 #include "Base/Os/GoldenPicture.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Services/PostProc/PostProc.h"
 #include "GmViewWorldUi.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
@@ -153,6 +154,29 @@ void WalkForward() {
     }
     CheckGolden(GmWorldCapture(), "WalkForward.ppm");
     OnContext([&] { GmWalkKeyUp(GM_WALK_KEY_FORWARD, &handled); });
+}
+
+// A screen effect of the first kind at full strength over the arrival,
+// faded in for two seconds: the town tinted blue, blurred toward the middle
+// and rippling.
+constexpr u32 EFFECT_FADE_MS = 2000;
+void ScreenEffect() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    OnContext([] {
+        // The program starts the post-processing with the UI; the other
+        // pictures are drawn without it.
+        PostProcInit(POST_PROC_BLOOM | POST_PROC_ZOOM_BLUR | POST_PROC_TINT);
+        const CharScreenEffectMsg effect = {0, 1.0f};
+        FrameBroadcastMessage(UI_MSG_CHAR_SCREEN_EFFECT, &effect, nullptr);
+    });
+    StepPeerClocks(EFFECT_FADE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    bool supported = false;
+    OnContext([&] { supported = PostProcIsInitialized(); });
+    CHECK(supported);
+    CheckGolden(GmWorldCapture(), "ScreenEffect0.ppm");
+    OnContext([] { PostProcShutdown(); });
 }
 
 // The character placed in the town by the peer's start, facing by its byte.
@@ -407,6 +431,10 @@ TEST(GmViewWorld, TheHillLiftsTheEye) {
 
 TEST(GmViewWorld, FirstPersonFadesTheCharacter) {
     EXPECT_SCENARIO_CHILD(240, RunWithUi(FirstPerson));
+}
+
+TEST(GmViewWorld, AScreenEffectTintsBlursAndRipplesTheTown) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(ScreenEffect));
 }
 
 }  // namespace
