@@ -447,7 +447,6 @@ enum : u32 {
     UI_MSG_CHAR_AGENT_NOTICE4 = 0x10000044,
     UI_MSG_CHAR_AGENT_NOTICE5 = 0x10000045,
     UI_MSG_CHAR_SCREEN_EFFECT = 0x10000034,     // CharScreenEffectMsg
-    UI_MSG_HERO_AI_MODE = 0x1000003A,           // const HeroActive*: its new mode
     UI_MSG_CHAR_COMPASS_LIST = 0x1000009E,      // CharCompassListMsg
     UI_MSG_CHAR_COMPASS_PAIR = 0x1000009F,      // {value1, value2}
     UI_MSG_CHAR_REWARD_NOTICE = 0x10000158,     // CharRewardNoticeMsg

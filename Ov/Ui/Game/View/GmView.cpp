@@ -277,7 +277,8 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 return 1;
             break;
         case FRAME_MSG_TIMER:
-            if (msg && GmViewOnDialogTimer(view, *(const FrameMsgTimer*)msg))
+            if (msg && (GmViewOnDialogTimer(view, *(const FrameMsgTimer*)msg) ||
+                        GmViewOnTimer(view, *(const FrameMsgTimer*)msg)))
                 return 1;
             break;
         case FRAME_MSG_KEY_REMAP:

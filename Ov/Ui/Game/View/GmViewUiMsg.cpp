@@ -222,8 +222,6 @@ bool GmViewToggleSkillLog(FrameId view) {
 
 int GmViewOnUiMessage(u32 msgId, const void* msg, void* out) {
     const FrameId view = GmViewGetState().frame;
-    if (msgId == FRAME_MSG_TIMER)
-        return msg ? GmViewOnTimer(view, *(const FrameMsgTimer*)msg) : 0;
     const std::span<const GmViewUiMsgRow> rows = UiMsgRows().All();
     const auto row = std::lower_bound(rows.begin(), rows.end(), msgId,
                                       [](const GmViewUiMsgRow& r, u32 id) { return r.msgId < id; });

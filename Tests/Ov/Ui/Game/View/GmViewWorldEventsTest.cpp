@@ -74,10 +74,10 @@ std::vector<Heard> s_heard;
 int ListenProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     Heard heard{hdr->msgId, AgentGetTime() - SERVER_PEER_START_TIME, {}, 0};
     switch (hdr->msgId) {
-        case UI_MSG_CHAR_PROGRESS: {
-            const auto* effect = (const CharProgressMsg*)msg;
-            heard.words[0] = effect->value;
-            heard.fraction = effect->fraction;
+        case UI_MSG_CHAR_SCREEN_EFFECT: {
+            const auto* effect = (const CharScreenEffectMsg*)msg;
+            heard.words[0] = effect->kind;
+            heard.fraction = effect->strength;
             break;
         }
         case UI_MSG_COMM_LINE: {
@@ -125,7 +125,7 @@ std::vector<Heard> HeardOf(u32 msgId) {
 void EachActionReachesTheUi() {
     OnContext([] {
         const FrameId listener = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 2, ListenProc, nullptr, u"Listener");
-        for (u32 msgId : {(u32)UI_MSG_CHAR_PROGRESS, (u32)UI_MSG_COMM_LINE, (u32)UI_MSG_HERO_AI_MODE, (u32)ITEM_UI_GOLD,
+        for (u32 msgId : {(u32)UI_MSG_CHAR_SCREEN_EFFECT, (u32)UI_MSG_COMM_LINE, (u32)UI_MSG_HERO_AI_MODE, (u32)ITEM_UI_GOLD,
                           (u32)ITEM_UI_ITEM_CHANGED, (u32)AV_UI_MSG_CHAR_DYING_DONE, (u32)AV_UI_MSG_CHAR_RESURRECTED})
             FrameRegisterMessage(listener, msgId);
     });
@@ -145,7 +145,7 @@ void EachActionReachesTheUi() {
     CHECK(!dead);
 
     // The screen effects: kind 2 at 0.4, then the repeating one at 0 each second.
-    const std::vector<Heard> effects = HeardOf(UI_MSG_CHAR_PROGRESS);
+    const std::vector<Heard> effects = HeardOf(UI_MSG_CHAR_SCREEN_EFFECT);
     CHECK(effects.size() == 6);
     if (effects.size() == 6) {
         CHECK(effects[0].ms == EFFECT_MS && effects[0].words[0] == 2 && effects[0].fraction == 0.4f);
