@@ -30,15 +30,10 @@ struct FakeGmSkState {
 FakeGmSkState& FakeGmSk();
 void FakeGmSkReset();
 
-// GmItemGetAgentInventory's answers by agent; 0 for the others.
-std::map<u32, u32>& FakeGmAgentInventories();
-
-// ---- The core actions, floating dialogs and item dialogs
-// (Ov/Ui/Game/Controls/GmInteractCore.h): world actions by agent (others
-// GM_WORLD_ACTION_NONE) and whether the call key is held are scripted; every
-// call goes to FakeCalls: "GmCoreActionDoWorldAction <action> <agent>
-// <noCall>", "GmGoldDlgOpen <code> <title> <prompt>", "GmSplitDlgOpen <code>
-// <title> <prompt> <item>", "GmItemMove <item> <quantity> <bag> <slot>".
+// ---- The core actions (Ov/Ui/Game/Controls/GmInteractCore.h): world
+// actions by agent (others GM_WORLD_ACTION_NONE) and whether the call key is
+// held are scripted; every call goes to FakeCalls: "GmCoreActionDoWorldAction
+// <action> <agent> <noCall>".
 
 struct FakeGmCore {
     std::map<u32, u32> worldActions;

@@ -155,6 +155,44 @@ u32 ItemCliGetGold() {
     return FakeItemCliCommandsGet().gold;
 }
 
+u32 ItemCliGetStorageGold() {
+    return FakeItemCliCommandsGet().storageGold;
+}
+
+const wchar* ItemCliFormatGold(u32 amount, u32) {
+    static std::u16string s_text;
+    const std::string digits = std::to_string(amount) + " gold";
+    s_text = u"\x100" + std::u16string(digits.begin(), digits.end());
+    return s_text.c_str();
+}
+
+u32 ItemCliGetInventoryOwner(u32 itemId) {
+    const auto found = FakeItemCliCommandsGet().owners.find(itemId);
+    return found == FakeItemCliCommandsGet().owners.end() ? 0 : found->second;
+}
+
+u32 ItemCliGetBagId(i32 bagSlot) {
+    const auto found = FakeItemCliCommandsGet().bagIds.find((u32)bagSlot);
+    return found == FakeItemCliCommandsGet().bagIds.end() ? 0 : found->second;
+}
+
+u32 ItemCliRequestMove(u32 itemId, i32 bagSlot, u32 slot) {
+    FakeCalls().push_back("ItemCliRequestMove " + std::to_string(itemId) + " " + std::to_string(bagSlot) + " " +
+                          std::to_string(slot));
+    return 1;
+}
+
+u32 ItemCliRequestMoveQuantity(u32 itemId, u32 quantity, i32 bagSlot, u32 slot) {
+    FakeCalls().push_back("ItemCliRequestMoveQuantity " + std::to_string(itemId) + " " + std::to_string(quantity) +
+                          " " + std::to_string(bagSlot) + " " + std::to_string(slot));
+    return 1;
+}
+
+void ItemCliRequestUnequipBag(u32 bagItemId, u32 bagSlot, u32 slot) {
+    FakeCalls().push_back("ItemCliRequestUnequipBag " + std::to_string(bagItemId) + " " + std::to_string(bagSlot) +
+                          " " + std::to_string(slot));
+}
+
 void ItemCliGetContainerBag(u32 itemId, u32* bagIndex, u32* itemCount) {
     const auto& containers = FakeItemCliCommandsGet().containers;
     const auto found = containers.find(itemId);
