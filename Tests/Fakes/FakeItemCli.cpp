@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "Engine/Text/Text.h"
 #include "Ov/Item/ItemMsgTable.h"
+
+namespace {
+constexpr TextId TEXT_LITERAL = 8;
+}  // namespace
 
 std::map<u32, ItemData>& FakeItemCliItems() {
     static std::map<u32, ItemData> s_items;
@@ -162,7 +167,8 @@ u32 ItemCliGetStorageGold() {
 const wchar* ItemCliFormatGold(u32 amount, u32) {
     static std::u16string s_text;
     const std::string digits = std::to_string(amount) + " gold";
-    s_text = u"\x100" + std::u16string(digits.begin(), digits.end());
+    const std::u16string literal(digits.begin(), digits.end());
+    s_text = TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, literal.c_str(), TEXT_PARAM_END);
     return s_text.c_str();
 }
 

@@ -55,8 +55,8 @@ struct FakeItemCliCommands {
     u32 gold = 0;
     u32 storageGold = 0;
     // The kit's moves: the inventory holding each item (others 0) and the
-    // bag id of each bag index (others 0); ItemCliFormatGold gives "<amount>
-    // gold" (coded as the fake text's strings). The requests go to FakeCalls:
+    // bag id of each bag index (others 0); ItemCliFormatGold gives the literal
+    // "<amount> gold". The requests go to FakeCalls:
     // "ItemCliRequestMove <item> <bag> <slot>", "ItemCliRequestMoveQuantity
     // <item> <quantity> <bag> <slot>", "ItemCliRequestUnequipBag <item> <bag>
     // <slot>".

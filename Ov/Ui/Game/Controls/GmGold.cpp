@@ -9,6 +9,7 @@
 #include "Engine/Frame/FrameInput.h"
 #include "Engine/Frame/FrameTimer.h"
 #include "Engine/Frame/FrameTree.h"
+#include "Ov/Const/ConstTextId.h"
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Ui/Controls/UiControls.h"
 #include "Ov/Ui/Controls/UiTip.h"
@@ -24,7 +25,6 @@ constexpr u32 FONT_FLAGS = 16;
 constexpr u32 ICON_LAYER = 5;
 constexpr float ICON_SIDE = 32;
 constexpr float PLATINUM_GAP = 4;
-constexpr TextId TEXT_NUMBER = 4;
 // The coins as drag sources, by the display's style.
 enum : u32 { ICON_STILL = 0, ICON_CARRIED = 0x1000, ICON_STORAGE = 0x2000 };
 // The hand over a coin that can be dragged.
@@ -225,7 +225,7 @@ private:
         FrameSetTip(icon, 0, UiTipTextProc, (void*)text, (StrLen(text) + 1) * sizeof(wchar));
     }
     void SetNumber(u32 code, u32 value) {
-        CtlTextSetCoded(Child(code), TextFormat(TEXT_NUMBER, TEXT_PARAM_NUM1, value, TEXT_PARAM_END));
+        CtlTextSetCoded(Child(code), TextFormat(CONST_TEXT_ID_NUMBER, TEXT_PARAM_NUM1, value, TEXT_PARAM_END));
     }
     void Show(u32 amount) {
         m_amount = amount;

@@ -107,6 +107,13 @@ FrameId GmGoldMakeDialog(FrameId parent, u32 code, u32 styles, FrameProc proc, v
         return 0;
     FrameSubclass(dialog, UiCtlDlgProc, gmgoldsplit::CHROME_FLAGS);
     FrameSetTitle(dialog, TextFromId(title));
+    // The form's design size inside the chrome, in the middle of the parent.
+    const FrameRect insets = FrameGetInsets(dialog);
+    const FramePoint dims = {GM_GOLD_DIALOG_WIDTH + insets.left + insets.right,
+                             GM_GOLD_DIALOG_HEIGHT + insets.bottom + insets.top};
+    FramePoint room = {0, 0};
+    FrameGetPlacement(dialog, nullptr, nullptr, &room, nullptr);
+    FramePlace(dialog, {(room.x - dims.x) / 2, (room.y - dims.y) / 2}, dims);
     return dialog;
 }
 

@@ -12,6 +12,8 @@ constexpr TextId GM_GOLD_TEXT_CANCEL = 24;
 // release; a hold returns it (the holder keeps no reference of its own).
 HFrameImageList GmGoldIconsHold();
 void GmGoldIconsRelease();
+// The dialogs' forms' design size.
+constexpr float GM_GOLD_DIALOG_WIDTH = 300, GM_GOLD_DIALOG_HEIGHT = 128;
 // A dialog of the kit in the game's dialog chrome at code under parent,
-// with the title; the form lays it out.
+// with the title, in the middle of the parent; its form lays it out.
 FrameId GmGoldMakeDialog(FrameId parent, u32 code, u32 styles, FrameProc proc, void* create, TextId title);
