@@ -37,10 +37,16 @@ public:
                            : FrameTestStyles(m_frameId, GM_GOLD_SPLIT_STYLE_WITHDRAW) ? GM_GOLD_EDIT_STYLE_WITHDRAW
                                                                                       : GM_GOLD_EDIT_STYLE_CARRIED;
         // The edit's first maximum arrives as it is made: the buttons are there to hear it.
-        const FrameId edit = FrameCreate(m_frameId, source, GM_GOLD_SPLIT_CHILD_EDIT, GmGoldEditProc, nullptr, u"GoldEdit");
-        FrameApplyForm(m_frameId, u"GmGoldSplit");
-        if (FrameIsValid(edit))
-            FrameSetFocus(FrameGetChild(edit, GM_GOLD_EDIT_CHILD_GOLD));
+        const FrameId self = m_frameId;
+        const FrameId edit = FrameCreate(self, source, GM_GOLD_SPLIT_CHILD_EDIT, GmGoldEditProc, nullptr, u"GoldEdit");
+        // Its notifications may have closed the dialog.
+        if (!FrameIsValid(self) || !FrameIsValid(edit))
+            return;
+        u32 max = 0;
+        FrameSendMessage(edit, GM_GOLD_EDIT_MSG_GET_MAX, nullptr, &max);
+        SetMaxText(max);
+        FrameApplyForm(self, u"GmGoldSplit");
+        FrameSetFocus(FrameGetChild(edit, GM_GOLD_EDIT_CHILD_GOLD));
     }
     void OnFrameChildNotify(const FrameMsgNotify* msg) override {
         const FrameId self = m_frameId;
@@ -49,10 +55,7 @@ public:
                 if (msg->code == GM_GOLD_EDIT_NOTIFY_VALUE)
                     FrameEnable(Child(GM_GOLD_SPLIT_CHILD_OK), msg->notifyParam != 0);
                 else if (msg->code == GM_GOLD_EDIT_NOTIFY_MAX)
-                    CtlSendData<CTL_BTN_MSG_SET_TEXT>(
-                        Child(GM_GOLD_SPLIT_CHILD_MAX),
-                        TextFormat(GM_GOLD_TEXT_MAX, TEXT_PARAM_CODED1, ItemCliFormatGold(msg->notifyParam, 0),
-                                   TEXT_PARAM_END));
+                    SetMaxText(msg->notifyParam);
                 else if (msg->code == GM_GOLD_EDIT_NOTIFY_BELOW_MIN)
                     FrameDestroy(self);
                 break;
@@ -81,6 +84,11 @@ public:
 
 private:
     FrameId Child(u32 code) const { return FrameGetChild(m_frameId, code); }
+    void SetMaxText(u32 max) {
+        CtlSendData<CTL_BTN_MSG_SET_TEXT>(
+            Child(GM_GOLD_SPLIT_CHILD_MAX),
+            TextFormat(GM_GOLD_TEXT_MAX, TEXT_PARAM_CODED1, ItemCliFormatGold(max, 0), TEXT_PARAM_END));
+    }
     FrameId MakeButton(u32 styles, u32 code, const wchar* name, const wchar* text) {
         return FrameCreate(m_frameId, styles, code, UiCtlBtnProc, (void*)text, name);
     }

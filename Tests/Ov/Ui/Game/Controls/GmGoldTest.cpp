@@ -354,8 +354,12 @@ TEST_F(Gold, TheAmountDialogTellsTheChosenAmountOnlyWhenItIsNotZero) {
     EXPECT_EQ(Notes(), (std::vector<std::string>{"3 7 2500 data 2500"}));
     EXPECT_FALSE(FrameIsValid(dialog));
 
-    // Cancel tells nothing; losing all gold below the minimum closes it.
+    // Without gold Max still names its amount; Cancel tells nothing; losing
+    // all gold below the minimum closes it.
+    Purse(0);
     GmGoldDlgOpen(m_parent, CODE, 809, 808);
+    EXPECT_TRUE(Decoding(TextFormat(GM_GOLD_TEXT_MAX, TEXT_PARAM_CODED1, ItemCliFormatGold(0, 0), TEXT_PARAM_END)));
+    Purse(2500);
     Notes().clear();
     Click(Child(Child(m_parent, CODE), GM_GOLD_SPLIT_CHILD_CANCEL));
     EXPECT_FALSE(Child(m_parent, CODE));
