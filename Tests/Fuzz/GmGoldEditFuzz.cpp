@@ -64,8 +64,14 @@ void Step(FuzzReader& in, FrameId root) {
     const FrameId split = Child(root, CODE_SPLIT);
     const FrameId dialogEdit = Child(dialog, GM_GOLD_SPLIT_CHILD_EDIT);
     switch (in.Read(1) % 12) {
-        case 0: Type(Child(edit, in.Read(1) & 1 ? GM_GOLD_EDIT_CHILD_GOLD : GM_GOLD_EDIT_CHILD_PLATINUM), ReadText(in)); break;
-        case 1: Type(Child(dialogEdit, in.Read(1) & 1 ? GM_GOLD_EDIT_CHILD_GOLD : GM_GOLD_EDIT_CHILD_PLATINUM), ReadText(in)); break;
+        case 0:
+        case 1: {
+            const FrameId target = in.Read(1) & 1 ? edit : dialogEdit;
+            const u32 part = in.Read(1) & 1 ? GM_GOLD_EDIT_CHILD_GOLD : GM_GOLD_EDIT_CHILD_PLATINUM;
+            const std::u16string text = ReadText(in);
+            Type(Child(target, part), text);
+            break;
+        }
         case 2: Type(Child(split, GM_ITEM_SPLIT_CHILD_EDIT), ReadText(in)); break;
         case 3: {
             const FrameId target = in.Read(1) & 1 ? edit : split;
@@ -76,11 +82,13 @@ void Step(FuzzReader& in, FrameId root) {
                 FrameNotifyParent(button, in.Read(1) & 1 ? UI_SPIN_NOTIFY_UP : UI_SPIN_NOTIFY_DOWN, 0, nullptr);
             break;
         }
-        case 4:
+        case 4: {
+            const u32 message = GM_GOLD_EDIT_MSG_SET_VALUE + in.Read(1) % 4;
+            const u32 amount = in.Read(4);
             if (edit)
-                FrameSendMessage(edit, GM_GOLD_EDIT_MSG_SET_VALUE + in.Read(1) % 4,
-                                 (const void*)(unsigned_ptr)in.Read(4), nullptr);
+                FrameSendMessage(edit, message, (const void*)(unsigned_ptr)amount, nullptr);
             break;
+        }
         case 5: Purse(in); break;
         case 6:
             FakeItemCliQuantities()[ITEM] = in.Read(1) & 1 ? in.Read(1) : in.Read(4);

@@ -39,8 +39,8 @@ int ArrowProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const HFrameImageList list = s_arrows[FrameTestStyles(spin, UI_SPIN_STYLE_VERTICAL) ? 0 : 1];
             if (list) {
                 const bool pressed = CtlQueryMsg<CTL_BTN_MSG_GET_PUSHED>(frameId) != 0;
-                FrameContentAddImage(frameId, ElementRect(element), list, ArrowImage(FrameGetChildCode(frameId), pressed),
-                                     element.layer, nullptr);
+                const u32 image = ArrowImage(FrameGetChildCode(frameId), pressed);
+                FrameContentAddImage(frameId, ElementRect(element), list, image, element.layer, nullptr);
             }
             return 1;
         }
@@ -111,8 +111,9 @@ int UiCtlSpinProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
             const u32 files[2] = {UI_CTL_ART_SCROLL_ARROWS_V, UI_CTL_ART_SCROLL_ARROWS_H};
             for (u32 i = 0; i < 2; ++i) {
                 if (!uictlspin::s_arrows[i])
-                    uictlspin::s_arrows[i] = FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, ART_BLEND, IMAGE_FLAGS, cell, art,
-                                                              UiCtlArtName(files[i]).name, uictlspin::ARROW_IMAGES);
+                    uictlspin::s_arrows[i] =
+                        FrameImageListCreateFromArt(GR_FORMAT_ARGB8888, ART_BLEND, IMAGE_FLAGS, cell, art,
+                                                    UiCtlArtName(files[i]).name, uictlspin::ARROW_IMAGES);
             }
             return 1;
         }

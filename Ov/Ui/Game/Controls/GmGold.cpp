@@ -184,8 +184,8 @@ public:
                 return true;
             case ITEM_UI_GOLD:
             case ITEM_UI_STORAGE_GOLD: {
-                const bool follows = hdr->msgId == ITEM_UI_GOLD ? Has(GM_GOLD_STYLE_CARRIED)
-                                                                : Has(GM_GOLD_STYLE_STORAGE) && !Has(GM_GOLD_STYLE_CARRIED);
+                const bool carried = Has(GM_GOLD_STYLE_CARRIED);
+                const bool follows = hdr->msgId == ITEM_UI_GOLD ? carried : Has(GM_GOLD_STYLE_STORAGE) && !carried;
                 if (follows && msg)
                     Show(((const u32*)msg)[1]);
                 else

@@ -29,8 +29,7 @@ public:
         if (create && create->prompt)
             CtlTextSetCoded(prompt, create->prompt);
         MakeButton(MAX_STYLES, GM_GOLD_SPLIT_CHILD_MAX, u"BtnMax", nullptr);
-        const FrameId ok =
-            MakeButton(OK_STYLES, GM_GOLD_SPLIT_CHILD_OK, u"BtnOk", create && create->okText ? create->okText : nullptr);
+        const FrameId ok = MakeButton(OK_STYLES, GM_GOLD_SPLIT_CHILD_OK, u"BtnOk", create ? create->okText : nullptr);
         FrameEnable(ok, false);
         MakeButton(CANCEL_STYLES, GM_GOLD_SPLIT_CHILD_CANCEL, u"BtnCancel", TextFromId(GM_GOLD_TEXT_CANCEL));
         const u32 source = FrameTestStyles(m_frameId, GM_GOLD_SPLIT_STYLE_DEPOSIT)    ? GM_GOLD_EDIT_STYLE_DEPOSIT

@@ -32,14 +32,15 @@ public:
     void OnFrameCreate(const FrameMsgCreate* msg) override {
         const auto* create = (const GmItemSplitCreate*)msg->createParam;
         m_item = create ? create->item : 0;
-        const FrameId prompt = FrameCreate(m_frameId, 0, GM_ITEM_SPLIT_CHILD_PROMPT, CtlTextProc, nullptr, u"TxtPrompt");
+        const FrameId prompt =
+            FrameCreate(m_frameId, 0, GM_ITEM_SPLIT_CHILD_PROMPT, CtlTextProc, nullptr, u"TxtPrompt");
         if (create && create->prompt)
             CtlTextSetCoded(prompt, create->prompt);
-        const FrameId edit =
-            FrameCreate(m_frameId, CTL_EDIT_STYLE_NUMERIC, GM_ITEM_SPLIT_CHILD_EDIT, UiCtlEditProc, nullptr, u"EditValue");
+        const FrameId edit = FrameCreate(m_frameId, CTL_EDIT_STYLE_NUMERIC, GM_ITEM_SPLIT_CHILD_EDIT, UiCtlEditProc,
+                                         nullptr, u"EditValue");
         CtlEditSetMaxLength(edit, EDIT_CHARS);
-        const FrameId spin =
-            FrameCreate(m_frameId, UI_SPIN_STYLE_VERTICAL, GM_ITEM_SPLIT_CHILD_SPIN, UiCtlSpinProc, nullptr, u"Spinner");
+        const FrameId spin = FrameCreate(m_frameId, UI_SPIN_STYLE_VERTICAL, GM_ITEM_SPLIT_CHILD_SPIN, UiCtlSpinProc,
+                                         nullptr, u"Spinner");
         FrameSendMessage(spin, UI_SPIN_MSG_SET_RANGE, &SPIN_RANGE, nullptr);
         MakeButton(OK_STYLES, GM_ITEM_SPLIT_CHILD_OK, u"BtnOk", create ? create->okText : nullptr);
         MakeButton(MAX_STYLES, GM_ITEM_SPLIT_CHILD_MAX, u"BtnMax", nullptr);
@@ -127,8 +128,8 @@ private:
         if (quantity == m_max)
             return;
         m_max = quantity;
-        CtlSendData<CTL_BTN_MSG_SET_TEXT>(Child(GM_ITEM_SPLIT_CHILD_MAX),
-                                          TextFormat(GM_ITEM_SPLIT_TEXT_MAX, TEXT_PARAM_NUM1, quantity, TEXT_PARAM_END));
+        const wchar* text = TextFormat(GM_ITEM_SPLIT_TEXT_MAX, TEXT_PARAM_NUM1, quantity, TEXT_PARAM_END);
+        CtlSendData<CTL_BTN_MSG_SET_TEXT>(Child(GM_ITEM_SPLIT_CHILD_MAX), text);
         if (m_count != UNREAD && m_count > quantity)
             SetCount(quantity);
     }
