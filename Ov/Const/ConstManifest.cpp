@@ -124,8 +124,9 @@ constexpr u32 BASE_READ_IDS[] = {8959, 8976, 31522, 96337, 104946, 106033, 10727
                                  9131, 85012, 155927, 155929, 155931,
                                  // The skill list menus' buttons, icons and glow.
                                  152636, 277156, 293022,
-                                 // The item slots' and colour swatches' art and the demo items' icons.
-                                 107278, 108152, 108154, 143031, 175123, 197730, 337391, 385101, 385102,
+                                 // The item slots' and colour swatches' art, the money's coins and the
+                                 // demo items' icons.
+                                 107278, 108152, 108154, 122674, 143031, 175123, 197730, 337391, 385101, 385102,
                                  385103, 385104, 385105, 385106, 385107, 385108,
                                  // The selection screen's panel behind the selected character.
                                  296984,

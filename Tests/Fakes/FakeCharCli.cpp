@@ -302,6 +302,27 @@ void CharCliUseOnAgent(u32 agent, u32 id) {
     FakeCalls().push_back("CharCliUseOnAgent " + std::to_string(agent) + " " + std::to_string(id));
 }
 
+// Equipping and taking off, the character's and a hero's: "CharCliSendMsg48
+// <item>", "CharCliSendMsg49 <agent> <item>", "CharCliSendMsg79 <equip slot>
+// <bag id> <slot>", "CharCliSendMsg80 <agent> <equip slot> <bag id> <slot>".
+void CharCliSendMsg48(u32 item) {
+    FakeCalls().push_back("CharCliSendMsg48 " + std::to_string(item));
+}
+
+void CharCliSendMsg49(u32 agent, u32 item) {
+    FakeCalls().push_back("CharCliSendMsg49 " + std::to_string(agent) + " " + std::to_string(item));
+}
+
+void CharCliSendMsg79(u32 value1, u32 value2, u32 value3) {
+    FakeCalls().push_back("CharCliSendMsg79 " + std::to_string(value1) + " " + std::to_string(value2) + " " +
+                          std::to_string(value3));
+}
+
+void CharCliSendMsg80(u32 agent, u32 value1, u32 value2, u32 value3) {
+    FakeCalls().push_back("CharCliSendMsg80 " + std::to_string(agent) + " " + std::to_string(value1) + " " +
+                          std::to_string(value2) + " " + std::to_string(value3));
+}
+
 namespace {
 
 template <class Map>

@@ -1,4 +1,5 @@
 #include "Fakes/FakeGmApi.h"
+#include "Ov/Ui/Game/Controls/GmContext.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmWindow.h"
 
@@ -84,6 +85,31 @@ u32 GmApiIsOwnPartyAgent(u32 agent) {
 
 u32 GmApiIsOwnPartyPlayer(u32 player) {
     return FakeGmApiOwnPartyPlayers().count(player) ? 1 : 0;
+}
+
+std::map<u32, u32>& FakeGmAgentInventories() {
+    static std::map<u32, u32> s_inventories;
+    return s_inventories;
+}
+
+u32 GmItemGetAgentInventory(u32 agent) {
+    const auto found = FakeGmAgentInventories().find(agent);
+    return found == FakeGmAgentInventories().end() ? 0 : found->second;
+}
+
+void GmGoldDlgOpen(FrameId, u32 code, TextId title, TextId prompt) {
+    FakeCalls().push_back("GmGoldDlgOpen " + std::to_string(code) + " " + std::to_string(title) + " " +
+                          std::to_string(prompt));
+}
+
+void GmSplitDlgOpen(FrameId, u32 code, TextId title, TextId prompt, u32 item) {
+    FakeCalls().push_back("GmSplitDlgOpen " + std::to_string(code) + " " + std::to_string(title) + " " +
+                          std::to_string(prompt) + " " + std::to_string(item));
+}
+
+void GmItemMove(u32 item, u32 quantity, u32 bag, u32 slot) {
+    FakeCalls().push_back("GmItemMove " + std::to_string(item) + " " + std::to_string(quantity) + " " +
+                          std::to_string(bag) + " " + std::to_string(slot));
 }
 
 // Frame classes of the in-game windows that code linked beside the fake

@@ -19,6 +19,13 @@
 
 std::map<u32, u32>& FakeGmApiMapLocationType();
 
+// The kit's gold and item helpers (Ov/Ui/Game/Controls/GmControls.h): the
+// dialogs and moves go to FakeCalls ("GmGoldDlgOpen <code> <title> <prompt>",
+// "GmSplitDlgOpen <code> <title> <prompt> <item>", "GmItemMove <item>
+// <quantity> <bag> <slot>"); GmItemGetAgentInventory answers by agent from
+// FakeGmAgentInventories, 0 for the others.
+std::map<u32, u32>& FakeGmAgentInventories();
+
 // The agents and players GmApiIsOwnPartyAgent and GmApiIsOwnPartyPlayer
 // accept; no other.
 std::set<u32>& FakeGmApiOwnPartyAgents();

@@ -77,17 +77,7 @@ int PvpUnlockTipProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return ItemTip<false>("PvpUnlockTipProc", hdr, msg, out);
 }
 
-std::map<u32, u32>& FakeGmAgentInventories() {
-    static std::map<u32, u32> s_inventories;
-    return s_inventories;
-}
-
-u32 GmItemGetAgentInventory(u32 agent) {
-    const auto found = FakeGmAgentInventories().find(agent);
-    return found == FakeGmAgentInventories().end() ? 0 : found->second;
-}
-
-// ---- The core actions, floating dialogs and item dialogs.
+// ---- The core actions.
 FakeGmCore& FakeGmCoreGet() {
     static FakeGmCore s_core;
     return s_core;
@@ -105,21 +95,6 @@ void GmCoreActionDoWorldAction(u32 action, u32 agent, u32 noCall) {
 
 u32 GmChatIsCallKeyDown() {
     return FakeGmCoreGet().callKeyDown;
-}
-
-void GmGoldDlgOpen(FrameId, u32 code, TextId title, TextId prompt) {
-    FakeCalls().push_back("GmGoldDlgOpen " + std::to_string(code) + " " + std::to_string(title) + " " +
-                          std::to_string(prompt));
-}
-
-void GmSplitDlgOpen(FrameId, u32 code, TextId title, TextId prompt, u32 item) {
-    FakeCalls().push_back("GmSplitDlgOpen " + std::to_string(code) + " " + std::to_string(title) + " " +
-                          std::to_string(prompt) + " " + std::to_string(item));
-}
-
-void GmItemMove(u32 item, u32 quantity, u32 bag, u32 slot) {
-    FakeCalls().push_back("GmItemMove " + std::to_string(item) + " " + std::to_string(quantity) + " " +
-                          std::to_string(bag) + " " + std::to_string(slot));
 }
 
 // ---- The windows the game view's key actions reach.

@@ -30,17 +30,12 @@ struct FakeGmSkState {
 FakeGmSkState& FakeGmSk();
 void FakeGmSkReset();
 
-// GmItemGetAgentInventory's answers by agent; 0 for the others.
-std::map<u32, u32>& FakeGmAgentInventories();
-
-// ---- The core actions, floating dialogs and item dialogs
+// ---- The core actions and the person notifications
 // (Ov/Ui/Game/Controls/GmInteractCore.h): world actions by agent (others
 // GM_WORLD_ACTION_NONE) and whether the call key is held are scripted; every
 // call goes to FakeCalls: "GmCoreActionDoWorldAction <action> <agent>
-// <noCall>", "GmGoldDlgOpen <code> <title> <prompt>", "GmSplitDlgOpen <code>
-// <title> <prompt> <item>", "GmItemMove <item> <quantity> <bag> <slot>",
-// "PersonNotifyFriend <type> <name> <character>", "PersonNotifyGuildMember
-// <type> <name> <character>".
+// <noCall>", "PersonNotifyFriend <type> <name> <character>",
+// "PersonNotifyGuildMember <type> <name> <character>".
 
 struct FakeGmCore {
     std::map<u32, u32> worldActions;

@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "Engine/Text/Text.h"
 #include "Ov/Item/ItemMsgTable.h"
+
+namespace {
+constexpr TextId TEXT_LITERAL = 8;
+}  // namespace
 
 std::map<u32, ItemData>& FakeItemCliItems() {
     static std::map<u32, ItemData> s_items;
@@ -153,6 +158,45 @@ FakeItemCliCommands& FakeItemCliCommandsGet() {
 
 u32 ItemCliGetGold() {
     return FakeItemCliCommandsGet().gold;
+}
+
+u32 ItemCliGetStorageGold() {
+    return FakeItemCliCommandsGet().storageGold;
+}
+
+const wchar* ItemCliFormatGold(u32 amount, u32) {
+    static std::u16string s_text;
+    const std::string digits = std::to_string(amount) + " gold";
+    const std::u16string literal(digits.begin(), digits.end());
+    s_text = TextFormat(TEXT_LITERAL, TEXT_PARAM_STR1, literal.c_str(), TEXT_PARAM_END);
+    return s_text.c_str();
+}
+
+u32 ItemCliGetInventoryOwner(u32 itemId) {
+    const auto found = FakeItemCliCommandsGet().owners.find(itemId);
+    return found == FakeItemCliCommandsGet().owners.end() ? 0 : found->second;
+}
+
+u32 ItemCliGetBagId(i32 bagSlot) {
+    const auto found = FakeItemCliCommandsGet().bagIds.find((u32)bagSlot);
+    return found == FakeItemCliCommandsGet().bagIds.end() ? 0 : found->second;
+}
+
+u32 ItemCliRequestMove(u32 itemId, i32 bagSlot, u32 slot) {
+    FakeCalls().push_back("ItemCliRequestMove " + std::to_string(itemId) + " " + std::to_string(bagSlot) + " " +
+                          std::to_string(slot));
+    return 1;
+}
+
+u32 ItemCliRequestMoveQuantity(u32 itemId, u32 quantity, i32 bagSlot, u32 slot) {
+    FakeCalls().push_back("ItemCliRequestMoveQuantity " + std::to_string(itemId) + " " + std::to_string(quantity) +
+                          " " + std::to_string(bagSlot) + " " + std::to_string(slot));
+    return 1;
+}
+
+void ItemCliRequestUnequipBag(u32 bagItemId, u32 bagSlot, u32 slot) {
+    FakeCalls().push_back("ItemCliRequestUnequipBag " + std::to_string(bagItemId) + " " + std::to_string(bagSlot) +
+                          " " + std::to_string(slot));
 }
 
 void ItemCliGetContainerBag(u32 itemId, u32* bagIndex, u32* itemCount) {

@@ -53,6 +53,15 @@ FakeItemCliDescribe& FakeItemCliDescribeGet();
 // "ItemCliSendSignal78", "...79", "...7A".
 struct FakeItemCliCommands {
     u32 gold = 0;
+    u32 storageGold = 0;
+    // The kit's moves: the inventory holding each item (others 0) and the
+    // bag id of each bag index (others 0); ItemCliFormatGold gives the literal
+    // "<amount> gold". The requests go to FakeCalls:
+    // "ItemCliRequestMove <item> <bag> <slot>", "ItemCliRequestMoveQuantity
+    // <item> <quantity> <bag> <slot>", "ItemCliRequestUnequipBag <item> <bag>
+    // <slot>".
+    std::map<u32, u32> owners;
+    std::map<u32, u32> bagIds;
     std::map<u32, std::pair<u32, u32>> containers;
     std::map<u32, u32> kindCodes;
     std::map<u32, u32> useKinds;

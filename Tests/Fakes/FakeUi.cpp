@@ -144,7 +144,9 @@ void UiOpenUrlStringA(const char*) {}
 bool UiOpenUrlStringAsk(const wchar*) {
     return false;
 }
-void UiPlaySound(u32, bool) {}
+void UiPlaySound(u32 soundFileId, bool) {
+    FakeUiGet().soundsPlayed.push_back(soundFileId);
+}
 int UiTipContentProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     return FrameDefProc(hdr, msg, out);
 }

@@ -25,6 +25,7 @@ struct FakeUi {
     };
     std::vector<LanguageSet> languageSets;  // UiLanguageSet arguments
     std::vector<u32> urlsOpened;             // UiOpenUrl arguments
+    std::vector<u32> soundsPlayed;           // UiPlaySound's sound files
     // UiInputGetActionSlot: every action's glyph is this one from the pad
     // (none while the list is null); the actions asked for are kept.
     HFrameImageList actionGlyphs = nullptr;

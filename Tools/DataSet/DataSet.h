@@ -6,6 +6,7 @@
 // for a delta) and carry the client's checksum.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ DataSet DataSetBuild(const DataSetOptions& options);
 // for language 0 and for each language the options list, whose files hold
 // the same English texts with the language's own name.
 void DataSetAddStringFiles(DataSetOptions* options);
+// The English texts by id: the description's and the formats the code names
+// (the number, the breaks) that it cannot hold.
+std::map<u32, std::u16string> DataSetEnglishTexts();
 
 // Adds the third-party licence text (THIRD-PARTY-LICENSES.md beside this
 // tool) at its base id. Call it before any other extra file is named, so that

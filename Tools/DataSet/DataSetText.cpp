@@ -84,10 +84,15 @@ std::vector<u8> PackedWithArchiveTextures(ModelWriteKind kind, const std::vector
 
 }  // namespace
 
-void DataSetAddStringFiles(DataSetOptions* options) {
+std::map<u32, std::u16string> DataSetEnglishTexts() {
     std::map<u32, std::u16string> english = DescribedTexts();
     for (const auto& [textId, text] : ENGLISH_TEXTS)
         english[textId] = text;
+    return english;
+}
+
+void DataSetAddStringFiles(DataSetOptions* options) {
+    const std::map<u32, std::u16string> english = DataSetEnglishTexts();
     // The options list each text language by its own name, read from that
     // language's string files. The demo's texts are English in every
     // language; only a language's name is its own.

@@ -13,8 +13,8 @@
 #include "Ov/Ui/Frames/UiFrames.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Doll/GmDoll.h"
+#include "Ov/Ui/UiTuning.h"
 #include "Tools/DataSet/DataSet.h"
-#include "Tools/DataSet/DataSetTexts.h"
 #include "Tools/FontRange/FontRange.h"
 #include "Tools/StringFile/StringFile.h"
 #include "Tools/UiData/UiData.h"
@@ -296,7 +296,105 @@ void ItemPanel(FrameId parent, FramePoint pos, FramePoint dims) {
 
 void NoDownload(u32) {}  // the gallery's archive holds every file it reads
 
+// --- the kit page ---
+
+// A caption at the left of a row and the control at its right.
+void Caption(FrameId panel, const char16_t* text, float y, float width, float height) {
+    const FrameId caption = Make(panel, CTLTEXT_STYLE_SINGLELINE | CTLTEXT_STYLE_CENTER_V, CtlTextProc, nullptr,
+                                 {INSET, y}, {width, height});
+    FrameSetTextStyle(caption, LABEL_STYLE);
+    FrameSendMessage(caption, CTLTEXT_MSG_SET_LITERAL, text, nullptr);
+}
+
+// Amounts in the display's styles: small and large sums, platinum kept at 0,
+// one sum with its label, a price in and out of reach, and the purses.
+void GoldPanel(FrameId parent, FramePoint pos, FramePoint dims) {
+    const FrameId panel = Panel(parent, u"Gold", pos, &dims);
+    const struct {
+        const char16_t* caption;
+        u32 styles, amount;
+    } rows[] = {
+        {u"Under a thousand", 0, 999},
+        {u"Platinum and gold", 0, 12345},
+        {u"Platinum shown at 0", GM_GOLD_STYLE_PLATINUM, 5},
+        {u"One sum with its label", GM_GOLD_STYLE_LABEL, 12345},
+        {u"A price in reach", GM_GOLD_STYLE_AFFORD, 450},
+        {u"A price out of reach", GM_GOLD_STYLE_AFFORD, 2500},
+        {u"Carried and stored", GM_GOLD_STYLE_AFFORD_ACCOUNT, 25000},
+        {u"Carried gold", GM_GOLD_STYLE_CARRIED, 0},
+        {u"Storage, from the left", GM_GOLD_STYLE_STORAGE | GM_GOLD_STYLE_LEFT, 0},
+    };
+    constexpr float ROW = 32, STEP = 38;
+    const float captionW = dims.x * 0.5f;
+    float y = dims.y - INSET - TITLE_H - GAP / 2;
+    for (const auto& row : rows) {
+        y -= STEP;
+        Caption(panel, row.caption, y, captionW, ROW);
+        const FrameId gold = Make(panel, row.styles, GmGoldProc, nullptr, {INSET + captionW, y},
+                                  {dims.x - 2 * INSET - captionW, ROW});
+        if (!(row.styles & (GM_GOLD_STYLE_CARRIED | GM_GOLD_STYLE_STORAGE)))
+            Send(gold, GM_GOLD_MSG_SET, row.amount);
+    }
+}
+
+// A gold edit alone, at 12 platinum and 345 gold of a larger maximum.
+void GoldEditPanel(FrameId parent, FramePoint pos, FramePoint dims) {
+    const FrameId panel = Panel(parent, u"Gold edit", pos, &dims);
+    constexpr float EDIT_W = 220, EDIT_H = 32;
+    const FrameId edit = Make(panel, 0, GmGoldEditProc, nullptr,
+                              {(dims.x - EDIT_W) / 2, (dims.y - TITLE_H - EDIT_H) / 2}, {EDIT_W, EDIT_H});
+    Send(edit, GM_GOLD_EDIT_MSG_SET_MAX, 100000);
+    Send(edit, GM_GOLD_EDIT_MSG_SET_VALUE, 12345);
+}
+
+// A dialog in the game's chrome with its title, in the middle of the screen
+// as a modal dialog stands.
+FrameId Dialog(FrameId parent, FrameProc proc, void* create, const char16_t* title) {
+    const FrameId dialog = FrameCreate(parent, 0, GM_GALLERY_CODE_FIRST - 2, proc, create, nullptr);
+    FrameSubclass(dialog, UiCtlDlgProc, UI_DLG_TITLE | UI_DLG_CLOSE);
+    FrameSetTitle(dialog, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, title, TEXT_PARAM_END));
+    const FrameRect insets = FrameGetInsets(dialog);
+    FramePlace(dialog, {0, 0}, {300 + insets.left + insets.right, 128 + insets.bottom + insets.top});
+    return dialog;
+}
+
+FrameId s_kitBackdrop;
+
+const wchar* Literal(TGrowArray<wchar>* buffer, const char16_t* text) {
+    const wchar* coded = TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, text, TEXT_PARAM_END);
+    buffer->SetCount(StrLen(coded) + 1);
+    for (u32 i = 0; i < buffer->Count(); ++i)
+        (*buffer)[i] = coded[i];
+    return buffer->Ptr();
+}
+
 }  // namespace
+
+void GmGalleryCreateKit(FrameId parent) {
+    // The dialogs and the gold edit are laid out by the shell's forms.
+    wchar forms[FILE_ID_PATH_CHARS];
+    FileIdToPath(UI_FORM_FILE_ID, forms);
+    FrameLoadFormFile(forms);
+    s_code = GM_GALLERY_CODE_FIRST;
+    s_kitBackdrop = FrameCreate(parent, FRAME_STYLE_FILL_PARENT, s_code++, BackdropProc, nullptr, nullptr);
+    // The columns keep clear of the dialog in the middle.
+    constexpr float COLUMN_W = 420, GOLD_H = 400, EDIT_H = 140;
+    GoldPanel(s_kitBackdrop, {MARGIN, GM_GALLERY_HEIGHT - MARGIN - GOLD_H}, {COLUMN_W, GOLD_H});
+    GoldEditPanel(s_kitBackdrop, {GM_GALLERY_WIDTH - MARGIN - COLUMN_W, GM_GALLERY_HEIGHT - MARGIN - EDIT_H},
+                  {COLUMN_W, EDIT_H});
+    TGrowArray<wchar> prompt, ok;
+    const GmGoldSplitCreate gold = {Literal(&prompt, u"How much gold do you want to drop?"), Literal(&ok, u"OK")};
+    Dialog(s_kitBackdrop, GmGoldSplitProc, (void*)&gold, u"Drop Gold");
+}
+
+void GmGalleryKitShowSplit() {
+    if (const FrameId old = FrameGetChild(s_kitBackdrop, GM_GALLERY_CODE_FIRST - 2))
+        FrameDestroy(old);
+    TGrowArray<wchar> question, ok;
+    const GmItemSplitCreate split = {GM_GALLERY_SPLIT_ITEM, Literal(&ok, u"OK"),
+                                     Literal(&question, u"How many do you want to move?")};
+    Dialog(s_kitBackdrop, GmItemSplitProc, (void*)&split, u"Split Stack");
+}
 
 const GmGalleryItem* GmGalleryItems(u32* count) {
     *count = (u32)(sizeof(ITEMS) / sizeof(ITEMS[0]));
@@ -308,7 +406,7 @@ bool GmGalleryMakeFont(std::vector<u8>* bytes, std::string* error) {
 }
 
 std::vector<std::string> GmGalleryMakeStrings() {
-    const std::map<u32, std::u16string> texts = DataSetParseTexts(g_dataSetTexts);
+    const std::map<u32, std::u16string> texts = DataSetEnglishTexts();
     const u32 count = texts.empty() ? 1 : texts.rbegin()->first / GM_GALLERY_STRINGS_PER_FILE + 1;
     std::vector<std::vector<std::string>> records(
         count, std::vector<std::string>(GM_GALLERY_STRINGS_PER_FILE, StringRecordPlain(u"")));

@@ -51,6 +51,17 @@ const GmGalleryItem* GmGalleryItems(u32* count);
 constexpr u32 GM_GALLERY_PLAYER_AGENT = 5;
 constexpr u32 GM_GALLERY_HERO_AGENT = 9;
 
+// The kit page: gold displays in their styles and a gold edit, over the item
+// client's carried and storage gold as the caller sets them, with the gold
+// amount dialog open; GmGalleryKitShowSplit puts the stack split dialog of
+// item GM_GALLERY_SPLIT_ITEM in its place (modal dialogs stand in the middle
+// of the screen, one at a time).
+constexpr u32 GM_GALLERY_CARRIED_GOLD = 499;
+constexpr u32 GM_GALLERY_STORAGE_GOLD = 25000;
+constexpr u32 GM_GALLERY_SPLIT_ITEM = 4;
+void GmGalleryCreateKit(FrameId parent);
+void GmGalleryKitShowSplit();
+
 // The gallery's frames under parent (0: the top). The art comes from the
 // default archive; the skill table must hold skills 1 to GM_GALLERY_SKILLS.
 void GmGalleryCreate(FrameId parent);

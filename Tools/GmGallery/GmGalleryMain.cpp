@@ -39,7 +39,7 @@ constexpr u32 FRAME_RATE = 60;
 constexpr u32 SHOT_FRAMES = 60;
 
 const char HELP[] =
-    "usage: OvGmGallery [--shot <file>] [-help]\n"
+    "usage: OvGmGallery [--kit | --kit-split] [--shot <file>] [-help]\n"
     "\n"
     "Shows the in-game controls on one screen, in the game's dialog chrome and\n"
     "with the data set's art, over a synthetic table of 20 skills: the skills\n"
@@ -48,12 +48,16 @@ const char HELP[] =
     "each selection look, badge rows, the virtual joystick at rest and pushed,\n"
     "guild tabards, a map image, dye and guild colour pickers, item slots\n"
     "in their looks and the agent labels of a player, a hero and a henchman.\n"
+    "--kit shows the kit page instead: gold displays in their styles, a gold\n"
+    "edit and the gold amount dialog; --kit-split the same page with the stack\n"
+    "split dialog.\n"
     "--shot writes the screen to a PNG file and quits.\n";
 
 std::string s_folder;
 std::u16string s_archivePath;
 HArchive s_archive;
 const char* s_shot;
+bool s_kit, s_kitSplit;
 u32 s_frames;
 bool s_shotFailed;
 std::vector<std::string> s_strings;
@@ -152,7 +156,12 @@ void OnCreate(const EventInfo*, const void*) {
     EventRegisterHandler(EVENT_QUIT, &OnQuit, 0);
     GmGalleryScriptItems();
     GmGalleryScriptBars();
-    GmGalleryCreate(0);
+    if (s_kit || s_kitSplit)
+        GmGalleryCreateKit(0);
+    if (s_kitSplit)
+        GmGalleryKitShowSplit();
+    if (!s_kit && !s_kitSplit)
+        GmGalleryCreate(0);
     const FrameId shot = FrameCreate(0, 0, GM_GALLERY_CODE_FIRST - 1, &ShotProc, nullptr, nullptr);
     FrameRegisterMessage(shot, FRAME_MSG_FRAME_END);
 }
@@ -169,6 +178,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) {
             s_shot = argv[++i];
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--kit") || !std::strcmp(argv[i], "--kit-split")) {
+            (argv[i][5] ? s_kitSplit : s_kit) = true;
             continue;
         }
         const bool help = !std::strcmp(argv[i], "-help") || !std::strcmp(argv[i], "--help");

@@ -1,7 +1,7 @@
 // The item slots' and colour swatches' art: the slot grounds and rims in
 // their four looks, the key caps of the hot key hints, the stack count's
-// digits and the marks, the stand-in icon, and the swatch frames with the
-// mask that each colour recolours.
+// digits and the marks, the stand-in icon, the swatch frames with the mask
+// that each colour recolours, and the coins of platinum and gold.
 #include <array>
 
 #include "Ov/Ui/Game/Controls/GmControls.h"
@@ -260,6 +260,28 @@ UiDataPicture Swatches() {
     });
 }
 
+// The money's coins: platinum (cell 0) and gold (cell 1), each a minted disc
+// with a raised rim and its mark, lit from the top left.
+UiDataPicture Coins() {
+    return Sheet(64, 32, 32, 32, 2, [](Canvas* c, u32 image) {
+        const bool platinum = image == GM_GOLD_IMAGE_PLATINUM;
+        const u32 light = platinum ? 0xFFF2F6FA : 0xFFFFE7A0, mid = platinum ? 0xFFB4C0D0 : GOLD;
+        const u32 dark = platinum ? 0xFF5E6A7C : GOLD_DARK;
+        c->Fill(0x50000000, Disc(17, 18, 13));
+        c->Fill(SKIN_COLOR_OUTLINE, Disc(16, 16, 13));
+        c->FillGradient(light, dark, Disc(16, 16, 12));
+        c->FillGradient(mid, Mix(mid, dark, 0.5f), Disc(16, 16, 9.5f));
+        c->Fill(Mix(light, mid, 0.4f), Ring(16, 16, 9.5f, 1));
+        // The mark: a cut gem on platinum, a crown's star on gold.
+        const Inside mark = platinum ? Polygon({{16, 9}, {21, 14}, {16, 23}, {11, 14}})
+                                     : Polygon({{16, 9}, {17.8f, 14}, {23, 14}, {18.8f, 17}, {20.4f, 22},
+                                                {16, 19}, {11.6f, 22}, {13.2f, 17}, {9, 14}, {14.2f, 14}});
+        c->Fill(dark, Grown(mark, 0.8f));
+        c->FillGradient(light, mid, mark);
+        c->Fill(0x58FFFFFF, Both(Disc(16, 16, 12), Disc(11, 10, 6)));
+    });
+}
+
 }  // namespace
 
 const UiDataArt* UiDataItemArt(u32* count) {
@@ -271,6 +293,7 @@ const UiDataArt* UiDataItemArt(u32* count) {
         {GM_CTL_ART_ITEM_MARK_5, "item star mark", Star},
         {GM_CTL_ART_ITEM_REPLACED, "item stand-in icon", Parcel},
         {GM_CTL_ART_COLOR_SWATCH, "colour swatches", Swatches},
+        {GM_CTL_ART_GOLD_ICONS, "platinum and gold coins", Coins},
 #define ICON(n) {UI_DATA_ITEM_ICON_FIRST + (n), "demo item icon", [] { return ItemIcon(n); }}
         ICON(0), ICON(1), ICON(2), ICON(3), ICON(4), ICON(5), ICON(6), ICON(7),
 #undef ICON

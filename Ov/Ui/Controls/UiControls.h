@@ -979,3 +979,23 @@ int UiCtlTitleBandProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 int UiCtlPlusBtnProc(const FrameMsgHdr* hdr, const void* msg, void* out);
 // UiCtlLabelStyle3Proc: a text in text style 3.
 int UiCtlLabelStyle3Proc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// ---------------------------------------------------------------------------
+// Spin buttons
+// ---------------------------------------------------------------------------
+// UiCtlSpinProc: two small arrow buttons that step a number kept by the
+// parent: a click on one notifies UI_SPIN_NOTIFY_UP or UI_SPIN_NOTIFY_DOWN.
+enum : u32 {
+    UI_SPIN_STYLE_VERTICAL = 0x8000,  // up over down; else down left of up
+    UI_SPIN_MSG_SET_RANGE = 94,       // const UiCtlSpinRange*
+    UI_SPIN_NOTIFY_DOWN = FRAME_NOTIFY_EX,
+    UI_SPIN_NOTIFY_UP = FRAME_NOTIFY_EX + 1,
+    UI_SPIN_CHILD_DOWN = 0,
+    UI_SPIN_CHILD_UP = 1,
+};
+// The steps' range as the owner sets it; the owner applies the steps.
+struct UiCtlSpinRange {
+    u32 low;
+    u32 high;
+};
+int UiCtlSpinProc(const FrameMsgHdr* hdr, const void* msg, void* out);

@@ -1,5 +1,5 @@
-// The gallery's demo items in the item client's fake (the composite
-// stand-in shows their icon files) and the preference store up with the
+// The gallery's demo items and purses in the item client's fake (the
+// composite stand-in shows their icon files) and the preference store up with the
 // rarity colours on (the local file is not read), for the program and its
 // golden test alike.
 #pragma once
@@ -20,6 +20,9 @@ inline void GmGalleryScriptItems() {
         FakeItemCliItems()[items[i].itemId] = {items[i].iconFileId, ITEM_TYPE, 0, 0, 0, items[i].flags};
         FakeItemCliQuantities()[items[i].itemId] = items[i].quantity;
     }
+    FakeItemCliCommandsGet() = {};
+    FakeItemCliCommandsGet().gold = GM_GALLERY_CARRIED_GOLD;
+    FakeItemCliCommandsGet().storageGold = GM_GALLERY_STORAGE_GOLD;
     ParamSetFlag(PARAM_FLAG_PREFRESETLOCAL, 1);
     PrefInitialize();
     PrefSetFlag(PREF_FLAG_ITEM_RARITY_COLORS, 1);

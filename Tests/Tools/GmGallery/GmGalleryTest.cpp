@@ -4,50 +4,16 @@
 // writes it).
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "Base/Rtl/RtlRandom.h"
-#include "Fakes/FakeSkillTable.h"
-#include "Ov/Ui/UiIcon.h"
-#include "Tests/Engine/Controls/CtlPictureFixture.h"
-#include "Tests/Ov/Ui/UiPictureScene.h"
-#include "Tools/GmGallery/GmGallery.h"
-#include "Tools/GmGallery/GmGalleryBarFakes.h"
-#include "Tools/GmGallery/GmGalleryItemFakes.h"
+#include "Tests/Tools/GmGallery/GmGalleryPicture.h"
 
 namespace {
 
 using namespace ctlpicture;
 
-static_assert(GM_GALLERY_WIDTH == WIDTH && GM_GALLERY_HEIGHT == HEIGHT);
-static_assert(GM_GALLERY_SKILLS == FAKE_SKILL_COUNT);
-
 TEST(GmGallery, TheGalleryScreenMatchesTheGoldenPicture) {
-    FakeSkillTableInstall();
-    RandomSeed(7, 11);
-    uipicture::Scene scene;
-    std::vector<u8> font;
-    std::string error;
-    ASSERT_TRUE(GmGalleryMakeFont(&font, &error)) << error;
-    const std::u16string fontName =
-        scene.Archive()->Put(GM_GALLERY_FONT_FILE_ID, std::string(font.begin(), font.end()));
-    const std::vector<std::string> strings = GmGalleryMakeStrings();
-    for (u32 i = 0; i < strings.size(); ++i)
-        scene.Archive()->Put(GM_GALLERY_STRING_FILE_ID + i, strings[i]);
-    ASSERT_TRUE(scene.Start([&] { GmGalleryDefineText(fontName.c_str(), (u32)strings.size()); }));
-    GmGalleryScriptItems();
-    GmGalleryScriptBars();
-    GmGalleryCreate(0);
-    MakeCaptureFrame(GM_GALLERY_CODE_FIRST - 1);
-    std::vector<u32> pixels;
-    // The chosen swatches grow to their full size over a few ticks.
-    for (int pass = 0; pass < 12; ++pass)
-        pixels = DrawAndCapture();
-    // The icon caches hold textures of the device that closes with the scene.
-    UiIconShutdown();
-    scene.Close();
-    ExpectGoldenPart(pixels, 0, 0, WIDTH, HEIGHT, "GmGallery.ppm");
+    std::vector<std::vector<u32>> pictures;
+    ASSERT_NO_FATAL_FAILURE(GmGalleryDraw({[] { GmGalleryCreate(0); }}, &pictures));
+    ExpectGoldenPart(pictures[0], 0, 0, WIDTH, HEIGHT, "GmGallery.ppm");
 }
 
 }  // namespace

@@ -791,3 +791,151 @@ constexpr u32 GM_SKILL_BAR_REPLACEMENT = 411;
 // The chat line that names a skill a new one pushed off the bar.
 constexpr TextId GM_SKILL_BAR_TEXT_CONFLICT = 72196;
 constexpr u32 GM_SKILL_BAR_CONFLICT_CHANNEL = 10;
+
+// ---------------------------------------------------------------------------
+// Gold and items
+// ---------------------------------------------------------------------------
+// Money is whole gold units; the windows show the thousands as platinum.
+constexpr u32 GM_GOLD_PER_PLATINUM = 1000;
+constexpr u32 GM_GOLD_CARRIED_MAX = 100000;
+constexpr u32 GM_GOLD_STORAGE_MAX = 1000000;
+// 64 x 32: the platinum coin (image 0) and the gold coin (image 1), 32 x 32 each.
+constexpr u32 GM_CTL_ART_GOLD_ICONS = 122674;
+enum : u32 { GM_GOLD_IMAGE_PLATINUM = 0, GM_GOLD_IMAGE_GOLD = 1 };
+// The coins' tips, and the label of the one-number form.
+constexpr TextId GM_GOLD_TEXT_GOLD = 765;
+constexpr TextId GM_GOLD_TEXT_PLATINUM = 766;
+constexpr TextId GM_GOLD_TEXT_LABEL = 31685;
+
+// GmGoldProc: an amount as platinum and gold, each with its coin. A price
+// the player cannot afford turns red; the coins of carried or storage gold
+// are drag sources (drag types GM_GOLD_DRAG_CARRIED, GM_GOLD_DRAG_STORAGE).
+enum : u32 {
+    GM_GOLD_STYLE_LEFT = 0x1000,             // laid out from the left edge, else from the right
+    GM_GOLD_STYLE_PLATINUM = 0x2000,         // the platinum part even when it is 0
+    GM_GOLD_STYLE_NO_DRAG = 0x4000,          // the coins are no drag sources
+    GM_GOLD_STYLE_CARRIED = 0x8000,          // shows and follows the carried gold
+    GM_GOLD_STYLE_STORAGE = 0x10000,         // shows and follows the storage gold
+    GM_GOLD_STYLE_AFFORD = 0x20000,          // red above the carried gold
+    GM_GOLD_STYLE_AFFORD_ACCOUNT = 0x40000,  // red above carried and storage gold together
+    GM_GOLD_STYLE_LABEL = 0x80000,           // one gold number and the label, no platinum
+    GM_GOLD_MSG_SET = 85,                    // the amount in the pointer
+    GM_GOLD_NOTIFY_DRAG_END = FRAME_NOTIFY_EX,  // data: the coin's FrameDragEvent
+    GM_GOLD_CHILD_GOLD_ICON = 0,
+    GM_GOLD_CHILD_PLATINUM_ICON = 1,
+    GM_GOLD_CHILD_GOLD = 2,
+    GM_GOLD_CHILD_PLATINUM = 3,
+    GM_GOLD_CHILD_LABEL = 4,
+    GM_GOLD_DRAG_CARRIED = 3,
+    GM_GOLD_DRAG_STORAGE = 4,
+};
+constexpr u32 GM_GOLD_COLOR = 0xFFFFEAB8;
+constexpr u32 GM_GOLD_COLOR_SHORT = 0xFFFC423B;
+int GmGoldProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// The most gold that may go into storage, and out of it, with these amounts.
+u32 GmGoldMaxDeposit(u32 carried, u32 storage);
+u32 GmGoldMaxWithdraw(u32 carried, u32 storage);
+// The same of the player's gold now.
+u32 GmGoldEditGetMaxDeposit();
+u32 GmGoldEditGetMaxWithdraw();
+// A typed number: decimal digits up to the first other character, the
+// largest u32 for more than it holds; 0 for none.
+u32 GmGoldParseNumber(const wchar* text);
+
+// GmGoldEditProc: an amount typed as platinum and gold with spin buttons,
+// kept between a minimum and a maximum; the style may make the maximum
+// follow the player's money. Messages 88 to 91 notify nothing.
+enum : u32 {
+    GM_GOLD_EDIT_STYLE_DEPOSIT = 0x1000,   // the maximum: what may go into storage
+    GM_GOLD_EDIT_STYLE_WITHDRAW = 0x2000,  // what may come out of storage
+    GM_GOLD_EDIT_STYLE_CARRIED = 0x4000,   // all carried gold
+    GM_GOLD_EDIT_MSG_LISTEN = 85,          // nonzero in the pointer: follow the money, 0: stop
+    GM_GOLD_EDIT_MSG_GET_VALUE = 86,       // out u32
+    GM_GOLD_EDIT_MSG_GET_MAX = 87,         // out u32
+    GM_GOLD_EDIT_MSG_SET_VALUE = 88,       // the amount in the pointer, kept within the bounds
+    GM_GOLD_EDIT_MSG_SET_TO_MAX = 89,
+    GM_GOLD_EDIT_MSG_SET_MAX = 90,         // the amount in the pointer
+    GM_GOLD_EDIT_MSG_SET_MIN = 91,         // the amount in the pointer
+    GM_GOLD_EDIT_NOTIFY_VALUE = FRAME_NOTIFY_EX,          // param: the new value
+    GM_GOLD_EDIT_NOTIFY_MAX = FRAME_NOTIFY_EX + 1,        // param: the new maximum
+    GM_GOLD_EDIT_NOTIFY_BELOW_MIN = FRAME_NOTIFY_EX + 2,  // the maximum fell below the minimum
+    GM_GOLD_EDIT_CHILD_GOLD = 0,           // "EditGold"
+    GM_GOLD_EDIT_CHILD_PLATINUM = 1,       // "EditPlat"
+    GM_GOLD_EDIT_CHILD_GOLD_ICON = 2,      // "IconGold"
+    GM_GOLD_EDIT_CHILD_PLATINUM_ICON = 3,  // "IconPlat"
+    GM_GOLD_EDIT_CHILD_SPIN_GOLD = 4,      // "SpinGold"
+    GM_GOLD_EDIT_CHILD_SPIN_PLATINUM = 5,  // "SpinPlat"
+};
+int GmGoldEditProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+
+// GmGoldSplitProc: the gold amount dialog, a prompt over a gold edit with
+// Max, OK and Cancel; OK notifies the owner with the amount and closes it.
+// Its owner subclasses it with UiCtlDlgProc.
+struct GmGoldSplitCreate {
+    const wchar* prompt;  // coded
+    const wchar* okText;  // coded
+};
+enum : u32 {
+    GM_GOLD_SPLIT_STYLE_DEPOSIT = 0x1000,
+    GM_GOLD_SPLIT_STYLE_WITHDRAW = 0x2000,  // neither: carried gold
+    GM_GOLD_SPLIT_NOTIFY_AMOUNT = FRAME_NOTIFY_EX,  // param and data (const u32*): the amount
+    GM_GOLD_SPLIT_CHILD_PROMPT = 0,         // "TxtPrompt"
+    GM_GOLD_SPLIT_CHILD_EDIT = 1,           // "GoldEdit"
+    GM_GOLD_SPLIT_CHILD_MAX = 2,            // "BtnMax"
+    GM_GOLD_SPLIT_CHILD_OK = 3,             // "BtnOk"
+    GM_GOLD_SPLIT_CHILD_CANCEL = 4,         // "BtnCancel"
+};
+constexpr TextId GM_GOLD_TEXT_MAX = 963;  // "Max (gold)"
+int GmGoldSplitProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The gold amount dialog over carried gold in its dialog chrome, made as the
+// parent's child at code, with the title and the prompt.
+void GmGoldDlgOpen(FrameId parent, u32 code, TextId title, TextId prompt);
+
+// GmItemSplitProc: how many of a stack, 1 up to the stack's quantity, which
+// it follows; OK notifies the owner with a GmItemSplitResult and closes it,
+// as does the item leaving its slot (without a notification).
+struct GmItemSplitCreate {
+    u32 item;
+    const wchar* okText;  // coded
+    const wchar* prompt;  // coded
+};
+struct GmItemSplitResult {
+    u32 item;
+    u32 count;
+};
+enum : u32 {
+    GM_ITEM_SPLIT_MSG_GET_SLOT = 85,  // out u32[2]: the pair the owner stored
+    GM_ITEM_SPLIT_MSG_SET_SLOT = 86,  // const u32[2]
+    GM_ITEM_SPLIT_NOTIFY_OK = FRAME_NOTIFY_EX,  // data: const GmItemSplitResult*
+    GM_ITEM_SPLIT_CHILD_PROMPT = 0,   // "TxtPrompt"
+    GM_ITEM_SPLIT_CHILD_EDIT = 1,     // "EditValue"
+    GM_ITEM_SPLIT_CHILD_SPIN = 2,     // "Spinner"
+    GM_ITEM_SPLIT_CHILD_OK = 3,       // "BtnOk"
+    GM_ITEM_SPLIT_CHILD_MAX = 4,      // "BtnMax"
+    GM_ITEM_SPLIT_CHILD_CANCEL = 5,   // "BtnCancel"
+};
+constexpr TextId GM_ITEM_SPLIT_TEXT_MAX = 962;  // "Max (count)"
+int GmItemSplitProc(const FrameMsgHdr* hdr, const void* msg, void* out);
+// The split dialog of the item in its dialog chrome, made as the parent's
+// child at code; a stack of one or an unknown item opens none (a log line).
+void GmSplitDlgOpen(FrameId parent, u32 code, TextId title, TextId prompt, u32 item);
+
+// Equip masks: bits 0 and 1 the weapon slots, 2 to 8 the armour. A mask
+// with other bits (outside input) is neither, with a log line.
+constexpr u32 GM_ITEM_EQUIP_MASK_ALL = 0x1FF;
+bool GmItemEquipMaskIsArmor(u32 equipMask);
+bool GmItemEquipMaskIsWeapon(u32 equipMask);
+// The agent owning an inventory (the controlled agent or a hero); 0 for none.
+u32 GmItemGetInventoryAgent(u32 inventory);
+// Equips the item on the controlled agent or one of the heroes.
+void GmItemEquip(u32 item, u32 agent);
+// Moves quantity of the item into a bag slot (bag below 21); an equipped
+// item is taken off into it. A vanished item, part of an equipped stack, an
+// unknown owner or a bag in use does nothing (a log line).
+void GmItemMove(u32 item, u32 quantity, u32 bag, u32 slot);
+// Takes off what the agent wears in the equip slot into a bag slot.
+void GmItemUnequip(u32 agent, u32 equipSlot, u32 bag, u32 slot);
+// The UI sounds of equipping and taking off.
+constexpr u32 GM_ITEM_SOUND_EQUIP = 91608;
+constexpr u32 GM_ITEM_SOUND_UNEQUIP = 91625;

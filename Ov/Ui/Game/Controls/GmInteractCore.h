@@ -1,6 +1,5 @@
 // What the game view's pointer and item commands ask of the interaction
-// windows: the world actions on agents, the chat's
-// call key, the gold and stack split dialogs and moving items into bags.
+// windows: the world actions on agents and the chat's call key.
 #pragma once
 
 #include "Engine/Frame/FrameMsg.h"
@@ -18,15 +17,6 @@ void GmCoreActionDoWorldAction(u32 action, u32 agent, u32 noCall);
 // Whether a key bound to the call key action is held (0 while observing):
 // clicks then announce to the party instead of acting.
 u32 GmChatIsCallKeyDown();
-
-// The gold amount dialog and the stack split dialog in their dialog chrome,
-// made as the parent's child at code; each notifies 7 with its result.
-void GmGoldDlgOpen(FrameId parent, u32 code, TextId title, TextId prompt);
-void GmSplitDlgOpen(FrameId parent, u32 code, TextId title, TextId prompt, u32 item);
-
-// Moves quantity of the item into a bag slot, equipping where the slot asks
-// for it.
-void GmItemMove(u32 item, u32 quantity, u32 bag, u32 slot);
 
 // The person notifications: a friend or a guild member came online (type 1)
 // or went offline (type 0), by the name and the character's name.

@@ -19,6 +19,7 @@
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Controls/UiControls.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteractCore.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 

@@ -24,6 +24,7 @@
 #include "Ov/Ui/UiInput.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/Ui/Game/Controls/GmApi.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmInteractCore.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 #include "Ov/Ui/Game/Walk/GmWalk.h"

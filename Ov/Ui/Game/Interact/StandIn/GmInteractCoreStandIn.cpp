@@ -1,5 +1,5 @@
-// Stand-in for the core actions and the item dialogs until they are built:
-// no agent offers an action and the item dialogs and moves do nothing.
+// Stand-in for the core actions until they are built: no agent offers an
+// action.
 #include "Ov/Ui/Game/Controls/GmInteractCore.h"
 
 u32 GmCoreActionGetWorldAction(u32) {
@@ -7,9 +7,3 @@ u32 GmCoreActionGetWorldAction(u32) {
 }
 
 void GmCoreActionDoWorldAction(u32, u32, u32) {}
-
-void GmGoldDlgOpen(FrameId, u32, TextId, TextId) {}
-
-void GmSplitDlgOpen(FrameId, u32, TextId, TextId, u32) {}
-
-void GmItemMove(u32, u32, u32, u32) {}

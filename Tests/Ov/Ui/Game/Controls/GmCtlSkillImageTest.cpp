@@ -54,7 +54,6 @@ protected:
         FakeMissionCliGet() = {};
         FakeItemCliItems().clear();
         FakeItemCliInventoryGet() = {};
-        FakeGmAgentInventories().clear();
     }
     FrameId Make(u32 styles = TYPED, u32 skill = 0) {
         const FrameId id = MakeAt(Controls::SkillImage::FrameProc, 0, {10, 10, 74, 74}, styles);
@@ -338,7 +337,7 @@ TEST_F(GmCtlSkillImage, ComboAndWeaponRequirementsPickTheirMarks) {
 
     // Weapons: the type by the needed bits, failed unless the held item gives one.
     const u32 inventory = 44, axe = 600, sword = 601;
-    FakeGmAgentInventories()[PLAYER] = inventory;
+    FakeCharCliGet().controlledAgent = PLAYER;  // its inventory is the own one
     FakeItemCliInventoryGet().owner = inventory;
     FakeItemCliItems()[axe] = {1, 2, 0, 0, 0, 0};
     FakeItemCliItems()[sword] = {1, 27, 0, 0, 0, 0};
@@ -405,7 +404,7 @@ TEST_F(GmCtlSkillImage, WithoutTheWarningStyleAComboLinkShowsButNeverFails) {
 
 TEST_F(GmCtlSkillImage, AWeaponTakenUpInTheAgentsHandMeetsTheNeed) {
     const u32 inventory = 44, axe = 600, sword = 601;
-    FakeGmAgentInventories()[PLAYER] = inventory;
+    FakeCharCliGet().controlledAgent = PLAYER;  // its inventory is the own one
     FakeItemCliInventoryGet().owner = inventory;
     FakeItemCliItems()[axe] = {1, 2, 0, 0, 0, 0};
     FakeItemCliItems()[sword] = {1, 27, 0, 0, 0, 0};
