@@ -24,6 +24,9 @@
 #include "GmViewWorldUi.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Const/ConstTextId.h"
+#include "Engine/Text/Text.h"
 #include "Engine/Frame/FrameInput.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/AgentView/Api/AgentView.h"
@@ -390,6 +393,70 @@ void ADialog() {
     CheckGoldenPart(GmWorldCapture(), DIALOG_PART, "Dialog.ppm");
 }
 
+// A drag of the player's, as a window of theirs starts it, dropped on the
+// scene: the view hears the drop as from the frame system.
+void DropOnTheScene(u32 dragType, const u32* data, u32 dataBytes) {
+    OnContext([&] {
+        const FramePoint at = {0.5f, 0.4f};
+        FrameMouseMove(at);
+        FrameBeginDrag(GmWorld().view, 0, FRAME_DRAG_STICKY, dragType, data, dataBytes);
+        FrameMouseMove({at.x + 0.01f, at.y});
+        FrameMouseButtonDown({at.x + 0.01f, at.y}, 0, false);
+        FrameMouseButtonUp({at.x + 0.01f, at.y}, 0);
+    });
+}
+
+// The gold dragged from the belongings onto the scene of a game map: how much
+// to drop, asked in the gold dialog at the view's middle.
+constexpr u32 DRAG_GOLD = 3;
+constexpr Part GOLD_PART = {464, 264, 352, 192};
+
+void GoldDialog() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    DropOnTheScene(DRAG_GOLD, nullptr, 0);
+    Rest();
+    OnContext([] { CHECK(FrameGetChild(GmWorld().view, GM_WINDOW_GOLD_DROP)); });
+    CheckGoldenPart(GmWorldCapture(), GOLD_PART, "GoldDialog.ppm");
+}
+
+// The stack of five (item 104) dragged onto the scene: how many of it, asked
+// in the split dialog.
+constexpr u32 DRAG_ITEM = 5;
+constexpr u32 STACK_ITEM = 104;
+constexpr Part SPLIT_PART = {464, 264, 352, 192};
+
+void SplitDialog() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    const u32 item = STACK_ITEM;
+    DropOnTheScene(DRAG_ITEM, &item, sizeof(item));
+    Rest();
+    OnContext([] { CHECK(FrameGetChild(GmWorld().view, GM_WINDOW_SPLIT)); });
+    CheckGoldenPart(GmWorldCapture(), SPLIT_PART, "SplitDialog.ppm");
+}
+
+// The server's error line: the red text over the scene, as long as it lasts.
+constexpr u32 ERROR_CHANNEL = 7;
+constexpr Part ERROR_PART = {240, 490, 800, 64};
+
+void ErrorText() {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    OnContext([] {
+        const CommLineMsg line = {ERROR_CHANNEL,
+                                  TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, u"Your inventory is full.",
+                                             TEXT_PARAM_END)};
+        FrameBroadcastMessage(UI_MSG_COMM_LINE, &line, nullptr);
+    });
+    Rest();
+    OnContext([] { CHECK(FrameGetChild(GmWorld().view, GM_WINDOW_ERROR_TEXT)); });
+    CheckGoldenPart(GmWorldCapture(), ERROR_PART, "ErrorText.ppm");
+}
+
 // A scenario with the UI started as the program starts it.
 void RunWithUi(void (*scenario)(), void (*edit)(DemoWorld*) = nullptr) {
     GcPeerRunOnWorld(GmWorldCreateWithUi, scenario, GmWorldEnd, GmWorldUseArchiveWithUi, edit);
@@ -401,6 +468,18 @@ TEST(GmViewWorld, InTheTownTheBarIsUnlockedAndAHoverShowsASkillsTooltip) {
 
 TEST(GmViewWorld, AFloatingDialogOpensInItsChrome) {
     EXPECT_SCENARIO_CHILD(240, RunWithUi(ADialog));
+}
+
+TEST(GmViewWorld, GoldDroppedOnAGameMapAsksHowMuch) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(GoldDialog, TownAsGameMap));
+}
+
+TEST(GmViewWorld, AStackDroppedOnAGameMapAsksHowMany) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(SplitDialog, TownAsGameMap));
+}
+
+TEST(GmViewWorld, AnErrorLineShowsInRedOverTheScene) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(ErrorText));
 }
 
 TEST(GmViewWorld, OnAGameMapTheBarIsLocked) {
