@@ -7,8 +7,9 @@
 // the skill bar at the view's foot, unlocked in the town and locked on a
 // game map, a skill's tooltip under the pointer, hero 1's bar as the
 // commanders embed it, and the labels of hero 1 and of the character as the
-// party windows embed them. Each is held against a golden picture;
-// OV_WRITE_GOLDEN=1 writes them anew.
+// party windows embed them; the gold and split dialogs that dropping the
+// gold or a stack on a game map opens, and the red error text. Each is held
+// against a golden picture; OV_WRITE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
