@@ -407,55 +407,54 @@ void DropOnTheScene(u32 dragType, const u32* data, u32 dataBytes) {
     });
 }
 
-// The gold dragged from the belongings onto the scene of a game map: how much
-// to drop, asked in the gold dialog at the view's middle.
-constexpr u32 DRAG_GOLD = 3;
-constexpr Part GOLD_PART = {464, 264, 352, 192};
+// Arrived, the player does what opens the view's child at code: the part of
+// the screen against Golden/<name>.
+void OpensAPicture(void (*act)(), u32 code, const Part& part, const char* name) {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    act();
+    Rest();
+    OnContext([&] { CHECK(FrameGetChild(GmWorld().view, code)); });
+    CheckGoldenPart(GmWorldCapture(), part, name);
+}
+
+// On a game map, the gold dragged from the belongings onto the scene asks
+// how much to drop, and the stack of five (item 104) how many of it: each
+// in its dialog at the view's middle.
+constexpr u32 DRAG_GOLD = 3, DRAG_ITEM = 5;
+constexpr u32 STACK_ITEM = 104;
+constexpr Part AMOUNT_DIALOG_PART = {464, 264, 352, 192};
 
 void GoldDialog() {
-    if (!GmWorldArrive())
-        return;
-    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
-    DropOnTheScene(DRAG_GOLD, nullptr, 0);
-    Rest();
-    OnContext([] { CHECK(FrameGetChild(GmWorld().view, GM_WINDOW_GOLD_DROP)); });
-    CheckGoldenPart(GmWorldCapture(), GOLD_PART, "GoldDialog.ppm");
+    OpensAPicture([] { DropOnTheScene(DRAG_GOLD, nullptr, 0); }, GM_WINDOW_GOLD_DROP, AMOUNT_DIALOG_PART,
+                  "GoldDialog.ppm");
 }
-
-// The stack of five (item 104) dragged onto the scene: how many of it, asked
-// in the split dialog.
-constexpr u32 DRAG_ITEM = 5;
-constexpr u32 STACK_ITEM = 104;
-constexpr Part SPLIT_PART = {464, 264, 352, 192};
 
 void SplitDialog() {
-    if (!GmWorldArrive())
-        return;
-    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
-    const u32 item = STACK_ITEM;
-    DropOnTheScene(DRAG_ITEM, &item, sizeof(item));
-    Rest();
-    OnContext([] { CHECK(FrameGetChild(GmWorld().view, GM_WINDOW_SPLIT)); });
-    CheckGoldenPart(GmWorldCapture(), SPLIT_PART, "SplitDialog.ppm");
+    OpensAPicture(
+        [] {
+            const u32 item = STACK_ITEM;
+            DropOnTheScene(DRAG_ITEM, &item, sizeof(item));
+        },
+        GM_WINDOW_SPLIT, AMOUNT_DIALOG_PART, "SplitDialog.ppm");
 }
 
-// The server's error line: the red text over the scene, as long as it lasts.
+// The server's error line: the red text above the skill bar, as long as it
+// lasts.
 constexpr u32 ERROR_CHANNEL = 7;
 constexpr Part ERROR_PART = {240, 490, 800, 64};
 
 void ErrorText() {
-    if (!GmWorldArrive())
-        return;
-    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
-    OnContext([] {
-        const CommLineMsg line = {ERROR_CHANNEL,
-                                  TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1, u"Your inventory is full.",
-                                             TEXT_PARAM_END)};
-        FrameBroadcastMessage(UI_MSG_COMM_LINE, &line, nullptr);
-    });
-    Rest();
-    OnContext([] { CHECK(FrameGetChild(GmWorld().view, GM_WINDOW_ERROR_TEXT)); });
-    CheckGoldenPart(GmWorldCapture(), ERROR_PART, "ErrorText.ppm");
+    OpensAPicture(
+        [] {
+            OnContext([] {
+                const CommLineMsg line = {ERROR_CHANNEL, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1,
+                                                                    u"Your inventory is full.", TEXT_PARAM_END)};
+                FrameBroadcastMessage(UI_MSG_COMM_LINE, &line, nullptr);
+            });
+        },
+        GM_WINDOW_ERROR_TEXT, ERROR_PART, "ErrorText.ppm");
 }
 
 // A scenario with the UI started as the program starts it.
