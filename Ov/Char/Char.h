@@ -170,9 +170,11 @@ void CharCliAttribRequestSet(u32 agent, u32 count, const u32* ids, const u32* va
 const AttribRecord* CharCliAttribGet(u32 agent, u32 attrib);
 // The record of the next shown attribute (iterator starts at 0), null at the end.
 const AttribRecord* CharCliAttribEnum(u32 agent, u32* iterator);
-// The unspent attribute points.
+// The unspent attribute points and the second attribute value; both need
+// the agent's attribute state, which the server may not have sent yet.
 i32 CharCliAttribGetAgentValue(u32 agent);
 u32 CharCliAttribGetExtra(u32 agent);
+bool CharCliAttribHasState(u32 agent);
 
 // CHAR_PROFESSIONS (no profession) and 0 bits for an agent the server has not
 // described.
@@ -271,6 +273,8 @@ u32 CharCliHeroCount();
 u32 CharCliHeroPoolCount();
 const HeroData* CharCliHeroFindById(u32 hero);
 const HeroActive* CharCliHeroFindByAgent(u32 agent);
+// The name the server gave the hero with its look; null when it gave none.
+const wchar* CharCliHeroGetOwnName(u32 hero);
 // Bit 0 of the pool record's flags, 0 for a hero not in the pool.
 u32 CharCliHeroTestPoolFlag(u32 hero);
 u32 CharCliHenchmanEnum(u32* iterator);
@@ -425,6 +429,7 @@ enum : u32 {
     UI_MSG_CHAR_VENDOR_REPLY = 0x100000B5,      // CharVendorReply
     UI_MSG_CHAR_VENDOR_RESULT = 0x100000B6,     // {a, b}
     UI_MSG_CHAR_HERO_OFFERS = 0x100000B7,       // CharHeroOffersMsg
+    UI_MSG_HERO_ACTIVATED = 0x10000038,         // const HeroActive*: a hero joined
     UI_MSG_HERO_AI_MODE = 0x1000003A,           // const HeroActive*: its new mode
     UI_MSG_CHAR_VENDOR_CLOSE = 0x100000BB,      // {value}
     UI_MSG_CHAR_VENDOR_UNLOCK = 0x100000BC,     // {15, a, b}

@@ -55,6 +55,11 @@ const HeroData* CharCliHeroFindById(u32 hero) {
     return CharCliHeroFindData(hero);
 }
 
+const wchar* CharCliHeroGetOwnName(u32 hero) {
+    const HeroData* data = CharCliHeroFindData(hero);
+    return data && data->name[0] ? data->name : nullptr;
+}
+
 const HeroActive* CharCliHeroFindByAgent(u32 agent) {
     return CharCliHeroFindActive(agent);
 }

@@ -73,6 +73,25 @@ const HeroActive* CharCliHeroFindByAgent(u32 agent) {
     return nullptr;
 }
 
+const wchar* CharCliHeroGetOwnName(u32 hero) {
+    const auto found = FakeCharCliGet().heroOwnNames.find(hero);
+    return found == FakeCharCliGet().heroOwnNames.end() ? nullptr : found->second.c_str();
+}
+
+bool CharCliAttribHasState(u32 agent) {
+    return FakeCharCliGet().attribPoints.count(agent) != 0;
+}
+
+i32 CharCliAttribGetAgentValue(u32 agent) {
+    ASSERTMSG(CharCliAttribHasState(agent), "attribState");
+    return FakeCharCliGet().attribPoints[agent].first;
+}
+
+u32 CharCliAttribGetExtra(u32 agent) {
+    ASSERTMSG(CharCliAttribHasState(agent), "attribState");
+    return FakeCharCliGet().attribPoints[agent].second;
+}
+
 const AttribRecord* CharCliAttribGet(u32 agent, u32 attrib) {
     auto found = FakeCharCliGet().attribs.find({agent, attrib});
     return found == FakeCharCliGet().attribs.end() ? nullptr : &found->second;

@@ -36,6 +36,10 @@ struct FakeCharCli {
     std::vector<HeroActive> heroes;               // CharCliHeroEnum order; FindByAgent searches them
     std::vector<u32> scoreRows;                   // CharCliScoreEnum's rows in order
     std::map<std::pair<u32, u32>, AttribRecord> attribs;  // by {agent, attribute}; others give null
+    // The agents with an attribute state: {unspent points, second value}
+    // (CharCliAttribGetAgentValue, CharCliAttribGetExtra); the others have none.
+    std::map<u32, std::pair<i32, u32>> attribPoints;
+    std::map<u32, std::u16string> heroOwnNames;  // CharCliHeroGetOwnName by hero; others null
     std::map<u32, std::pair<u32, u32>> professions;  // {primary, secondary} by agent; others have none
     // The quest and map bit sets the queries hand out; CharCliMapTestBitsAlt
     // reads mapLocBits as the client does (second set 1, first set 2).

@@ -55,10 +55,8 @@ void CharCliAttribClear();
 
 // Queries; the agent must have a state.
 const AttribRecord* CharCliAttribGetRecord(u32 agent, u32 attrib);
-// CharCliAttribEnum and CharCliAttribGetExtra are public.
+// CharCliAttribEnum, CharCliAttribGetExtra and CharCliAttribHasState are public.
 i32 CharCliAttribGetPointsAvail(u32 agent);
-// Whether the agent has a state.
-bool CharCliAttribHasState(u32 agent);
 
 // Receivers of server messages 54 to 59.
 void CharCliOnAttribMsg54(u32 agent, u32 sequence);

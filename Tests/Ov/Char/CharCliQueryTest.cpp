@@ -1,6 +1,8 @@
 // The queries of the attribute, hero, pet, effect, morale and score windows
 // over what the server's messages stored, and the attribute requests as they
 // reach the connection.
+#include <string>
+
 #include "CharCliEffectsFixture.h"
 #include "CharCliPlayer.h"
 
@@ -79,6 +81,26 @@ TEST_F(QueryTest, HeroIteratorsAndLookups) {
     EXPECT_EQ(CharCliHenchmanEnum(&iterator), 5u);
     EXPECT_EQ(CharCliHenchmanEnum(&iterator), 9u);
     EXPECT_EQ(CharCliHenchmanEnum(&iterator), 0u);
+}
+
+// Only a hero sent with its look carries a name of its own; the view falls
+// back on the agent's name for the others.
+TEST_F(QueryTest, AHeroHasItsOwnNameOnlyWhenSentWithItsLook) {
+    const u32 values[4] = {}, parts[5] = {1, 2, 3, 4, 5}, colours[5] = {};
+    CharCliOnHeroData(6, 10, values, 0, nullptr, 0, 0x11, parts, colours, u"Mira Vale");
+    CharCliOnHeroData(7, 10, values, 0, nullptr, 0, 0x11, parts, colours, u"");
+    CharCliOnHeroData(4, 10, values, 0, nullptr, 0, 0, nullptr, nullptr, u"Ignored");
+    const struct {
+        u32 hero;
+        const wchar* name;
+    } cases[] = {{6, u"Mira Vale"}, {7, nullptr}, {4, nullptr}, {3, nullptr}};
+    for (const auto& c : cases) {
+        const wchar* name = CharCliHeroGetOwnName(c.hero);
+        if (c.name)
+            EXPECT_EQ(std::u16string(name ? name : u"(null)"), c.name) << c.hero;
+        else
+            EXPECT_EQ(name, nullptr) << c.hero;
+    }
 }
 
 TEST_F(QueryTest, PetsEffectsAndMorale) {

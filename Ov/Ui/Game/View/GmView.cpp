@@ -115,6 +115,7 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     if (PrefGetFlag(GM_VIEW_PREF_FLAG_HIGHLIGHT_B))
         s_view.flags |= GM_VIEW_FLAG_HIGHLIGHT_B;
     GmViewApplyHighlights();
+    GmViewHeroWarnings(view);
     s_view.lastUpdate = TimeGetFileTime();
 }
 

@@ -171,7 +171,8 @@ struct UiMsgTable {
     u32 count = 0;
     UiMsgTable() {
         for (std::span<const GmViewUiMsgRow> part :
-             {GmViewUiMsgCameraRows(), GmViewUiMsgFxRows(), GmViewUiMsgTextRows(), GmViewUiMsgStateRows()}) {
+             {GmViewUiMsgCameraRows(), GmViewUiMsgFxRows(), GmViewUiMsgTextRows(), GmViewUiMsgStateRows(),
+              GmViewUiMsgHeroRows()}) {
             ASSERTMSG(count + part.size() <= UI_MSG_ROWS_MAX, "count + part.size() <= UI_MSG_ROWS_MAX");
             for (const GmViewUiMsgRow& row : part)
                 rows[count++] = row;

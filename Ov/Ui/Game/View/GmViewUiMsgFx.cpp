@@ -69,6 +69,10 @@ void OnDefeated(FrameId, u32, const void*, void*) {
     GmCamSetMode(GM_CAM_MODE_DEATH, 1);
     if (!GmViewIsPlaying() || !PostProcIsInitialized())
         return;
+    // A screen effect's blur and ripple outlive its fade-out and would come
+    // back with the fader: the fallen see the world grey, and nothing else.
+    PostProcSetZoomBlur(0, 1);
+    PostProcSetDistortion(0, 0, 0);
     PostProcSetTint(0, &DEFEAT_TINT, DEFEAT_SATURATION);
     PostProcFadeIn(DEFEAT_FADE_SECONDS);
 }

@@ -165,6 +165,13 @@ std::span<const GmViewUiMsgRow> GmViewUiMsgCameraRows();  // GmViewUiMsg.cpp
 std::span<const GmViewUiMsgRow> GmViewUiMsgFxRows();      // GmViewUiMsgFx.cpp
 std::span<const GmViewUiMsgRow> GmViewUiMsgTextRows();    // GmViewUiMsgText.cpp
 std::span<const GmViewUiMsgRow> GmViewUiMsgStateRows();   // GmViewUiMsgState.cpp
+std::span<const GmViewUiMsgRow> GmViewUiMsgHeroRows();    // GmViewHeroWarnings.cpp
+// What the heroes say at a map's start (GmViewHeroWarnings.cpp): each its
+// unspent attribute points, and where they fight an empty skill bar or no
+// weapon; the first also as a hero joins.
+struct HeroActive;
+void GmViewHeroWarnings(FrameId view);
+void GmViewHeroAttributeWarning(FrameId view, const HeroActive& hero);
 // All of them by id, as the view dispatches them.
 std::span<const GmViewUiMsgRow> GmViewUiMsgRows();
 // The view's error text (code 4) with the coded text, faded out by timer 0.

@@ -383,12 +383,19 @@ TEST_F(GmViewUiMsg, TheErrorTextShowsForASecondAndAHalfThenFades) {
     EXPECT_TRUE(Logged("an error text without a valid text"));
 }
 
-// Defeat greys the world in over 4 s and turns the camera to the fallen;
-// revival fades the effects out over 1 s and stops walking. An observer
-// sees no post effects.
+// Defeat greys the world in over 4 s, without the blur and ripple an
+// earlier screen effect left, and turns the camera to the fallen; revival
+// fades the effects out over 1 s and stops walking. An observer sees no post
+// effects.
 TEST_F(GmViewUiMsg, DefeatGreysTheWorldAndRevivalBringsItBack) {
+    const CharScreenEffectMsg effect = {2, 0.8f};
+    Broadcast(UI_MSG_CHAR_SCREEN_EFFECT, &effect);
+    const CharScreenEffectMsg ended = {2, 0};
+    Broadcast(UI_MSG_CHAR_SCREEN_EFFECT, &ended);
+    FakeCalls().clear();
     Broadcast(AV_UI_MSG_CHAR_DYING_DONE, nullptr);
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"PostProcSetTint 0 000000 0.4", "PostProcFadeIn 4"}));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"PostProcSetZoomBlur 0 1", "PostProcSetDistortion 0 0 0",
+                                                     "PostProcSetTint 0 000000 0.4", "PostProcFadeIn 4"}));
     EXPECT_EQ(GmCamGetMode(GM_CAM_MODE_DEATH), 1u);
     FakeCalls().clear();
     Broadcast(AV_UI_MSG_CHAR_RESURRECTED, nullptr);

@@ -7,8 +7,9 @@
 // the skill bar at the view's foot, unlocked in the town and locked on a
 // game map, a skill's tooltip under the pointer, hero 1's bar as the
 // commanders embed it, and the labels of hero 1 and of the character as the
-// party windows embed them. Each is held against a golden picture;
-// OV_WRITE_GOLDEN=1 writes them anew.
+// party windows embed them; the gold and split dialogs that dropping the
+// gold or a stack on a game map opens, and the red error text. Each is held
+// against a golden picture; OV_WRITE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,9 @@
 #include "GmViewWorldUi.h"
 #include "Ov/Char/Char.h"
 #include "Ov/Cinematic/CinematicCli.h"
+#include "Ov/Comm/CommMsg.h"
+#include "Ov/Const/ConstTextId.h"
+#include "Engine/Text/Text.h"
 #include "Engine/Frame/FrameInput.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
 #include "Ov/AgentView/Api/AgentView.h"
@@ -390,6 +394,69 @@ void ADialog() {
     CheckGoldenPart(GmWorldCapture(), DIALOG_PART, "Dialog.ppm");
 }
 
+// A drag of the player's, as a window of theirs starts it, dropped on the
+// scene: the view hears the drop as from the frame system.
+void DropOnTheScene(u32 dragType, const u32* data, u32 dataBytes) {
+    OnContext([&] {
+        const FramePoint at = {0.5f, 0.4f};
+        FrameMouseMove(at);
+        FrameBeginDrag(GmWorld().view, 0, FRAME_DRAG_STICKY, dragType, data, dataBytes);
+        FrameMouseMove({at.x + 0.01f, at.y});
+        FrameMouseButtonDown({at.x + 0.01f, at.y}, 0, false);
+        FrameMouseButtonUp({at.x + 0.01f, at.y}, 0);
+    });
+}
+
+// Arrived, the player does what opens the view's child at code: the part of
+// the screen against Golden/<name>.
+void OpensAPicture(void (*act)(), u32 code, const Part& part, const char* name) {
+    if (!GmWorldArrive())
+        return;
+    StepPeerClocks(SETTLE_MS, GM_WORLD_TOWN, GM_WORLD_STEP_MS);
+    act();
+    Rest();
+    OnContext([&] { CHECK(FrameGetChild(GmWorld().view, code)); });
+    CheckGoldenPart(GmWorldCapture(), part, name);
+}
+
+// On a game map, the gold dragged from the belongings onto the scene asks
+// how much to drop, and the stack of five (item 104) how many of it: each
+// in its dialog at the view's middle.
+constexpr u32 DRAG_GOLD = 3, DRAG_ITEM = 5;
+constexpr u32 STACK_ITEM = 104;
+constexpr Part AMOUNT_DIALOG_PART = {464, 264, 352, 192};
+
+void GoldDialog() {
+    OpensAPicture([] { DropOnTheScene(DRAG_GOLD, nullptr, 0); }, GM_WINDOW_GOLD_DROP, AMOUNT_DIALOG_PART,
+                  "GoldDialog.ppm");
+}
+
+void SplitDialog() {
+    OpensAPicture(
+        [] {
+            const u32 item = STACK_ITEM;
+            DropOnTheScene(DRAG_ITEM, &item, sizeof(item));
+        },
+        GM_WINDOW_SPLIT, AMOUNT_DIALOG_PART, "SplitDialog.ppm");
+}
+
+// The server's error line: the red text above the skill bar, as long as it
+// lasts.
+constexpr u32 ERROR_CHANNEL = 7;
+constexpr Part ERROR_PART = {240, 490, 800, 64};
+
+void ErrorText() {
+    OpensAPicture(
+        [] {
+            OnContext([] {
+                const CommLineMsg line = {ERROR_CHANNEL, TextFormat(CONST_TEXT_ID_LITERAL, TEXT_PARAM_STR1,
+                                                                    u"Your inventory is full.", TEXT_PARAM_END)};
+                FrameBroadcastMessage(UI_MSG_COMM_LINE, &line, nullptr);
+            });
+        },
+        GM_WINDOW_ERROR_TEXT, ERROR_PART, "ErrorText.ppm");
+}
+
 // A scenario with the UI started as the program starts it.
 void RunWithUi(void (*scenario)(), void (*edit)(DemoWorld*) = nullptr) {
     GcPeerRunOnWorld(GmWorldCreateWithUi, scenario, GmWorldEnd, GmWorldUseArchiveWithUi, edit);
@@ -401,6 +468,18 @@ TEST(GmViewWorld, InTheTownTheBarIsUnlockedAndAHoverShowsASkillsTooltip) {
 
 TEST(GmViewWorld, AFloatingDialogOpensInItsChrome) {
     EXPECT_SCENARIO_CHILD(240, RunWithUi(ADialog));
+}
+
+TEST(GmViewWorld, GoldDroppedOnAGameMapAsksHowMuch) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(GoldDialog, TownAsGameMap));
+}
+
+TEST(GmViewWorld, AStackDroppedOnAGameMapAsksHowMany) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(SplitDialog, TownAsGameMap));
+}
+
+TEST(GmViewWorld, AnErrorLineShowsInRedOverTheScene) {
+    EXPECT_SCENARIO_CHILD(240, RunWithUi(ErrorText));
 }
 
 TEST(GmViewWorld, OnAGameMapTheBarIsLocked) {
