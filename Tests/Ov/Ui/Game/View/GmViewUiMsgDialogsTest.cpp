@@ -266,6 +266,20 @@ TEST_F(GmViewUiMsgDialogs, MessagesOpenAndCloseTheirDialogs) {
     EXPECT_EQ(GmViewGetState().npcDialogAgent, 33u);
 }
 
+// In mobile mode the skill slot's deck builder is the mobile menu's page 15.
+TEST_F(GmViewUiMsgDialogs, TheDeckBuilderIsAMobilePage) {
+    FakeDownloadGet().featureMask = 1u << CLIENT_FEATURE_MOBILE_HUD;
+    Create();
+    const u32 agent = PLAYER_AGENT;
+    Broadcast(UI_MSG_DECK_BUILDER_OPEN, &agent);
+    const FrameId menu = FrameGetChild(m_view, GM_WINDOW_MOBILE_MENU);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(FrameGetUserData(menu), 15u);
+    EXPECT_TRUE(OpenDialogs().empty());
+    Broadcast(UI_MSG_DECK_BUILDER_OPEN, &agent);
+    EXPECT_FALSE(FrameGetChild(m_view, GM_WINDOW_MOBILE_MENU));
+}
+
 // The templates' requests that find the dialog in the other state, and a
 // kind out of the table, are dropped with a line; the question is answered.
 TEST_F(GmViewUiMsgDialogs, TemplateRequestsFindingTheOtherStateAreDropped) {
