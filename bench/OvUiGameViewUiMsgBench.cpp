@@ -1,6 +1,8 @@
 // 10,000 of the UI messages the game view handles (targets, hover,
 // preferences, screen effects, shakes, defeat and revival, heroes' modes,
-// chat lines of other channels, examine requests, the ignored ids), sent to
+// chat lines of other channels, examine requests, the ignored ids; the
+// dialogs toggled, the templates, the trade asked for, the party's locks and
+// queue, the commanders without slots, a stat that opens nothing), sent to
 // the view as the frame system hands them: through its procedure and its one
 // table of rows. Against it, a std::unordered_map of the same ids calling the
 // same rows' handlers directly, without the frame system. The view runs on
@@ -55,6 +57,10 @@ const HeroActive s_hero = {30, OTHER, 0, 1, {}, 0};
 const wchar s_text[] = u"\x0100\x0105";
 const CommLineMsg s_line = {10, s_text};
 const u32 s_word = 1;
+const u32 s_zero = 0;
+const u32 s_kind = 3;
+const u32 s_other = OTHER;
+const u32 s_heroId = 11;
 
 std::vector<Message> Messages() {
     const Message kinds[] = {
@@ -73,6 +79,15 @@ std::vector<Message> Messages() {
         {ITEM_UI_SIGNAL_FF, nullptr},
         {PARTY_UI_QUEUE_NOTICE, &s_word},
         {UI_MSG_VIEW_MARKER, &s_word},
+        {UI_MSG_AUTO_TOURN_TOGGLE, nullptr},
+        {UI_MSG_TEMPLATE_CLOSE, &s_kind},
+        {UI_MSG_TRADE_WITH, &s_other},
+        {PARTY_UI_LOCKED, &s_zero},
+        {PARTY_UI_QUEUED, &s_word},
+        {UI_MSG_HERO_COMMANDER_CLOSE, &s_heroId},
+        {UI_MSG_PET_COMMANDER_CLOSE, &s_other},
+        {UI_MSG_CHAR_STAT, (const void*)(unsigned_ptr)8},
+        {ITEM_UI_SIGNAL_10A, nullptr},
     };
     std::vector<Message> messages;
     for (u32 i = 0; i < MESSAGES; ++i)

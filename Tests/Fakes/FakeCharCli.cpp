@@ -144,6 +144,11 @@ void CharCliReset() {
     FakeCalls().push_back("CharCliReset");
 }
 
+u32 CharCliGetStat(u32 stat) {
+    const auto found = FakeCharCliGet().stats.find(stat);
+    return found == FakeCharCliGet().stats.end() ? 0 : found->second;
+}
+
 u32 CharCliPlayerGetAgent(u32 playerId) {
     const auto found = FakeCharCliGet().playerAgents.find(playerId);
     return found == FakeCharCliGet().playerAgents.end() ? 0 : found->second;

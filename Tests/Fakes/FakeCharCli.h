@@ -32,6 +32,7 @@ struct FakeCharCli {
     u32 playerFaded = 0;                          // CharCliPlayerSetFaded's last word, CharCliPlayerIsFaded
     u32 eventRecent = 0;                          // CharCliControlledEventIsRecent
     std::map<u32, u32> playerAgents;              // CharCliPlayerGetAgent by player id; others 0
+    std::map<u32, u32> stats;                     // CharCliGetStat by stat; others 0
     std::map<u32, MapPoint> markers;              // CharCliMarkerGet's points by marker id; others undefined
     std::vector<HeroActive> heroes;               // CharCliHeroEnum order; FindByAgent searches them
     std::vector<u32> scoreRows;                   // CharCliScoreEnum's rows in order

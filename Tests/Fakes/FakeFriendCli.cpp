@@ -1,6 +1,6 @@
 // Recording fake of the friend client (Ov/Friend/Friend.h): every call goes
 // to FakeCalls ("FriendInit", "FriendSetMyStatus 1", "FriendShutdown",
-// "FriendClear"); it holds no records, only the ignored character names a
+// "FriendClear", "FriendAdd Ann 3"); it holds no records, only the ignored character names a
 // test names.
 #include <string>
 
@@ -19,6 +19,15 @@ void FriendShutdown() {
 
 void FriendSetMyStatus(u32 status) {
     FakeCalls().push_back("FriendSetMyStatus " + std::to_string(status));
+}
+
+// "FriendAdd Ann 3": categories 3 and 4 would be made here; the fake keeps none.
+const FriendRecord* FriendAdd(const wchar* characterName, const wchar*, u32 category) {
+    std::string name;
+    for (const wchar* c = characterName; c && *c; ++c)
+        name += (char)*c;
+    FakeCalls().push_back("FriendAdd " + name + " " + std::to_string(category));
+    return nullptr;
 }
 
 void FriendClear() {

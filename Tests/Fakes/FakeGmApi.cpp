@@ -1,4 +1,5 @@
 #include "Fakes/FakeGmApi.h"
+#include "Fakes/FakeCalls.h"
 #include "Ov/Ui/Game/Controls/GmContext.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/Controls/GmWindow.h"
@@ -157,4 +158,23 @@ u32 StartMenuItemFromKey(u32 keyAction, u32* index) {
 
 bool StartMenuItemIsUsable(u32 item) {
     return FakeGmApiStartMenu().usable.count(item) != 0;
+}
+
+// The desktop icons' calls go to FakeCalls ("StartMenuIconMove 3 130 100 200");
+// every icon counts as shown.
+bool StartMenuIconIsShown(u32) {
+    return true;
+}
+
+void StartMenuIconCreate(u32 item, FrameId, u32 childCode) {
+    FakeCalls().push_back("StartMenuIconCreate " + std::to_string(item) + " " + std::to_string(childCode));
+}
+
+void StartMenuIconMove(u32 item, FrameId, u32 childCode, FramePoint point) {
+    FakeCalls().push_back("StartMenuIconMove " + std::to_string(item) + " " + std::to_string(childCode) + " " +
+                          std::to_string((int)point.x) + " " + std::to_string((int)point.y));
+}
+
+void StartMenuIconRemove(u32 item, FrameId, u32 childCode) {
+    FakeCalls().push_back("StartMenuIconRemove " + std::to_string(item) + " " + std::to_string(childCode));
 }

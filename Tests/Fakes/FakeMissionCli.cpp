@@ -194,6 +194,10 @@ bool MissionCliIsCampaign5() {
     return FakeMissionCliGet().campaign5;
 }
 
+u32 MissionCliGetMapRegion() {
+    return FakeMissionCliGet().mapRegion;
+}
+
 u32 MissionCliGetMapFlags() {
     return FakeMissionCliGet().mapFlags;
 }

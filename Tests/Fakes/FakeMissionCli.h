@@ -44,6 +44,7 @@ struct FakeMissionCli {
     i32 districtNumber = 0;
     std::map<u32, u32> mapTypes;                // map id -> type; 0 for others
     u32 mapFlags = 0;                           // MissionCliGetMapFlags
+    u32 mapRegion = 0;                          // MissionCliGetMapRegion
     std::u16string accountName;
     std::u16string charName;  // MissionCliSetCharacterName, MissionCliGetPlayerCharName
     u32 playerId = 0;         // MissionCliGetPlayerId

@@ -114,6 +114,10 @@ bool PartyCliIsLeader() {
     return FakePartyCliGet().leader;
 }
 
+bool PartyCliIsLocked() {
+    return FakePartyCliGet().locked;
+}
+
 bool PartyCliIsQueued() {
     return FakePartyCliGet().queued;
 }

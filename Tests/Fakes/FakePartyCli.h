@@ -16,6 +16,7 @@ struct FakePartyCli {
     std::map<u32, std::map<u32, u32>> heroOwners;     // by party index: hero agent -> owning player
     u32 playerPartyId = 0;
     bool leader = false;
+    bool locked = false;  // PartyCliIsLocked
     bool queued = false;
     bool queueState = false;  // PartyCliCheckQueueState
     // The member lists the game view walks, by party index: heroes, the
@@ -37,5 +38,6 @@ FakePartyCli& FakePartyCliGet();
 
 struct FakeTradeCli {
     std::u16string partner;  // the player a trade is open with; empty for none
+    u32 cancels = 0;         // TradeCliCancel's calls
 };
 FakeTradeCli& FakeTradeCliGet();

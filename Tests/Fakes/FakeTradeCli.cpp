@@ -12,6 +12,11 @@ bool TradeCliIsPartnerName(const wchar* name) {
     return name && !FakeTradeCliGet().partner.empty() && FakeTradeCliGet().partner == name;
 }
 
+bool TradeCliCancel() {
+    ++FakeTradeCliGet().cancels;
+    return true;
+}
+
 void TradeCliReset() {
     FakeCalls().push_back("TradeCliReset");
 }

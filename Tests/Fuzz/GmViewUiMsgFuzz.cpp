@@ -11,20 +11,24 @@
 // modes, guild invitations, party notices and searches with texts well
 // formed or not and fields filled to their ends, screen effects of any kind,
 // targets, hover, preferences, hint popups, examine mode, the skill log and
-// the ignored ids, null records among them. Nothing asserts and the view's camera stays
-// finite.
+// the ignored ids, null records among them; the dialogs', vendor's, trade's,
+// templates', party's and commanders' messages over commander slots and party
+// heroes the input fills, the view rebuilt among them, and the queue entries
+// without their rows. Nothing asserts and the view's camera stays finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "Base/Os/OsInit.h"
 #include "Engine/Event/Event.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Fakes/FakeAgentView.h"
 #include "Fakes/FakeCharCli.h"
+#include "Fakes/FakeGmInteract.h"
 #include "Fakes/FakeMissionCli.h"
 #include "Fakes/FakePartyCli.h"
 #include "Fakes/FakeSkillTable.h"
@@ -41,6 +45,9 @@
 #include "Ov/Mission/MissionMsg.h"
 #include "Ov/Party/PartyCli.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Trade/TradeCli.h"
+#include "Ov/Mission/MissionClock.h"
+#include "Ov/Ui/Game/Controls/GmInteractDialogs.h"
 #include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/View/Gm.h"
 #include "Tests/Engine/Frame/FrTestRoot.h"
@@ -99,12 +106,67 @@ constexpr u32 UI_MESSAGES[] = {AV_UI_MSG_CHAR_DESTROYED,
                                UI_MSG_CHAR_AGENT_EVENT_48,
                                AV_UI_MSG_CHAR_SKILL_STOPPED,
                                AV_UI_MSG_CHAR_SKILL_STARTED,
-                               UI_MSG_CHAR_HINT_CLOSE};
+                               UI_MSG_CHAR_HINT_CLOSE,
+                               // The dialogs', the vendor's, the trade's and the templates'.
+                               UI_MSG_CHAR_VIEW_TEXT,
+                               UI_MSG_CHAR_AGENT_NOTICE0,
+                               UI_MSG_CHAR_AGENT_NOTICE1,
+                               UI_MSG_CHAR_AGENT_NOTICE2,
+                               UI_MSG_CHAR_AGENT_NOTICE3,
+                               UI_MSG_CHAR_AGENT_NOTICE4,
+                               UI_MSG_CHAR_AGENT_NOTICE5,
+                               UI_MSG_CHAR_SKILL_LIST_OFFER,
+                               UI_MSG_CHAR_STAT,
+                               UI_MSG_CHAR_NAMED_VALUE,
+                               UI_MSG_CHAR_SKILL_OWNED,
+                               UI_MSG_CHAR_VENDOR_REPLY,
+                               ITEM_UI_SIGNAL_F4,
+                               AV_UI_ITEM_PICKED_UP,
+                               ITEM_UI_SIGNAL_103,
+                               ITEM_UI_SIGNAL_10A,
+                               TRADE_UI_OPENED,
+                               UI_MSG_TRADE_WITH,
+                               UI_MSG_AUTO_TOURN_TOGGLE,
+                               UI_MSG_AUTO_TOURN_OPEN,
+                               UI_MSG_DECK_BUILDER_OPEN,
+                               UI_MSG_DYE_OPEN,
+                               UI_MSG_HELP_GUIDE_OPEN,
+                               UI_MSG_HAIR_STYLE_OPEN,
+                               UI_MSG_TEMPLATE_CLOSE,
+                               UI_MSG_TEMPLATE_IS_OPEN,
+                               UI_MSG_TEMPLATE_LOAD,
+                               UI_MSG_TEMPLATE_MANAGE,
+                               UI_MSG_TEMPLATE_SAVE,
+                               UI_MSG_TEMPLATE_CODE,
+                               UI_MSG_VIEW_REBUILD,
+                               // The party's and the commanders'.
+                               PARTY_UI_OWN_SET,
+                               PARTY_UI_LOCKED,
+                               PARTY_UI_HERO_REMOVE,
+                               PARTY_UI_MEMBERSHIP_LOCK,
+                               PARTY_UI_SERVER_NOTICE,
+                               PARTY_UI_REDIRECT,
+                               PARTY_UI_QUEUED,
+                               UI_MSG_PARTY_BATTLE_SHOW,
+                               UI_MSG_PARTY_SEARCH_TOGGLE,
+                               UI_MSG_HERO_COMMANDER_CLOSE,
+                               UI_MSG_HERO_COMMANDER_OPEN,
+                               UI_MSG_HERO_COMMANDER_TOGGLE,
+                               UI_MSG_PET_COMMANDER_CLOSE,
+                               UI_MSG_PET_COMMANDER_OPEN,
+                               UI_MSG_PET_COMMANDER_TOGGLE,
+                               // The queues' entries, whose rows the program may not register.
+                               MISSION_UI_CHAT_TEXT,
+                               UI_MSG_HERO_UNLOCKED,
+                               UI_MSG_PVP_UNLOCKED,
+                               UI_MSG_SKILL_UNLOCKED,
+                               CHAR_UI_MAP_BIT};
 // The view's messages whose records hold texts and pointers: their senders
 // fill them, so the fuzzer chooses among well-formed and broken texts and
 // records instead of handing them raw words.
-constexpr u32 RECORD_MESSAGES[] = {UI_MSG_COMM_LINE, UI_MSG_CHAR_AGENT_DIALOG_TEXT, UI_MSG_HERO_AI_MODE,
-                                   UI_MSG_GUILD_INVITE_ADDED, PARTY_UI_NOTICE};
+constexpr u32 RECORD_MESSAGES[] = {UI_MSG_COMM_LINE,     UI_MSG_CHAR_AGENT_DIALOG_TEXT, UI_MSG_HERO_AI_MODE,
+                                   UI_MSG_GUILD_INVITE_ADDED, PARTY_UI_NOTICE,         UI_MSG_CHAR_DIALOG_OPEN,
+                                   PARTY_UI_HERO_ADD,    PARTY_UI_PLAYER_ADD};
 const wchar* const TEXTS[] = {nullptr, u"", u"x", u"\x0100\x0105", u"\x0100\x0105\x0102\x0107" u"abc\x0001"};
 constexpr u32 MESSAGES = sizeof(UI_MESSAGES) / sizeof(UI_MESSAGES[0]);
 // Selectors from here to the records' name ids no row has.
@@ -113,11 +175,20 @@ constexpr u32 RECORD_BYTES = 1 + 24;
 constexpr u32 RECORDS_MAX = 64;
 constexpr u32 CONTROLLED = 5;
 constexpr u32 HERO = 9;
+constexpr u32 OWN_PLAYER = 3;
 
 // The message ids whose payload is a word in the pointer.
 bool WordInPointer(u32 id) {
     return id == AV_UI_MSG_CHAR_DESTROYED || id == UI_MSG_VIEW_AGENT || id == UI_MSG_CHAR_BUFF_TARGET_REMOVE ||
-           id == UI_MSG_AGENT_HOVER;
+           id == UI_MSG_AGENT_HOVER || id == UI_MSG_CHAR_STAT;
+}
+
+bool HasRow(u32 id) {
+    for (const GmViewUiMsgRow& row : GmViewUiMsgRows()) {
+        if (row.msgId == id)
+            return true;
+    }
+    return false;
 }
 
 const wchar* Text(u32 word) {
@@ -152,12 +223,44 @@ void SendRecord(u32 which, const u32 words[6], bool null) {
             FrameBroadcastMessage(id, null ? nullptr : &added, nullptr);
             break;
         }
+        case UI_MSG_CHAR_DIALOG_OPEN: {
+            const CharDialogOpenMsg open = {1, words[0], Text(words[1])};
+            FrameBroadcastMessage(id, null ? nullptr : &open, nullptr);
+            break;
+        }
+        case PARTY_UI_HERO_ADD: {
+            // A hero of the player's or another's, with a slot or without.
+            const PartyHero row = {words[0] % 2 ? HERO : words[0], words[1] % 2 ? OWN_PLAYER : words[1], words[2] % 4,
+                                   {}, 0};
+            const PartyUiHero added = {words[3] % 2, words[4] % 4 ? &row : nullptr};
+            FrameBroadcastMessage(id, null ? nullptr : &added, nullptr);
+            break;
+        }
+        case PARTY_UI_PLAYER_ADD: {
+            const PartyPlayer row = {words[0] % 3, 0, words[1], words[2] % 2 ? CONTROLLED : words[2]};
+            const PartyUiPlayer added = {words[3] % 2, words[4] % 4 ? &row : nullptr};
+            FrameBroadcastMessage(id, null ? nullptr : &added, nullptr);
+            break;
+        }
         default: {
             const PartyUiResult notice = {words[0], Text(words[1])};
             FrameBroadcastMessage(id, null ? nullptr : &notice, nullptr);
             break;
         }
     }
+}
+
+// The commander slots and the own party's heroes, from one record's words:
+// a hero of any number in a slot of any index (the slots' end too), listed
+// in the party as the player's or not.
+void FillCommander(const u32 words[6]) {
+    GmHeroCommander& slot = FakeGmDialogsGet().commanders[words[0] % GM_CONTEXT_HEROES];
+    slot = {words[1] % 8, words[2] % (DLG_AGENT_COMMANDERS + 2), words[3] % 4};
+    std::vector<PartyHero>& heroes = FakePartyCliGet().heroes[PARTY_OWN];
+    if (words[4] % 3 == 0)
+        heroes.clear();
+    else
+        heroes.push_back({words[4] % 2 ? HERO : words[4], words[5] % 2 ? OWN_PLAYER : words[5], words[3] % 4, {}, 0});
 }
 
 // Whether the hero toggle key is held, as the frame that answers says.
@@ -247,6 +350,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeAgentViewGet().viewAgent = CONTROLLED;
     FakeAgentViewGet().places[CONTROLLED] = {};
     FakeMissionCliGet().gameMaster = size > 1 && (data[1] & 1);
+    FakeMissionCliGet().playerId = OWN_PLAYER;
+    FakeGmDialogsGet() = {};
     // A search entry whose name fills its field to the end.
     PartySearchEntry entry;
     std::memset(&entry, 0x42, sizeof(entry));
@@ -276,6 +381,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 PointAtSlot(bars[selector & 1], words);
             continue;
         }
+        if (selector >= 0xD0 && selector < 0xD8) {
+            FillCommander(words);
+            continue;
+        }
         if (selector >= 0xD8 && selector < 0xE0) {
             SendRecord(words[5], words, selector & 1);
             continue;
@@ -287,8 +396,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             StepFrame(view, std::isfinite(seconds) ? std::fmin(std::fabs(seconds), 1.0f) : 0.0f);
             continue;
         }
-        // Unknown ids reach the view too and must be left alone.
-        const u32 id = selector < UNKNOWN_FIRST ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
+        // Unknown ids reach the view too and must be left alone; ids the view
+        // has rows for come with their own payloads above.
+        u32 id = selector < UNKNOWN_FIRST ? UI_MESSAGES[selector % MESSAGES] : 0x10000000u + words[5] % 0x200;
+        if (selector >= UNKNOWN_FIRST && HasRow(id))
+            id = 0x10000000u + 0x1F0 + words[5] % 0x10;
         if (id == UI_MSG_CHAR_BUFF_TARGET_ADD) {
             // The buff record lives in the message's own words.
             const struct {
@@ -312,6 +424,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeCharCliGet() = {};
     FakeMissionCliGet() = {};
     FakePartyCliGet() = {};
+    FakeGmDialogsGet() = {};
     FuzzFramesEndInput();
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "Ov/Ui/Controls/UiControls.h"
 
 // Raise it with every change to GmWindowRow or GmWindowDialog.
-constexpr u32 GM_WINDOW_ROW_VERSION = 2;
+constexpr u32 GM_WINDOW_ROW_VERSION = 3;
 
 // The child codes of the game view, by name. Codes below 147 have a
 // visibility byte in the view.
@@ -84,6 +84,13 @@ enum : u32 {
     GM_WINDOW_START_MENU_ICON_LAST = 143,
     GM_WINDOW_WORLD_MAP = 146,
     GM_WINDOW_OBSERVED_PARTY = 147,  // several observed-party windows share it
+    // The entries the view hands its frame queues: rows of kind
+    // GM_WINDOW_KIND_ENTRY, whose procedure the queue makes its item with.
+    GM_WINDOW_ENTRY_DIALOGUE_LINE = 148,  // an NPC's line on a dialogue queue
+    GM_WINDOW_ENTRY_HINT = 149,           // a hint on the hint queue
+    GM_WINDOW_ENTRY_NOTIFY = 150,         // a notification text on "NotifyText"
+    GM_WINDOW_ENTRY_UNLOCK = 151,         // an unlock notice on "UnlockBlurb"
+    GM_WINDOW_ROW_CODE_END = 152,
 };
 
 // The floating dialogs, 0 .. 57, and their child codes in dialog order.
@@ -108,10 +115,18 @@ constexpr u32 GmWindowDialogFromCode(u32 code) {
     return GM_FLOATING_DIALOGS;
 }
 
+// The create parameter of an unlock notice's entry: the notice's kind (0 a
+// hero, 1 a PvP unlock, 2 a map, 3 a skill) and the UI message's payload.
+struct GmWindowUnlockEntry {
+    u32 kind;
+    const void* payload;
+};
+
 enum GmWindowKind : u32 {
     GM_WINDOW_KIND_HUD = 0,     // built with the view, shown and hidden afterwards
     GM_WINDOW_KIND_DIALOG = 1,  // a floating dialog, opened and closed by the player
     GM_WINDOW_KIND_POPUP = 2,   // made by the view's own code when it asks or tells something
+    GM_WINDOW_KIND_ENTRY = 3,   // an item the view queues on one of its frame queues
 };
 
 // Where and when the view builds a HUD row.

@@ -82,9 +82,12 @@ enum : u32 {
     DLG_MAP_WINDOW = 23,
     DLG_NPC_INTERACT = 25,
     DLG_OBSERVE_SELECT = 26,
+    DLG_PARTY_BATTLE = 27,
     DLG_PARTY_CONTEXT_MENU = 28,
     DLG_PARTY_MINIONS = 29,
     DLG_PARTY_SEARCH = 30,
+    DLG_PET_COMMANDER_PLAYER = 31,
+    DLG_PET_COMMANDER_HERO_FIRST = 32,  // .. 38, by the hero's commander slot
     DLG_PVP_ITEM_CREATE = 39,
     DLG_QUEST = 40,
     DLG_SALVAGE = 41,
@@ -187,6 +190,37 @@ constexpr u32 UI_MSG_TEMPLATE_IS_OPEN = 0x100001BD;       // {kind, out}
 constexpr u32 UI_MSG_TEMPLATE_LOAD = 0x100001BE;          // {which, agent}
 constexpr u32 UI_MSG_TEMPLATE_MANAGE = 0x100001BF;        // {which}
 constexpr u32 UI_MSG_TEMPLATE_SAVE = 0x100001C0;          // {which, agent}
+
+// Dialog messages no client module names: the hair stylist from the UI,
+// the automatic tournament's toggle and its battle guide, the dye window
+// from the inventory, the help guide from the chat, equipping an item on an
+// agent {item, agent}, the template code dialog {?, which}.
+constexpr u32 UI_MSG_HAIR_STYLE_OPEN = 0x1000019A;
+constexpr u32 UI_MSG_AUTO_TOURN_TOGGLE = 0x1000016F;
+constexpr u32 UI_MSG_AUTO_TOURN_OPEN = 0x1000018E;
+constexpr u32 UI_MSG_DYE_OPEN = 0x10000197;
+constexpr u32 UI_MSG_HELP_GUIDE_OPEN = 0x1000019D;
+constexpr u32 UI_MSG_ITEM_EQUIP_ON = 0x100001A4;
+constexpr u32 UI_MSG_TEMPLATE_CODE = 0x100001C1;
+// {agent}: a trade with that agent's player is asked for, or the open
+// trade with that player comes to the front (the trade button, core actions).
+constexpr u32 UI_MSG_TRADE_WITH = 0x100001A8;
+// The trade window's message 85: the partner asked again.
+constexpr u32 GM_TRADE_MSG_AGAIN = 85;
+// The party windows' requests: the battle window shown or closed {shown},
+// the party search's toggle.
+constexpr u32 UI_MSG_PARTY_BATTLE_SHOW = 0x100001AB;
+constexpr u32 UI_MSG_PARTY_SEARCH_TOGGLE = 0x100001B0;
+// The commanders: {hero} closes the hero's commander; {pet} closes the pet
+// commanders of that pet; {agent} opens the pet commander of the pet's
+// owner; {pet, out} asks whether a pet commander of the pet is open.
+constexpr u32 UI_MSG_HERO_COMMANDER_CLOSE = 0x1000019E;
+constexpr u32 UI_MSG_PET_COMMANDER_CLOSE = 0x100001B2;
+constexpr u32 UI_MSG_PET_COMMANDER_OPEN = 0x100001B5;
+constexpr u32 UI_MSG_PET_COMMANDER_IS_OPEN = 0x100001B4;
+// {reason}: the mission client asks the view to build itself again (reason 3).
+constexpr u32 UI_MSG_VIEW_REBUILD = 0x10000086;
+constexpr u32 GM_VIEW_REBUILD_REASON = 3;
 
 // What interacting with the agent would do: its world action (0 .. 5, 1 in
 // place of 0, 2, 3 and 5 when call is set), or GM_WORLD_ACTION_NONE (6).

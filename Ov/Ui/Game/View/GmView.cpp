@@ -81,13 +81,9 @@ void ResetForMap(FrameId view) {
     (void)view;
 }
 
-void OnCreate(FrameId view, const FrameMsgCreate* create) {
-    const u32 createFlags = create ? (u32)(unsigned_ptr)create->createParam : 0;
-    s_view.frame = view;
-    s_view.mobile = AccountFeatureIsEnabled(CLIENT_FEATURE_MOBILE_HUD) ? 1 : 0;
-    s_view.observing = MissionCliIsObserver() ? 1 : 0;
-    s_view.outpost = MissionCliGetMapKind() == MISSION_MAP_OUTPOST ? 1 : 0;
-    FrameSetHideable(view, false);
+// The windows of a new view: the HUD, the dialogs the player left open and
+// the HUD windows where the player put them.
+void BuildWindows(FrameId view) {
     ResetForMap(view);
     ASSERTMSG(!FrameGetChild(view, GM_WINDOW_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewBuildHud(view);
@@ -95,6 +91,16 @@ void OnCreate(FrameId view, const FrameMsgCreate* create) {
     s_view.toldAgent = CharCliAgentGetControlled();
     FrameApplyForm(view, u"GmView");
     GmViewRestoreHudWindows(view);
+}
+
+void OnCreate(FrameId view, const FrameMsgCreate* create) {
+    const u32 createFlags = create ? (u32)(unsigned_ptr)create->createParam : 0;
+    s_view.frame = view;
+    s_view.mobile = AccountFeatureIsEnabled(CLIENT_FEATURE_MOBILE_HUD) ? 1 : 0;
+    s_view.observing = MissionCliIsObserver() ? 1 : 0;
+    s_view.outpost = MissionCliGetMapKind() == MISSION_MAP_OUTPOST ? 1 : 0;
+    FrameSetHideable(view, false);
+    BuildWindows(view);
     GmViewRegisterKeys(view);
     GmViewRegisterUiMessages(view);
     GmViewRegisterItemMessages(view);
@@ -148,6 +154,27 @@ void OnPlace(FrameId view, const FrameMsgPlace& place) {
 }
 
 }  // namespace
+
+void GmViewRebuild(FrameId view) {
+    if (!view || view != s_view.frame)
+        return;
+    const bool partyShown = FrameGetChild(view, GM_WINDOW_PARTY_MAIN) != 0;
+    TGrowArray<FrameId> children;
+    for (FrameId child = FrameEnumChild(view, FRAME_ENUM_FIRST_CHILD, 0); child;
+         child = FrameEnumChild(view, FRAME_ENUM_NEXT_CHILD, child))
+        children.Add(child);
+    for (const FrameId child : children)
+        FrameDestroy(child);
+    GmViewClearProximity();
+    s_view.proximityPresent = 0;
+    GmViewPointerReset();
+    BuildWindows(view);
+    FrameInvalidateLayout(view);
+    GmCamSetAgent(AvGetViewAgent());
+    GmWalkSetPlayer(MissionCliGetPlayerId());
+    if (partyShown)
+        GmViewShowPartyWindow(view, 1);
+}
 
 GmViewState& GmViewGetState() {
     return s_view;
@@ -274,7 +301,7 @@ int GmViewProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
                 return 1;
             break;
         case FRAME_MSG_CHILD_NOTIFY:
-            if (msg && GmViewOnItemNotify(view, *(const FrameMsgNotify*)msg))
+            if (msg && GmViewOnChildNotify(view, *(const FrameMsgNotify*)msg))
                 return 1;
             break;
         case FRAME_MSG_TIMER:

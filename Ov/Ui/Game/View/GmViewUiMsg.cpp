@@ -165,14 +165,14 @@ const GmViewUiMsgRow CAMERA_ROWS[] = {
 // Every concern's rows in one list by id; an id twice is a broken table.
 // The list outlives the program's static destructors: a view torn down at
 // exit still looks its messages up.
-constexpr u32 UI_MSG_ROWS_MAX = 128;
+constexpr u32 UI_MSG_ROWS_MAX = 192;
 struct UiMsgTable {
     GmViewUiMsgRow rows[UI_MSG_ROWS_MAX] = {};
     u32 count = 0;
     UiMsgTable() {
         for (std::span<const GmViewUiMsgRow> part :
              {GmViewUiMsgCameraRows(), GmViewUiMsgFxRows(), GmViewUiMsgTextRows(), GmViewUiMsgStateRows(),
-              GmViewUiMsgHeroRows()}) {
+              GmViewUiMsgHeroRows(), GmViewUiMsgEntryRows(), GmViewUiMsgDialogRows(), GmViewUiMsgPartyRows()}) {
             ASSERTMSG(count + part.size() <= UI_MSG_ROWS_MAX, "count + part.size() <= UI_MSG_ROWS_MAX");
             for (const GmViewUiMsgRow& row : part)
                 rows[count++] = row;

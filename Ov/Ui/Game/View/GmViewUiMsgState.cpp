@@ -125,6 +125,7 @@ void OnPlayerFlags(FrameId view, u32, const void*, void*) {
         return;
     FrameUnregisterAllKeys(view);
     GmViewRegisterKeys(view);
+    GmViewCreateStartMenuIcons(view);
     if (!MissionCliIsGameMaster())
         SetFlag(GM_VIEW_FLAG_EXAMINE, false);
 }

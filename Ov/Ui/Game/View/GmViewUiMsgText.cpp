@@ -48,6 +48,9 @@ constexpr TextId TEXT_NO_NAME = 3;
 constexpr TextId TEXT_GUILD_INVITES[GUILD_INVITE_KINDS] = {32919, 1844, 32920};
 constexpr TextId TEXT_PARTY_SEARCH = 57793;
 
+// The line of the first dialogue queue is made with this style.
+constexpr u32 DIALOGUE_LINE_STYLE_FIRST = 0x1000;
+
 // The hint popup of an account promotion, by kind 0 .. 2.
 constexpr u32 HINT_POPUP_CODE = 296;
 constexpr u32 HINT_POPUP_STYLE_CENTRED = 816;
@@ -97,9 +100,13 @@ void OnNpcSpeech(FrameId view, u32, const void* msg, void*) {
         FrameBroadcastMessage(UI_MSG_CHAR_AGENT_CHAT, &chat, nullptr);
         return;
     }
-    if (!FrameGetChild(view, code))
+    const FrameId queue = FrameGetChild(view, code);
+    if (!queue) {
         LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: NPC speech without its dialogue queue: dropped");
-    // The queue's dialogue line window is not built yet: nothing to queue.
+        return;
+    }
+    GmViewQueueEntry(queue, GM_WINDOW_ENTRY_DIALOGUE_LINE, line.agent, msg,
+                     line.which == 0 ? DIALOGUE_LINE_STYLE_FIRST : 0);
 }
 
 // The hint queue (code 107), unless the player hid it; a missing one drops
@@ -115,10 +122,15 @@ FrameId HintQueue(FrameId view) {
 
 void OnHint(FrameId view, u32, const void* msg, void*) {
     UiMsgHint hint{};
-    // A new hint goes to the queue as a hint entry window, which is not
-    // built yet: the queue is only looked for.
-    if (GmViewRead(msg, &hint))
-        HintQueue(view);
+    if (!GmViewRead(msg, &hint))
+        return;
+    const FrameId queue = HintQueue(view);
+    if (!queue)
+        return;
+    // A hint the queue holds already is not queued twice.
+    if (FrameGetChild(queue, hint.hintId))
+        return;
+    GmViewQueueEntry(queue, GM_WINDOW_ENTRY_HINT, hint.hintId, msg);
 }
 
 void OnHintClose(FrameId view, u32, const void* msg, void*) {

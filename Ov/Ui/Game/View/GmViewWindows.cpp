@@ -73,6 +73,11 @@ constexpr GmWindowRow Dialog(u32 number, const char* codeName, const wchar* name
             0};
 }
 
+constexpr GmWindowRow Entry(u32 code, const char* codeName) {
+    return {GM_WINDOW_ROW_VERSION, code, codeName, nullptr, GM_WINDOW_KIND_ENTRY, nullptr, nullptr, NO_TITLE, NO_LAYER,
+            0, 0, nullptr, {}, nullptr, 0, 0};
+}
+
 constexpr GmWindowRow StartMenuIcon(u32 item, const char* codeName) {
     return Popup(GM_WINDOW_START_MENU_ICON_FIRST + item, codeName, nullptr);
 }
@@ -250,6 +255,12 @@ const GmWindowRow s_rows[] = {
     StartMenuIcon(16, "START_MENU_ICON_16"),
     Popup(CODE(GM_WINDOW_WORLD_MAP), nullptr),
     Popup(CODE(GM_WINDOW_OBSERVED_PARTY), nullptr),
+
+    // ---- The queues' entries: their windows' modules give the procedures.
+    Entry(CODE(GM_WINDOW_ENTRY_DIALOGUE_LINE)),
+    Entry(CODE(GM_WINDOW_ENTRY_HINT)),
+    Entry(CODE(GM_WINDOW_ENTRY_NOTIFY)),
+    Entry(CODE(GM_WINDOW_ENTRY_UNLOCK)),
 };
 
 #undef CODE
@@ -258,7 +269,7 @@ const GmWindowRow s_rows[] = {
 // of its code; a refused row leaves the table's row where it was.
 struct Table {
     const GmWindowRow* rows[std::size(s_rows)] = {};
-    const GmWindowRow* byCode[GM_WINDOW_OBSERVED_PARTY + 1] = {};
+    const GmWindowRow* byCode[GM_WINDOW_ROW_CODE_END] = {};
     u32 count = 0;
 
     void Build(std::span<const GmWindowRow* const> registered) {

@@ -69,6 +69,7 @@ struct GmViewState {
     u8 visibility[CONTROL_DIRECTLY_MAPPED_TERM] = {};
     float interactionRetries = 0;
     u32 lastTradeEvent = 0;
+    u32 tradePlayer = 0;  // the partner of the open trade window
     u32 spawnedObservedParties = 0;
     u32 gamepadFeature = 0;
     u32 proximityPresent = 0;
@@ -165,6 +166,9 @@ std::span<const GmViewUiMsgRow> GmViewUiMsgCameraRows();  // GmViewUiMsg.cpp
 std::span<const GmViewUiMsgRow> GmViewUiMsgFxRows();      // GmViewUiMsgFx.cpp
 std::span<const GmViewUiMsgRow> GmViewUiMsgTextRows();    // GmViewUiMsgText.cpp
 std::span<const GmViewUiMsgRow> GmViewUiMsgStateRows();   // GmViewUiMsgState.cpp
+std::span<const GmViewUiMsgRow> GmViewUiMsgEntryRows();   // GmViewUiMsgEntry.cpp
+std::span<const GmViewUiMsgRow> GmViewUiMsgDialogRows();  // GmViewUiMsgDialogs.cpp
+std::span<const GmViewUiMsgRow> GmViewUiMsgPartyRows();   // GmViewUiMsgParty.cpp
 std::span<const GmViewUiMsgRow> GmViewUiMsgHeroRows();    // GmViewHeroWarnings.cpp
 // What the heroes say at a map's start (GmViewHeroWarnings.cpp): each its
 // unspent attribute points, and where they fight an empty skill bar or no
@@ -172,6 +176,13 @@ std::span<const GmViewUiMsgRow> GmViewUiMsgHeroRows();    // GmViewHeroWarnings.
 struct HeroActive;
 void GmViewHeroWarnings(FrameId view);
 void GmViewHeroAttributeWarning(FrameId view, const HeroActive& hero);
+// The procedure of an entry row (GM_WINDOW_ENTRY_*) that a window's module
+// registered; null, with a log line, while none is.
+FrameProc GmViewEntryProc(u32 entryCode);
+// Queues the entry on the frame queue (UI_FRAME_QUEUE_MSG_ADD) with its row's
+// procedure and the payload as create parameter; 0 without a queue or a
+// registered procedure.
+FrameId GmViewQueueEntry(FrameId queue, u32 entryCode, u32 childCode, const void* payload, u32 styles = 0);
 // All of them by id, as the view dispatches them.
 std::span<const GmViewUiMsgRow> GmViewUiMsgRows();
 // The view's error text (code 4) with the coded text, faded out by timer 0.
@@ -314,6 +325,16 @@ int GmViewKeyDown(FrameId view, const FrameMsgKey& key);
 int GmViewKeyUp(FrameId view, const FrameMsgKey& key);
 // Hands the agent views the highlight mask of view flags 0x4000 and 0x8000.
 void GmViewApplyHighlights();
+
+// The view built again in place (UI_MSG_VIEW_REBUILD): every child goes,
+// walking, the camera and the agent texts start over, the windows of
+// creation are made anew and an open party window opens again.
+void GmViewRebuild(FrameId view);
+// The view's children's notifications (frame message 49): the item windows'
+// (GmViewOnItemNotify) and the rest (GmViewNotify.cpp); 1 when it was one.
+int GmViewOnChildNotify(FrameId view, const FrameMsgNotify& notify);
+// The start menu's desktop icons made anew, those the player kept.
+void GmViewCreateStartMenuIcons(FrameId view);
 
 // The windows whose rows name an agent message hear the controlled character
 // again when it changes: the HUD is built before the player's agent is known.

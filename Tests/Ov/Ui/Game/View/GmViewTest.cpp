@@ -414,7 +414,7 @@ TEST_F(GmView, AZeroFieldOfViewIsABrokenInvariant) {
 TEST(GmViewWindows, EveryChildCodeTheViewNamesHasExactlyOneRow) {
     // Codes the view gives no meaning: 6 is the view itself in the game screen.
     const std::vector<u32> unnamed = {5, 6, 83, 86, 87, 88, 89, 144, 145};
-    std::vector<u32> rowsOf(GM_WINDOW_OBSERVED_PARTY + 1, 0);
+    std::vector<u32> rowsOf(GM_WINDOW_ROW_CODE_END, 0);
     const GmWindowRow* const* rows;
     const u32 count = GmViewGetWindowRows(&rows);
     for (u32 index = 0; index < count; ++index) {
@@ -583,7 +583,9 @@ TEST_F(GmView, ARowOfAnotherVersionIsRefusedAndItsCodePassedOver) {
     EXPECT_EQ(std::count_if(LogLines().begin(), LogLines().end(),
                             [](const std::string& line) { return line.find("Window '") == 0; }),
               1);
-    EXPECT_TRUE(Has(LogLines(), "Window 'GM_WINDOW_SKILL_BAR' was built for row version 1, not 2: not used"));
+    EXPECT_TRUE(Has(LogLines(), "Window 'GM_WINDOW_SKILL_BAR' was built for row version " +
+                                    std::to_string(GM_WINDOW_ROW_VERSION - 1) + ", not " +
+                                    std::to_string(GM_WINDOW_ROW_VERSION) + ": not used"));
     // The table's own row, without a window: the HUD has no bar.
     const GmWindowRow* bar = GmViewFindWindow(GM_WINDOW_SKILL_BAR);
     ASSERT_NE(bar, nullptr);

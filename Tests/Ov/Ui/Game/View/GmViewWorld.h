@@ -35,6 +35,7 @@
 #include "Ov/Net/Cli/GcPeerWorld.h"
 #include "Ov/Net/Cli/NetGameClient.h"
 #include "Ov/Pref/Pref.h"
+#include "Ov/Ui/Game/Controls/GmContext.h"
 #include "Ov/Ui/Game/View/Gm.h"
 #include "Ov/Ui/UiServices.h"
 #include "Tests/Engine/Event/EvtTestDrive.h"
@@ -157,6 +158,7 @@ inline void GmWorldOnTick(const EventInfo*, const void* data) {
 // client is left to tell the frames anything.
 inline void GmWorldOnQuit(const EventInfo*, const void*) {
     FrameSystemShutdown();
+    GmContextDestroy();
     ModelShutdown();
 }
 
@@ -195,6 +197,9 @@ inline void GmWorldCreate(const EventInfo*, const void*) {
     // frame, not on whichever frame the disk ends its read under the load.
     FileSetReadsFinishOnPoll(true);
     CompositeDataLoad();
+    // The in-game context the UI shell makes for the program: the heroes'
+    // commander slots live in it.
+    GmContextCreate();
     GmWorldState& world = GmWorld();
     world.game = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 1, GmWorldGameProc, nullptr, u"Game");
     for (u32 msgId : {(u32)MISSION_UI_MAP_PREPARE, (u32)CHAR_UI_STATE_RESET, (u32)FRAME_MSG_FRAME_END})
