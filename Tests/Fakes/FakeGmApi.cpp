@@ -113,6 +113,10 @@ void GmItemMove(u32 item, u32 quantity, u32 bag, u32 slot) {
                           std::to_string(bag) + " " + std::to_string(slot));
 }
 
+void GmItemEquip(u32 item, u32 agent) {
+    FakeCalls().push_back("GmItemEquip " + std::to_string(item) + " " + std::to_string(agent));
+}
+
 // Frame classes of the in-game windows that code linked beside the fake
 // names but no test of the fake creates: plain frames.
 int GmCtlColorPickProc(const FrameMsgHdr* hdr, const void* msg, void* out) {

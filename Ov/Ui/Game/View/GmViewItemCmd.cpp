@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr u32 ITEM_MESSAGES[] = {ITEM_UI_KIT_USE, GM_UI_MSG_KIT_PENDING, GM_UI_MSG_ITEM_TO_SLOT};
+constexpr u32 ITEM_MESSAGES[] = {ITEM_UI_KIT_USE, GM_UI_MSG_KIT_PENDING, GM_UI_MSG_ITEM_TO_SLOT, UI_MSG_ITEM_EQUIP_ON};
 
 // A drop soon after a trade may be an item the player meant to trade.
 constexpr u32 TRADE_RECENT_MS = 60000;
@@ -190,6 +190,17 @@ int GmViewOnItemUiMessage(FrameId view, u32 msgId, const void* msg) {
                 GmItemMove(move[0], ItemCliGetQuantity(move[0]), move[1], move[2]);
             return 1;
         }
+        case UI_MSG_ITEM_EQUIP_ON: {
+            u32 equip[2];  // {item, agent}
+            if (!GmViewRead(msg, &equip))
+                return 1;
+            if (!equip[0] || !equip[1]) {
+                LogMsgThrottledA(LOG_ERROR, __FILE__, __LINE__, "GmView: an item to equip names no item or agent: dropped");
+                return 1;
+            }
+            GmItemEquip(equip[0], equip[1]);
+            return 1;
+        }
         default:
             return 0;
     }
@@ -218,6 +229,14 @@ int GmViewOnItemNotify(FrameId view, const FrameMsgNotify& notify) {
             if (notify.code == FRAME_NOTIFY_EX) {
                 ASSERTMSG(notify.notifyData, "param.notifyData");
                 CharCliDropGold(*(const u32*)notify.notifyData);
+            }
+            return 1;
+        case GM_WINDOW_SPLIT_TO_SLOT:
+            if (notify.code == GM_ITEM_SPLIT_NOTIFY_OK && notify.notifyData) {
+                const auto* split = (const GmItemSplitResult*)notify.notifyData;
+                u32 place[2] = {};  // {bag, slot} as the dialog was given them
+                FrameSendMessage(notify.frameId, GM_ITEM_SPLIT_MSG_GET_SLOT, nullptr, place);
+                GmItemMove(split->item, split->count, place[0], place[1]);
             }
             return 1;
         default:

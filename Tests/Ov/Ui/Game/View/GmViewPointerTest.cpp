@@ -27,6 +27,7 @@
 #include "Ov/Item/ItemCli.h"
 #include "Ov/Pref/Pref.h"
 #include "Ov/Ui/Game/Cam/GmCam.h"
+#include "Ov/Ui/Game/Controls/GmControls.h"
 #include "Ov/Ui/Game/View/Private/GmViewLocal.h"
 
 namespace {
@@ -579,6 +580,31 @@ TEST_F(GmViewPointer, AnItemOnABagSlotMovesWholeOrAsksHowMany) {
     const u32 split[4] = {ITEM, 2, 7, 1};
     FrameBroadcastMessage(GM_UI_MSG_ITEM_TO_SLOT, split, nullptr);
     EXPECT_TRUE(Has("GmSplitDlgOpen 119 32942 32945 40"));
+}
+
+// The split window hands back the slot it was given: its OK moves that many
+// into the slot.
+int SplitToSlotProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
+    if (hdr->msgId == GM_ITEM_SPLIT_MSG_GET_SLOT && out) {
+        ((u32*)out)[0] = 2;
+        ((u32*)out)[1] = 7;
+        return 1;
+    }
+    return FrameDefProc(hdr, msg, out);
+}
+
+TEST_F(GmViewPointer, TheSplitToASlotMovesTheCountChosenAndAnItemDroppedOnAnAgentIsEquipped) {
+    const FrameId split = FrameCreate(m_view, 0, GM_WINDOW_SPLIT_TO_SLOT, SplitToSlotProc, nullptr, nullptr);
+    GmItemSplitResult chosen = {ITEM, 2};
+    const FrameMsgNotify ok = {split, GM_WINDOW_SPLIT_TO_SLOT, GM_ITEM_SPLIT_NOTIFY_OK, chosen.count, &chosen};
+    Send(FRAME_MSG_CHILD_NOTIFY, &ok);
+    EXPECT_TRUE(Has("GmItemMove 40 2 2 7"));
+    const u32 equip[2] = {ITEM, 64};
+    FrameBroadcastMessage(UI_MSG_ITEM_EQUIP_ON, equip, nullptr);
+    EXPECT_TRUE(Has("GmItemEquip 40 64"));
+    const u32 none[2] = {ITEM, 0};
+    FrameBroadcastMessage(UI_MSG_ITEM_EQUIP_ON, none, nullptr);
+    EXPECT_EQ(Count("GmItemEquip"), 1u);
 }
 
 }  // namespace
