@@ -52,6 +52,10 @@ void GmApiSkillIconCacheTrim() {
     FakeCalls().push_back("GmApiSkillIconCacheTrim");
 }
 
+CodedString StartMenuItemGetText(u32 item) {
+    return TextFromId(FAKE_START_MENU_TEXT_FIRST + item);
+}
+
 CodedString GmApiGetSkillDescription(u32 skillId, u32 concise) {
     FakeCalls().push_back("GmApiGetSkillDescription " + std::to_string(skillId) + " " + std::to_string(concise));
     const std::string text =

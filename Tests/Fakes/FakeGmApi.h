@@ -39,3 +39,5 @@ struct FakeGmStartMenu {
     std::set<u32> usable;
 };
 FakeGmStartMenu& FakeGmApiStartMenu();
+// StartMenuItemGetText(item) is the text of this id plus the item.
+constexpr u32 FAKE_START_MENU_TEXT_FIRST = 990000;

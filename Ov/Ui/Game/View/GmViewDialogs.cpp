@@ -143,6 +143,10 @@ FrameId MakeWorldMap(FrameId view) {
 void GmViewApplyDialogLook(FrameId frame, const GmWindowRow& row) {
     if (row.title)
         FrameSetTitle(frame, TextFromId(row.title));
+    else if (!row.proc && row.dialog.startMenuItem < START_MENU_ITEMS)
+        // A built window writes its own title; its empty body takes the
+        // start menu's name for it.
+        FrameSetTitle(frame, StartMenuItemGetText(row.dialog.startMenuItem));
     if (row.dialog.keyAction == DIALOG_NO_KEY)
         return;
     u32 index = 0, osKey = 0;

@@ -172,8 +172,12 @@ TEST_F(GmViewDialogs, EveryRowOpensRebuildsSavesClosesAndReopensFromItsPreferenc
         EXPECT_EQ(Dialog(dialog), frame);
         EXPECT_TRUE(FrameHasClass(frame, UiCtlDlgProc));
         FakeTextDeliverAll();
-        const std::string digits = std::to_string(row.title);
-        EXPECT_EQ(FrameGetTitle(frame), row.title ? std::u16string(digits.begin(), digits.end()) : u"");
+        // An empty body without a title of its own takes its start menu item's.
+        const u32 title = row.title                                        ? row.title
+                          : row.dialog.startMenuItem < START_MENU_ITEMS ? FAKE_START_MENU_TEXT_FIRST + row.dialog.startMenuItem
+                                                                         : 0;
+        const std::string digits = std::to_string(title);
+        EXPECT_EQ(FrameGetTitle(frame), title ? std::u16string(digits.begin(), digits.end()) : u"");
         if (PREFS[dialog].remembered) {
             EXPECT_EQ(PrefGetWindowVisible(PREFS[dialog].pref), 1u);
         }
