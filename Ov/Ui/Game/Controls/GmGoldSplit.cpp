@@ -14,7 +14,6 @@ namespace {
 // Its own names: the module is built in batches of sources.
 namespace gmgoldsplit {
 
-constexpr u32 DIALOG_CLASS_STYLES = 0x30;
 constexpr u32 MAX_STYLES = 0x40000;
 constexpr u32 OK_STYLES = 0x44000;
 constexpr u32 CANCEL_STYLES = 0x42000;
@@ -99,7 +98,7 @@ private:
 int GmGoldSplitProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == FRAME_MSG_CLASS_CREATE) {
         const auto& create = *(const FrameMsgClassCreate*)msg;
-        *create.styles |= gmgoldsplit::DIALOG_CLASS_STYLES;
+        *create.styles |= GM_GOLD_DIALOG_CLASS_STYLES;
         *create.baseProc = &CtlDefDlgProc;
         return 1;
     }

@@ -17,7 +17,6 @@ namespace {
 // Its own names: the module is built in batches of sources.
 namespace gmitemsplit {
 
-constexpr u32 DIALOG_CLASS_STYLES = 0x30;
 constexpr u32 OK_STYLES = 0x444000;
 constexpr u32 MAX_STYLES = 0x440000;
 constexpr u32 CANCEL_STYLES = 0x442000;
@@ -168,7 +167,7 @@ private:
 int GmItemSplitProc(const FrameMsgHdr* hdr, const void* msg, void* out) {
     if (hdr->msgId == FRAME_MSG_CLASS_CREATE) {
         const auto& create = *(const FrameMsgClassCreate*)msg;
-        *create.styles |= gmitemsplit::DIALOG_CLASS_STYLES;
+        *create.styles |= GM_GOLD_DIALOG_CLASS_STYLES;
         *create.baseProc = &CtlDefDlgProc;
         return 1;
     }

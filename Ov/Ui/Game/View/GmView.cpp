@@ -27,11 +27,7 @@ namespace {
 GmViewState s_view;
 
 // Flag preferences the view reads; the table keeps them without names.
-constexpr PrefId PREF_FLAG_HIDE_A = 21;
-constexpr PrefId PREF_FLAG_INVERT_CAMERA_Y = 22;
-constexpr PrefId PREF_FLAG_HIDE_B = 23;
 constexpr PrefId PREF_FLAG_AUTO_OBSERVER = 24;
-constexpr PrefId PREF_FLAG_DOUBLE_TAP_WALK = 66;
 
 constexpr u32 TRADE_EVENT_PAST_MS = 60000;
 constexpr u32 MOUSE_FLAGS = 47;
@@ -70,13 +66,13 @@ void ResetForMap(FrameId view) {
         GmCamSetMode(GM_CAM_MODE_OBSERVER_AUTO, 0);
     }
     GmCamSetMode(GM_CAM_MODE_NO_MAP, s_view.outpost);
-    GmCamSetInvertY(PrefGetFlag(PREF_FLAG_INVERT_CAMERA_Y));
+    GmCamSetInvertY(PrefGetFlag(GM_VIEW_PREF_FLAG_INVERT_CAMERA_Y));
     GmWalkClear();
     GmWalkSetPlayer(MissionCliGetPlayerId());
-    GmWalkSetDoubleTap(PrefGetFlag(PREF_FLAG_DOUBLE_TAP_WALK));
-    if (!PrefGetFlag(PREF_FLAG_HIDE_B))
+    GmWalkSetDoubleTap(PrefGetFlag(GM_VIEW_PREF_FLAG_DOUBLE_TAP_WALK));
+    if (!PrefGetFlag(GM_VIEW_PREF_FLAG_HIDE_B))
         s_view.flags |= GM_VIEW_FLAG_PREF23_OFF;
-    if (!PrefGetFlag(PREF_FLAG_HIDE_A))
+    if (!PrefGetFlag(GM_VIEW_PREF_FLAG_HIDE_A))
         s_view.flags |= GM_VIEW_FLAG_PREF21_OFF;
     (void)view;
 }

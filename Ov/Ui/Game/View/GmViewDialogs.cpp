@@ -22,9 +22,7 @@
 
 namespace {
 
-constexpr u32 DIALOG_NO_KEY = 298;
 constexpr u32 TEXT_NO_HOTKEY = 1;  // the empty text
-constexpr u32 DIALOG_NO_START_ITEM = 17;
 enum : u32 {
     DIALOG_FLAG_REMEMBERED = 0x1,    // open state and place in the window preference, reopened at map start
     DIALOG_FLAG_REOPEN_ALWAYS = 0x2,  // reopened even without a start-menu item
@@ -40,7 +38,6 @@ constexpr u32 PARTY_STYLE = 32;
 constexpr u32 PARTY_GAMEPAD_FLAGS = 64;
 constexpr u32 PARTY_MSG_COMPACT = 89;
 constexpr u32 PARTY_MSG_MISSION_SELECT = 92;
-constexpr PrefId PREF_FLAG_OBSERVED_PARTIES_SHOWN = 36;
 
 constexpr u32 EXIT_PROMPT_STYLE = 0x254000;
 constexpr u32 TEXT_EXIT_TITLE = 830;
@@ -147,13 +144,18 @@ void GmViewApplyDialogLook(FrameId frame, const GmWindowRow& row) {
         // A built window writes its own title; its empty body takes the
         // start menu's name for it.
         FrameSetTitle(frame, StartMenuItemGetText(row.dialog.startMenuItem));
-    if (row.dialog.keyAction == DIALOG_NO_KEY)
+    if (row.dialog.keyAction == GM_DIALOG_NO_KEY)
         return;
+    const CodedString key = GmViewBoundKeyName(row.dialog.keyAction);
+    FrameSetHotkey(frame, key ? key : TextFromId(TEXT_NO_HOTKEY));
+}
+
+CodedString GmViewBoundKeyName(u32 action) {
     u32 index = 0, osKey = 0;
-    if (FrameEnumOsKeys(row.dialog.keyAction, &index, &osKey))
-        FrameSetHotkey(frame, ConstKeyGetName(osKey));
-    else
-        FrameSetHotkey(frame, TextFromId(TEXT_NO_HOTKEY));
+    while (FrameEnumOsKeys(action, &index, &osKey))
+        if (ConstKeyIsNamed(osKey))
+            return ConstKeyGetName(osKey);
+    return nullptr;
 }
 
 FrameId GmViewOpenDialog(FrameId view, u32 dialog, u32 shown, const void* argument) {
@@ -219,7 +221,7 @@ void GmViewReopenDialogs(FrameId view) {
         const GmWindowDialog& d = GmViewFindDialog(dialog)->dialog;
         if (!(d.flags & DIALOG_FLAG_REMEMBERED) || d.windowPref >= PREF_WINDOWS || !PrefGetWindowVisible(d.windowPref))
             continue;
-        if (d.startMenuItem >= DIALOG_NO_START_ITEM ? !(d.flags & DIALOG_FLAG_REOPEN_ALWAYS)
+        if (d.startMenuItem >= GM_DIALOG_NO_START_ITEM ? !(d.flags & DIALOG_FLAG_REOPEN_ALWAYS)
                                                     : !StartMenuItemIsUsable(d.startMenuItem))
             continue;
         GmViewOpenDialog(view, dialog, 1, nullptr);
@@ -340,7 +342,7 @@ void GmViewToggleParty(FrameId view) {
             any = true;
         }
     }
-    PrefSetFlag(PREF_FLAG_OBSERVED_PARTIES_SHOWN, shown);
+    PrefSetFlag(GM_VIEW_PREF_FLAG_PARTY_SHOWN, shown);
     if (shown && !any)
         GmViewShowPartyWindow(view, 1);
 }

@@ -35,11 +35,8 @@ constexpr u32 EQUIP_SLOT_MAIN_HAND = 0;
 
 // The name of the first key bound to the action, else the action's own.
 CodedString KeyName(u32 action) {
-    u32 index = 0, osKey = 0;
-    while (FrameEnumOsKeys(action, &index, &osKey))
-        if (ConstKeyIsNamed(osKey))
-            return ConstKeyGetName(osKey);
-    return ConstKeyGetName(action);
+    const CodedString bound = GmViewBoundKeyName(action);
+    return bound ? bound : ConstKeyGetName(action);
 }
 
 // The name the server gave the hero, else its agent's.

@@ -28,7 +28,6 @@ constexpr u32 NOTIFY_ACCEPTED = DLG_MSG_NOTIFY_OPTION_A;     // 12
 static_assert(NOTIFY_ACCEPTED == FRAME_NOTIFY_EX + 5);
 
 constexpr u32 MISSION_STATUS_MSG_BATTLE = 85;
-constexpr PrefId PREF_FLAG_OBSERVED_PARTIES_SHOWN = 36;
 constexpr u32 CHILD_PARTY_STATUS = 6;
 
 // The touch strip's icons, by the start menu item each runs.
@@ -106,7 +105,7 @@ void OnObservedParty(FrameId view, const FrameMsgNotify& notify) {
         }
         GmViewGetState().spawnedObservedParties = shown;
         const bool partyShown = notify.controlId != GM_WINDOW_PARTY_MAIN && FrameGetChild(view, GM_WINDOW_PARTY_MAIN);
-        PrefSetFlag(PREF_FLAG_OBSERVED_PARTIES_SHOWN, shown || partyShown ? 1 : 0);
+        PrefSetFlag(GM_VIEW_PREF_FLAG_PARTY_SHOWN, shown || partyShown ? 1 : 0);
     } else if (notify.code == NOTIFY_SPAWN) {
         // A spawned window is the party window's own kind.
         const GmWindowRow* row = GmViewFindWindow(GM_WINDOW_PARTY_MAIN);

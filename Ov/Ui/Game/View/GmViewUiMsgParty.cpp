@@ -19,7 +19,6 @@ constexpr u32 COMMANDER_MSG_AGENT = 85;  // a commander's message 85: the agent 
 // A pet commander's message 85 with an out word: whether it commands that pet.
 constexpr u32 PET_COMMANDER_MSG_HAS_PET = 85;
 
-constexpr PrefId PREF_FLAG_PARTY_SHOWN = 36;
 constexpr u32 MAP_FLAG_PARTY_QUEUE = 0x80000;
 constexpr i32 REDIRECT_LAYER = 2;
 
@@ -96,7 +95,8 @@ void OnServerNotice(FrameId view, u32, const void*, void*) {
     if (!view)
         return;
     ReopenPartyWindow(view);
-    GmViewSetVisibility(view, GM_WINDOW_PARTY_MAIN, PrefGetFlag(PREF_FLAG_PARTY_SHOWN) ? 1 : 0, GM_SHOW_TYPE_LAYOUT);
+    const u32 shown = PrefGetFlag(GM_VIEW_PREF_FLAG_PARTY_SHOWN) ? 1 : 0;
+    GmViewSetVisibility(view, GM_WINDOW_PARTY_MAIN, shown, GM_SHOW_TYPE_LAYOUT);
     GmViewOpenDialog(view, DLG_MAP_WINDOW, 1, nullptr);
 }
 

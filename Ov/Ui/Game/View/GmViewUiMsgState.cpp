@@ -31,8 +31,6 @@ namespace {
 
 // The trade window answers its message 86 with whether a trade is open.
 constexpr u32 TRADE_MSG_IS_OPEN = 86;
-constexpr u32 DIALOG_TRADE = 54;
-constexpr u32 DIALOG_SALVAGE = 41;
 
 // The gamepad prompts: interact over the target, the proximity list's
 // choice over its agent.
@@ -40,10 +38,6 @@ constexpr u32 KEY_PROMPT_TARGET = GM_KEY_INTERACT;
 constexpr u32 KEY_PROMPT_PROXIMITY = 311;
 
 // The flag preferences the view follows while it lives.
-constexpr PrefId PREF_FLAG_HIDE_A = 21;
-constexpr PrefId PREF_FLAG_INVERT_CAMERA_Y = 22;
-constexpr PrefId PREF_FLAG_HIDE_B = 23;
-constexpr PrefId PREF_FLAG_DOUBLE_TAP_WALK = 66;
 
 void SetFlag(u32 flag, bool on) {
     GmViewState& view = GmViewGetState();
@@ -51,7 +45,7 @@ void SetFlag(u32 flag, bool on) {
 }
 
 bool TradeIsOpen(FrameId view) {
-    const FrameId trade = FrameGetChild(view, GmWindowDialogCode(DIALOG_TRADE));
+    const FrameId trade = FrameGetChild(view, GmWindowDialogCode(DLG_TRADE));
     u32 open = 0;
     if (trade)
         FrameSendMessage(trade, TRADE_MSG_IS_OPEN, nullptr, &open);
@@ -95,16 +89,16 @@ void OnFlagPref(FrameId, u32, const void* msg, void*) {
     if (!GmViewRead(msg, &pref))
         return;
     switch (pref.pref) {
-        case PREF_FLAG_HIDE_A:
+        case GM_VIEW_PREF_FLAG_HIDE_A:
             SetFlag(GM_VIEW_FLAG_PREF21_OFF, !pref.value);
             break;
-        case PREF_FLAG_INVERT_CAMERA_Y:
+        case GM_VIEW_PREF_FLAG_INVERT_CAMERA_Y:
             GmCamSetInvertY(pref.value);
             break;
-        case PREF_FLAG_HIDE_B:
+        case GM_VIEW_PREF_FLAG_HIDE_B:
             SetFlag(GM_VIEW_FLAG_PREF23_OFF, !pref.value);
             break;
-        case PREF_FLAG_DOUBLE_TAP_WALK:
+        case GM_VIEW_PREF_FLAG_DOUBLE_TAP_WALK:
             GmWalkSetDoubleTap(pref.value);
             break;
         case GM_VIEW_PREF_FLAG_HIGHLIGHT_A:
@@ -210,8 +204,8 @@ const GmViewUiMsgRow STATE_ROWS[] = {
     {MISSION_UI_DISTRICT, OnDistrict},
     {ITEM_UI_SIGNAL_FE,
      [](FrameId view, u32, const void*, void*) {
-         if (view && FrameGetChild(view, GmWindowDialogCode(DIALOG_SALVAGE)))
-             GmViewToggleDialog(view, DIALOG_SALVAGE, nullptr);
+         if (view)
+             GmViewOpenDialog(view, DLG_SALVAGE, 0, nullptr);
      }},
     {ITEM_UI_SIGNAL_FF, Ignored},
     {PARTY_UI_QUEUE_NOTICE, Ignored},

@@ -12,6 +12,8 @@ constexpr TextId GM_GOLD_TEXT_CANCEL = 24;
 // release; a hold returns it (the holder keeps no reference of its own).
 HFrameImageList GmGoldIconsHold();
 void GmGoldIconsRelease();
+// The class styles the kit's dialogs add to their base dialog procedure.
+constexpr u32 GM_GOLD_DIALOG_CLASS_STYLES = 0x30;
 // The dialogs' forms' design size.
 constexpr float GM_GOLD_DIALOG_WIDTH = 300, GM_GOLD_DIALOG_HEIGHT = 128;
 // A dialog of the kit in the game's dialog chrome at code under parent,

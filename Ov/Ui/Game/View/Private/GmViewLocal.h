@@ -38,9 +38,23 @@ enum : u32 {
     GM_VIEW_SCENE_LISTS = 2,
 };
 
-// The flag preferences that turn the two highlights on.
+// The flag preferences the view reads at a map's start and follows while it
+// lives, and the one that turn the two highlights on.
+constexpr PrefId GM_VIEW_PREF_FLAG_HIDE_A = 21;
+constexpr PrefId GM_VIEW_PREF_FLAG_INVERT_CAMERA_Y = 22;
+constexpr PrefId GM_VIEW_PREF_FLAG_HIDE_B = 23;
+constexpr PrefId GM_VIEW_PREF_FLAG_DOUBLE_TAP_WALK = 66;
 constexpr PrefId GM_VIEW_PREF_FLAG_HIGHLIGHT_A = 89;
 constexpr PrefId GM_VIEW_PREF_FLAG_HIGHLIGHT_B = 90;
+// Whether the party window (and, while observing, the observed parties'
+// windows) is shown.
+constexpr PrefId GM_VIEW_PREF_FLAG_PARTY_SHOWN = 36;
+// A floating dialog's row without a key action or a start-menu item.
+constexpr u32 GM_DIALOG_NO_KEY = 298;
+constexpr u32 GM_DIALOG_NO_START_ITEM = 17;
+// The name of the first key bound to the action that has one; null for
+// none (GmViewDialogs.cpp).
+const wchar* GmViewBoundKeyName(u32 action);
 // An agent the proximity window offers, with the world action kind it
 // offers it for.
 struct GmProximityEntry {
